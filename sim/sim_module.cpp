@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// Frame decoding on the data port:
+//   40h | reg          selects register reg (0-31)
+//   20h | high nibble  holds the high nibble of a value to write
+//   low nibble         (bits 4-6 clear) commits the write of the held value
+//   30h / 10h          present the high / low nibble of the selected register on
+//                      status bits 3-6; the register is sampled once per frame
+// Status bit 7 is set while the timer is not running. Other data bytes (such as
+// the configuration clock of an FPGA download) leave the frame state alone.
+//
+// Board registers (same in every image):
+//   13  control: DAC select, bias, identification EEPROM lines, strobe
+//   15  bank: clock select (bits 0-1, timer clock 16/8/4/2 MHz), upper bank (bit 7)
+//   normal bank 16 timer scale, 17 timer count (starts a run), 18 DAC code for
+//               the channel selected by 13, 19 prescale, 25 eight addressable
+//               latches, 26-31 plain bytes
+//   upper bank 16-31: eight addressable latches each
+// A timer run lasts count * scale * (prescale + 1) / f, with a scale of 0 taken
+// as 256.
+#include "sim/sim_module.h"
+
+namespace velora::sim {
+
+namespace {
+constexpr uint64_t kTimerClockMHz[4] = {16, 8, 4, 2};
+}
+
+SimModule::SimModule(uint16_t basePort) : base_(basePort) {}
+
+SimModule::~SimModule() = default;
+
+std::string SimModule::Describe() const
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "simulated programmer at %03Xh", base_);
+    return text;
+}
+
+void SimModule::LoadImage(std::unique_ptr<SimImage> image)
+{
+    image_ = std::move(image);
+    if (image_)
+        image_->Attach(*this);
+}
+
+bool SimModule::TimerDone() const
+{
+    return !TimerNeverDone && clock_.NowNs() >= timerEndNs_;
+}
+
+void SimModule::Out(uint16_t port, uint8_t value)
+{
+    clock_.Advance(AccessCostNs);
+    if (Unplugged || (port & ~3) != base_)
+        return;
+    recorder_.Add(clock_.NowNs(), EventKind::PortWrite, port, value);
+    switch (port & 3) {
+    case 0: DataWrite(value); break;
+    case 2: control_ = value; break;
+    default: break;
+    }
+}
+
+uint8_t SimModule::In(uint16_t port)
+{
+    clock_.Advance(AccessCostNs);
+    if (Unplugged || (port & ~3) != base_)
+        return kIdleStatus;
+    uint8_t value = 0;
+    if ((port & 3) == 1)
+        value = static_cast<uint8_t>((nibble_ & 0x0F) << 3) | (TimerDone() ? 0x80 : 0x00);
+    else if ((port & 3) == 2)
+        value = control_;
+    recorder_.Add(clock_.NowNs(), EventKind::PortRead, port, value);
+    return value;
+}
+
+void SimModule::DataWrite(uint8_t value)
+{
+    if ((value & 0xE0) == 0x40) {
+        address_ = value & 0x1F;
+        highPending_ = false;
+        sampled_ = false;
+    } else if ((value & 0xF0) == 0x20) {
+        high_ = value & 0x0F;
+        highPending_ = true;
+    } else if (value == 0x30 || value == 0x10) {
+        highPending_ = false;
+        if (!sampled_) {
+            sample_ = ReadRegister(address_);
+            sampled_ = true;
+            recorder_.Add(clock_.NowNs(), EventKind::RegisterRead, static_cast<uint32_t>(address_), sample_);
+        }
+        nibble_ = value == 0x30 ? (sample_ >> 4) : (sample_ & 0x0F);
+    } else if ((value & 0x70) == 0 && highPending_) {
+        highPending_ = false;
+        const uint8_t v = static_cast<uint8_t>((high_ << 4) | (value & 0x0F));
+        recorder_.Add(clock_.NowNs(), EventKind::RegisterWrite, static_cast<uint32_t>(address_), v,
+                      UpperBankSelected() ? 1 : 0);
+        WriteRegister(address_, v);
+    }
+}
+
+void SimModule::WriteLatch(uint8_t& latches, uint8_t value, int reg)
+{
+    const int latch = value & 0x07;
+    const bool on = value & 0x08;
+    const uint8_t bit = static_cast<uint8_t>(1u << latch);
+    const uint8_t before = latches;
+    latches = on ? (latches | bit) : (latches & ~bit);
+    if (latches != before)
+        recorder_.Add(clock_.NowNs(), EventKind::SwitchChange, static_cast<uint32_t>(reg),
+                      static_cast<uint32_t>(latch), on ? 1 : 0);
+}
+
+void SimModule::WriteRegister(int reg, uint8_t value)
+{
+    if (reg <= 12) {
+        normal_[reg] = value;
+        if (image_)
+            image_->Write(reg, value);
+        return;
+    }
+    if (reg >= 16 && UpperBankSelected()) {
+        WriteLatch(upper_[reg - 16], value, reg | 0x100);
+        return;
+    }
+    switch (reg) {
+    case 17: {
+        normal_[17] = value;
+        const uint64_t scale = normal_[16] ? normal_[16] : 256;
+        const uint64_t prescale = static_cast<uint64_t>(normal_[19]) + 1;
+        const uint64_t ns = value * scale * prescale * 1000 / kTimerClockMHz[normal_[15] & 3];
+        timerRunNs_ = ns;
+        timerEndNs_ = clock_.NowNs() + ns;
+        recorder_.Add(clock_.NowNs(), EventKind::TimerStart, value, static_cast<uint32_t>(ns),
+                      static_cast<uint32_t>(ns >> 32));
+        break;
+    }
+    case 18:
+        normal_[18] = value;
+        dac_[normal_[13] & 3] = value;
+        recorder_.Add(clock_.NowNs(), EventKind::RailChange, normal_[13] & 3u, value);
+        break;
+    case 25: WriteLatch(supplyLatch_, value, 25); break;
+    default:
+        if ((reg >= 26 && reg <= 31) && normal_[reg] != value)
+            recorder_.Add(clock_.NowNs(), EventKind::SwitchChange, static_cast<uint32_t>(reg), value, 0xFF);
+        normal_[reg] = value;
+        break;
+    }
+}
+
+uint8_t SimModule::ReadRegister(int reg)
+{
+    if (reg <= 12)
+        return image_ ? image_->Read(reg) : 0xFF; // no image: nothing drives the lines
+    return 0;
+}
+
+} // namespace velora::sim

@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The simulated programmer module, in process behind the PortIo seam. It decodes
+// the register frames on the data port, keeps the board's registers 13-31 in both
+// banks (plain registers, the addressable latches, the DAC codes and the timer),
+// passes registers 0-12 to the loaded FPGA image, and presents read nibbles and
+// the timer-done bit on the status port. Every port access costs about 1 us of
+// virtual time.
+#pragma once
+
+#include "platform/port_io.h"
+#include "sim/recorder.h"
+#include "sim/sim_image.h"
+#include "sim/virtual_clock.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace velora::sim {
+
+class SimModule : public PortIo {
+public:
+    explicit SimModule(uint16_t basePort = 0x378);
+    ~SimModule() override;
+
+    // PortIo
+    void Out(uint16_t port, uint8_t value) override;
+    uint8_t In(uint16_t port) override;
+    uint64_t NowUs() override { return clock_.NowUs(); }
+    std::string Describe() const override;
+
+    uint16_t BasePort() const { return base_; }
+    VirtualClock& Clock() { return clock_; }
+    Recorder& Record() { return recorder_; }
+
+    // Board state, as tests and the simulated board see it.
+    /// A normal-bank register 13-31 (or 0-12 as last written).
+    uint8_t NormalRegister(int reg) const { return normal_[reg & 0x1F]; }
+    /// The eight latches of upper-bank register 16-31 as a byte (latch i = bit i).
+    uint8_t UpperLatches(int reg) const { return upper_[(reg & 0x1F) - 16]; }
+    bool UpperLatch(int reg, int latch) const { return (UpperLatches(reg) >> latch) & 1; }
+    /// The latches of register 25 (normal bank) as a byte.
+    uint8_t SupplyLatches() const { return supplyLatch_; }
+    /// The code last written to DAC channel 0-3.
+    uint8_t DacCode(int channel) const { return dac_[channel & 3]; }
+    bool UpperBankSelected() const { return normal_[15] & 0x80; }
+    uint8_t ControlPortValue() const { return control_; }
+
+    /// Timer: whether it has run out, and the length of the last run.
+    bool TimerDone() const;
+    uint64_t LastTimerRunNs() const { return timerRunNs_; }
+
+    /// Loads an FPGA image class (null unloads: registers 0-12 stop answering).
+    void LoadImage(std::unique_ptr<SimImage> image);
+    SimImage* Image() { return image_.get(); }
+
+    // Fault knobs.
+    /// The timer never raises its done bit (a module that stopped answering).
+    bool TimerNeverDone = false;
+    /// The cable is pulled: writes are lost, reads show the idle pattern.
+    bool Unplugged = false;
+    /// Virtual cost of one port access.
+    uint64_t AccessCostNs = 1000;
+
+    /// What an idle, unconnected status register reads.
+    static constexpr uint8_t kIdleStatus = 0x7F;
+
+protected:
+    /// A decoded register write, after the frame's low nibble arrived.
+    virtual void WriteRegister(int reg, uint8_t value);
+    /// The value a read frame presents for `reg`.
+    virtual uint8_t ReadRegister(int reg);
+
+private:
+    void DataWrite(uint8_t value);
+    void WriteLatch(uint8_t& latches, uint8_t value, int reg);
+
+    uint16_t base_;
+    VirtualClock clock_;
+    Recorder recorder_;
+
+    // Frame decoder.
+    int address_ = 0;
+    bool highPending_ = false;
+    uint8_t high_ = 0;
+    bool sampled_ = false;
+    uint8_t sample_ = 0;
+    uint8_t nibble_ = 0; // presented on status bits 3-6
+
+    std::array<uint8_t, 32> normal_{};
+    std::array<uint8_t, 16> upper_{};
+    uint8_t supplyLatch_ = 0;
+    std::array<uint8_t, 4> dac_{};
+    uint8_t control_ = 0;
+
+    uint64_t timerEndNs_ = 0;
+    uint64_t timerRunNs_ = 0;
+
+    std::unique_ptr<SimImage> image_;
+};
+
+} // namespace velora::sim

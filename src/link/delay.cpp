@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The timer's count register holds 8 bits, so a wait longer than 255 counts is
+// served as several runs that add up to the asked length; a wait that fits keeps
+// the single write of the count register.
+#include "link/delay.h"
+
+#include "link/link_state.h"
+#include "link/registers.h"
+#include "platform/port_io.h"
+#include "shell/log.h"
+
+#include <algorithm>
+
+namespace velora {
+
+namespace {
+
+constexpr int kMaxCount = 255;
+
+// Writes the count register (which starts the timer) and waits for it.
+bool RunTimer(int count)
+{
+    WriteReg(RegTimerCount, count);
+    return WaitReady();
+}
+
+// Serves `counts` timer counts as runs of at most 255.
+void RunCounts(uint64_t counts)
+{
+    while (counts > 0 && !Link.LinkLost) {
+        const int run = static_cast<int>(std::min<uint64_t>(counts, kMaxCount));
+        if (!RunTimer(run))
+            return;
+        counts -= static_cast<uint64_t>(run);
+    }
+}
+
+} // namespace
+
+void NoLinkDelayMs(uint32_t) {}
+void NoLinkDelayPulse(uint32_t) {}
+void NoLinkDelayUs(uint32_t) {}
+
+void SetTimerBase(int a, int b)
+{
+    static constexpr int kPrescaleMultiplier[3] = {16, 8, 4};
+    const int d = kPrescaleMultiplier[EffectiveClockSelect()];
+    WriteReg(RegTimerPrescale, d * a - 1);
+    WriteReg(RegTimerScale, b);
+}
+
+bool WaitReady()
+{
+    if (Link.LinkLost)
+        return false;
+    PortIo& port = CurrentPort();
+    const uint16_t status = StatusPort();
+    const uint64_t start = port.NowUs();
+    // The clock is read only every 256 polls: a poll is one port read, and the
+    // bound only has to catch a module that will never answer.
+    for (uint32_t polls = 1;; ++polls) {
+        if (PortIn(status) & StatusTimerDone)
+            return true;
+        if ((polls & 0xFF) == 0 && port.NowUs() - start > kTimerRunBoundUs) {
+            Link.LinkLost = true;
+            LogMessage("Programmer does not answer: its timer never ran out. Check the cable and power.");
+            return false;
+        }
+    }
+}
+
+void DelayUs(uint32_t n)
+{
+    RunCounts(static_cast<uint64_t>(n) / 10 + 1);
+}
+
+void DelayMs(uint32_t n)
+{
+    const uint64_t m = static_cast<uint64_t>(n) + 1;
+    if (m < 256) {
+        SetTimerBase(10, 100);
+        RunCounts(m);
+    } else {
+        SetTimerBase(10, 200);
+        RunCounts(m / 2);
+    }
+    SetTimerBase(1, 10);
+}
+
+void DelayPulseUs(uint32_t n)
+{
+    if (n <= 1000)
+        DelayUs(n);
+    else
+        DelayMs(n / 1000);
+}
+
+void InstallDelayOperations(bool linked)
+{
+    Link.DelayMsOp = linked ? DelayMs : NoLinkDelayMs;
+    Link.DelayPulseUsOp = linked ? DelayPulseUs : NoLinkDelayPulse;
+    Link.DelayUsOp = linked ? DelayUs : NoLinkDelayUs;
+    if (linked)
+        Link.LinkLost = false;
+}
+
+} // namespace velora

@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// Direct port I/O with inb/outb, the fastest way to the module, for x86 only. It
+// needs CAP_SYS_RAWIO, and it is granted only for the three legacy bases and the
+// bases the kernel lists for its parallel ports, never for an arbitrary address
+// from a configuration file.
+#include "platform/kernel_parports.h"
+#include "platform/port_io.h"
+#include "shell/log.h"
+
+#include <cerrno>
+#include <cstring>
+#include <set>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <sys/io.h>
+#define VELORA_HAVE_PORT_IO 1
+#endif
+
+namespace velora {
+
+#ifdef VELORA_HAVE_PORT_IO
+namespace {
+
+constexpr uint8_t kIdleStatus = 0x7F;
+
+class DirectPort final : public PortIo {
+public:
+    explicit DirectPort(std::set<int> allowed) : allowed_(std::move(allowed)) {}
+    ~DirectPort() override
+    {
+        for (int base : granted_)
+            ioperm(static_cast<unsigned long>(base), 3, 0);
+    }
+
+    void Out(uint16_t port, uint8_t value) override
+    {
+        if (Grant(port & ~3))
+            outb(value, port);
+    }
+
+    uint8_t In(uint16_t port) override { return Grant(port & ~3) ? inb(port) : kIdleStatus; }
+
+    uint64_t NowUs() override { return HostNowUs(); }
+
+    std::string Describe() const override { return "direct I/O"; }
+
+private:
+    bool Grant(int base)
+    {
+        if (granted_.count(base))
+            return true;
+        if (refused_.count(base))
+            return false;
+        if (!allowed_.count(base)) {
+            LogMessage("Direct I/O refused for %03Xh: not a parallel port base.", base);
+            refused_.insert(base);
+            return false;
+        }
+        if (ioperm(static_cast<unsigned long>(base), 3, 1) != 0) {
+            LogMessage("Direct I/O on %03Xh: %s. It needs CAP_SYS_RAWIO; use --port=ppdev instead.", base,
+                       std::strerror(errno));
+            refused_.insert(base);
+            return false;
+        }
+        granted_.insert(base);
+        return true;
+    }
+
+    std::set<int> allowed_;
+    std::set<int> granted_;
+    std::set<int> refused_;
+};
+
+} // namespace
+#endif
+
+std::unique_ptr<PortIo> OpenDirectPort(std::string& error)
+{
+#ifdef VELORA_HAVE_PORT_IO
+    if (ioperm(0x378, 3, 1) != 0) {
+        error = std::string("Direct port I/O is not permitted (") + std::strerror(errno) +
+                "): it needs CAP_SYS_RAWIO. Use --port=ppdev, the normal way for a user in group lp.";
+        return nullptr;
+    }
+    ioperm(0x378, 3, 0);
+    std::set<int> allowed = {0x378, 0x3BC, 0x278};
+    for (const auto& p : ListKernelParports())
+        allowed.insert(p.baseAddress);
+    return std::make_unique<DirectPort>(std::move(allowed));
+#else
+    error = "Direct port I/O is only available on x86; use --port=ppdev.";
+    return nullptr;
+#endif
+}
+
+} // namespace velora

@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/port_io.h"
+
+#include "shell/config_options.h"
+
+#include <cstdlib>
+#include <ctime>
+
+namespace velora {
+
+namespace {
+
+// What an empty port address reads: the status lines float high, and bit 7 (the
+// inverted busy line) reads low, so a timer wait on it would never end by itself.
+constexpr uint8_t kIdleStatus = 0x7F;
+
+class IdlePort final : public PortIo {
+public:
+    void Out(uint16_t, uint8_t) override {}
+    uint8_t In(uint16_t) override { return kIdleStatus; }
+    uint64_t NowUs() override { return HostNowUs(); }
+    std::string Describe() const override { return "no port"; }
+};
+
+IdlePort TheIdlePort;
+PortIo* Installed = &TheIdlePort;
+
+} // namespace
+
+bool ParsePortBackend(const std::string& text, PortBackend& out)
+{
+    if (text == "sim")
+        out = PortBackend::Simulated;
+    else if (text == "ppdev")
+        out = PortBackend::Ppdev;
+    else if (text == "direct")
+        out = PortBackend::Direct;
+    else
+        return false;
+    return true;
+}
+
+const char* PortBackendName(PortBackend backend)
+{
+    switch (backend) {
+    case PortBackend::Simulated: return "sim";
+    case PortBackend::Ppdev: return "ppdev";
+    case PortBackend::Direct: return "direct";
+    }
+    return "sim";
+}
+
+PortBackend ChoosePortBackend(const std::string& commandLineValue)
+{
+    PortBackend backend = PortBackend::Simulated;
+    if (!commandLineValue.empty() && ParsePortBackend(commandLineValue, backend))
+        return backend;
+    if (const char* env = std::getenv("VELORA_PORT"); env && ParsePortBackend(env, backend))
+        return backend;
+    return PortBackend::Simulated;
+}
+
+void InstallPort(PortIo* port)
+{
+    Installed = port ? port : &TheIdlePort;
+}
+
+PortIo& CurrentPort()
+{
+    return *Installed;
+}
+
+void SpinLoop(int32_t iterations)
+{
+    // volatile keeps the optimiser from removing the loop: its length is the
+    // delay a slow port or cable needs between accesses.
+    volatile int32_t counter = 0;
+    while (counter < iterations)
+        counter = counter + 1;
+}
+
+void PortDelay()
+{
+    if (Config.PortDelayCount > 0)
+        SpinLoop(Config.PortDelayCount);
+}
+
+void PortOut(uint16_t port, uint8_t value)
+{
+    Installed->Out(port, value);
+    PortDelay();
+}
+
+uint8_t PortIn(uint16_t port)
+{
+    const uint8_t value = Installed->In(port);
+    PortDelay();
+    return value;
+}
+
+uint64_t HostNowUs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1'000'000u + static_cast<uint64_t>(ts.tv_nsec) / 1000u;
+}
+
+} // namespace velora

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The one seam between the program and the programmer module: byte-wide access to
+// the parallel port's data, status and control registers. Everything that reaches
+// the hardware goes through PortOut/PortIn, which call the installed backend and
+// then run the port delay loop. Three backends exist: ppdev (/dev/parportN, the
+// normal way for a user in group lp), direct I/O (ioperm and inb/outb on x86,
+// opt-in for speed, needs CAP_SYS_RAWIO) and the simulated module of sim/.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace velora {
+
+/// A parallel-port backend. Addresses are full I/O addresses (base, base+1 status,
+/// base+2 control); a backend maps them to whatever it drives.
+class PortIo {
+public:
+    virtual ~PortIo() = default;
+    virtual void Out(uint16_t port, uint8_t value) = 0;
+    virtual uint8_t In(uint16_t port) = 0;
+    /// Microseconds of the backend's clock. Real ports use the host's monotonic
+    /// clock; the simulated module uses its virtual clock, so bounded waits end in
+    /// virtual time.
+    virtual uint64_t NowUs() = 0;
+    /// One line for the log: which backend and which port are in use.
+    virtual std::string Describe() const = 0;
+};
+
+enum class PortBackend { Simulated, Ppdev, Direct };
+
+/// Parses "sim", "ppdev" or "direct". Returns false for anything else.
+bool ParsePortBackend(const std::string& text, PortBackend& out);
+const char* PortBackendName(PortBackend backend);
+
+/// Backend choice from the command line (--port=...) or, when that is empty, from
+/// the VELORA_PORT environment variable; simulated when neither names one.
+PortBackend ChoosePortBackend(const std::string& commandLineValue);
+
+/// Opens a hardware backend. On failure returns null and puts a message for the
+/// user into `error` naming the device node or port and what to do about it.
+std::unique_ptr<PortIo> OpenPpdevPort(std::string& error);
+std::unique_ptr<PortIo> OpenDirectPort(std::string& error);
+
+/// Installs the backend that PortOut/PortIn use (not owned). Null installs the
+/// idle port, which reads FFh like an unconnected port and ignores writes.
+void InstallPort(PortIo* port);
+PortIo& CurrentPort();
+
+void PortDelay();
+void PortOut(uint16_t port, uint8_t value);
+uint8_t PortIn(uint16_t port);
+/// An empty loop of `iterations` steps that the optimiser cannot remove.
+void SpinLoop(int32_t iterations);
+
+/// Host monotonic clock in microseconds.
+uint64_t HostNowUs();
+
+} // namespace velora

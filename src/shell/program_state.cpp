@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/program_state.h"
+
+#include "link/link_state.h"
+#include "shell/config_options.h"
+#include "shell/log.h"
+
+namespace velora {
+
+void ResetProgramState()
+{
+    Config = ConfigOptions{};
+    Link = LinkState{};
+    Log = LogState{};
+}
+
+} // namespace velora

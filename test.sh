@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds Velora and runs every test, then builds and runs the tests once more under
+# AddressSanitizer and UndefinedBehaviorSanitizer. On a fresh Debian machine, run
+# as root, it first installs what the build needs.
+set -euo pipefail
+cd "$(dirname "$0")"
+. tools/deps.sh
+velora_install_deps
+
+jobs=$(nproc 2>/dev/null || echo 4)
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j "$jobs"
+ctest --test-dir build -j "$jobs" --output-on-failure --timeout 300
+
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELORA_SANITIZE=ON -DVELORA_BENCHMARKS=OFF
+cmake --build build-asan -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-asan -j "$jobs" --output-on-failure --timeout 600
+echo "All tests passed."

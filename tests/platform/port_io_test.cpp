@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/kernel_parports.h"
+#include "platform/port_io.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace velora {
+namespace {
+
+TEST(PortBackendChoice, CommandLineThenEnvironmentThenSimulated)
+{
+    ::unsetenv("VELORA_PORT");
+    EXPECT_EQ(ChoosePortBackend(""), PortBackend::Simulated);
+    EXPECT_EQ(ChoosePortBackend("ppdev"), PortBackend::Ppdev);
+    ::setenv("VELORA_PORT", "direct", 1);
+    EXPECT_EQ(ChoosePortBackend(""), PortBackend::Direct);
+    EXPECT_EQ(ChoosePortBackend("sim"), PortBackend::Simulated);
+    ::setenv("VELORA_PORT", "lpt9", 1);
+    EXPECT_EQ(ChoosePortBackend(""), PortBackend::Simulated);
+    ::unsetenv("VELORA_PORT");
+    PortBackend b;
+    EXPECT_FALSE(ParsePortBackend("PPDEV", b));
+}
+
+TEST(KernelParports, ReadsBaseAddressesAndSkipsBrokenEntries)
+{
+    const auto root = std::filesystem::temp_directory_path() / ("velora-parport-" + std::to_string(getpid()));
+    std::filesystem::remove_all(root);
+    auto make = [&](const std::string& name, const std::string& content) {
+        std::filesystem::create_directories(root / name);
+        std::ofstream(root / name / "base-addr") << content;
+    };
+    make("parport1", "632\t1656\n");
+    make("parport0", "888\t1912\n");
+    make("parport2", "garbage\n");
+    make("parportX", "888\n");
+    make("default", "888\n");
+    make("parport3", "99999999\n");
+
+    const auto ports = ListKernelParports(root.string());
+    ASSERT_EQ(ports.size(), 2u);
+    EXPECT_EQ(ports[0].index, 0);
+    EXPECT_EQ(ports[0].baseAddress, 0x378);
+    EXPECT_EQ(ports[1].index, 1);
+    EXPECT_EQ(ports[1].baseAddress, 0x278);
+    EXPECT_TRUE(ListKernelParports((root / "missing").string()).empty());
+    std::filesystem::remove_all(root);
+}
+
+TEST(PortIo, WithoutABackendReadsTheIdlePattern)
+{
+    InstallPort(nullptr);
+    PortOut(0x378, 0x40);
+    EXPECT_EQ(PortIn(0x379), 0x7F);
+}
+
+TEST(PortIo, HardwareBackendsFailWithAMessageWhenNoPortIsThere)
+{
+    if (!ListKernelParports().empty())
+        GTEST_SKIP() << "this machine has a parallel port";
+    std::string error;
+    EXPECT_EQ(OpenPpdevPort(error), nullptr);
+    EXPECT_NE(error.find("ppdev"), std::string::npos);
+}
+
+} // namespace
+} // namespace velora

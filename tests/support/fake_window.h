@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// A window stand-in for core tests: it mirrors the log as the main window would,
+// keeps progress and status texts, and answers message boxes from a script.
+#pragma once
+
+#include "shell/window_interface.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace velora::test {
+
+class FakeWindow : public WindowInterface {
+public:
+    FakeWindow() { InstallWindow(this); }
+    ~FakeWindow() override { InstallWindow(nullptr); }
+
+    void LogAppended(const std::string& line) override { lines.push_back(line); }
+    void LogReplaced(int index, const std::string& line) override { lines.at(static_cast<size_t>(index)) = line; }
+    void LogTrimmed(int count) override { lines.erase(lines.begin(), lines.begin() + count); }
+    void SetProgress(int percent) override { progress = percent; }
+    void SetStatusText(int panel, const std::string& text) override
+    {
+        if (panel >= 0 && panel < 8)
+            status[static_cast<size_t>(panel)] = text;
+    }
+    void ProcessEvents() override { ++eventsProcessed; }
+    MessageAnswer ShowMessage(const std::string& text, const std::string& caption, MessageButtons buttons) override
+    {
+        messages.push_back(text);
+        (void)caption;
+        if (!answers.empty()) {
+            MessageAnswer a = answers.front();
+            answers.pop_front();
+            return a;
+        }
+        return WindowInterface::ShowMessage(text, caption, buttons);
+    }
+    void RefreshInfoPanel() override { ++infoRefreshes; }
+
+    std::vector<std::string> lines;
+    int progress = 0;
+    std::string status[8];
+    int eventsProcessed = 0;
+    int infoRefreshes = 0;
+    std::vector<std::string> messages;
+    std::deque<MessageAnswer> answers;
+};
+
+} // namespace velora::test

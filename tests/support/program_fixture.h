@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The common test fixture: a clean program state, a fake window, and a simulated
+// module installed as the port.
+#pragma once
+
+#include "platform/port_io.h"
+#include "shell/program_state.h"
+#include "sim/sim_module.h"
+#include "support/fake_window.h"
+
+#include <gtest/gtest.h>
+
+namespace velora::test {
+
+class ProgramTest : public ::testing::Test {
+protected:
+    ProgramTest() { ResetProgramState(); InstallPort(&module); }
+    ~ProgramTest() override
+    {
+        InstallPort(nullptr);
+        ResetProgramState();
+    }
+
+    FakeWindow window;
+    sim::SimModule module;
+};
+
+} // namespace velora::test

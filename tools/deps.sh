@@ -1,0 +1,20 @@
+# Shared by test.sh and run.sh: install the Debian packages the build needs when
+# they are missing and we are root (CI, a fresh machine). A user without root gets
+# the list to install instead.
+velora_packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev srecord)
+
+velora_install_deps() {
+    local missing=()
+    for p in "${velora_packages[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -eq 0 ]; then
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get update -qq
+        apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    else
+        echo "Missing packages: ${missing[*]}. Install them with: sudo apt-get install ${missing[*]}" >&2
+        return 1
+    fi
+}
