@@ -2,6 +2,7 @@
 #include "shell/program_state.h"
 
 #include "link/link_state.h"
+#include "shell/algorithm_table.h"
 #include "shell/config_options.h"
 #include "shell/log.h"
 
@@ -12,6 +13,7 @@ void ResetProgramState()
     Config = ConfigOptions{};
     Link = LinkState{};
     Log = LogState{};
+    BuildAlgorithmTable(RegisteredFamilies());
 }
 
 } // namespace velora
