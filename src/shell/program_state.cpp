@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/program_state.h"
 
+#include "device/device_record.h"
+#include "device/library.h"
 #include "link/link_state.h"
 #include "shell/algorithm_table.h"
 #include "shell/config_options.h"
@@ -11,6 +13,9 @@ namespace velora {
 void ResetProgramState()
 {
     Config = ConfigOptions{};
+    Device = DeviceRecord{};
+    CloseLibrary();
+    Library = LibraryState{};
     Link = LinkState{};
     Log = LogState{};
     BuildAlgorithmTable(RegisteredFamilies());
