@@ -7,6 +7,7 @@
 #include "device/device_record.h"
 
 #include "device/device_tables.h"
+#include "shell/algorithm_table.h"
 #include "shell/config_options.h"
 #include "shell/log.h"
 
@@ -130,9 +131,9 @@ std::string CheckDeviceListEntry(const DeviceListEntry& entry)
         return FormatText("the device name is longer than %d characters", DeviceNameMaxLength);
 
     const uint32_t algorithm = GetDeviceParam(entry, ParamAlgorithmNumber, 2);
-    if (algorithm >= static_cast<uint32_t>(AlgorithmNumberCount))
+    if (algorithm >= static_cast<uint32_t>(AlgorithmTableRows))
         return FormatText("algorithm number %u is outside the algorithm table (0-%d)", algorithm,
-                          AlgorithmNumberCount - 1);
+                          AlgorithmTableRows - 1);
     const uint32_t adapter = GetDeviceParam(entry, ParamAdapterCode, 1);
     if (adapter >= static_cast<uint32_t>(AdapterTableRows))
         return FormatText("adapter code %u is outside the adapter table", adapter);

@@ -50,7 +50,4 @@ extern const char* const ProgramAlgorithmNames[ProgramAlgorithmCount];
 inline constexpr int DeviceKindCount = 4;
 extern const char* const DeviceKindNames[DeviceKindCount];
 
-/// Rows of the algorithm table: an entry's AlgorithmNumber must be below this.
-inline constexpr int AlgorithmNumberCount = 305;
-
 } // namespace velora
