@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/program_state.h"
 
+#include "buffer/buffer_state.h"
+#include "buffer/step_state.h"
 #include "link/link_state.h"
 #include "shell/algorithm_table.h"
 #include "shell/config_options.h"
@@ -14,6 +16,8 @@ void ResetProgramState()
     Link = LinkState{};
     Log = LogState{};
     BuildAlgorithmTable(RegisteredFamilies());
+    Buffer = BufferState{};
+    Step = StepState{};
 }
 
 } // namespace velora
