@@ -37,6 +37,15 @@ inline uint32_t ReadIndex(uint32_t index, uint32_t limit, uint32_t pageMask)
     return index < limit ? index : (index & pageMask);
 }
 
+// The end of a unit's handling: a failed check leaves BufferIndex on the unit.
+inline int Advance(bool ok, uint32_t units)
+{
+    if (!ok)
+        return -1;
+    Step.BufferIndex += units;
+    return 1;
+}
+
 void LetEventsThrough()
 {
     const uint64_t now = HostNowUs();
@@ -88,6 +97,7 @@ int BeginBufferStep()
 int StepByte(int mode)
 {
     const uint32_t i = Step.BufferIndex;
+    const auto step = static_cast<uint32_t>(Step.AddressStep);
     uint8_t* window = Buffer.BufferWindow;
     Step.BufferData = window[ReadIndex(i, kWindowMoveBytes, kPageBytes - 1)];
     switch (mode) {
@@ -95,37 +105,20 @@ int StepByte(int mode)
         if (i >= kWindowMoveBytes)
             return -1;
         window[i] = static_cast<uint8_t>(Step.ChipData);
-        Step.BufferIndex += static_cast<uint32_t>(Step.AddressStep);
-        return 1;
-    case ModeBlankCheck:
-        if (Step.ChipData != Step.BlankValue)
-            return -1;
-        Step.BufferIndex += 1;
-        return 1;
+        return Advance(true, step);
+    case ModeBlankCheck: return Advance(Step.ChipData == Step.BlankValue, 1);
     case ModeProgram:
-    case ModeVerify:
-        if (Step.ChipData != Step.BufferData)
-            return -1;
-        Step.BufferIndex += static_cast<uint32_t>(Step.AddressStep);
-        return 1;
-    case ModeCompare:
-        if (WriteCompareLine() != 1)
-            return -1;
-        Step.BufferIndex += static_cast<uint32_t>(Step.AddressStep);
-        return 1;
-    case ModeEraseCheck:
-        if (Step.ChipData != Step.ErasedValue)
-            return -1;
-        Step.BufferIndex += 1;
-        return 1;
-    default:
-        return 1;
+    case ModeVerify: return Advance(Step.ChipData == Step.BufferData, step);
+    case ModeCompare: return Advance(WriteCompareLine() == 1, step);
+    case ModeEraseCheck: return Advance(Step.ChipData == Step.ErasedValue, 1);
+    default: return 1;
     }
 }
 
 int StepWord(int mode)
 {
     const uint32_t i = Step.BufferIndex;
+    const auto step = static_cast<uint32_t>(Step.AddressStep);
     uint16_t* words = Buffer.BufferWindowWords;
     const bool swap = Config.ByteSwap != 0;
     int32_t buffer = words[ReadIndex(i, kWindowMoveWords, 0x7FFF)];
@@ -139,25 +132,11 @@ int StepWord(int mode)
         if (swap)
             SwapBytes(Step.ChipData);
         words[i] = static_cast<uint16_t>(Step.ChipData);
-        Step.BufferIndex += static_cast<uint32_t>(Step.AddressStep);
-        return 1;
-    case ModeBlankCheck:
-        if (Step.ChipData != Step.BlankWordValue)
-            return -1;
-        Step.BufferIndex += 1;
-        return 1;
-    case ModeVerify:
-        if (Step.ChipData != Step.BufferData)
-            return -1;
-        Step.BufferIndex += static_cast<uint32_t>(Step.AddressStep);
-        return 1;
-    case ModeCompare:
-        if (WriteCompareLine() != 1)
-            return -1;
-        Step.BufferIndex += static_cast<uint32_t>(Step.AddressStep);
-        return 1;
-    default:
-        return 1;
+        return Advance(true, step);
+    case ModeBlankCheck: return Advance(Step.ChipData == Step.BlankWordValue, 1);
+    case ModeVerify: return Advance(Step.ChipData == Step.BufferData, step);
+    case ModeCompare: return Advance(WriteCompareLine() == 1, step);
+    default: return 1;
     }
 }
 

@@ -7,21 +7,13 @@
 // instance, `Step`.
 #pragma once
 
+#include "shell/algorithm_table.h" // RunModeValue: how a handler treats a unit
+
 #include <array>
 #include <cstdint>
 #include <cstdio>
 
 namespace velora {
-
-/// How a step handler treats the unit a family has read.
-enum RunModeValue : int {
-    ModeBlankCheck = 0,
-    ModeProgram = 1,    // check of a just-programmed unit
-    ModeRead = 2,       // store into the buffer
-    ModeVerify = 3,
-    ModeCompare = 4,    // write a compare line
-    ModeEraseCheck = 6,
-};
 
 inline constexpr int kMaxSockets = 8;
 
