@@ -46,6 +46,12 @@ public:
         return WindowInterface::ShowMessage(text, caption, buttons);
     }
     void RefreshInfoPanel() override { ++infoRefreshes; }
+    void ShowCounters(int total, int success, int failure) override
+    {
+        counters[0] = total;
+        counters[1] = success;
+        counters[2] = failure;
+    }
 
     std::vector<std::string> lines;
     int progress = 0;
@@ -54,6 +60,7 @@ public:
     /// Runs inside ProcessEvents: what the user does while events are let through.
     std::function<void()> onProcessEvents;
     int infoRefreshes = 0;
+    int counters[3]{};
     std::vector<std::string> messages;
     std::deque<MessageAnswer> answers;
 };
