@@ -23,7 +23,7 @@ constexpr ImageClass kImageClasses[] = {
 
 bool IsNameChar(uint8_t c)
 {
-    return c > 0x20 && c < 0x7F;
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
 }
 
 } // namespace

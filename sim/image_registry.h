@@ -2,7 +2,8 @@
 //
 // The image classes of the simulated FPGA, by name. An image section of a device
 // library begins with a tag naming its class: the ASCII text "VLRIMG:", the class
-// name, and a NUL (for example "VLRIMG:pins\0"); what follows is the class's own.
+// name (1-32 letters, digits, '-' or '_') and a NUL, for example "VLRIMG:pins\0";
+// what follows is the class's own.
 // An image whose tag is missing or names no class here loads as the inert image,
 // so loading the wrong image is visible. A family that brings an image class adds
 // one row to the list in image_registry.cpp.

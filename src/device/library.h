@@ -3,10 +3,21 @@
 // The device library "vlr.dat": a directory of numbered sections (device lists by
 // kind, FPGA configuration images, family data blocks), read one section at a
 // time through a cache of one 10,000-byte block.
+//
+// File layout: bytes 0-1 are not read; the directory entry of section n is 8
+// bytes at offset 8n + 2 (32-bit little-endian offset, then 32-bit little-endian
+// length). The number of entries is not stored. Every offset and length is
+// checked against the file: a directory entry or a section that lies past the end
+// of the file opens as an empty section, with a line in the log.
 #pragma once
 
+#include "device/device_record.h"
+
+#include <array>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +26,8 @@ namespace velora {
 inline constexpr const char* LibraryFileName = "vlr.dat";
 inline constexpr int LibraryBlockSize = 10000;
 inline constexpr int kNoCacheBlock = -1;
+inline constexpr int LibraryDirectoryStart = 2;
+inline constexpr int LibraryDirectoryEntrySize = 8;
 
 // Sections of the device lists, by device kind.
 inline constexpr int SectionEpromList = 0;
@@ -29,9 +42,18 @@ struct LibraryState {
     uint32_t LibrarySectionLength = 0;
     std::vector<uint8_t> LibraryCache; // 10,001 bytes once allocated
     int LibraryCacheBlock = kNoCacheBlock;
+    int LibrarySectionNumber = -1;     // the open section, for log lines
 };
 
 extern LibraryState Library;
+
+/// Allocates the block cache (start-up does this once; OpenLibrarySection does it
+/// when nobody has).
+void AllocateLibraryCache();
+
+/// The library file: Config.LibraryPath (a stored path, backslashes accepted)
+/// joined with "vlr.dat".
+std::filesystem::path LibraryFilePath();
 
 /// Opens section n of the library in Config.LibraryPath; returns its length, 0
 /// when the file cannot be opened (or the section lies outside the file).
@@ -42,8 +64,44 @@ uint8_t LibraryByte(uint32_t i);
 uint16_t LibraryWord(uint32_t i);
 /// Copies the next token from position i into `token` (at most `capacity` - 1
 /// characters, NUL-terminated); returns the position after the byte that ended it.
+/// A token is a run of the characters 21h-7Eh; a longer token than the buffer
+/// holds is cut, and the position still moves past all of it. When the section
+/// ends before a token starts, the buffer is left as it was.
 uint32_t LibraryToken(uint32_t i, char* token, size_t capacity);
 /// Closes the library file.
 void CloseLibrary();
+
+/// One record of a device-list section: manufacturer index, name length n, n bytes
+/// of name ending with a NUL, 40 parameter bytes (ParamSpare0, then DeviceParams).
+struct LibraryDeviceEntry {
+    uint8_t ManufacturerIndex = 0;
+    std::string DeviceName;            // up to its NUL
+    std::array<uint8_t, 40> Params{};
+    uint32_t Offset = 0;               // of the record in its section
+};
+
+inline constexpr int LibraryDeviceParamBytes = 40;
+
+/// The device-list section of a kind (KindEprom .. KindProm), -1 for another value.
+int DeviceListSection(int kind);
+
+/// Opens `section` and calls `visit` with each record, in order, until the section
+/// ends or `visit` returns false. A record that runs past the section ends the
+/// walk; a record whose name has no NUL within its length or whose manufacturer
+/// index lies outside the manufacturer table is skipped. Both are logged. `visit`
+/// must not open another section. Returns the number of records visited.
+int ForEachLibraryDeviceEntry(int section, const std::function<bool(const LibraryDeviceEntry&)>& visit);
+
+/// The 92-byte entry the device list makes of a record of the list of `kind`:
+/// manufacturer name, NUL, device name, NUL; NameOffset, EntryKind,
+/// ManufacturerIndex and the 40 parameter bytes. \returns false, with the reason
+/// in *fault, when the names do not fit in 48 bytes or CheckDeviceListEntry
+/// refuses the result.
+bool MakeDeviceListEntry(const LibraryDeviceEntry& record, int kind, DeviceListEntry* out, std::string* fault);
+
+/// Reads the device list of `kind` and appends its sound entries to `entries`
+/// while it holds fewer than `limit`; refused records are logged and left out.
+/// Returns the number appended (0 for an empty or unopenable list).
+int AppendDeviceList(int kind, std::vector<DeviceListEntry>& entries, size_t limit);
 
 } // namespace velora

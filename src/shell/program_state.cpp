@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/program_state.h"
 
+#include "buffer/buffer_state.h"
+#include "buffer/step_state.h"
+#include "device/device_record.h"
+#include "device/library.h"
 #include "link/link_state.h"
+#include "shell/algorithm_table.h"
 #include "shell/config_options.h"
 #include "shell/log.h"
 
@@ -10,8 +15,14 @@ namespace velora {
 void ResetProgramState()
 {
     Config = ConfigOptions{};
+    Device = DeviceRecord{};
+    CloseLibrary();
+    Library = LibraryState{};
     Link = LinkState{};
     Log = LogState{};
+    BuildAlgorithmTable(RegisteredFamilies());
+    Buffer = BufferState{};
+    Step = StepState{};
 }
 
 } // namespace velora

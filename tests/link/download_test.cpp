@@ -29,7 +29,7 @@ TEST_F(LinkTest, DownloadRoundTripsTheImageBytesPaddedWithZeros)
 {
     const auto body = PatternBody(6000, 7);
     const auto section = sim::TaggedImage("pins", body);
-    test::WriteLibrary(libraryDir, {{123, section}});
+    WriteLibrary({{123, section}});
     Link.RegisterShadow[RegBank] = 0x82;
 
     ASSERT_EQ(DownloadConfiguration(123), 1);
@@ -47,7 +47,7 @@ TEST_F(LinkTest, DownloadRoundTripsTheImageBytesPaddedWithZeros)
 TEST_F(LinkTest, ASectionLongerThanTheImageIsCutAtItsLength)
 {
     auto section = sim::TaggedImage("pins", PatternBody(ConfigImageBits / 8, 3));
-    test::WriteLibrary(libraryDir, {{5, section}});
+    WriteLibrary({{5, section}});
     ASSERT_EQ(DownloadConfiguration(5), 1);
     EXPECT_TRUE(std::equal(module.Loader().LastImage().begin(), module.Loader().LastImage().end(), section.begin()));
 }
@@ -63,7 +63,7 @@ TEST_F(LinkTest, DownloadNumberAboveFourHundredIsRefusedWithoutTouchingThePort)
     EXPECT_EQ(Link.CurrentDownloadNumber, 9);
     InstallPort(&module);
 
-    test::WriteLibrary(libraryDir, {{400, sim::TaggedImage("pins")}});
+    WriteLibrary({{400, sim::TaggedImage("pins")}});
     EXPECT_EQ(DownloadConfiguration(400), 1);
     EXPECT_EQ(Link.CurrentDownloadNumber, 400);
 }
@@ -72,7 +72,7 @@ TEST_F(LinkTest, NotReadyForAShortSectionAMissingOneOrNoLibrary)
 {
     Link.CurrentDownloadNumber = 9;
     EXPECT_EQ(DownloadConfiguration(3), -1); // no library file at all
-    test::WriteLibrary(libraryDir, {{3, {'V', 'L', 'R', 'I'}}, {6, {1, 2, 3, 4, 5}}});
+    WriteLibrary({{3, {'V', 'L', 'R', 'I'}}, {6, {1, 2, 3, 4, 5}}});
     EXPECT_EQ(DownloadConfiguration(3), -1); // 4 bytes
     EXPECT_EQ(DownloadConfiguration(2), -1); // no such section
     EXPECT_EQ(DownloadConfiguration(40), -1); // beyond the directory
@@ -88,7 +88,7 @@ TEST_F(LinkTest, NotReadyForAShortSectionAMissingOneOrNoLibrary)
 TEST_F(LinkTest, RegistersZeroToTwelveAnswerOnlyAsTheLoadedImageSays)
 {
     EXPECT_EQ(ReadReg(0), 0xFF); // before any load
-    test::WriteLibrary(libraryDir, {{1, sim::TaggedImage("nosuchclass", PatternBody(64, 1))},
+    WriteLibrary({{1, sim::TaggedImage("nosuchclass", PatternBody(64, 1))},
                                     {2, PatternBody(200, 2)},
                                     {3, sim::TaggedImage("pins")}});
     for (const int n : {1, 2}) {
@@ -106,7 +106,7 @@ TEST_F(LinkTest, RegistersZeroToTwelveAnswerOnlyAsTheLoadedImageSays)
 
 TEST_F(LinkTest, DownloadStartsWithTheStartPulseAndEndsWithTheDataPortLow)
 {
-    test::WriteLibrary(libraryDir, {{8, sim::TaggedImage("pins")}});
+    WriteLibrary({{8, sim::TaggedImage("pins")}});
     module.Record().Enable(sim::EventKind::PortWrite);
     ASSERT_EQ(DownloadConfiguration(8), 1);
     std::vector<sim::Event> writes = module.Record().OfKind(sim::EventKind::PortWrite);

@@ -1,52 +1,48 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // Fixture of the link tests: a clean program state with the simulated module on
-// the port, a fresh device record, and a private directory for the device library
-// that a test writes with WriteLibrary.
+// the port, and a private library directory (empty until a test writes a library
+// into it with WriteLibrary).
 #pragma once
 
-#include "device/device_record.h"
 #include "device/library.h"
 #include "link/detect.h"
 #include "link/download.h"
+#include "mklib/library_writer.h"
 #include "shell/config_options.h"
 #include "shell/log.h"
 #include "sim/image_registry.h"
 #include "support/program_fixture.h"
-#include "library_file.h"
+#include "support/temp_library.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace velora::test {
 
 class LinkTest : public ProgramTest {
 protected:
-    LinkTest()
+    LinkTest() { Config.LibraryPath = library.Directory().string(); }
+
+    /// Writes a library holding `sections` (section number to bytes).
+    void WriteLibrary(const std::map<int, std::vector<uint8_t>>& sections)
     {
-        Device = DeviceRecord{};
-        std::string pattern = (std::filesystem::temp_directory_path() / "velora-link-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr)
-            libraryDir = pattern;
-        Config.LibraryPath = libraryDir.string();
-    }
-    ~LinkTest() override
-    {
-        CloseLibrary();
-        Device = DeviceRecord{};
-        std::error_code ignored;
-        std::filesystem::remove_all(libraryDir, ignored);
+        mklib::LibraryWriter writer;
+        std::string fault;
+        for (const auto& [number, bytes] : sections)
+            ASSERT_TRUE(writer.AddSection(number, bytes, &fault)) << fault;
+        library.Install(writer);
     }
 
-    /// A library whose section 47 is the pin image and `extra` the rest.
+    /// A library whose section 47 is the pin image, with `extra` beside it.
     void WritePinLibrary(std::map<int, std::vector<uint8_t>> extra = {})
     {
         extra[PinConfigDownloadNumber] = sim::TaggedImage("pins");
-        WriteLibrary(libraryDir, extra);
+        WriteLibrary(extra);
     }
 
     /// Detects the module (which must succeed) and loads the pin image.
@@ -64,7 +60,7 @@ protected:
         return std::find(Log.Lines.begin(), Log.Lines.end(), line) != Log.Lines.end();
     }
 
-    std::filesystem::path libraryDir;
+    TempLibrary library;
 };
 
 } // namespace velora::test

@@ -93,6 +93,7 @@ TEST(ImageRegistry, MissingOrMalformedTagsGiveTheInertImage)
         {'V', 'L', 'R', 'I', 'M', 'G', ':', 'p', 'i', 'n', 's'}, // no NUL
         {'v', 'l', 'r', 'i', 'm', 'g', ':', 'p', 'i', 'n', 's', 0},
         {'V', 'L', 'R', 'I', 'M', 'G', ':', 'p', ' ', 's', 0},
+        {'V', 'L', 'R', 'I', 'M', 'G', ':', 'p', '.', 's', 0},
         sim::TaggedImage("nosuch"),
         sim::TaggedImage(std::string(40, 'p')),
     };
@@ -101,6 +102,7 @@ TEST(ImageRegistry, MissingOrMalformedTagsGiveTheInertImage)
         EXPECT_STREQ(sim::CreateImage(image)->ClassName(), "inert");
     }
     EXPECT_EQ(sim::ImageTagClass(sim::TaggedImage("pins", std::vector<uint8_t>{1, 2})), "pins");
+    EXPECT_EQ(sim::ImageTagClass(sim::TaggedImage("eprom-8_x")), "eprom-8_x");
 }
 
 } // namespace

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// Every device-family module of the product, in one list. Adding a family means
+// adding its module file and its descriptor here (see docs/adding-a-family.md).
+#include "shell/algorithm_table.h"
+
+namespace velora {
+
+namespace {
+
+// The list ends with a null entry so that it is never empty.
+const FamilyModule* const kFamilies[] = {
+    nullptr,
+};
+
+} // namespace
+
+std::span<const FamilyModule* const> RegisteredFamilies()
+{
+    return kFamilies;
+}
+
+} // namespace velora

@@ -1,0 +1,267 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The library reader. A section is read through one cache block of 10,000 bytes,
+// so walking a section from start to end reads each block once, and an FPGA image
+// of 8838 bytes is one read. Reads never trust the file: the directory entry and
+// the section are checked against the file's size when the section is opened, and
+// a read that comes up short (the file shrank under us) zeroes the rest of the
+// block instead of leaving bytes of an earlier block behind.
+#include "device/library.h"
+
+#include "device/device_tables.h"
+#include "platform/stored_path.h"
+#include "shell/config_options.h"
+#include "shell/log.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace velora {
+
+LibraryState Library;
+
+namespace {
+
+bool IsTokenChar(uint8_t c)
+{
+    return c > 0x20 && c < 0x7F;
+}
+
+uint32_t LittleEndian32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
+}
+
+void ForgetSection()
+{
+    Library.LibrarySectionOffset = 0;
+    Library.LibrarySectionLength = 0;
+    Library.LibraryCacheBlock = kNoCacheBlock;
+    Library.LibrarySectionNumber = -1;
+}
+
+void LoadCacheBlock(int block)
+{
+    Library.LibraryCacheBlock = block;
+    const uint64_t start = static_cast<uint64_t>(block) * LibraryBlockSize;
+    const size_t wanted = static_cast<size_t>(
+        std::min<uint64_t>(LibraryBlockSize, Library.LibrarySectionLength - start));
+    uint8_t* cache = Library.LibraryCache.data();
+    size_t got = 0;
+    if (fseeko(Library.LibraryFileHandle, static_cast<off_t>(Library.LibrarySectionOffset + start), SEEK_SET) == 0)
+        got = std::fread(cache, 1, wanted, Library.LibraryFileHandle);
+    if (got < wanted) {
+        std::memset(cache + got, 0, wanted - got);
+        LogMessage("Device library read error in section %d.", Library.LibrarySectionNumber);
+    }
+}
+
+} // namespace
+
+void AllocateLibraryCache()
+{
+    if (Library.LibraryCache.size() < LibraryBlockSize + 1)
+        Library.LibraryCache.assign(LibraryBlockSize + 1, 0);
+}
+
+std::filesystem::path LibraryFilePath()
+{
+    return JoinStoredPath(Config.LibraryPath, LibraryFileName);
+}
+
+void CloseLibrary()
+{
+    if (Library.LibraryFileHandle)
+        std::fclose(Library.LibraryFileHandle);
+    Library.LibraryFileHandle = nullptr;
+    ForgetSection();
+}
+
+uint32_t OpenLibrarySection(int n)
+{
+    CloseLibrary();
+    AllocateLibraryCache();
+
+    std::FILE* file = std::fopen(LibraryFilePath().c_str(), "rb");
+    if (!file)
+        return 0;
+    struct stat info {};
+    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+        std::fclose(file);
+        return 0;
+    }
+    Library.LibraryFileHandle = file;
+    const uint64_t file_size = static_cast<uint64_t>(info.st_size);
+
+    const uint64_t entry_at = LibraryDirectoryStart + static_cast<uint64_t>(n) * LibraryDirectoryEntrySize;
+    uint8_t entry[LibraryDirectoryEntrySize];
+    if (n < 0 || entry_at + LibraryDirectoryEntrySize > file_size ||
+        fseeko(file, static_cast<off_t>(entry_at), SEEK_SET) != 0 || std::fread(entry, 1, sizeof entry, file) != sizeof entry) {
+        LogMessage("Device library damaged: section %d has no directory entry in the file.", n);
+        return 0;
+    }
+    const uint32_t offset = LittleEndian32(entry);
+    const uint32_t length = LittleEndian32(entry + 4);
+    if (static_cast<uint64_t>(offset) + length > file_size) {
+        LogMessage("Device library damaged: section %d (%u bytes at offset %u) runs past the end of the file.", n,
+                   length, offset);
+        return 0;
+    }
+    Library.LibrarySectionOffset = offset;
+    Library.LibrarySectionLength = length;
+    Library.LibrarySectionNumber = n;
+    return length;
+}
+
+uint8_t LibraryByte(uint32_t i)
+{
+    if (i >= Library.LibrarySectionLength)
+        return 0;
+    const int block = static_cast<int>(i / LibraryBlockSize);
+    if (block != Library.LibraryCacheBlock)
+        LoadCacheBlock(block);
+    return Library.LibraryCache[i - static_cast<uint32_t>(block) * LibraryBlockSize];
+}
+
+uint16_t LibraryWord(uint32_t i)
+{
+    const uint64_t at = 2 * static_cast<uint64_t>(i);
+    if (at >= Library.LibrarySectionLength)
+        return 0;
+    const auto low = LibraryByte(static_cast<uint32_t>(at));
+    const auto high = LibraryByte(static_cast<uint32_t>(at + 1));
+    return static_cast<uint16_t>(low | high << 8);
+}
+
+uint32_t LibraryToken(uint32_t i, char* token, size_t capacity)
+{
+    const uint32_t length = Library.LibrarySectionLength;
+    uint32_t p = i;
+    while (p < length && !IsTokenChar(LibraryByte(p)))
+        ++p;
+    if (p >= length)
+        return length;
+    size_t n = 0;
+    while (p < length) {
+        const uint8_t c = LibraryByte(p++);
+        if (!IsTokenChar(c))
+            break;
+        if (n + 1 < capacity)
+            token[n++] = static_cast<char>(c);
+    }
+    if (capacity > 0)
+        token[n] = '\0';
+    return p;
+}
+
+int DeviceListSection(int kind)
+{
+    switch (kind) {
+    case KindEprom: return SectionEpromList;
+    case KindPld: return SectionPldList;
+    case KindMicro: return SectionMicroList;
+    case KindProm: return SectionPromList;
+    default: return -1;
+    }
+}
+
+int ForEachLibraryDeviceEntry(int section, const std::function<bool(const LibraryDeviceEntry&)>& visit)
+{
+    const uint32_t length = OpenLibrarySection(section);
+    int visited = 0;
+    LibraryDeviceEntry record;
+    uint32_t at = 0;
+    while (at < length) {
+        const uint32_t name_length = LibraryByte(at + 1);
+        const uint64_t next = static_cast<uint64_t>(at) + 2 + name_length + LibraryDeviceParamBytes;
+        if (next > length) {
+            LogMessage("Device library damaged: device list %d ends inside the entry at offset %u.", section, at);
+            break;
+        }
+        record.Offset = at;
+        record.ManufacturerIndex = LibraryByte(at);
+        record.DeviceName.clear();
+        bool terminated = false;
+        for (uint32_t k = 0; k < name_length; ++k) {
+            const char c = static_cast<char>(LibraryByte(at + 2 + k));
+            if (c == '\0') {
+                terminated = true;
+                break;
+            }
+            record.DeviceName.push_back(c);
+        }
+        for (int k = 0; k < LibraryDeviceParamBytes; ++k)
+            record.Params[static_cast<size_t>(k)] = LibraryByte(at + 2 + name_length + static_cast<uint32_t>(k));
+        at = static_cast<uint32_t>(next);
+
+        if (!terminated) {
+            LogMessage("Device library: device list %d, entry at offset %u refused: its name has no terminating NUL.",
+                       section, record.Offset);
+            continue;
+        }
+        if (record.ManufacturerIndex >= ManufacturerTableRows) {
+            LogMessage("Device library: device list %d, entry at offset %u refused: manufacturer index %d is outside "
+                       "the manufacturer table.",
+                       section, record.Offset, record.ManufacturerIndex);
+            continue;
+        }
+        ++visited;
+        if (!visit(record))
+            break;
+    }
+    return visited;
+}
+
+bool MakeDeviceListEntry(const LibraryDeviceEntry& record, int kind, DeviceListEntry* out, std::string* fault)
+{
+    DeviceListEntry entry{};
+    if (record.ManufacturerIndex >= ManufacturerTableRows) {
+        *fault = FormatText("manufacturer index %d is outside the manufacturer table", record.ManufacturerIndex);
+        return false;
+    }
+    const char* manufacturer = ManufacturerTable[record.ManufacturerIndex];
+    const size_t manufacturer_length = std::strlen(manufacturer);
+    if (manufacturer_length + 1 + record.DeviceName.size() + 1 > EntryNamesSize) {
+        *fault = "the manufacturer and device names do not fit in the entry's 48 name bytes";
+        return false;
+    }
+    std::memcpy(entry.data(), manufacturer, manufacturer_length);
+    std::memcpy(entry.data() + manufacturer_length + 1, record.DeviceName.data(), record.DeviceName.size());
+    entry[EntryNameOffset] = static_cast<uint8_t>(manufacturer_length + 1);
+    entry[EntryKindOffset] = static_cast<uint8_t>(kind);
+    entry[EntryManufacturerOffset] = record.ManufacturerIndex;
+    std::copy(record.Params.begin(), record.Params.end(), entry.begin() + EntryParamSpareOffset);
+    *fault = CheckDeviceListEntry(entry);
+    if (!fault->empty())
+        return false;
+    *out = entry;
+    return true;
+}
+
+int AppendDeviceList(int kind, std::vector<DeviceListEntry>& entries, size_t limit)
+{
+    const int section = DeviceListSection(kind);
+    if (section < 0)
+        return 0;
+    int added = 0;
+    ForEachLibraryDeviceEntry(section, [&](const LibraryDeviceEntry& record) {
+        if (entries.size() >= limit)
+            return false;
+        DeviceListEntry entry;
+        std::string fault;
+        if (MakeDeviceListEntry(record, kind, &entry, &fault)) {
+            entries.push_back(entry);
+            ++added;
+        } else {
+            LogMessage("Device library: device list %d, entry at offset %u refused: %s.", section, record.Offset,
+                       fault.c_str());
+        }
+        return true;
+    });
+    return added;
+}
+
+} // namespace velora

@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The algorithm table binds every algorithm number of the device record to the
+// entry points of the family module that serves it. The table is built from one
+// list of the 163 rows in use (family tag, class, insertion-test pin offset, the
+// slots the family fills, its option entry) and from the family modules that are
+// registered (src/algorithms/registry.cpp). A row whose family is not registered
+// yet holds the not-supported entries, so the table exists before the families do.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace velora {
+
+enum RunModeValue : int {
+    ModeBlankCheck = 0,
+    ModeProgram = 1,
+    ModeRead = 2,
+    ModeVerify = 3,
+    ModeCompare = 4,
+    ModeEraseCheck = 6,
+};
+
+using RunEntry = int (*)(int mode);
+using StepEntry = int (*)();
+
+struct AlgorithmEntry {
+    /// Byte 0 AlgorithmClass, byte 1 InsertTestPinOffset (signed), bytes 2-3 zero.
+    uint32_t AlgorithmFlags = 0;
+    StepEntry SpareSlot = nullptr;
+    RunEntry Run = nullptr;
+    StepEntry Program = nullptr;
+    StepEntry Erase = nullptr;
+    StepEntry Secure = nullptr;
+    /// The option dialog; its result is ignored.
+    StepEntry Option = nullptr;
+};
+
+constexpr uint8_t AlgorithmClass(const AlgorithmEntry& e) { return static_cast<uint8_t>(e.AlgorithmFlags); }
+constexpr int8_t InsertTestPinOffset(const AlgorithmEntry& e)
+{
+    return static_cast<int8_t>(static_cast<uint8_t>(e.AlgorithmFlags >> 8));
+}
+
+/// Stand in for the slots a family lacks; they touch neither the programmer nor
+/// the log and return 0, which the driver takes as "nothing was done".
+int AlgNotSupported();
+int AlgReadNotSupported(int mode);
+/// The option entry of rows whose family has no dialog but keeps the slot.
+int NoOption();
+
+/// What a family module registers: its tag and its entries. Rows of the table
+/// that name the tag get the entries their slot letters ask for.
+struct FamilyModule {
+    const char* Tag;
+    RunEntry Run;
+    StepEntry Program;
+    StepEntry Erase;
+    StepEntry Secure;
+    /// The option entry's name as the row list gives it, and the entry.
+    const char* OptionName;
+    StepEntry Option;
+    /// The encryption-table programmer, for the rows whose encryption step calls
+    /// one; not a slot of the table.
+    StepEntry ProgramEncryption = nullptr;
+};
+
+/// One used row: the slots are four letters of "RPES", '-' where the row holds a
+/// not-supported entry; OptionEntry is the option entry's name, kNoOptionDialog
+/// for the rows that hold NoOption, or null for AlgNotSupported.
+struct UsedAlgorithmRow {
+    int Number;
+    const char* Family;
+    uint8_t Class;
+    int8_t PinOffset;
+    const char* Slots;
+    const char* OptionEntry;
+};
+
+inline constexpr const char* kNoOptionDialog = "";
+inline constexpr int AlgorithmTableRows = 305;
+inline constexpr int UsedAlgorithmRowCount = 163;
+inline constexpr uint8_t EmptyRowClass = 99;
+
+extern const UsedAlgorithmRow UsedAlgorithmRows[UsedAlgorithmRowCount];
+
+/// The product's family modules (src/algorithms/registry.cpp).
+std::span<const FamilyModule* const> RegisteredFamilies();
+
+struct AlgorithmState {
+    std::array<AlgorithmEntry, AlgorithmTableRows> AlgorithmTable{};
+    std::array<StepEntry, AlgorithmTableRows> EncryptionProgrammers{};
+};
+
+/// Algorithms whose encryption step has a table programmer.
+inline constexpr int EncryptionAlgorithms[] = {100, 104, 107, 173};
+
+extern AlgorithmState Algorithms;
+
+/// Builds the table from the used rows and the given family modules.
+void BuildAlgorithmTable(std::span<const FamilyModule* const> families);
+
+/// The row of an algorithm number; null for a number outside 0-304, which must be
+/// refused rather than looked up.
+const AlgorithmEntry* FindAlgorithm(int number);
+
+/// The encryption-table programmer of an algorithm, or null when it has none.
+StepEntry EncryptionProgrammer(int number);
+
+} // namespace velora

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// A device library of a test's own: a fresh temporary directory that
+// Config.LibraryPath points at, holding the "vlr.dat" a LibraryWriter built (or
+// raw bytes, for damaged files). The directory goes away with the object.
+#pragma once
+
+#include "mklib/library_writer.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+namespace velora::test {
+
+class TempLibrary {
+public:
+    TempLibrary();
+    ~TempLibrary();
+    TempLibrary(const TempLibrary&) = delete;
+    TempLibrary& operator=(const TempLibrary&) = delete;
+
+    const std::filesystem::path& Directory() const { return dir_; }
+    std::filesystem::path File() const;
+
+    /// Writes the writer's library as vlr.dat (the test fails on an error) and
+    /// points Config.LibraryPath at the directory.
+    void Install(const mklib::LibraryWriter& writer);
+    /// Writes `bytes` as vlr.dat and points Config.LibraryPath at the directory.
+    void InstallBytes(const std::vector<uint8_t>& bytes);
+
+private:
+    std::filesystem::path dir_;
+};
+
+} // namespace velora::test
