@@ -6,6 +6,7 @@
 // latches the Vpp-odd rail.
 #include "sim/switch_matrix.h"
 
+#include "link/registers.h"
 #include "sim/rails.h"
 #include "sim/sim_module.h"
 
@@ -65,11 +66,6 @@ constexpr PinSwitchRow kPinSwitchRows[48] = {
 };
 // clang-format on
 
-namespace {
-constexpr int kSupplyFlags = 29;
-constexpr int kDedicatedVcc = 28;
-} // namespace
-
 PinSwitches ClosedSwitches(const SimModule& module, int pin)
 {
     PinSwitches s;
@@ -79,9 +75,9 @@ PinSwitches ClosedSwitches(const SimModule& module, int pin)
     s.vpp = module.NormalRegister(row.vppReg) & row.vppMask;
     s.vcc = module.UpperLatch(row.vccReg, row.vccLatch);
     s.ground = module.UpperLatch(row.groundReg, row.groundLatch);
-    s.flagGround = row.flagGroundLatch >= 0 && module.UpperLatch(kSupplyFlags, row.flagGroundLatch);
-    s.dedicatedVcc = row.dedicatedLatch >= 0 && module.UpperLatch(kDedicatedVcc, row.dedicatedLatch);
-    s.routedVpp = row.vppRouteLatch >= 0 && module.UpperLatch(kSupplyFlags, row.vppRouteLatch);
+    s.flagGround = row.flagGroundLatch >= 0 && module.UpperLatch(RegSupplyFlags, row.flagGroundLatch);
+    s.dedicatedVcc = row.dedicatedLatch >= 0 && module.UpperLatch(RegDedicatedVcc, row.dedicatedLatch);
+    s.routedVpp = row.vppRouteLatch >= 0 && module.UpperLatch(RegSupplyFlags, row.vppRouteLatch);
     return s;
 }
 
