@@ -1,0 +1,450 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// Each step writes a progress line and later writes its result over it; a result
+// other than 1 and -1 (a not-supported entry) leaves the line as it was. In a
+// sequence each step runs only when the one before it returned 1.
+//
+// Gang sockets: the blank check and verify run once per socket. A socket that
+// fails gets its SocketResult and fails the step, whatever the later sockets do;
+// only sockets that passed get their pass indicator.
+#include "shell/operation_driver.h"
+
+#include "buffer/buffer_state.h"
+#include "buffer/data_buffer.h"
+#include "buffer/step_handlers.h"
+#include "buffer/step_state.h"
+#include "device/device_record.h"
+#include "device/device_tables.h"
+#include "link/detect.h"
+#include "link/download.h"
+#include "link/insertion_test.h"
+#include "link/link_state.h"
+#include "link/registers.h"
+#include "platform/port_io.h"
+#include "shell/algorithm_table.h"
+#include "shell/config_options.h"
+#include "shell/window_interface.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace velora {
+
+DriverState Driver;
+
+namespace {
+
+const AlgorithmEntry& Row()
+{
+    // ApplyDeviceRecord refuses algorithm numbers outside the table, so the
+    // record always names a row; an empty row stands in should it not.
+    static_assert(AlgorithmTableRows > 0);
+    const AlgorithmEntry* e = FindAlgorithm(Device.AlgorithmNumber);
+    return e ? *e : Algorithms.AlgorithmTable[AlgorithmTableRows - 1];
+}
+
+bool Enabled(int maskBit)
+{
+    return (Device.OperationMask & maskBit) != 0;
+}
+
+int Sockets()
+{
+    return Config.GangSize >= 0 && Config.GangSize < kMaxSockets ? Config.GangSize + 1 : 1;
+}
+
+std::string SocketPrefix(int socket)
+{
+    return Config.GangSize != 0 ? FormatText("Soclet%d ", socket + 1) : std::string();
+}
+
+// Writes the result text of a step over its progress line.
+void ReplaceResult(LogLineNumber* line, int result, const char* ok, const char* error)
+{
+    if (result == 1)
+        LogReplaceLine(line, "%s", ok);
+    else if (result == -1)
+        LogReplaceLine(line, "%s", error);
+}
+
+// The five steps that call one entry once.
+int SingleEntryStep(LogLineNumber* line, const char* progress, const char* ok, const char* error,
+                    int (*call)())
+{
+    BeginStep(line);
+    LogMessage("%s", progress);
+    const int result = call();
+    ReplaceResult(line, result, ok, error);
+    return result;
+}
+
+// The compare report is written to a private temporary file beside its name and
+// renamed over it when the step succeeded, so a failed or interrupted compare
+// never leaves a report that looks complete.
+class CompareReport {
+public:
+    bool Create()
+    {
+        tempPath_ = std::string(CompareReportName) + ".XXXXXX";
+        const int fd = mkstemp(tempPath_.data());
+        if (fd < 0) {
+            error_ = errno;
+            return false;
+        }
+        Step.CompareFile = fdopen(fd, "wb");
+        if (!Step.CompareFile) {
+            error_ = errno;
+            close(fd);
+            unlink(tempPath_.c_str());
+            return false;
+        }
+        return true;
+    }
+    int Error() const { return error_; }
+
+    bool Write(const char* text, size_t n) { return std::fwrite(text, 1, n, Step.CompareFile) == n; }
+
+    /// Closes the report; keeps it only when `keep`. False on a write error.
+    bool Close(bool keep)
+    {
+        bool ok = std::fflush(Step.CompareFile) == 0 && fsync(fileno(Step.CompareFile)) == 0;
+        ok = std::fclose(Step.CompareFile) == 0 && ok;
+        Step.CompareFile = nullptr;
+        if (keep && ok && std::rename(tempPath_.c_str(), CompareReportName) == 0)
+            return true;
+        unlink(tempPath_.c_str());
+        return !keep;
+    }
+
+private:
+    std::string tempPath_;
+    int error_ = 0;
+};
+
+void CountDevices(int result)
+{
+    const int devices = Config.GangSize + 1;
+    Driver.TotalCount += devices;
+    (result == 1 ? Driver.SuccessCount : Driver.FailureCount) += devices;
+    Window().ShowCounters(Driver.TotalCount, Driver.SuccessCount, Driver.FailureCount);
+}
+
+void SetPassIndicators()
+{
+    if (Config.GangAdapter == 0) {
+        SetUpperLatch(RegSupplyFlags, 7, 1);
+    } else if (Config.GangAdapter == 1) {
+        for (int i = 0; i < Sockets(); ++i)
+            if (Step.SocketResult[static_cast<size_t>(i)] == 1)
+                SetUpperLatch(RegSocketPass, i, 1);
+    }
+}
+
+using StepFunction = int (*)(LogLineNumber*);
+
+struct Sequence {
+    StepFunction steps[5];
+    int count;
+};
+
+// The steps of an operation; optional steps are left out by the settings.
+Sequence SequenceOf(int operation)
+{
+    switch (operation) {
+    case OpBlankCheck: return {{BlankCheckStep}, 1};
+    case OpProgram: {
+        Sequence s{{}, 0};
+        if (Config.BlankCheckBeforeProgram)
+            s.steps[s.count++] = BlankCheckStep;
+        s.steps[s.count++] = ProgramStep;
+        if (Config.VerifyAfterProgram)
+            s.steps[s.count++] = VerifyStep;
+        return s;
+    }
+    case OpRead:
+        return Config.VerifyAfterRead ? Sequence{{ReadStep, VerifyStep}, 2} : Sequence{{ReadStep}, 1};
+    case OpVerify: return {{VerifyStep}, 1};
+    case OpDataCompare: return {{DataCompareStep}, 1};
+    case OpErase: return {{EraseStep}, 1};
+    case OpSecurity: return {{SecurityStep}, 1};
+    case OpEncryption: return {{EncryptionStep}, 1};
+    case OpAuto: return {{EraseStep, BlankCheckStep, ProgramStep, VerifyStep, SecurityStep}, 5};
+    default: return {{}, 0};
+    }
+}
+
+} // namespace
+
+int PrepareOperation()
+{
+    if (DetectProgrammer(DetectQuiet) != 1) {
+        LogMessage("Can not be executed with Communication Error!");
+        return -1;
+    }
+    const int adapter = Device.AdapterCode;
+    if (Config.InsertTest == 1 && (adapter == 0 || adapter == 'P' || adapter == 'Q' || adapter == 'R')) {
+        if (Link.CurrentDownloadNumber != PinConfigDownloadNumber &&
+            DownloadConfiguration(PinConfigDownloadNumber) != 1)
+            return -1;
+        if (CheckDeviceInsertion() == -1)
+            return -1;
+    }
+    // Running on whatever image happens to be loaded would drive the socket with
+    // another device's line patterns: a failed download fails the operation.
+    if (Device.DownloadNumber != Link.CurrentDownloadNumber && DownloadConfiguration(Device.DownloadNumber) != 1)
+        return -1;
+    if (Device.DeviceFlags & DeviceFlagGang)
+        SenseGangAdapter();
+    else
+        Config.GangAdapter = 0; // a stale sense code of an earlier gang device
+    if (Config.GangSize != 0 && Config.GangAdapter != 1) {
+        LogMessage("Change Adaper to %s.", GangAdapterModel);
+        return -1;
+    }
+    return 1;
+}
+
+void BeginStep(LogLineNumber* stepLogLine)
+{
+    ResetProgrammer();
+    BeginBufferStep();
+    WriteReg(RegSupplyLatch, 0x0F);
+    *stepLogLine = LogNextLineNumber();
+}
+
+int ReadStep(LogLineNumber* line)
+{
+    if (!Enabled(OpMaskRead) || Row().Run == AlgReadNotSupported)
+        return 1;
+    Driver.LastStepByOne = false;
+    BeginStep(line);
+    LogMessage("Reading ...");
+    const int result = Row().Run(ModeRead);
+    ReplaceResult(line, result, "Read ok!", "Read error!");
+    return result;
+}
+
+int ProgramStep(LogLineNumber* line)
+{
+    if (!Enabled(OpMaskProgram) || Row().Program == AlgNotSupported)
+        return 1;
+    Driver.LastStepByOne = false;
+    return SingleEntryStep(line, "Programming ...", "Program ok!", "Program error!", Row().Program);
+}
+
+int EraseStep(LogLineNumber* line)
+{
+    if (!Enabled(OpMaskErase))
+        return 1;
+    Driver.LastStepByOne = true;
+    return SingleEntryStep(line, "Erasing ...", "Erase ok!", "Erase error!", Row().Erase);
+}
+
+int SecurityStep(LogLineNumber* line)
+{
+    if (!Enabled(OpMaskSecurity))
+        return 1;
+    Driver.LastStepByOne = false;
+    return SingleEntryStep(line, "Securing ...", "Security ok!", "Security error!", Row().Secure);
+}
+
+int EncryptionStep(LogLineNumber* line)
+{
+    if (!Enabled(OpMaskEncryption))
+        return 1;
+    Driver.LastStepByOne = false;
+    BeginStep(line);
+    LogMessage("Encryption...");
+    // Only some algorithms have a table programmer; for the others nothing is
+    // called and nothing is reported as done.
+    const StepEntry programmer = EncryptionProgrammer(Device.AlgorithmNumber);
+    const int result = programmer ? programmer() : 0;
+    ReplaceResult(line, result, "Encryption ok!", "Encryption error!");
+    return result;
+}
+
+int BlankCheckStep(LogLineNumber* line)
+{
+    if (!Enabled(OpMaskBlankCheck))
+        return 1;
+    int result = 1;
+    bool anyFailed = false;
+    for (int i = 0; i < Sockets(); ++i) {
+        Driver.LastStepByOne = true;
+        BeginStep(line);
+        Step.SocketIndex = i;
+        const std::string prefix = SocketPrefix(i);
+        LogMessage("%sBlank checking ...", prefix.c_str());
+        result = Row().Run(ModeBlankCheck);
+        if (result == 1)
+            LogReplaceLine(line, "%sBlank check ok!", prefix.c_str());
+        else if (result == -1)
+            LogReplaceLine(line, "%sBlank check error!", prefix.c_str());
+        if (result == -1) {
+            Step.SocketResult[static_cast<size_t>(i)] = -1;
+            anyFailed = true;
+        }
+    }
+    return anyFailed ? -1 : result;
+}
+
+int VerifyStep(LogLineNumber* line)
+{
+    if (!Enabled(OpMaskVerify))
+        return 1;
+    int result = 1;
+    bool anyFailed = false;
+    for (int i = 0; i < Sockets(); ++i) {
+        Driver.LastStepByOne = false;
+        LogLineNumber socketLine = LogNextLineNumber();
+        const std::string prefix = SocketPrefix(i);
+        LogMessage("%sVerifying ...", prefix.c_str());
+
+        const int levels[2] = {Device.VerifyVcc1, Device.VerifyVcc2};
+        const int passes = Device.VerifyVcc1 != Device.VerifyVcc2 ? 2 : 1;
+        for (int pass = 0; pass < passes; ++pass) {
+            BeginStep(line);
+            Step.SocketIndex = i;
+            Step.StepVcc = levels[pass];
+            result = Row().Run(ModeVerify);
+            if (passes == 2)
+                LogMessage(result == 1 ? " VCCL(%d.%dV) Verification ok!" : " VCCL(%d.%dV) Verification error!",
+                           Step.StepVcc / 10, Step.StepVcc % 10);
+            if (result != 1)
+                break;
+        }
+        if (result == 1)
+            LogReplaceLine(&socketLine, "%sVerification ok!!", prefix.c_str());
+        else
+            LogReplaceLine(&socketLine, "%sVerification error!", prefix.c_str());
+        if (result == -1) {
+            Step.SocketResult[static_cast<size_t>(i)] = -1;
+            anyFailed = true;
+        }
+    }
+    return anyFailed ? -1 : result;
+}
+
+int DataCompareStep(LogLineNumber* line)
+{
+    if (!Enabled(OpMaskDataCompare))
+        return 1;
+    Driver.LastStepByOne = false;
+    BeginStep(line);
+    CompareReport report;
+    if (!report.Create()) {
+        PrintErrorMessage(SystemErrorCode(report.Error()));
+        return -1;
+    }
+    static constexpr char kHeader[] = "Compare file\r\nAddress : (Buffer data)-(Chip data)\r\n";
+    if (!report.Write(kHeader, sizeof kHeader - 1)) {
+        report.Close(false);
+        PrintErrorMessage(ErrDiskWrite);
+        return -1;
+    }
+    LogMessage("Data Compare ...");
+    int result = Row().Run(ModeCompare);
+    if (result == 1 && !report.Close(true)) {
+        PrintErrorMessage(ErrDiskWrite);
+        result = -1;
+    } else if (result != 1) {
+        report.Close(false);
+    }
+    if (result == 1) {
+        LogReplaceLine(line, "Create Data Compare file ok!");
+        LogMessage("See file name %s", CompareReportName);
+    } else if (result == -1) {
+        LogReplaceLine(line, "Data Compare error!");
+    }
+    return result;
+}
+
+void ReportFailure(LogLineNumber*, int operation)
+{
+    if (Device.DeviceKind == KindPld) {
+        LogMessage(" Fail address : %lu(%lXh)", static_cast<unsigned long>(Step.FailAddress),
+                   static_cast<unsigned long>(Step.FailAddress));
+        return;
+    }
+    // The pass began at BufferStart's place in its page plus the split offset and
+    // advanced AddressStep units per device unit (one in the blank check), so the
+    // failing unit's distance from that start gives the chip address under every
+    // split mode.
+    const bool words = Device.WordWidth > 8;
+    const uint64_t inPage = Config.BufferStart & 0xFFFFu;
+    const uint64_t start = (words ? inPage / 2 : inPage) + static_cast<uint64_t>(Step.SplitOffset);
+    const uint64_t position = static_cast<uint64_t>(Step.StepPageCount) * Step.WindowUnits + Step.BufferIndex;
+    const uint64_t advance = Driver.LastStepByOne || Step.AddressStep <= 0 ? 1 : static_cast<uint64_t>(Step.AddressStep);
+    const uint64_t units = position >= start ? (position - start) / advance : 0;
+    const auto chipAddress = static_cast<unsigned long>(Config.ChipStart + units);
+    uint64_t bufferAddress = static_cast<uint64_t>(Buffer.CurrentPage) * Step.WindowUnits + Step.BufferIndex;
+    if (words)
+        bufferAddress *= 2;
+    if (operation == OpBlankCheck) {
+        LogMessage(" Chip addr: %06lXh  data: %04Xh", chipAddress, unsigned(Step.ChipData));
+    } else if (operation == OpProgram || operation == OpVerify) {
+        LogMessage("  Chip addr: %06lXh  data: %04Xh", chipAddress, unsigned(Step.ChipData));
+        LogMessage("Buffer addr: %06lXh  data: %04Xh", static_cast<unsigned long>(bufferAddress),
+                   unsigned(Step.BufferData));
+    }
+}
+
+int RunOperation(LogLineNumber* stepLogLine, int operation)
+{
+    if (PrepareOperation() != 1)
+        return -1;
+    Step.SocketResult.fill(1);
+    Step.UserBreak = 0;
+    const uint64_t startUs = HostNowUs();
+
+    const Sequence sequence = SequenceOf(operation);
+    int result = 1;
+    bool lastStepFailed = false;
+    for (int i = 0; i < sequence.count && result == 1; ++i) {
+        result = sequence.steps[i](stepLogLine);
+        lastStepFailed = result == -1 && i == sequence.count - 1;
+    }
+    // A sequence ending in the per-socket check is complete for every socket
+    // that passed it, so those sockets get their pass indicator too.
+    const bool perSocketEnd = lastStepFailed && sequence.count > 0 &&
+                              (sequence.steps[sequence.count - 1] == VerifyStep ||
+                               sequence.steps[sequence.count - 1] == BlankCheckStep);
+
+    ResetProgrammer();
+    if (result == 1 || (perSocketEnd && Config.GangAdapter == 1))
+        SetPassIndicators();
+    if (result == -1 && Config.GangSize == 0)
+        ReportFailure(stepLogLine, operation);
+    ClearStatusBar();
+    SwapToPage(0, 0);
+    if (operation == OpRead) {
+        BufferChecksum(Config.BufferStart, Config.BufferEnd);
+        LogMessage("-Checksum : %04Xh", Config.CheckSum & 0xFFFF);
+        Window().RefreshInfoPanel();
+    }
+    LogMessage("--------------------------------> %3.2f Sec.", static_cast<double>(HostNowUs() - startUs) / 1e6);
+    if (operation == OpProgram || operation == OpAuto)
+        CountDevices(result);
+    return result;
+}
+
+void RunOptionCommand(LogLineNumber* stepLogLine)
+{
+    if (PrepareOperation() != 1)
+        return;
+    BeginStep(stepLogLine);
+    Row().Option();
+    ResetProgrammer();
+    Window().RefreshInfoPanel();
+}
+
+void ClearCounters()
+{
+    Driver.TotalCount = Driver.SuccessCount = Driver.FailureCount = 0;
+    Window().ShowCounters(0, 0, 0);
+}
+
+} // namespace velora
