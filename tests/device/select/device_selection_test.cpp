@@ -19,19 +19,11 @@
 namespace velora {
 namespace {
 
-using Fields = std::vector<std::pair<const char*, uint32_t>>;
+using test::DeviceFields;
 
-mklib::DeviceRow Row(int kind, const char* manufacturer, const char* name, const Fields& fields = {})
+mklib::DeviceRow Row(int kind, const char* manufacturer, const char* name, const DeviceFields& fields = {})
 {
-    mklib::DeviceRow row;
-    row.Kind = kind;
-    row.ManufacturerIndex = FindManufacturer(manufacturer);
-    EXPECT_NE(row.ManufacturerIndex, ManufacturerNotFound) << manufacturer;
-    row.Name = name;
-    std::string fault;
-    for (const auto& [field, value] : fields)
-        EXPECT_TRUE(mklib::SetDeviceField(row, field, value, &fault)) << fault;
-    return row;
+    return test::MakeDeviceRow(kind, manufacturer, name, fields);
 }
 
 // The entry the device list makes of a row, for the description texts.
@@ -52,14 +44,7 @@ protected:
     DeviceSelectionTest() { ResetProgramState(); }
     ~DeviceSelectionTest() override { ResetProgramState(); }
 
-    void Install(const std::vector<mklib::DeviceRow>& rows)
-    {
-        mklib::LibraryWriter writer;
-        std::string fault;
-        for (const auto& row : rows)
-            EXPECT_TRUE(writer.AddDevice(row, &fault)) << fault;
-        library.Install(writer);
-    }
+    void Install(const std::vector<mklib::DeviceRow>& rows) { library.InstallDevices(rows); }
 
     std::vector<std::string> EntryNames() const
     {
