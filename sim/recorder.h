@@ -19,8 +19,9 @@ enum class EventKind : uint8_t {
     TimerStart,    // a: count, b: duration in ns (low 32 bits), c: high 32 bits
     SwitchChange,  // a: register, b: latch or bit, c: new state
     RailChange,    // a: DAC channel, b: code
-    Download,      // a: image number or tag, b: bytes decoded
-    Pulse,         // a: socket pin, b: width in ns (low), c: high
+    Download,      // a: image class index (FFFFFFFFh unknown or untagged), b: bytes decoded
+    Pulse,         // a: socket pin, b: width in ns (low), c: high; a high-voltage episode on a pin
+    Hazard,        // a: HazardKind, b: socket pin, c: millivolts
     Count
 };
 

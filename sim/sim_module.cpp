@@ -10,7 +10,8 @@
 // the configuration clock of an FPGA download) leave the frame state alone.
 //
 // Board registers (same in every image):
-//   13  control: DAC select, bias, identification EEPROM lines, strobe
+//   13  control: DAC select, bias, identification EEPROM lines, strobe; read:
+//       bit 0 = identification EEPROM data out
 //   15  bank: clock select (bits 0-1, timer clock 16/8/4/2 MHz), upper bank (bit 7)
 //   normal bank 16 timer scale, 17 timer count (starts a run), 18 DAC code for
 //               the channel selected by 13, 19 prescale, 25 eight addressable
@@ -26,7 +27,16 @@ namespace {
 constexpr uint64_t kTimerClockMHz[4] = {16, 8, 4, 2};
 }
 
-SimModule::SimModule(uint16_t basePort) : base_(basePort) {}
+SimModule::SimModule(uint16_t basePort) : base_(basePort)
+{
+    SetIdentity(IdentityOptions{});
+}
+
+void SimModule::SetIdentity(const IdentityOptions& options)
+{
+    identity_ = BuildIdentityImage(options, rails_.Calibration());
+    eeprom_.Load(identity_, options.addressBits);
+}
 
 SimModule::~SimModule() = default;
 
@@ -39,9 +49,13 @@ std::string SimModule::Describe() const
 
 void SimModule::LoadImage(std::unique_ptr<SimImage> image)
 {
+    // A new configuration (or a cleared FPGA) drives no socket pin until the image
+    // says so.
+    socket_.ReleaseFpga();
     image_ = std::move(image);
     if (image_)
         image_->Attach(*this);
+    socket_.Changed();
 }
 
 bool SimModule::TimerDone() const
@@ -56,8 +70,14 @@ void SimModule::Out(uint16_t port, uint8_t value)
         return;
     recorder_.Add(clock_.NowNs(), EventKind::PortWrite, port, value);
     switch (port & 3) {
-    case 0: DataWrite(value); break;
-    case 2: control_ = value; break;
+    case 0:
+        loader_.DataWrite(value);
+        DataWrite(value);
+        break;
+    case 2:
+        control_ = value;
+        loader_.ControlWrite(value);
+        break;
     default: break;
     }
 }
@@ -109,9 +129,11 @@ void SimModule::WriteLatch(uint8_t& latches, uint8_t value, int reg)
     const uint8_t bit = static_cast<uint8_t>(1u << latch);
     const uint8_t before = latches;
     latches = on ? (latches | bit) : (latches & ~bit);
-    if (latches != before)
-        recorder_.Add(clock_.NowNs(), EventKind::SwitchChange, static_cast<uint32_t>(reg),
-                      static_cast<uint32_t>(latch), on ? 1 : 0);
+    if (latches == before)
+        return;
+    recorder_.Add(clock_.NowNs(), EventKind::SwitchChange, static_cast<uint32_t>(reg),
+                  static_cast<uint32_t>(latch), on ? 1 : 0);
+    socket_.Changed();
 }
 
 void SimModule::WriteRegister(int reg, uint8_t value)
@@ -138,17 +160,32 @@ void SimModule::WriteRegister(int reg, uint8_t value)
                       static_cast<uint32_t>(ns >> 32));
         break;
     }
+    case 13: {
+        const uint8_t bias = (normal_[13] ^ value) & 0x0C;
+        normal_[13] = value;
+        eeprom_.SetLines(value);
+        if (bias)
+            socket_.Changed();
+        break;
+    }
     case 18:
         normal_[18] = value;
-        dac_[normal_[13] & 3] = value;
+        if (rails_.Code(normal_[13] & 3) != value) {
+            rails_.SetCode(normal_[13] & 3, value);
+            socket_.Changed();
+        }
         recorder_.Add(clock_.NowNs(), EventKind::RailChange, normal_[13] & 3u, value);
         break;
     case 25: WriteLatch(supplyLatch_, value, 25); break;
-    default:
-        if ((reg >= 26 && reg <= 31) && normal_[reg] != value)
+    default: {
+        const bool vppSwitches = reg >= 26 && reg <= 31 && normal_[reg] != value;
+        if (vppSwitches)
             recorder_.Add(clock_.NowNs(), EventKind::SwitchChange, static_cast<uint32_t>(reg), value, 0xFF);
         normal_[reg] = value;
+        if (vppSwitches)
+            socket_.Changed();
         break;
+    }
     }
 }
 
@@ -156,6 +193,8 @@ uint8_t SimModule::ReadRegister(int reg)
 {
     if (reg <= 12)
         return image_ ? image_->Read(reg) : 0xFF; // no image: nothing drives the lines
+    if (reg == 13)
+        return eeprom_.DataOut() ? 0x01 : 0x00;
     return 0;
 }
 

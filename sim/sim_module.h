@@ -6,11 +6,21 @@
 // passes registers 0-12 to the loaded FPGA image, and presents read nibbles and
 // the timer-done bit on the status port. Every port access costs about 1 us of
 // virtual time.
+//
+// The board around the registers is composed of its pieces: the identification
+// EEPROM, the DACs and rails, the switch matrix, the gang adapter, the FPGA's
+// configuration loader and the 48-pin socket with whatever chip sits in it.
 #pragma once
 
 #include "platform/port_io.h"
+#include "sim/config_loader.h"
+#include "sim/gang_adapter.h"
+#include "sim/id_eeprom.h"
+#include "sim/rails.h"
 #include "sim/recorder.h"
 #include "sim/sim_image.h"
+#include "sim/socket.h"
+#include "sim/switch_matrix.h"
 #include "sim/virtual_clock.h"
 
 #include <array>
@@ -34,6 +44,7 @@ public:
     uint16_t BasePort() const { return base_; }
     VirtualClock& Clock() { return clock_; }
     Recorder& Record() { return recorder_; }
+    const Recorder& Record() const { return recorder_; }
 
     // Board state, as tests and the simulated board see it.
     /// A normal-bank register 13-31 (or 0-12 as last written).
@@ -44,7 +55,7 @@ public:
     /// The latches of register 25 (normal bank) as a byte.
     uint8_t SupplyLatches() const { return supplyLatch_; }
     /// The code last written to DAC channel 0-3.
-    uint8_t DacCode(int channel) const { return dac_[channel & 3]; }
+    uint8_t DacCode(int channel) const { return rails_.Code(channel); }
     bool UpperBankSelected() const { return normal_[15] & 0x80; }
     uint8_t ControlPortValue() const { return control_; }
 
@@ -55,6 +66,25 @@ public:
     /// Loads an FPGA image class (null unloads: registers 0-12 stop answering).
     void LoadImage(std::unique_ptr<SimImage> image);
     SimImage* Image() { return image_.get(); }
+    /// Class name of the loaded image, "" when none is loaded.
+    const char* ImageClassName() const { return image_ ? image_->ClassName() : ""; }
+
+    // The board's pieces.
+    SimRails& Rails() { return rails_; }
+    const SimRails& Rails() const { return rails_; }
+    SimIdEeprom& IdEeprom() { return eeprom_; }
+    SimGangAdapter& Gang() { return gang_; }
+    SimConfigLoader& Loader() { return loader_; }
+    SimSocket& Socket() { return socket_; }
+    const SimSocket& Socket() const { return socket_; }
+    /// The switches of socket pin 1-48 now closed.
+    PinSwitches Switches(int pin) const { return ClosedSwitches(*this, pin); }
+
+    /// Gives the module the identification `options` describe (regenerated from
+    /// the board's own calibration unless they carry one).
+    void SetIdentity(const IdentityOptions& options);
+    /// The 128 bytes the EEPROM was last loaded with.
+    const std::array<uint8_t, 128>& IdentityImage() const { return identity_; }
 
     // Fault knobs.
     /// The timer never raises its done bit (a module that stopped answering).
@@ -92,13 +122,19 @@ private:
     std::array<uint8_t, 32> normal_{};
     std::array<uint8_t, 16> upper_{};
     uint8_t supplyLatch_ = 0;
-    std::array<uint8_t, 4> dac_{};
     uint8_t control_ = 0;
 
     uint64_t timerEndNs_ = 0;
     uint64_t timerRunNs_ = 0;
 
+    SimRails rails_;
+    SimIdEeprom eeprom_;
+    std::array<uint8_t, 128> identity_{};
+    SimGangAdapter gang_{*this};
+    SimConfigLoader loader_{*this};
     std::unique_ptr<SimImage> image_;
+    // Last: it reads the pieces above when it settles.
+    SimSocket socket_{*this};
 };
 
 } // namespace velora::sim

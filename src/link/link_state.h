@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // The programmer link's state: the register shadow, the installed delay
-// operations and what the link knows of the module. One instance, `Link`.
+// operations, the module's identification image and calibration, the pin buses
+// and what the link knows of the loaded FPGA image. One instance, `Link`.
 #pragma once
 
 #include <array>
@@ -16,6 +17,11 @@ void NoLinkDelayPulse(uint32_t n);
 void NoLinkDelayUs(uint32_t n);
 
 inline constexpr int kNoDownload = -1;
+
+inline constexpr int ModuleIdImageSize = 128;
+inline constexpr int PinBusCount = 4;
+/// A bus holds up to 49 socket pins and the 0 that ends it.
+inline constexpr int PinBusSlotSize = 50;
 
 struct LinkState {
     /// Last value written to the registers that need read-modify-write: pin
@@ -33,8 +39,23 @@ struct LinkState {
     /// with -1 and the next detection decides whether the module is back.
     bool LinkLost = false;
 
-    /// The FPGA image now loaded; none until a download succeeds.
+    /// The FPGA image now loaded; none until a download succeeds, and none again
+    /// after a detection that found no module (it may have lost power, and with it
+    /// its image).
     int CurrentDownloadNumber = kNoDownload;
+
+    /// The 64 words of the identification EEPROM, word i little-endian at byte 2i
+    /// (layout in link/detect.h); all "X" after a failed detection.
+    std::array<uint8_t, ModuleIdImageSize> ModuleIdImage{};
+    /// The 100 DAC calibration codes inside ModuleIdImage once detection has found
+    /// the module; null before, and again after a failed detection, so that no
+    /// level is set from an image that is not a module's.
+    const uint8_t* CalibrationTablePtr = nullptr;
+    /// RegControl as the identification EEPROM lines leave it (only bits 10h-40h).
+    int IdEepromLines = 0;
+
+    /// Socket pins of the pin buses, each list ended by 0.
+    std::array<std::array<uint8_t, PinBusSlotSize>, PinBusCount> PinBusTable{};
 };
 
 extern LinkState Link;

@@ -214,6 +214,7 @@ void BuildAlgorithmTable(std::span<const FamilyModule* const> families)
     for (AlgorithmEntry& e : Algorithms.AlgorithmTable)
         e = {Flags(EmptyRowClass, 0), AlgNotSupported, AlgReadNotSupported, AlgNotSupported, AlgNotSupported,
              AlgNotSupported, AlgNotSupported};
+    Algorithms.EncryptionProgrammers.fill(nullptr);
 
     for (const UsedAlgorithmRow& row : UsedAlgorithmRows) {
         AlgorithmEntry& e = Algorithms.AlgorithmTable[static_cast<size_t>(row.Number)];
@@ -231,6 +232,9 @@ void BuildAlgorithmTable(std::span<const FamilyModule* const> families)
             e.Erase = family->Erase;
         if (row.Slots[3] == 'S' && family->Secure)
             e.Secure = family->Secure;
+        for (int n : EncryptionAlgorithms)
+            if (n == row.Number)
+                Algorithms.EncryptionProgrammers[static_cast<size_t>(n)] = family->ProgramEncryption;
         if (row.OptionEntry && row.OptionEntry != kNoOptionDialog && family->Option && family->OptionName &&
             std::strcmp(family->OptionName, row.OptionEntry) == 0)
             e.Option = family->Option;
@@ -242,6 +246,13 @@ const AlgorithmEntry* FindAlgorithm(int number)
     if (number < 0 || number >= AlgorithmTableRows)
         return nullptr;
     return &Algorithms.AlgorithmTable[static_cast<size_t>(number)];
+}
+
+StepEntry EncryptionProgrammer(int number)
+{
+    if (number < 0 || number >= AlgorithmTableRows)
+        return nullptr;
+    return Algorithms.EncryptionProgrammers[static_cast<size_t>(number)];
 }
 
 } // namespace velora

@@ -62,6 +62,9 @@ struct FamilyModule {
     /// The option entry's name as the row list gives it, and the entry.
     const char* OptionName;
     StepEntry Option;
+    /// The encryption-table programmer, for the rows whose encryption step calls
+    /// one; not a slot of the table.
+    StepEntry ProgramEncryption = nullptr;
 };
 
 /// One used row: the slots are four letters of "RPES", '-' where the row holds a
@@ -88,7 +91,11 @@ std::span<const FamilyModule* const> RegisteredFamilies();
 
 struct AlgorithmState {
     std::array<AlgorithmEntry, AlgorithmTableRows> AlgorithmTable{};
+    std::array<StepEntry, AlgorithmTableRows> EncryptionProgrammers{};
 };
+
+/// Algorithms whose encryption step has a table programmer.
+inline constexpr int EncryptionAlgorithms[] = {100, 104, 107, 173};
 
 extern AlgorithmState Algorithms;
 
@@ -98,5 +105,8 @@ void BuildAlgorithmTable(std::span<const FamilyModule* const> families);
 /// The row of an algorithm number; null for a number outside 0-304, which must be
 /// refused rather than looked up.
 const AlgorithmEntry* FindAlgorithm(int number);
+
+/// The encryption-table programmer of an algorithm, or null when it has none.
+StepEntry EncryptionProgrammer(int number);
 
 } // namespace velora

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/program_state.h"
 
+#include "buffer/buffer_state.h"
+#include "buffer/step_state.h"
 #include "device/device_record.h"
 #include "device/library.h"
 #include "link/link_state.h"
@@ -19,6 +21,8 @@ void ResetProgramState()
     Link = LinkState{};
     Log = LogState{};
     BuildAlgorithmTable(RegisteredFamilies());
+    Buffer = BufferState{};
+    Step = StepState{};
 }
 
 } // namespace velora

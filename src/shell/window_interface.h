@@ -40,6 +40,8 @@ public:
     }
     /// The device or settings changed: redraw the information panel.
     virtual void RefreshInfoPanel() {}
+    /// The program counters of the main window changed.
+    virtual void ShowCounters(int total, int success, int failure) { (void)total, (void)success, (void)failure; }
 };
 
 /// Installs the window interface (not owned); null installs the do-nothing one.

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // A window stand-in for core tests: it mirrors the log as the main window would,
-// keeps progress and status texts, and answers message boxes from a script.
+// keeps progress and status texts, answers message boxes from a script and can
+// act as the user while events are let through.
 #pragma once
 
 #include "shell/window_interface.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,7 +28,12 @@ public:
         if (panel >= 0 && panel < 8)
             status[static_cast<size_t>(panel)] = text;
     }
-    void ProcessEvents() override { ++eventsProcessed; }
+    void ProcessEvents() override
+    {
+        ++eventsProcessed;
+        if (onProcessEvents)
+            onProcessEvents();
+    }
     MessageAnswer ShowMessage(const std::string& text, const std::string& caption, MessageButtons buttons) override
     {
         messages.push_back(text);
@@ -39,12 +46,21 @@ public:
         return WindowInterface::ShowMessage(text, caption, buttons);
     }
     void RefreshInfoPanel() override { ++infoRefreshes; }
+    void ShowCounters(int total, int success, int failure) override
+    {
+        counters[0] = total;
+        counters[1] = success;
+        counters[2] = failure;
+    }
 
     std::vector<std::string> lines;
     int progress = 0;
     std::string status[8];
     int eventsProcessed = 0;
+    /// Runs inside ProcessEvents: what the user does while events are let through.
+    std::function<void()> onProcessEvents;
     int infoRefreshes = 0;
+    int counters[3]{};
     std::vector<std::string> messages;
     std::deque<MessageAnswer> answers;
 };

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // The common test fixture: a clean program state, a fake window, and a simulated
-// module installed as the port.
+// module installed as the port. A test fails when it leaves a hazard on the
+// simulated socket (a short, Vpp without Vcc, contention, over-voltage); a test
+// that provokes one on purpose checks it and clears it.
 #pragma once
 
 #include "platform/port_io.h"
@@ -20,6 +22,10 @@ protected:
     {
         InstallPort(nullptr);
         ResetProgramState();
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(module.Socket().Hazards().empty()) << module.Socket().DescribeHazards();
     }
 
     FakeWindow window;

@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// A chip in the simulated socket. It is wired by package pin: the socket maps its
+// pins onto socket pins at the position it was inserted, gives it the settled
+// level and voltage of every pin and the rail voltages, and takes what it drives.
+// Every chip carries the protection diodes of a CMOS or bipolar input (each
+// signal pin to its Vcc pins, its ground pins to each signal pin and to Vcc);
+// those are what an unpowered chip shows to the socket and what the insertion
+// test finds.
+//
+// The socket calls Sense once the pins have settled after every change on the
+// board, and then asks Output for every pin; when outputs changed it settles
+// again (a few rounds at most), so a chip sees each clock edge once.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace velora::sim {
+
+enum class Drive : uint8_t { None, Low, High };
+
+/// What a chip pin drives: nothing, low, or high at `mv` (0 takes the chip's own
+/// supply voltage).
+struct ChipOutput {
+    Drive drive = Drive::None;
+    int32_t mv = 0;
+    bool operator==(const ChipOutput&) const = default;
+};
+
+/// The settled socket as a chip sees it, by package pin.
+class ChipView {
+public:
+    virtual ~ChipView() = default;
+    virtual int32_t Millivolts(int packagePin) const = 0;
+    /// Logic level: 1 at or above 1.4 V.
+    virtual bool Level(int packagePin) const = 0;
+    /// Lowest voltage on the chip's Vcc pins less the highest on its ground pins.
+    virtual int32_t SupplyMillivolts() const = 0;
+    /// A rail by DAC select value 0-3.
+    virtual int32_t RailMillivolts(int channel) const = 0;
+    /// Virtual time, for pulse widths and busy times.
+    virtual uint64_t NowNs() const = 0;
+};
+
+class SimChip {
+public:
+    /// pinCount package pins; vccPins and gndPins are package pin numbers.
+    SimChip(int pinCount, std::vector<int> vccPins, std::vector<int> gndPins)
+        : pinCount_(pinCount), vccPins_(std::move(vccPins)), gndPins_(std::move(gndPins))
+    {
+    }
+    virtual ~SimChip() = default;
+
+    virtual const char* Name() const = 0;
+    int PinCount() const { return pinCount_; }
+    const std::vector<int>& VccPins() const { return vccPins_; }
+    const std::vector<int>& GndPins() const { return gndPins_; }
+    bool IsSupplyPin(int packagePin) const;
+
+    /// The pins have settled after a change: react to levels and edges.
+    virtual void Sense(const ChipView& view) { (void)view; }
+    /// What package pin p drives now.
+    virtual ChipOutput Output(int packagePin) const
+    {
+        (void)packagePin;
+        return {};
+    }
+    /// Above this a pin is over its rating (recorded as a hazard).
+    virtual int32_t MaxMillivolts(int packagePin) const
+    {
+        (void)packagePin;
+        return 7000;
+    }
+    /// Whether a programming voltage while the chip has no Vcc is a hazard; a
+    /// chip whose programming mode is entered Vpp-first says no.
+    virtual bool VppNeedsVcc() const { return true; }
+
+private:
+    int pinCount_;
+    std::vector<int> vccPins_;
+    std::vector<int> gndPins_;
+};
+
+/// An unpowered chip that does nothing but show its diodes: what the insertion
+/// test sees of any chip in the socket.
+class PassiveChip final : public SimChip {
+public:
+    using SimChip::SimChip;
+    const char* Name() const override { return "passive"; }
+};
+
+inline bool SimChip::IsSupplyPin(int packagePin) const
+{
+    for (const int p : vccPins_)
+        if (p == packagePin)
+            return true;
+    for (const int p : gndPins_)
+        if (p == packagePin)
+            return true;
+    return false;
+}
+
+} // namespace velora::sim

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "buffer/buffer_helpers.h"
+
+#include "shell/config_options.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace velora {
+
+void AddToChecksum(const uint8_t* bytes, size_t n)
+{
+    uint32_t sum = Config.CheckSum;
+    size_t i = 0;
+    // Eight bytes at a time: the even and the odd bytes of a 64-bit word add up
+    // in four 16-bit lanes, which 128 words cannot overflow (128 × 2 × FFh).
+    constexpr uint64_t kLowBytes = 0x00FF00FF00FF00FFull;
+    constexpr uint64_t kLowHalves = 0x0000FFFF0000FFFFull;
+    while (n - i >= 8) {
+        const size_t words = std::min<size_t>((n - i) / 8, 128);
+        uint64_t lanes = 0;
+        for (size_t w = 0; w < words; ++w, i += 8) {
+            uint64_t x;
+            std::memcpy(&x, bytes + i, sizeof x);
+            lanes += (x & kLowBytes) + ((x >> 8) & kLowBytes);
+        }
+        lanes = (lanes & kLowHalves) + ((lanes >> 16) & kLowHalves);
+        sum += static_cast<uint32_t>(lanes) + static_cast<uint32_t>(lanes >> 32);
+    }
+    for (; i < n; ++i)
+        sum += bytes[i];
+    Config.CheckSum = sum;
+}
+
+uint32_t ParseHexText(std::string_view text)
+{
+    size_t first = 0;
+    while (first < text.size() && text[first] == '0')
+        ++first;
+    // Digits beyond the eighth from the end would be shifted out of 32 bits.
+    constexpr size_t kDigits = 8;
+    if (text.size() - first > kDigits)
+        first = text.size() - kDigits;
+
+    uint32_t value = 0;
+    unsigned shift = 0;
+    for (size_t i = text.size(); i > first; --i, shift += 4) {
+        unsigned char c = static_cast<unsigned char>(text[i - 1]);
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<unsigned char>(c - 'a' + 'A');
+        uint32_t digit = c < ':' ? uint32_t(c) - '0' : uint32_t(c) - 0x37;
+        value += digit << shift;
+    }
+    return value;
+}
+
+int FindCharIndex(std::string_view text, char c)
+{
+    for (size_t i = 0; i < text.size() && text[i] != '\0'; ++i)
+        if (text[i] == c)
+            return static_cast<int>(i + 1);
+    return 0;
+}
+
+} // namespace velora

@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The data buffer's state: the page window (one 64 KB page of the buffer plus 256
+// spare bytes that belong to the start of the next page), the swap file that holds
+// every page, and the other work buffers allocated at start-up. One instance,
+// `Buffer`; InitBuffers (data_buffer.h) fills it, FreeBuffers empties it.
+#pragma once
+
+#include "platform/files.h"
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace velora {
+
+// BufferWindowWords sees the window as little-endian 16-bit units, as the word
+// families and the data files expect.
+static_assert(std::endian::native == std::endian::little, "the page window assumes a little-endian host");
+
+inline constexpr uint32_t kPageBytes = 0x10000;
+inline constexpr uint32_t kSpareBytes = 0x100;
+/// Bytes moved between the window and the swap file at each page change: the page
+/// and its 256 spare bytes, which overlap the first 256 bytes of the next page.
+inline constexpr uint32_t kWindowMoveBytes = kPageBytes + kSpareBytes;
+/// Bytes allocated for the window: one more than are moved.
+inline constexpr uint32_t kWindowAllocBytes = kWindowMoveBytes + 1;
+/// 16-bit units of BufferWindowWords that lie in the moved part of the window.
+inline constexpr uint32_t kWindowMoveWords = kWindowMoveBytes / 2;
+
+/// Each vector list: 10000h bytes of vectors and a terminating byte.
+inline constexpr size_t kVectorBufferBytes = 0x10001;
+inline constexpr int kVectorTestList = 0;
+inline constexpr int kIcTestList = 1;
+
+inline constexpr int kEncTableBytes = 128;
+
+constexpr std::array<uint8_t, kEncTableBytes> ErasedEncTable()
+{
+    std::array<uint8_t, kEncTableBytes> t{};
+    t.fill(0xFF);
+    return t;
+}
+
+struct BufferState {
+    /// The window's storage, allocated as 16-bit units so that BufferWindowWords is
+    /// a view of objects of its own type; BufferWindow sees the same bytes.
+    std::unique_ptr<uint16_t[]> WindowStorage;
+    uint8_t* BufferWindow = nullptr;
+    uint16_t* BufferWindowWords = nullptr;
+
+    std::unique_ptr<SwapStorage> SwapFile;
+    int32_t CurrentPage = 0; // page the window holds
+    int32_t PageCount = 1;   // pages in the swap file
+
+    /// The vector test's and the IC test's vector lists.
+    std::array<std::vector<uint8_t>, 2> VectorBuffer;
+    std::array<uint8_t, kEncTableBytes> EncTable = ErasedEncTable();
+
+    /// 0: a GAL-type device programmed as itself; 1-21: the simple PAL type it
+    /// emulates (index into the type list of the PAL-type option dialog).
+    int32_t PalEmulationMode = 0;
+};
+
+extern BufferState Buffer;
+
+} // namespace velora

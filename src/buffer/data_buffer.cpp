@@ -1,0 +1,334 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The swap file always ends 256 bytes past its last page: those bytes are where
+// the last page's spare bytes go when its window is written back, so they are the
+// first 256 bytes of the page that comes next. Growing the file therefore appends
+// after them and keeps them, and a new page is read back from the file like any
+// other, so a record that ran past the end of the last page is not lost.
+//
+// Growth is checked against the free space it needs before a byte is written, and
+// every write is checked: a full disk ends the operation with "Disk write failure."
+// in the log and never counts as success.
+#include "buffer/data_buffer.h"
+
+#include "buffer/buffer_helpers.h"
+#include "buffer/buffer_state.h"
+#include "device/device_record.h"
+#include "device/library.h"
+#include "shell/config_options.h"
+#include "shell/log.h"
+#include "shell/window_interface.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace velora {
+
+namespace {
+
+constexpr uint32_t kLastPage = 0xFFFF; // addresses are 32 bits
+
+uint64_t PageOffset(int64_t page)
+{
+    return static_cast<uint64_t>(page) * kPageBytes;
+}
+
+uint8_t FillByte()
+{
+    return static_cast<uint8_t>(Config.Fill & 0xFF);
+}
+
+void ShowMessageBox(const char* text)
+{
+    Window().ShowMessage(text, "", MessageButtons::Ok);
+}
+
+bool WriteBackWindow()
+{
+    if (!Buffer.SwapFile->WriteAt(Buffer.BufferWindow, kWindowMoveBytes, PageOffset(Buffer.CurrentPage))) {
+        PrintErrorMessage(ErrDiskWrite);
+        return false;
+    }
+    return true;
+}
+
+// Reads `page` into the window. On a failed read the page the window held (just
+// written back) is read again, so the window never holds bytes of no page.
+bool LoadWindow(int32_t page)
+{
+    if (Buffer.SwapFile->ReadAt(Buffer.BufferWindow, kWindowMoveBytes, PageOffset(page))) {
+        Buffer.CurrentPage = page;
+        return true;
+    }
+    PrintErrorMessage(ErrDiskRead);
+    Buffer.SwapFile->ReadAt(Buffer.BufferWindow, kWindowMoveBytes, PageOffset(Buffer.CurrentPage));
+    return false;
+}
+
+// Extends the swap file with Config.Fill pages up to and including `lastPage`.
+int GrowSwapFile(int64_t lastPage)
+{
+    if (lastPage < Buffer.PageCount)
+        return 1;
+    const uint64_t fileEnd = PageOffset(Buffer.PageCount) + kSpareBytes;
+    const uint64_t newEnd = PageOffset(lastPage + 1) + kSpareBytes;
+    if (GetDiskFreeBytes() < newEnd - fileEnd) {
+        ShowMessageBox("Not enough disk space!");
+        return -1;
+    }
+    std::vector<uint8_t> fill(kPageBytes, FillByte());
+    for (uint64_t at = fileEnd; at < newEnd;) {
+        size_t n = static_cast<size_t>(std::min<uint64_t>(newEnd - at, kPageBytes));
+        if (!Buffer.SwapFile->WriteAt(fill.data(), n, at)) {
+            PrintErrorMessage(ErrDiskWrite);
+            return -1;
+        }
+        at += n;
+    }
+    Buffer.PageCount = static_cast<int32_t>(lastPage + 1);
+    return 1;
+}
+
+bool RangeAccepted(uint32_t start, uint32_t end)
+{
+    if (start <= end)
+        return true;
+    PrintErrorMessage(ErrBufferAddressMismatch);
+    return false;
+}
+
+// Walks buffer bytes start..end page by page (the buffer grown first to hold
+// them), handing each piece in the window to `piece`, which returns false to stop.
+template <typename Piece> int WalkRange(uint32_t start, uint32_t end, Piece piece)
+{
+    if (!Buffer.SwapFile || GrowSwapFile(end >> 16) != 1)
+        return -1;
+    uint64_t address = start;
+    uint64_t remaining = uint64_t(end) - start + 1;
+    while (remaining > 0) {
+        const auto a = static_cast<uint32_t>(address);
+        if (static_cast<int32_t>(a >> 16) != Buffer.CurrentPage && SwapToPage(a, 0) != 1)
+            return -1;
+        const uint32_t offset = a & (kPageBytes - 1);
+        const auto n = static_cast<uint32_t>(std::min<uint64_t>(remaining, kPageBytes - offset));
+        if (!piece(Buffer.BufferWindow + offset, n))
+            return -1;
+        address += n;
+        remaining -= n;
+    }
+    return 1;
+}
+
+} // namespace
+
+int InitBuffers()
+{
+    FreeBuffers();
+    Buffer.CurrentPage = 0;
+    Buffer.PageCount = 1;
+    Buffer.WindowStorage = std::make_unique<uint16_t[]>((kWindowAllocBytes + 1) / 2);
+    Buffer.BufferWindowWords = Buffer.WindowStorage.get();
+    Buffer.BufferWindow = reinterpret_cast<uint8_t*>(Buffer.WindowStorage.get());
+    std::memset(Buffer.BufferWindow, FillByte(), kWindowMoveBytes);
+
+    Library.LibraryCache.assign(LibraryBlockSize + 1, 0);
+    Library.LibraryCacheBlock = kNoCacheBlock;
+    for (auto& list : Buffer.VectorBuffer)
+        list.assign(kVectorBufferBytes, 0);
+    Buffer.EncTable = ErasedEncTable();
+
+    std::string error;
+    Buffer.SwapFile = CreateSwapFile(error);
+    if (Buffer.SwapFile && !Buffer.SwapFile->WriteAt(Buffer.BufferWindow, kWindowMoveBytes, 0)) {
+        error = "cannot write the swap file";
+        Buffer.SwapFile.reset();
+    }
+    if (!Buffer.SwapFile) {
+        PrintErrorMessage(ErrSwapCreate);
+        LogMessage(" %s", error.c_str());
+        return -1;
+    }
+    return 1;
+}
+
+void FreeBuffers()
+{
+    Buffer.SwapFile.reset();
+    Buffer.BufferWindow = nullptr;
+    Buffer.BufferWindowWords = nullptr;
+    Buffer.WindowStorage.reset();
+    for (auto& list : Buffer.VectorBuffer)
+        std::vector<uint8_t>().swap(list);
+    std::vector<uint8_t>().swap(Library.LibraryCache);
+    Library.LibraryCacheBlock = kNoCacheBlock;
+    Buffer.CurrentPage = 0;
+    Buffer.PageCount = 1;
+}
+
+int SwapToPage(uint32_t address, int extend)
+{
+    if (!Buffer.SwapFile) {
+        ShowMessageBox("Can not swap");
+        return -1;
+    }
+    const auto page = static_cast<int32_t>(address >> 16);
+    if (page == Buffer.CurrentPage)
+        return WriteBackWindow() ? 1 : -1;
+    if (page < Buffer.PageCount)
+        extend = 0;
+    if (extend != 0) {
+        if (GrowSwapFile(page) != 1)
+            return -1;
+    } else if (page > Buffer.PageCount - 1) {
+        ShowMessageBox("Can not swap");
+        return -1;
+    }
+    if (!WriteBackWindow() || !LoadWindow(page))
+        return -1;
+    return 1;
+}
+
+int LoadBinaryFile(uint32_t fileOffset, uint32_t bufferStart, const std::string& name)
+{
+    InputFile file;
+    if (!file.Open(name)) {
+        ShowMessageBox("Can't open file!");
+        return -1;
+    }
+    const uint64_t length = file.Size();
+    if (length < fileOffset) {
+        ShowMessageBox("Offset is begger then file size!");
+        return -1;
+    }
+    if (!Buffer.SwapFile) {
+        ShowMessageBox("Can not swap");
+        return -1;
+    }
+    const uint64_t n = length - fileOffset;
+    if (n == 0)
+        return SwapToPage(0, 0);
+    const uint64_t last = uint64_t(bufferStart) + n - 1;
+    if (last >> 16 > kLastPage) {
+        PrintErrorMessage(ErrFileTooLarge);
+        return -1;
+    }
+    if (GrowSwapFile(static_cast<int64_t>(last >> 16)) != 1 || !WriteBackWindow())
+        return -1;
+
+    // The data goes straight into the swap file, with the window as the transfer
+    // block; page 0 is read back into the window afterwards, whatever happened.
+    int result = 1;
+    for (uint64_t done = 0; done < n;) {
+        const auto block = static_cast<size_t>(std::min<uint64_t>(n - done, kPageBytes));
+        if (file.ReadAt(Buffer.BufferWindow, block, fileOffset + done) != static_cast<long long>(block)) {
+            PrintErrorMessage(ErrDiskRead);
+            result = -1;
+            break;
+        }
+        if (!Buffer.SwapFile->WriteAt(Buffer.BufferWindow, block, bufferStart + done)) {
+            PrintErrorMessage(ErrDiskWrite);
+            result = -1;
+            break;
+        }
+        done += block;
+    }
+    if (!Buffer.SwapFile->ReadAt(Buffer.BufferWindow, kWindowMoveBytes, 0)) {
+        PrintErrorMessage(ErrDiskRead);
+        result = -1;
+    }
+    Buffer.CurrentPage = 0;
+    return result;
+}
+
+int LoadBinary(const std::string& name, uint32_t fileOffset, uint32_t bufferStart)
+{
+    return LoadBinaryFile(fileOffset, bufferStart, name);
+}
+
+int SaveBinaryFile(uint32_t start, uint32_t end, const std::string& name)
+{
+    if (!RangeAccepted(start, end))
+        return -1;
+    OutputFile out;
+    if (!out.Create(name)) {
+        ShowMessageBox("Can't open file!");
+        return -1;
+    }
+    bool written = true;
+    int result = WalkRange(start, end, [&](const uint8_t* bytes, uint32_t n) {
+        written = out.Write(bytes, n);
+        return written;
+    });
+    if (result == 1 && !out.Commit())
+        written = false;
+    if (!written) {
+        PrintErrorMessage(ErrDiskWrite);
+        return -1;
+    }
+    return result;
+}
+
+int SaveBinary(const std::string& name, uint32_t start, uint32_t end)
+{
+    return SaveBinaryFile(start, end, name);
+}
+
+int FillBuffer(uint32_t start, uint32_t end, int value)
+{
+    if (!RangeAccepted(start, end))
+        return -1;
+    const auto v = static_cast<uint8_t>(value & 0xFF);
+    return WalkRange(start, end, [v](uint8_t* bytes, uint32_t n) {
+        std::memset(bytes, v, n);
+        return true;
+    });
+}
+
+ChecksumRoutine ChecksumRoutineOf(int algorithmNumber)
+{
+    switch (algorithmNumber) {
+    case 110: case 114: return ChecksumRoutine::Pic12;
+    case 111: case 115: return ChecksumRoutine::Pic14;
+    case 112: return ChecksumRoutine::Pic14Flash;
+    case 113: return ChecksumRoutine::Pic16;
+    case 250: case 251: case 252: return ChecksumRoutine::Epld;
+    case 150: return ChecksumRoutine::OtpMcu32k;
+    case 151: return ChecksumRoutine::OtpMcu64k;
+    default: return ChecksumRoutine::PlainSum;
+    }
+}
+
+uint32_t BufferChecksum(uint32_t start, uint32_t end)
+{
+    // The families' own checksums. Each family fills in its case when it arrives
+    // (ChecksumPic12 ... ChecksumPic16, ComputeEpldChecksum, ChecksumOtpMcu32k and
+    // ChecksumOtpMcu64k, each returning the CheckSum it set); until then the plain
+    // sum below stands in.
+    switch (ChecksumRoutineOf(Device.AlgorithmNumber)) {
+    case ChecksumRoutine::Pic12:
+    case ChecksumRoutine::Pic14:
+    case ChecksumRoutine::Pic14Flash:
+    case ChecksumRoutine::Pic16:
+    case ChecksumRoutine::Epld:
+    case ChecksumRoutine::OtpMcu32k:
+    case ChecksumRoutine::OtpMcu64k:
+    case ChecksumRoutine::PlainSum:
+        break;
+    }
+    if (Device.DeviceSize == 0 || !RangeAccepted(start, end))
+        return Config.CheckSum;
+    Config.CheckSum = 0;
+    WalkRange(start, end, [](const uint8_t* bytes, uint32_t n) {
+        AddToChecksum(bytes, n);
+        return true;
+    });
+    return Config.CheckSum;
+}
+
+uint64_t GetDiskFreeBytes()
+{
+    return Buffer.SwapFile ? Buffer.SwapFile->FreeBytes() : FreeBytesAt(TemporaryDirectory());
+}
+
+} // namespace velora

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The data buffer: any number of 64 KB pages in the swap file, one of them held in
+// the page window that the rest of the program reads and writes directly. Byte n
+// of the buffer is byte n mod 10000h of the window while the window holds page
+// n div 10000h. The window is always moved together with its 256 spare bytes, so a
+// unit or record that runs past the end of a page lands in the next page.
+//
+// Every function that can fail returns 1 or -1 and has told the user why: a
+// message box for the conditions the user can act on ("Not enough disk space!",
+// "Can not swap", "Can't open file!"), a line in the log for failed reads and
+// writes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace velora {
+
+/// Allocates the page window (filled with Config.Fill), the library cache, the
+/// vector lists and the encryption table, and creates the swap file with page 0.
+/// Returns -1, with "Cannot create swap area." in the log, when no swap file can
+/// be made.
+int InitBuffers();
+/// Releases the work buffers and closes the swap file (which is already unlinked).
+void FreeBuffers();
+
+/// Brings the page of `address` into the window, after writing the window back.
+/// With `extend` 1 a page beyond the swap file is created first (as Config.Fill
+/// bytes, together with every page before it); with 0 such a page is refused
+/// ("Can not swap"). Asking for the page already held only writes it back.
+int SwapToPage(uint32_t address, int extend);
+
+/// Copies the file `name`, from `fileOffset` to its end, into the buffer at
+/// `bufferStart`, growing the buffer to take it all. The window holds page 0
+/// afterwards.
+int LoadBinaryFile(uint32_t fileOffset, uint32_t bufferStart, const std::string& name);
+int LoadBinary(const std::string& name, uint32_t fileOffset, uint32_t bufferStart);
+
+/// Writes buffer bytes start..end to the file `name`, whole or not at all. Parts
+/// of the range beyond the swap file are created as Config.Fill bytes first.
+int SaveBinaryFile(uint32_t start, uint32_t end, const std::string& name);
+int SaveBinary(const std::string& name, uint32_t start, uint32_t end);
+
+/// Sets buffer bytes start..end to `value`, growing the buffer when needed. The
+/// last page filled stays in the window.
+int FillBuffer(uint32_t start, uint32_t end, int value);
+
+/// Devices whose buffer checksum is not the plain sum of the range.
+enum class ChecksumRoutine { PlainSum, Pic12, Pic14, Pic14Flash, Pic16, Epld, OtpMcu32k, OtpMcu64k };
+ChecksumRoutine ChecksumRoutineOf(int algorithmNumber);
+
+/// The buffer checksum into Config.CheckSum, returned: the family's own checksum
+/// for the devices that have one, else the 32-bit sum of bytes start..end
+/// (unchanged for a device of size 0, and for a range that ends before it starts).
+uint32_t BufferChecksum(uint32_t start, uint32_t end);
+
+/// Free bytes on the file system of the swap file (of the temporary directory
+/// before the swap file exists); 0 when they cannot be read.
+uint64_t GetDiskFreeBytes();
+
+} // namespace velora

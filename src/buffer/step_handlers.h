@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The per-unit step handlers that byte- and word-wide families call for every
+// unit they read, the page advance inside a step, the compare line, the progress
+// report (where a user break is noticed and window events are let through) and
+// the status-bar helpers.
+//
+// Calling pattern of a byte-wide family, per device address from ChipStart to
+// ChipEnd: ReportProgressEvery (stop on anything but 1); read the unit into
+// Step.ChipData (or program it); StepByte (stop on -1); when BufferPageUsedUp(),
+// NextBufferPage or NextBufferPageIf (mode). The page test is "reached or passed":
+// a split mode or an odd buffer start can step over the exact end of the page.
+#pragma once
+
+#include "buffer/step_state.h"
+
+#include <cstdint>
+
+namespace velora {
+
+/// The buffer side of a step's start: sets the step globals from the split mode,
+/// the device and Config.ChipStart/BufferStart, moves the window to the page that
+/// holds BufferStart (growing the buffer when needed) and resets the progress
+/// display. BufferIndex starts at BufferStart's place within that page (a byte
+/// address, halved for word devices) plus SplitOffset, so the pass takes its data
+/// from BufferStart on. Returns the result of the page move.
+int BeginBufferStep();
+
+/// Handles the byte unit at BufferIndex, with ChipData set by the family: store it
+/// (read), compare it with BlankValue, ErasedValue or the buffer, or write its
+/// compare line. Returns -1 on a mismatch, leaving BufferIndex on the unit.
+int StepByte(int mode);
+/// The same for a 16-bit unit of BufferWindowWords, byte-swapped against the
+/// device when Config.ByteSwap is set. Modes 1 and 6 return 1 without a check and
+/// without advancing: word families check their programmed units themselves.
+int StepWord(int mode);
+
+/// Appends the compare line of the current unit to Step.CompareFile when
+/// BufferData and ChipData differ. Returns 1, or -1 (with "Disk write failure."
+/// in the log) when the line could not be written.
+int WriteCompareLine();
+/// The compare handler of families with their own step handlers.
+int WriteCompareStep();
+
+/// True once BufferIndex has reached or passed the end of the page.
+inline bool BufferPageUsedUp()
+{
+    return Step.BufferIndex >= Step.WindowUnits;
+}
+
+/// Moves the window to the next page (growing the buffer when needed) and keeps
+/// BufferIndex on the same unit within it. -1, with "Cannot create swap area." in
+/// the log, when the window cannot be moved.
+int NextBufferPage();
+/// NextBufferPage when `flag` is not 0 (families pass their mode, so a blank
+/// check never moves the window), else 1.
+int NextBufferPageIf(int flag);
+
+/// 1 to go on, 3 while Step.UserBreak is set. Shows the percentage done when it
+/// rises, and lets pending window events through (at most every 20 ms), which is
+/// when the break controls can set the flag.
+int ReportProgress(uint32_t address);
+/// ReportProgress at every ProgressInterval-th address, 1 between them.
+int ReportProgressEvery(uint32_t address);
+
+void ResetProgress();
+void SetProgressBar(int position);
+/// Shows "%d.%d sec" of `tenths` in status panel 1.
+void ShowElapsedTime(int tenths);
+/// Shows done × 100 / total percent and `done`; a total of 0 shows 100%.
+int ShowTestProgress(uint32_t done, uint32_t total);
+void ClearStatusBar();
+
+} // namespace velora

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The step globals: what one step of an operation (blank check, read, verify,
+// program, compare, erase check) shares between the operation driver, the device
+// family and the step handlers. BeginBufferStep sets them at the start of every
+// step; SocketResult and UserBreak are set once per operation by the driver. One
+// instance, `Step`.
+#pragma once
+
+#include "shell/algorithm_table.h" // RunModeValue: how a handler treats a unit
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+
+namespace velora {
+
+inline constexpr int kMaxSockets = 8;
+
+struct StepState {
+    int32_t ErrorFlag = 0;
+    int32_t BlankValue = 0xFF;       // 1 for a PLD
+    int32_t BlankWordValue = 0xFFFF;
+    int32_t ErasedValue = 0;
+    int32_t ReportEachFuse = 1;
+    int32_t StepPageCount = 0;       // pages advanced by NextBufferPage in this step
+    int32_t SplitOffset = 0;
+    int32_t AddressStep = 1;         // buffer units per device unit
+    int32_t SocketIndex = 0;
+    std::array<int32_t, kMaxSockets> SocketResult{1, 1, 1, 1, 1, 1, 1, 1};
+    uint32_t BufferIndex = 0;        // bytes, or 16-bit units for word devices
+    uint32_t FailAddress = 0;
+    uint32_t WindowUnits = 0x10000;  // 8000h for word devices
+    int32_t ChipData = 0;
+    int32_t BufferData = 0;
+    int32_t StepVcc = 0;             // 0.1 V
+    int32_t ProgressInterval = 256;
+    int32_t ProgressPercent = 0;
+    int32_t ProgressTick = 0;
+    /// Set by the window's break controls; the progress report returns 3 while set.
+    int32_t UserBreak = 0;
+
+    /// The data-compare report while the compare step runs (opened and closed by
+    /// the driver); the compare handlers append their lines to it.
+    std::FILE* CompareFile = nullptr;
+    /// Host time before which the progress report does not let window events
+    /// through again; 0 lets the next report through at once.
+    uint64_t EventsDueUs = 0;
+};
+
+extern StepState Step;
+
+} // namespace velora

@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// File access the data buffer needs from the system: the swap file behind the
+// page window, free space on its file system, data files opened for reading
+// without the risk of blocking on a FIFO or reading a device node, and data files
+// written whole or not at all (a temporary file beside the target, renamed over
+// it only when every byte reached the disk).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace velora {
+
+/// The random-access store behind the page window. The file implementation is a
+/// private temporary file; tests wrap it to inject failures (a full disk, an I/O
+/// error after some bytes).
+class SwapStorage {
+public:
+    virtual ~SwapStorage() = default;
+    /// Writes all `n` bytes at `offset`. False on any failure, errno telling why.
+    virtual bool WriteAt(const void* data, size_t n, uint64_t offset) = 0;
+    /// Reads exactly `n` bytes at `offset`. False on an error or a short read.
+    virtual bool ReadAt(void* data, size_t n, uint64_t offset) = 0;
+    /// Bytes still available to the program on the store's file system; 0 when
+    /// they cannot be read.
+    virtual uint64_t FreeBytes() = 0;
+};
+
+/// The directory for temporary files: $TMPDIR when it names one, else /tmp.
+std::string TemporaryDirectory();
+
+/// Creates the swap file in the temporary directory, readable only by the user,
+/// and unlinks it at once, so it disappears when closed or when the program dies.
+/// Null on failure, with the reason in `error`.
+std::unique_ptr<SwapStorage> CreateSwapFile(std::string& error);
+
+/// Free bytes available to the user on the file system holding `path`; 0 when
+/// they cannot be read.
+uint64_t FreeBytesAt(const std::string& path);
+
+/// A data file opened for reading. Only regular files are accepted: a FIFO would
+/// block the program and a device node has no length.
+class InputFile {
+public:
+    InputFile() = default;
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    ~InputFile();
+
+    /// False when the file cannot be opened or is not a regular file.
+    bool Open(const std::string& path);
+    uint64_t Size() const { return size_; }
+    /// Reads up to `n` bytes at `offset`; returns the count, -1 on an error.
+    long long ReadAt(void* data, size_t n, uint64_t offset);
+
+private:
+    int fd_ = -1;
+    uint64_t size_ = 0;
+};
+
+/// A data file written whole or not at all. Bytes go to a temporary file in the
+/// target's directory; Commit flushes it to the disk and renames it over the
+/// target. Without a successful Commit the target is left as it was and the
+/// temporary file is removed.
+class OutputFile {
+public:
+    OutputFile() = default;
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    ~OutputFile();
+
+    /// False when the temporary file cannot be created.
+    bool Create(const std::string& path);
+    /// False when not every byte could be written (a full disk, an I/O error).
+    bool Write(const void* data, size_t n);
+    /// False when the data could not be flushed or the rename failed.
+    bool Commit();
+
+private:
+    void Discard();
+
+    int fd_ = -1;
+    std::string path_;
+    std::string tempPath_;
+};
+
+} // namespace velora

@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The buffer tests' fixture: a clean program state, a fake window, a device of
+// 64 KB and freshly allocated buffers with their own swap file. FaultyStorage
+// wraps the swap file to run out of disk space on demand.
+#pragma once
+
+#include "buffer/buffer_state.h"
+#include "buffer/data_buffer.h"
+#include "device/device_record.h"
+#include "shell/config_options.h"
+#include "shell/log.h"
+#include "shell/program_state.h"
+#include "support/fake_window.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+
+namespace velora::test {
+
+class FaultyStorage final : public SwapStorage {
+public:
+    explicit FaultyStorage(std::unique_ptr<SwapStorage> inner) : inner_(std::move(inner)) {}
+
+    bool WriteAt(const void* data, size_t n, uint64_t offset) override
+    {
+        if (n > writeBudget) {
+            errno = ENOSPC;
+            return false;
+        }
+        writeBudget -= n;
+        bytesWritten += n;
+        return inner_->WriteAt(data, n, offset);
+    }
+    bool ReadAt(void* data, size_t n, uint64_t offset) override { return inner_->ReadAt(data, n, offset); }
+    uint64_t FreeBytes() override { return std::min(freeBytes, inner_->FreeBytes()); }
+
+    /// Bytes that may still be written before writes fail as on a full disk.
+    uint64_t writeBudget = std::numeric_limits<uint64_t>::max();
+    /// What the file system reports as free.
+    uint64_t freeBytes = std::numeric_limits<uint64_t>::max();
+    uint64_t bytesWritten = 0;
+
+private:
+    std::unique_ptr<SwapStorage> inner_;
+};
+
+class BufferTest : public ::testing::Test {
+protected:
+    BufferTest()
+    {
+        ResetProgramState();
+        Device = DeviceRecord{};
+        Device.DeviceSize = 0x10000;
+    }
+    ~BufferTest() override
+    {
+        FreeBuffers();
+        ResetProgramState();
+        Device = DeviceRecord{};
+    }
+    void SetUp() override { ASSERT_EQ(InitBuffers(), 1); }
+
+    /// Byte `address` of the buffer, read through the window.
+    uint8_t BufferByte(uint32_t address)
+    {
+        EXPECT_EQ(SwapToPage(address, 0), 1);
+        return Buffer.BufferWindow[address & 0xFFFF];
+    }
+
+    FaultyStorage& InstallFaultyStorage()
+    {
+        auto faulty = std::make_unique<FaultyStorage>(std::move(Buffer.SwapFile));
+        FaultyStorage& ref = *faulty;
+        Buffer.SwapFile = std::move(faulty);
+        return ref;
+    }
+
+    bool LogHas(const std::string& line) const
+    {
+        return std::find(Log.Lines.begin(), Log.Lines.end(), line) != Log.Lines.end();
+    }
+
+    FakeWindow window;
+};
+
+} // namespace velora::test

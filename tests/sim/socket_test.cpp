@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "link/registers.h"
+#include "sim/hazards.h"
+#include "sim/pin_image.h"
+#include "sim/sim_module.h"
+#include "support/program_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace velora {
+namespace {
+
+using sim::HazardKind;
+using sim::HazardLog;
+
+TEST(SimHazardLog, AConditionCountsOnceItHasLastedItsMinimum)
+{
+    HazardLog log;
+    log.minimumNs = {0, 1000, 0, 0};
+    log.Begin(0);
+    log.Note(HazardKind::VppWithoutVcc, 5, 12000);
+    log.Note(HazardKind::SupplyShort, 6, 0);
+    EXPECT_EQ(log.End(), 1); // the short at once
+    log.Begin(500);
+    EXPECT_EQ(log.End(), 0); // both ended; the Vpp lasted 500 ns
+    log.Begin(600);
+    log.Note(HazardKind::VppWithoutVcc, 5, 12000);
+    log.End();
+    EXPECT_EQ(log.Records(1500).size(), 1u);
+    EXPECT_EQ(log.Records(1700).size(), 2u);
+    EXPECT_EQ(log.Records(1700)[1].startNs, 600u);
+    log.Clear();
+    log.Begin(2000);
+    log.Note(HazardKind::VppWithoutVcc, 5, 12000);
+    EXPECT_EQ(log.End(), 0); // still the same condition: not recorded twice
+    EXPECT_TRUE(log.Records(5000).empty());
+}
+
+class SimSocketTest : public test::ProgramTest {
+protected:
+    SimSocketTest() { module.LoadImage(std::make_unique<sim::PinImage>()); }
+};
+
+TEST_F(SimSocketTest, BiasFloatingAndDrivers)
+{
+    sim::SimSocket& s = module.Socket();
+    WriteReg(RegControl, 0x00);
+    EXPECT_TRUE(s.Level(7)); // released and unbiased: floats high
+    s.floatingHigh = false;
+    s.Changed();
+    EXPECT_FALSE(s.Level(7));
+    WriteReg(RegControl, CtlBiasOn);
+    EXPECT_TRUE(s.Level(7));
+    WriteReg(RegControl, CtlBiasOn | CtlBiasPullDown);
+    EXPECT_FALSE(s.Level(7));
+    WriteReg(0, 0x00); // pins 1-8 driven, at level 0
+    WriteReg(1, 0x40); // pin 7 high
+    EXPECT_TRUE(s.Level(7));
+    EXPECT_EQ(s.Millivolts(7), 5000);
+    EXPECT_EQ(ReadReg(0), 0x40);
+    WriteReg(0, 0xFF);
+}
+
+TEST_F(SimSocketTest, GroundBeatsADriverAndIsRecordedAsContention)
+{
+    WriteReg(0, 0x00);
+    WriteReg(1, 0x01); // pin 1 driven high
+    SetUpperLatch(22, 6, 1); // pin 1's ground switch
+    EXPECT_EQ(module.Socket().Millivolts(1), 0);
+    module.Clock().Advance(100'000);
+    EXPECT_TRUE(module.Socket().HasHazard(HazardKind::Contention));
+    SetUpperLatch(22, 6, 0);
+    module.Socket().ClearHazards();
+}
+
+TEST_F(SimSocketTest, AChipMustFitTheSocket)
+{
+    sim::SimSocket& s = module.Socket();
+    using sim::PassiveChip;
+    EXPECT_EQ(s.Insert(std::make_unique<PassiveChip>(20, std::vector<int>{20}, std::vector<int>{10}), 30), nullptr);
+    EXPECT_EQ(s.Insert(std::make_unique<PassiveChip>(8, std::vector<int>{9}, std::vector<int>{4}), 1), nullptr);
+    EXPECT_EQ(s.InsertCentred(std::make_unique<PassiveChip>(68, std::vector<int>{1}, std::vector<int>{2})), nullptr);
+    ASSERT_NE(s.InsertCentred(std::make_unique<PassiveChip>(48, std::vector<int>{48}, std::vector<int>{24})), nullptr);
+    EXPECT_EQ(s.ChipFirstPin(), 1);
+    s.Remove();
+    EXPECT_EQ(s.Chip(), nullptr);
+}
+
+} // namespace
+} // namespace velora
