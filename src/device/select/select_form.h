@@ -40,8 +40,6 @@ public:
     /// Shows the window without waiting and brings it to the front.
     void ShowSelectDialog();
 
-    const SelectDialogState& State() const { return state_; }
-
 signals:
     /// OK made a device current (the device record and the recent devices are
     /// updated); the window has closed.
