@@ -1,16 +1,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/temp_library.h"
 
+#include "device/device_tables.h"
 #include "device/library.h"
 #include "shell/config_options.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 
 namespace velora::test {
+
+mklib::DeviceRow MakeDeviceRow(int kind, const char* manufacturer, const char* name, const DeviceFields& fields)
+{
+    mklib::DeviceRow row;
+    row.Kind = kind;
+    row.ManufacturerIndex = -1;
+    for (int i = 0; i < ManufacturerTableRows; ++i) {
+        if (std::strcmp(ManufacturerTable[i], manufacturer) == 0)
+            row.ManufacturerIndex = i;
+    }
+    EXPECT_GE(row.ManufacturerIndex, 0) << manufacturer << " is not in the manufacturer table";
+    row.Name = name;
+    std::string fault;
+    for (const auto& [field, value] : fields)
+        EXPECT_TRUE(mklib::SetDeviceField(row, field, value, &fault)) << fault;
+    return row;
+}
 
 TempLibrary::TempLibrary()
 {
@@ -45,6 +64,15 @@ void TempLibrary::InstallBytes(const std::vector<uint8_t>& bytes)
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     EXPECT_TRUE(out.good());
     Config.LibraryPath = dir_.string();
+}
+
+void TempLibrary::InstallDevices(const std::vector<mklib::DeviceRow>& rows)
+{
+    mklib::LibraryWriter writer;
+    std::string fault;
+    for (const auto& row : rows)
+        EXPECT_TRUE(writer.AddDevice(row, &fault)) << fault;
+    Install(writer);
 }
 
 } // namespace velora::test

@@ -9,9 +9,16 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 namespace velora::test {
+
+using DeviceFields = std::vector<std::pair<const char*, uint32_t>>;
+
+/// A device of a device list: the manufacturer by its table text, the parameter
+/// fields by name (the test fails on an unknown name or value).
+mklib::DeviceRow MakeDeviceRow(int kind, const char* manufacturer, const char* name, const DeviceFields& fields = {});
 
 class TempLibrary {
 public:
@@ -28,6 +35,8 @@ public:
     void Install(const mklib::LibraryWriter& writer);
     /// Writes `bytes` as vlr.dat and points Config.LibraryPath at the directory.
     void InstallBytes(const std::vector<uint8_t>& bytes);
+    /// Install with a library of these devices (the test fails on a refused row).
+    void InstallDevices(const std::vector<mklib::DeviceRow>& rows);
 
 private:
     std::filesystem::path dir_;

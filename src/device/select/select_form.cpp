@@ -1,0 +1,276 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The controls signal user changes only: whenever the window itself refills a
+// control or moves its selection, the control's signals are blocked, so each
+// handler runs once per user action and never on the window's own updates. The
+// filter box does no completion and keeps no typed text in its list, because its
+// text is the filter and its list holds only the recent devices.
+#include "device/select/select_form.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QStringList>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace velora {
+
+namespace {
+
+// clang-format off
+struct ColumnSpec {
+    const char* Caption;
+    int Width; // pixels
+};
+constexpr ColumnSpec DeviceColumns[] = {
+    {"Device Name", 100},
+    {"Package",      55},
+    {"Adapter",      90},
+};
+// clang-format on
+
+QString Text(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+} // namespace
+
+TSelDev::TSelDev(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("SelDev");
+    setWindowTitle("Select");
+    setModal(false);
+
+    auto* name_label = new QLabel("Name", this);
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName("ComboBox1");
+    ComboBox1->setEditable(true);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox1->setCompleter(nullptr);
+    ComboBox1->setMaxVisibleItems(9);
+    ComboBox1->lineEdit()->setMaxLength(FilterMaxLength);
+    name_label->setBuddy(ComboBox1);
+
+    ListBoxMfg = new QListWidget(this);
+    ListBoxMfg->setObjectName("ListBoxMfg");
+    ListBoxMfg->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListBoxMfg->setMinimumWidth(170);
+
+    ListViewDev = new QTreeWidget(this);
+    ListViewDev->setObjectName("ListViewDev");
+    ListViewDev->setColumnCount(static_cast<int>(std::size(DeviceColumns)));
+    QStringList captions;
+    int list_width = 0;
+    for (int i = 0; i < static_cast<int>(std::size(DeviceColumns)); ++i) {
+        captions << DeviceColumns[i].Caption;
+        ListViewDev->setColumnWidth(i, DeviceColumns[i].Width);
+        list_width += DeviceColumns[i].Width;
+    }
+    ListViewDev->setHeaderLabels(captions);
+    ListViewDev->header()->setStretchLastSection(false);
+    ListViewDev->setRootIsDecorated(false);
+    ListViewDev->setItemsExpandable(false);
+    ListViewDev->setUniformRowHeights(true);
+    ListViewDev->setAllColumnsShowFocus(true);
+    ListViewDev->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListViewDev->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListViewDev->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListViewDev->setMinimumWidth(list_width + 2 * ListViewDev->frameWidth() + 20);
+
+    RadioGroup1 = new QGroupBox("Type Select", this);
+    RadioGroup1->setObjectName("RadioGroup1");
+    RadioGroup1Items = new QButtonGroup(RadioGroup1);
+    auto* type_layout = new QVBoxLayout(RadioGroup1);
+    for (int i = 0; i < TypeSelectCount; ++i) {
+        auto* button = new QRadioButton(TypeSelectGroups[i].Name, RadioGroup1);
+        RadioGroup1Items->addButton(button, i);
+        type_layout->addWidget(button);
+    }
+    type_layout->addStretch();
+    RadioGroup1Items->button(state_.TypeSelect)->setChecked(true);
+
+    MemoInfo = new QPlainTextEdit(this);
+    MemoInfo->setObjectName("MemoInfo");
+    MemoInfo->setReadOnly(true);
+    MemoInfo->setMaximumHeight(MemoInfo->fontMetrics().lineSpacing() * 5 + 12);
+
+    ButtonAdtInfo = new QPushButton("Adapter Info", this);
+    ButtonAdtInfo->setObjectName("ButtonAdtInfo");
+    ButtonAdtInfo->setEnabled(false);
+    ButtonAdtInfo->setAutoDefault(false);
+    BitBtnOk = new QPushButton("OK", this);
+    BitBtnOk->setObjectName("BitBtnOk");
+    BitBtnOk->setDefault(true);
+    BitBtnCancel = new QPushButton("Cancel", this);
+    BitBtnCancel->setObjectName("BitBtnCancel");
+    BitBtnCancel->setAutoDefault(false);
+
+    auto* filter_row = new QHBoxLayout;
+    filter_row->addWidget(name_label);
+    filter_row->addWidget(ComboBox1, 1);
+    auto* lists_row = new QHBoxLayout;
+    lists_row->addWidget(ListBoxMfg);
+    lists_row->addWidget(ListViewDev, 1);
+    lists_row->addWidget(RadioGroup1);
+    auto* buttons_row = new QHBoxLayout;
+    buttons_row->addWidget(ButtonAdtInfo);
+    buttons_row->addStretch();
+    buttons_row->addWidget(BitBtnOk);
+    buttons_row->addWidget(BitBtnCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(filter_row);
+    layout->addLayout(lists_row, 1);
+    layout->addWidget(MemoInfo);
+    layout->addLayout(buttons_row);
+    resize(620, 400);
+
+    connect(ComboBox1, &QComboBox::editTextChanged, this, &TSelDev::ComboBoxChange);
+    connect(ListBoxMfg, &QListWidget::currentRowChanged, this, &TSelDev::ListBoxMfgClick);
+    connect(RadioGroup1Items, &QButtonGroup::idClicked, this, &TSelDev::RadioGroup1Click);
+    connect(ListViewDev, &QTreeWidget::itemSelectionChanged, this, &TSelDev::ListViewDevClick);
+    connect(BitBtnOk, &QPushButton::clicked, this, &TSelDev::BitBtnOkClick);
+    connect(BitBtnCancel, &QPushButton::clicked, this, &TSelDev::BitBtnCancelClick);
+}
+
+void TSelDev::InitSelectDialog()
+{
+    velora::InitSelectDialog(state_);
+    ShowLists(true);
+    SelectFirstManufacturer();
+}
+
+void TSelDev::ShowSelectDialog()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void TSelDev::showEvent(QShowEvent* event)
+{
+    FormActivate();
+    QDialog::showEvent(event);
+}
+
+void TSelDev::FormActivate()
+{
+    // Refilling an editable box's list would also replace its text: the filter
+    // stays what it was.
+    const QString filter = ComboBox1->currentText();
+    const QSignalBlocker blocker(ComboBox1);
+    ComboBox1->clear();
+    for (const std::string& text : RecentDeviceChoices())
+        ComboBox1->addItem(Text(text));
+    ComboBox1->setCurrentIndex(-1);
+    ComboBox1->setEditText(filter);
+}
+
+void TSelDev::ComboBoxChange()
+{
+    FillDeviceLists(state_, FilterText().toStdString(), FirstListedManufacturer, false);
+    ShowLists(true);
+    SelectFirstManufacturer();
+}
+
+void TSelDev::ListBoxMfgClick()
+{
+    const QListWidgetItem* item = ListBoxMfg->currentItem();
+    if (!item)
+        return;
+    FillDeviceLists(state_, FilterText().toStdString(), FindManufacturer(item->text().toStdString()), true);
+    ShowLists(false);
+}
+
+void TSelDev::RadioGroup1Click()
+{
+    state_.TypeSelect = RadioGroup1Items->checkedId();
+    BuildDeviceList(state_);
+    ComboBoxChange();
+}
+
+void TSelDev::ListViewDevClick()
+{
+    const int row = SelectedDeviceRow();
+    if (row < 0)
+        return;
+    ShowDeviceInfo(state_, row);
+    ShowMemoInfo();
+}
+
+void TSelDev::BitBtnOkClick()
+{
+    const DeviceSelectionResult result = ConfirmDeviceSelection(state_, SelectedDeviceRow());
+    if (result != DeviceSelectionResult::Applied) {
+        ShowMemoInfo();
+        return;
+    }
+    emit DeviceSelected();
+    accept();
+}
+
+void TSelDev::BitBtnCancelClick()
+{
+    reject();
+}
+
+void TSelDev::ShowLists(bool manufacturers)
+{
+    if (manufacturers) {
+        const QSignalBlocker blocker(ListBoxMfg);
+        ListBoxMfg->clear();
+        for (const std::string& name : state_.ManufacturerLines)
+            ListBoxMfg->addItem(Text(name));
+    }
+    {
+        const QSignalBlocker blocker(ListViewDev);
+        ListViewDev->clear();
+        QList<QTreeWidgetItem*> rows;
+        rows.reserve(static_cast<qsizetype>(state_.DeviceRows.size()));
+        for (const DeviceRowText& row : state_.DeviceRows)
+            rows.append(new QTreeWidgetItem(QStringList{Text(row.DeviceName), Text(row.Package), Text(row.Adapter)}));
+        ListViewDev->addTopLevelItems(rows);
+    }
+    ShowMemoInfo();
+}
+
+void TSelDev::ShowMemoInfo()
+{
+    QStringList lines;
+    for (const std::string& line : state_.MemoInfo)
+        lines << Text(line);
+    MemoInfo->setPlainText(lines.join('\n'));
+    MemoInfo->moveCursor(QTextCursor::Start);
+    MemoInfo->ensureCursorVisible();
+}
+
+void TSelDev::SelectFirstManufacturer()
+{
+    const QSignalBlocker blocker(ListBoxMfg);
+    if (ListBoxMfg->count() > 0)
+        ListBoxMfg->setCurrentRow(0);
+}
+
+QString TSelDev::FilterText() const
+{
+    return ComboBox1->currentText();
+}
+
+int TSelDev::SelectedDeviceRow() const
+{
+    const QList<QTreeWidgetItem*> selected = ListViewDev->selectedItems();
+    return selected.isEmpty() ? -1 : ListViewDev->indexOfTopLevelItem(selected.first());
+}
+
+} // namespace velora

@@ -1,0 +1,187 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "device/select/select_form.h"
+
+#include "device/device_record.h"
+#include "shell/config_options.h"
+#include "shell/program_state.h"
+#include "support/fake_window.h"
+#include "support/temp_library.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace velora {
+namespace {
+
+using test::MakeDeviceRow;
+
+class SelectFormTest : public ::testing::Test {
+protected:
+    SelectFormTest()
+    {
+        ResetProgramState();
+        library.InstallDevices({MakeDeviceRow(KindEprom, "AMD", "Am27128", {{"PackageIndex", 13}}),
+                                MakeDeviceRow(KindEprom, "INTEL", "2764", {{"PackageIndex", 12}}),
+                                MakeDeviceRow(KindEprom, "AMD", "Am2764", {{"PackageIndex", 28}, {"AdapterCode", 3}}),
+                                MakeDeviceRow(KindPld, "LATTICE", "GAL16V8", {{"PackageIndex", 4}, {"DeviceSize", 2194}}),
+                                MakeDeviceRow(KindProm, "AMD/MMI", "6309")});
+        ApplyDefaultDevice();
+        form = std::make_unique<TSelDev>();
+        QObject::connect(form.get(), &TSelDev::DeviceSelected, [this] { ++selected; });
+    }
+    ~SelectFormTest() override
+    {
+        form.reset();
+        ResetProgramState();
+    }
+
+    template <class T>
+    T* Child(const char* name) const
+    {
+        T* child = form->findChild<T*>(name);
+        EXPECT_NE(child, nullptr) << name;
+        return child;
+    }
+
+    QStringList Manufacturers() const
+    {
+        QStringList names;
+        for (int i = 0; i < Child<QListWidget>("ListBoxMfg")->count(); ++i)
+            names << Child<QListWidget>("ListBoxMfg")->item(i)->text();
+        return names;
+    }
+
+    QStringList Devices(int column = 0) const
+    {
+        QStringList names;
+        const auto* list = Child<QTreeWidget>("ListViewDev");
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            names << list->topLevelItem(i)->text(column);
+        return names;
+    }
+
+    QString Memo() const { return Child<QPlainTextEdit>("MemoInfo")->toPlainText(); }
+
+    void Type(const QString& text)
+    {
+        for (const QChar c : text)
+            Child<QComboBox>("ComboBox1")->lineEdit()->insert(QString(c));
+    }
+
+    test::FakeWindow window;
+    test::TempLibrary library;
+    std::unique_ptr<TSelDev> form;
+    int selected = 0;
+};
+
+TEST_F(SelectFormTest, FillsFromTheLibraryAndTheFilterNarrowsTheLists)
+{
+    form->InitSelectDialog();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->windowTitle(), "Select");
+    EXPECT_FALSE(Child<QPushButton>("ButtonAdtInfo")->isEnabled());
+    const auto* list = Child<QTreeWidget>("ListViewDev");
+    ASSERT_EQ(list->columnCount(), 3);
+    EXPECT_EQ(list->headerItem()->text(0), "Device Name");
+    EXPECT_EQ(list->headerItem()->text(2), "Adapter");
+    EXPECT_EQ(list->columnWidth(0), 100);
+    EXPECT_EQ(list->columnWidth(1), 55);
+    EXPECT_EQ(list->columnWidth(2), 90);
+
+    EXPECT_EQ(Manufacturers(), (QStringList{"AMD", "AMD/MMI", "INTEL", "LATTICE"}));
+    EXPECT_EQ(Child<QListWidget>("ListBoxMfg")->currentRow(), 0);
+    EXPECT_EQ(Devices(), (QStringList{"Am27128", "Am2764"}));
+    EXPECT_EQ(Devices(1), (QStringList{"DIP28", "PLCC44"}));
+    EXPECT_EQ(Memo(), "Total Selected Device: 5, Select: 2");
+
+    Type("gal");
+    EXPECT_EQ(Manufacturers(), QStringList{"LATTICE"});
+    EXPECT_EQ(Devices(), QStringList{"GAL16V8"});
+    EXPECT_EQ(Devices(1), QStringList{"DIP20"});
+
+    Child<QComboBox>("ComboBox1")->lineEdit()->clear();
+    Type("27");
+    EXPECT_EQ(Manufacturers(), (QStringList{"AMD", "INTEL"}));
+    Child<QListWidget>("ListBoxMfg")->setCurrentRow(1);
+    EXPECT_EQ(Manufacturers(), (QStringList{"AMD", "INTEL"}));
+    EXPECT_EQ(Devices(), QStringList{"2764"});
+
+    // The type group reads only its kind's list, the filter still applied.
+    Child<QComboBox>("ComboBox1")->lineEdit()->clear();
+    for (QRadioButton* button : Child<QGroupBox>("RadioGroup1")->findChildren<QRadioButton*>()) {
+        if (button->text() == "PROM")
+            button->click();
+    }
+    EXPECT_EQ(Manufacturers(), QStringList{"AMD/MMI"});
+    EXPECT_EQ(Memo(), "Total Selected Device: 1, Select: 1");
+}
+
+TEST_F(SelectFormTest, OkAppliesTheSelectedDeviceAndSignals)
+{
+    form->InitSelectDialog();
+    form->ShowSelectDialog();
+    ASSERT_TRUE(form->isVisible());
+
+    Child<QPushButton>("BitBtnOk")->click();
+    EXPECT_EQ(Memo(), "Select device first!");
+    EXPECT_EQ(selected, 0);
+    EXPECT_TRUE(form->isVisible());
+
+    Type("gal");
+    auto* list = Child<QTreeWidget>("ListViewDev");
+    list->setCurrentItem(list->topLevelItem(0));
+    EXPECT_TRUE(Memo().startsWith("Manufacturer:LATTICE, Device Name:GAL16V8\nNum. of pins:20, Chip size:2194, "));
+
+    Child<QPushButton>("BitBtnOk")->click();
+    EXPECT_EQ(selected, 1);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(Device.DeviceName, "GAL16V8");
+    EXPECT_EQ(Device.DeviceKind, KindPld);
+    EXPECT_EQ(Config.RecentDeviceCount, 1);
+    EXPECT_EQ(Config.RecentDevices[0], "LATTICE GAL16V8");
+}
+
+TEST_F(SelectFormTest, ShowingOffersTheNewestEightRecentDevicesAndKeepsTheFilter)
+{
+    for (int i = 0; i < kRecentDeviceSlots; ++i)
+        Config.RecentDevices[static_cast<size_t>(i)] = "AMD D" + std::to_string(i);
+    Config.RecentDeviceCount = kRecentDeviceSlots;
+    form->InitSelectDialog();
+    Type("int");
+
+    form->ShowSelectDialog();
+    auto* combo = Child<QComboBox>("ComboBox1");
+    ASSERT_EQ(combo->count(), 8);
+    EXPECT_EQ(combo->itemText(0), "AMD D8");
+    EXPECT_EQ(combo->itemText(7), "AMD D1");
+    EXPECT_EQ(combo->currentText(), "int");
+    EXPECT_EQ(Manufacturers(), QStringList{"INTEL"});
+    EXPECT_EQ(Config.RecentDeviceCount, 8);
+
+    // Picking a recent device makes it the filter.
+    Config.RecentDevices[7] = "AMD Am27128";
+    form->hide();
+    form->ShowSelectDialog();
+    combo->setCurrentIndex(0);
+    EXPECT_EQ(Devices(), QStringList{"Am27128"});
+
+    Child<QPushButton>("BitBtnCancel")->click();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(selected, 0);
+    EXPECT_EQ(Device.DeviceName, "Am27128"); // the default, untouched
+}
+
+} // namespace
+} // namespace velora
