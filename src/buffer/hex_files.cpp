@@ -20,6 +20,7 @@
 #include "shell/log.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -32,6 +33,20 @@ constexpr size_t kReadBlock = 0x10000;
 constexpr uint32_t kProgressStep = 0x1000;
 constexpr uint32_t kTektronixLastAddress = 0xFFFF;
 constexpr int kAsciiHexLineBytes = 16;
+
+// What each character counts as a digit: its distance from "0", or from "A" - 10
+// above "9" (lower case as upper case). Other characters are not refused; they
+// give what that rule gives, modulo 16 once shifted into place.
+constexpr std::array<uint32_t, 256> DigitValues()
+{
+    std::array<uint32_t, 256> values{};
+    for (uint32_t c = 0; c < 256; ++c) {
+        const uint32_t upper = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+        values[c] = upper < ':' ? upper - '0' : upper - 0x37;
+    }
+    return values;
+}
+constexpr std::array<uint32_t, 256> kDigitValues = DigitValues();
 
 bool IsHexDigit(char c)
 {
@@ -145,7 +160,9 @@ private:
         }
         for (uint32_t i = 0; i < count; ++i) {
             const uint32_t address = HexRecordAddress + i;
-            const auto value = static_cast<uint8_t>(ParseHexDigits(line.data() + offset + stride * i, 2));
+            const char* digits = line.data() + offset + stride * i;
+            const auto value = static_cast<uint8_t>(kDigitValues[static_cast<unsigned char>(digits[0])] << 4 |
+                                                    kDigitValues[static_cast<unsigned char>(digits[1])]);
             if (static_cast<int32_t>(address >> 16) == Buffer.CurrentPage)
                 Buffer.BufferWindow[address & 0xFFFF] = value;
             else if (!StoreBufferByte(address, value)) {
@@ -355,12 +372,8 @@ void LogSaved(uint32_t saved)
 uint32_t ParseHexDigits(const char* text, int n)
 {
     uint32_t value = 0;
-    for (int i = 0; i < n; ++i) {
-        auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<unsigned char>(c - 'a' + 'A');
-        value = (value << 4) + (c < ':' ? uint32_t(c) - '0' : uint32_t(c) - 0x37);
-    }
+    for (int i = 0; i < n; ++i)
+        value = (value << 4) + kDigitValues[static_cast<unsigned char>(text[i])];
     return value;
 }
 
@@ -469,51 +482,66 @@ void HexRecordWriter::AnnounceIntelPage(uint32_t page)
 
 void HexRecordWriter::WriteRecord(uint32_t address, const uint8_t* bytes, uint32_t n)
 {
+    // The record is built in place and handed over whole: at 16 bytes a record
+    // this is the writer's inner loop.
+    char line[16 + 2 * 255];
+    char* p = line;
+    const auto hex2 = [&p](uint32_t value) {
+        *p++ = TextSink::kDigits[(value >> 4) & 15];
+        *p++ = TextSink::kDigits[value & 15];
+    };
     uint32_t sum = 0;
-    for (uint32_t i = 0; i < n; ++i)
-        sum += bytes[i];
+    const auto data = [&] {
+        for (uint32_t i = 0; i < n; ++i) {
+            hex2(bytes[i]);
+            sum += bytes[i];
+        }
+    };
     switch (type_) {
     case HexIntel: {
         if (address >> 16 != announcedPage_)
             AnnounceIntelPage(address >> 16);
-        const auto hi = static_cast<uint8_t>(address >> 8);
-        const auto lo = static_cast<uint8_t>(address);
-        out_.Put(':');
-        out_.Hex2(static_cast<uint8_t>(n));
-        out_.Hex2(hi);
-        out_.Hex2(lo);
-        out_.Append("00");
-        for (uint32_t i = 0; i < n; ++i)
-            out_.Hex2(bytes[i]);
-        out_.Hex2(static_cast<uint8_t>(-(n + hi + lo + sum)));
+        const uint32_t hi = (address >> 8) & 0xFF;
+        const uint32_t lo = address & 0xFF;
+        *p++ = ':';
+        hex2(n);
+        hex2(hi);
+        hex2(lo);
+        hex2(0);
+        data();
+        hex2(-(n + hi + lo + sum));
         break;
     }
     case HexMotorola: {
         const uint32_t count = n + 5;
-        out_.Append("S3");
-        out_.Hex2(static_cast<uint8_t>(count));
-        out_.Hex(address, 8);
-        for (uint32_t i = 0; i < n; ++i)
-            out_.Hex2(bytes[i]);
+        *p++ = 'S';
+        *p++ = '3';
+        hex2(count);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            hex2(address >> shift);
+        data();
         const uint32_t addressSum = (address >> 24) + ((address >> 16) & 0xFF) + ((address >> 8) & 0xFF) + (address & 0xFF);
-        out_.Hex2(static_cast<uint8_t>(~(count + addressSum + sum)));
+        hex2(~(count + addressSum + sum));
         break;
     }
-    default: { // Tektronix
-        out_.Put('/');
-        out_.Hex(address, 4);
-        out_.Hex2(static_cast<uint8_t>(n));
-        out_.Hex2(static_cast<uint8_t>(NibbleSum(address, 4) + NibbleSum(n, 2)));
+    default: { // Tektronix: the checksums add the digits, not the bytes
+        *p++ = '/';
+        hex2(address >> 8);
+        hex2(address);
+        hex2(n);
+        hex2(NibbleSum(address, 4) + NibbleSum(n, 2));
         uint32_t digits = 0;
         for (uint32_t i = 0; i < n; ++i) {
-            out_.Hex2(bytes[i]);
+            hex2(bytes[i]);
             digits += NibbleSum(bytes[i], 2);
         }
-        out_.Hex2(static_cast<uint8_t>(digits));
+        hex2(digits);
         break;
     }
     }
-    out_.Append("\r\n");
+    *p++ = '\r';
+    *p++ = '\n';
+    out_.Append(line, static_cast<size_t>(p - line));
     written_ += n;
 }
 
