@@ -253,12 +253,39 @@ private:
     bool storeFailed_ = false;
 };
 
-uint8_t NibbleSum(uint64_t value, int digits)
+char* AppendHexByte(char* p, uint32_t value)
+{
+    *p++ = TextSink::kDigits[(value >> 4) & 15];
+    *p++ = TextSink::kDigits[value & 15];
+    return p;
+}
+
+uint32_t DigitSum(const char* from, const char* to)
 {
     uint32_t sum = 0;
-    for (int i = 0; i < digits; ++i, value >>= 4)
-        sum += value & 15;
-    return static_cast<uint8_t>(sum);
+    for (; from < to; ++from)
+        sum += kDigitValues[static_cast<unsigned char>(*from)];
+    return sum;
+}
+
+// Appends the checksum of the record line..end and its line end: for Intel the
+// two's complement of the byte values of the digit pairs after ":", for Motorola
+// the one's complement of those after "S3", for Tektronix the sum of the single
+// digits of the data field (from character 9); low 8 bits each.
+char* AppendHexChecksum(const char* line, char* end, int type)
+{
+    uint32_t sum = 0;
+    if (type == HexTektronix) {
+        sum = DigitSum(line + 9, end);
+    } else {
+        for (const char* d = line + (type == HexIntel ? 1 : 2); d + 1 < end; d += 2)
+            sum += kDigitValues[static_cast<unsigned char>(d[0])] << 4 | kDigitValues[static_cast<unsigned char>(d[1])];
+        sum = type == HexIntel ? 0u - sum : ~sum;
+    }
+    end = AppendHexByte(end, sum);
+    *end++ = '\r';
+    *end++ = '\n';
+    return end;
 }
 
 bool HexTypeKnown(int type)
@@ -462,21 +489,20 @@ void HexRecordWriter::AnnounceIntelPage(uint32_t page)
     // A segment record holds address bits 4-19, so from 1 MB on only an extended
     // linear address record can name the page.
     uint32_t value = page;
-    uint8_t kind = 4;
+    uint32_t kind = 4;
     if (!linearRecords_ && page < 0x10) {
         value = page << 12;
         kind = 2;
     } else {
         linearRecords_ = true;
     }
-    const auto hi = static_cast<uint8_t>(value >> 8);
-    const auto lo = static_cast<uint8_t>(value);
-    out_.Append(":020000");
-    out_.Hex2(kind);
-    out_.Hex2(hi);
-    out_.Hex2(lo);
-    out_.Hex2(static_cast<uint8_t>(-(2 + kind + hi + lo)));
-    out_.Append("\r\n");
+    char line[32];
+    char* p = line;
+    *p++ = ':';
+    for (const uint32_t b : {2u, 0u, 0u, kind, value >> 8, value})
+        p = AppendHexByte(p, b);
+    p = AppendHexChecksum(line, p, HexIntel);
+    out_.Append(line, static_cast<size_t>(p - line));
     announcedPage_ = page;
 }
 
@@ -486,61 +512,34 @@ void HexRecordWriter::WriteRecord(uint32_t address, const uint8_t* bytes, uint32
     // this is the writer's inner loop.
     char line[16 + 2 * 255];
     char* p = line;
-    const auto hex2 = [&p](uint32_t value) {
-        *p++ = TextSink::kDigits[(value >> 4) & 15];
-        *p++ = TextSink::kDigits[value & 15];
-    };
-    uint32_t sum = 0;
-    const auto data = [&] {
-        for (uint32_t i = 0; i < n; ++i) {
-            hex2(bytes[i]);
-            sum += bytes[i];
-        }
-    };
     switch (type_) {
-    case HexIntel: {
+    case HexIntel:
         if (address >> 16 != announcedPage_)
             AnnounceIntelPage(address >> 16);
-        const uint32_t hi = (address >> 8) & 0xFF;
-        const uint32_t lo = address & 0xFF;
         *p++ = ':';
-        hex2(n);
-        hex2(hi);
-        hex2(lo);
-        hex2(0);
-        data();
-        hex2(-(n + hi + lo + sum));
+        p = AppendHexByte(p, n);
+        p = AppendHexByte(p, address >> 8);
+        p = AppendHexByte(p, address);
+        p = AppendHexByte(p, 0);
         break;
-    }
-    case HexMotorola: {
-        const uint32_t count = n + 5;
+    case HexMotorola:
         *p++ = 'S';
         *p++ = '3';
-        hex2(count);
+        p = AppendHexByte(p, n + 5);
         for (int shift = 24; shift >= 0; shift -= 8)
-            hex2(address >> shift);
-        data();
-        const uint32_t addressSum = (address >> 24) + ((address >> 16) & 0xFF) + ((address >> 8) & 0xFF) + (address & 0xFF);
-        hex2(~(count + addressSum + sum));
+            p = AppendHexByte(p, address >> shift);
         break;
-    }
-    default: { // Tektronix: the checksums add the digits, not the bytes
+    default: // Tektronix: the header has a checksum of its own digits
         *p++ = '/';
-        hex2(address >> 8);
-        hex2(address);
-        hex2(n);
-        hex2(NibbleSum(address, 4) + NibbleSum(n, 2));
-        uint32_t digits = 0;
-        for (uint32_t i = 0; i < n; ++i) {
-            hex2(bytes[i]);
-            digits += NibbleSum(bytes[i], 2);
-        }
-        hex2(digits);
+        p = AppendHexByte(p, address >> 8);
+        p = AppendHexByte(p, address);
+        p = AppendHexByte(p, n);
+        p = AppendHexByte(p, DigitSum(line + 1, p));
         break;
     }
-    }
-    *p++ = '\r';
-    *p++ = '\n';
+    for (uint32_t i = 0; i < n; ++i)
+        p = AppendHexByte(p, bytes[i]);
+    p = AppendHexChecksum(line, p, type_);
     out_.Append(line, static_cast<size_t>(p - line));
     written_ += n;
 }

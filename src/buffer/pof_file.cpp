@@ -17,7 +17,6 @@ namespace {
 constexpr uint8_t kPofHeader[12] = {'P', 'O', 'F', 0, 0, 0, 1, 0, 3, 0, 0, 0};
 constexpr uint64_t kPacketHead = 6;  // u16 tag, u32 length
 constexpr uint64_t kFuseListHead = 12; // u32 start, u16, u32 count, u16 flags
-constexpr uint64_t kArrayHead = 12;    // six u16 values
 constexpr uint64_t kWindowFuses = uint64_t(kWindowMoveBytes) * 8;
 
 class PofReader {
@@ -32,25 +31,39 @@ public:
 
     void LoadPackets()
     {
-        uint64_t position = sizeof kPofHeader;
-        while (position + kPacketHead <= size_ && !storeFailed_) {
-            const uint16_t tag = file_.U16(position);
-            const uint64_t data = position + kPacketHead;
-            const uint64_t end = data + file_.U32(position + 2);
-            const uint64_t dataEnd = std::min(end, size_);
+        PofPosition = sizeof kPofHeader;
+        while (PofPosition + kPacketHead <= size_ && !storeFailed_) {
+            const uint16_t tag = PofReadU16();
+            const uint32_t length = PofReadU32();
+            const uint64_t end = PofPosition + length;
+            packetEnd_ = std::min(end, size_);
             switch (tag) {
-            case PofTagArray: LoadPofArrayPacket(data, dataEnd); break;
-            case PofTagFuseList: LoadPofFusePacket(data, dataEnd); break;
-            case PofTagEnd: PofTag8Value = file_.U16(data); return;
+            case PofTagArray: LoadPofArrayPacket(); break;
+            case PofTagFuseList: LoadPofFusePacket(); break;
+            case PofTagEnd: PofTag8Value = PofReadU16(); return;
             default: break;
             }
-            position = end;
+            PofPosition = end;
         }
     }
 
     uint16_t PofTag8Value = 0;
 
 private:
+    uint16_t PofReadU16()
+    {
+        const uint16_t v = file_.U16(PofPosition);
+        PofPosition += 2;
+        return v;
+    }
+    uint32_t PofReadU32()
+    {
+        const uint32_t v = file_.U32(PofPosition);
+        PofPosition += 4;
+        return v;
+    }
+    bool PacketHasData(uint64_t n) const { return PofPosition + n <= packetEnd_ && !storeFailed_; }
+
     void StoreByte(uint64_t address, uint8_t value)
     {
         if (address <= kDataFileAddressLimit && !StoreBufferByte(static_cast<uint32_t>(address), value))
@@ -69,53 +82,53 @@ private:
         SetBufferBit(static_cast<uint32_t>(fuse), c == '1' ? 0 : 1);
     }
 
-    void LoadPofFusePacket(uint64_t data, uint64_t end)
+    void LoadPofFusePacket()
     {
-        const uint64_t start = file_.U32(data);
-        const uint64_t count = file_.U32(data + 6);
-        const bool bytes = (file_.U16(data + 10) & 1) != 0;
-        uint64_t p = data + kFuseListHead;
-        for (uint64_t f = start; f < start + count && p < end && !storeFailed_; ++p) {
+        const uint64_t start = PofReadU32();
+        PofReadU16();
+        const uint64_t count = PofReadU32();
+        const bool bytes = (PofReadU16() & 1) != 0;
+        for (uint64_t f = start; f < start + count && PacketHasData(1);) {
+            const uint8_t value = PofFileByte(PofPosition++);
             if (bytes) {
-                StoreByte(f / 8, PofFileByte(p));
+                StoreByte(f / 8, value);
                 f += 8;
             } else {
-                StoreFuseCharacter(f, PofFileByte(p));
+                StoreFuseCharacter(f, value);
                 f += 1;
             }
         }
     }
 
-    void LoadPofArrayPacket(uint64_t data, uint64_t end)
+    void LoadPofArrayPacket()
     {
-        const uint64_t rowStart = file_.U16(data);
-        const uint64_t colStart = file_.U16(data + 2);
-        const uint64_t rowCount = file_.U16(data + 4);
-        const uint64_t colCount = file_.U16(data + 6);
-        const uint16_t mask = file_.U16(data + 8);
-        const bool words = (file_.U16(data + 10) & 1) != 0;
-        const uint64_t unitBytes = words ? 2 : 1;
-        uint64_t p = data + kArrayHead;
+        const uint64_t rowStart = PofReadU16();
+        const uint64_t colStart = PofReadU16();
+        const uint64_t rowCount = PofReadU16();
+        const uint64_t colCount = PofReadU16();
+        const uint16_t mask = PofReadU16();
+        const bool words = (PofReadU16() & 1) != 0;
         for (uint64_t row = rowStart; row < rowStart + rowCount; ++row) {
             for (uint64_t col = colStart; col < colStart + colCount; ++col) {
-                if (p + unitBytes > end || storeFailed_)
+                if (!PacketHasData(words ? 2 : 1))
                     return;
                 const uint64_t a = row * colCount + col;
                 if (words) {
                     // Word a of the 16-bit view: bytes 2a and 2a + 1, one page.
-                    const auto w = static_cast<uint16_t>(file_.U16(p) & mask);
+                    const auto w = static_cast<uint16_t>(PofReadU16() & mask);
                     StoreByte(2 * a, static_cast<uint8_t>(w));
                     StoreByte(2 * a + 1, static_cast<uint8_t>(w >> 8));
                 } else {
-                    StoreByte(a, static_cast<uint8_t>(PofFileByte(p) & mask));
+                    StoreByte(a, static_cast<uint8_t>(PofFileByte(PofPosition++) & mask));
                 }
-                p += unitBytes;
             }
         }
     }
 
+    uint64_t PofPosition = 0;
     CachedSource file_;
     uint64_t size_;
+    uint64_t packetEnd_ = 0; // end of the packet's data within the file
     bool storeFailed_ = false;
 };
 
@@ -129,6 +142,17 @@ void PofWriteU32(TextSink& out, uint32_t value)
 {
     PofWriteU16(out, value & 0xFFFF);
     PofWriteU16(out, value >> 16);
+}
+
+// Buffer bytes 0 .. bytes - 1, the window following their pages.
+int PofWriteFuseData(TextSink& out, uint32_t bytes)
+{
+    if (bytes == 0)
+        return 1;
+    return ForEachBufferPiece(0, bytes - 1, [&](uint8_t* data, uint32_t n) {
+        out.Append(data, n);
+        return true;
+    });
 }
 
 int WritePof(ByteSink& sink)
@@ -154,10 +178,7 @@ int WritePof(ByteSink& sink)
     PofWriteU16(out, 0);
     PofWriteU32(out, static_cast<uint32_t>(bits));
     PofWriteU16(out, 1); // the data are bytes of the buffer, eight fuses each
-    if (bytes > 0 && ForEachBufferPiece(0, bytes - 1, [&](uint8_t* data, uint32_t n) {
-            out.Append(data, n);
-            return true;
-        }) != 1)
+    if (PofWriteFuseData(out, bytes) != 1)
         return -1;
 
     PofWriteU16(out, PofTagEnd);
