@@ -11,12 +11,10 @@
 // by the operation's result.
 #include "shell/operation_driver.h"
 
-#include "buffer/buffer_state.h"
 #include "buffer/data_buffer.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
 #include "device/device_record.h"
-#include "device/device_tables.h"
 #include "link/detect.h"
 #include "link/download.h"
 #include "link/insertion_test.h"
@@ -29,7 +27,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
