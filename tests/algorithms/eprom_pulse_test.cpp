@@ -3,7 +3,10 @@
 
 #include "buffer/step_state.h"
 #include "eprom_fixture.h"
+#include "link/link_state.h"
 #include "link/registers.h"
+#include "sim/eprom_images.h"
+#include "sim/image_registry.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +92,23 @@ TEST_P(EveryDemoDevice, BlankChecksProgramsVerifiesAndReadsBack)
     for (uint32_t u = 0; u < units; u += stride)
         ASSERT_EQ(words ? BufferWord(u) : BufferByte(u), Pattern(u, words)) << std::hex << u;
     EXPECT_EQ(Run(OpVerify), 1) << LogText();
+
+    // A data compare against a buffer that differs in the last unit with data.
+    const uint32_t last = (units - 1) / stride * stride;
+    const uint16_t changed = static_cast<uint16_t>(Pattern(last, words) ^ 0x11);
+    words ? SetBufferWord(last, changed) : SetBufferByte(last, static_cast<uint8_t>(changed));
+    test::TempDir dir;
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    const int compared = Run(OpDataCompare);
+    const auto report = test::ReadFileBytes(dir.File(CompareReportName));
+    std::filesystem::current_path(cwd);
+    ASSERT_EQ(compared, 1) << LogText();
+    const std::string line = words ? FormatText("%08Xh:(%04X)-(%04X)\r\n", last, changed, Pattern(last, true))
+                                   : FormatText("%08Xh:(%02X)-(%02X)\r\n", last, changed, Pattern(last, false));
+    EXPECT_EQ(std::string(report.begin(), report.end()),
+              "Compare file\r\nAddress : (Buffer data)-(Chip data)\r\n" + line);
+
     EXPECT_EQ(Run(OpBlankCheck), -1);
 }
 
@@ -108,30 +128,6 @@ INSTANTIATE_TEST_SUITE_P(Devices, EveryDemoDevice, ::testing::Values(
 
 // ---------------------------------------------------------------------------
 // The 27C256: compare, failures, pulse budget, overprogramming.
-
-TEST_F(EpromTest, DataCompareWritesTheDifferingBytes)
-{
-    Select("AM27C256");
-    for (uint32_t a = 0; a < 0x8000; a += 0x400)
-        SetBufferByte(a, static_cast<uint8_t>(a >> 10));
-    ASSERT_EQ(Run(OpProgram), 1) << LogText();
-    SetBufferByte(0x0C00, 0x44);
-    SetBufferByte(0x7FFF, 0x00);
-
-    test::TempDir dir;
-    const auto cwd = std::filesystem::current_path();
-    std::filesystem::current_path(dir.Path());
-    const int result = Run(OpDataCompare);
-    const auto report = test::ReadFileBytes(dir.File(CompareReportName));
-    std::filesystem::current_path(cwd);
-
-    ASSERT_EQ(result, 1) << LogText();
-    EXPECT_TRUE(LogHas("Create Data Compare file ok!"));
-    EXPECT_EQ(std::string(report.begin(), report.end()),
-              "Compare file\r\nAddress : (Buffer data)-(Chip data)\r\n"
-              "00000C00h:(44)-(03)\r\n"
-              "00007FFFh:(00)-(FF)\r\n");
-}
 
 TEST_F(EpromTest, AStuckBitEndsTheProgramStepWithTheFailureReport)
 {
@@ -250,11 +246,21 @@ TEST_F(EpromTest, TheDefaultDeviceGetsOnePulseAndItsOverprogrammingPulse)
     EXPECT_LE(pulses[1].widthNs, 5'100'000u);
 }
 
-TEST_F(EpromTest, AProgrammingPulseCountsOnlyWithTheProgrammingVoltageOnItsPin)
+// The chip wants 12.75 V for at least 90 us; the device record is spoilt after the
+// chip was made.
+struct WrongPulseCase {
+    const char* name;
+    int vpp;        // 0.01 V
+    int pulseWidth; // us
+};
+
+class WrongPulse : public EpromTest, public ::testing::WithParamInterface<WrongPulseCase> {};
+
+TEST_P(WrongPulse, DoesNotProgramTheCell)
 {
     Select("AM27C256");
-    Device.Vpp = 900; // 9 V: the chip wants 12.75 V
-    Chip().recordPulses = true;
+    Device.Vpp = GetParam().vpp;
+    Device.PulseWidth = GetParam().pulseWidth;
     SetBufferByte(0x10, 0x00);
 
     EXPECT_EQ(Run(OpProgram), -1);
@@ -262,6 +268,13 @@ TEST_F(EpromTest, AProgrammingPulseCountsOnlyWithTheProgrammingVoltageOnItsPin)
     EXPECT_EQ(Chip().Cell(0x10), 0xFF);
     EXPECT_TRUE(LogHas("  Chip addr: 000010h  data: 00FFh")) << LogText();
 }
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, WrongPulse, ::testing::Values(
+    WrongPulseCase{"VppTooLow",     900, 100},
+    WrongPulseCase{"PulseTooShort", 1275, 50}),
+    CaseName<WrongPulseCase>);
+// clang-format on
 
 // ---------------------------------------------------------------------------
 // The 27C4001: eight pages of the buffer.
@@ -455,6 +468,49 @@ TEST_F(EpromTest, Eprom8VariantBlankCheckNamesTheProgrammedAddress)
     EXPECT_TRUE(LogHas("Blank check error!")) << LogText();
     EXPECT_TRUE(LogHas(" Chip addr: 000012h  data: 00BFh")) << LogText();
 }
+
+// The upper address bits reach the part through the address latch of its image;
+// a range that starts inside a block must still address the right cells.
+struct LatchModeCase {
+    const char* name;
+    uint8_t variant;
+    uint8_t latchMode;
+    uint32_t size;
+    uint32_t start;
+    uint32_t end;
+};
+
+class Eprom8VariantLatch : public EpromTest, public ::testing::WithParamInterface<LatchModeCase> {};
+
+TEST_P(Eprom8VariantLatch, ProgramsTheRangeAtItsOwnAddresses)
+{
+    const LatchModeCase& c = GetParam();
+    Select("CY7C291A");
+    Device.Variant = c.variant;
+    Device.DeviceSize = c.size;
+    PlaceChips();
+    module.LoadImage(sim::CreateEprom8VariantImage(sim::TaggedImage("eprom8v", std::vector<uint8_t>{c.latchMode})));
+    Link.CurrentDownloadNumber = Device.DownloadNumber;
+    Config.ChipStart = Config.BufferStart = c.start;
+    Config.ChipEnd = Config.BufferEnd = c.end;
+    for (uint32_t a = c.start; a <= c.end; ++a)
+        SetBufferByte(a, static_cast<uint8_t>(a * 13 + (a >> 8) + 1));
+
+    ASSERT_EQ(Run(OpProgram), 1) << LogText();
+    for (uint32_t a = c.start; a <= c.end; ++a)
+        ASSERT_EQ(Chip().Cell(a), static_cast<uint8_t>(a * 13 + (a >> 8) + 1)) << std::hex << a;
+    EXPECT_EQ(Chip().Cell(c.start - 1), 0x00);
+    EXPECT_EQ(Chip().Cell(c.end + 1), 0x00);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Modes, Eprom8VariantLatch, ::testing::Values(
+    LatchModeCase{"Direct",          3, 0, 0x8000,  0x12F0,  0x1310},
+    LatchModeCase{"LatchedA8ToA15",  4, 1, 0x10000, 0x52F0,  0x5310},
+    LatchModeCase{"LatchedA16A17",   5, 2, 0x40000, 0x2FFF0, 0x30010},
+    LatchModeCase{"LatchedA10A11",   6, 3, 0x1000,  0x3F0,   0x410}),
+    CaseName<LatchModeCase>);
+// clang-format on
 
 TEST_F(EpromTest, Eprom16PulseProgramsAndVerifiesTheExtraWord)
 {
