@@ -24,15 +24,15 @@ constexpr int32_t kEraseLevelLimitMv = 14'600;
 
 } // namespace
 
-EpromChip::EpromChip(EpromChipSpec spec)
-    : SimChip(spec.pinCount, spec.vccPins, spec.gndPins), spec_(std::move(spec)), units_(spec_.units),
-      cells_(units_, static_cast<uint16_t>(spec_.erased & Mask())), given_(units_, 0),
-      extraWord_(static_cast<uint16_t>(spec_.erased & Mask())), dataBitOfPin_(static_cast<size_t>(spec_.pinCount) + 1, -1)
+EpromChip::EpromChip(EpromChipTraits traits)
+    : SimChip(traits.pinCount, traits.vccPins, traits.gndPins), traits_(std::move(traits)), units_(traits_.units),
+      cells_(units_, static_cast<uint16_t>(traits_.erased & Mask())), given_(units_, 0),
+      extraWord_(static_cast<uint16_t>(traits_.erased & Mask())), dataBitOfPin_(static_cast<size_t>(traits_.pinCount) + 1, -1)
 {
-    if (spec_.pins) {
-        const auto& data = spec_.pins->data;
+    if (traits_.pins) {
+        const auto& data = traits_.pins->data;
         for (size_t bit = 0; bit < data.size() && bit < 16; ++bit)
-            if (data[bit] >= 1 && data[bit] <= spec_.pinCount)
+            if (data[bit] >= 1 && data[bit] <= traits_.pinCount)
                 dataBitOfPin_[static_cast<size_t>(data[bit])] = static_cast<int8_t>(bit);
     }
 }
@@ -49,7 +49,7 @@ uint16_t EpromChip::ReadValue(uint32_t unit) const
 bool EpromChip::IsBlank() const
 {
     for (uint32_t u = 0; u < units_; ++u)
-        if (ReadValue(u) != (spec_.erased & Mask()))
+        if (ReadValue(u) != (traits_.erased & Mask()))
             return false;
     return true;
 }
@@ -62,23 +62,23 @@ void EpromChip::SetStuckBits(uint32_t unit, uint16_t mask, uint16_t value)
 uint16_t EpromChip::Programmed(uint16_t cell, uint16_t data) const
 {
     data &= Mask();
-    return spec_.erased == 0 ? static_cast<uint16_t>(cell | data) : static_cast<uint16_t>(cell & data);
+    return traits_.erased == 0 ? static_cast<uint16_t>(cell | data) : static_cast<uint16_t>(cell & data);
 }
 
 bool EpromChip::ExtraSelected() const
 {
-    return spec_.extraWordPin != 0 && extraMv_ > kHighVoltageMv;
+    return traits_.extraWordPin != 0 && extraMv_ > kHighVoltageMv;
 }
 
 bool EpromChip::EraseCondition() const
 {
-    return busProgram_ && spec_.erasePin != 0 && vccMv_ >= spec_.vccProgramMinMv && eraseMv_ >= spec_.eraseMinMv &&
-           vppMv_ >= spec_.eraseMinMv;
+    return busProgram_ && traits_.erasePin != 0 && vccMv_ >= traits_.vccProgramMinMv && eraseMv_ >= traits_.eraseMinMv &&
+           vppMv_ >= traits_.eraseMinMv;
 }
 
 bool EpromChip::ProgramCondition() const
 {
-    return busProgram_ && vccMv_ >= spec_.vccProgramMinMv && std::abs(vppMv_ - spec_.vppMv) <= spec_.vppToleranceMv &&
+    return busProgram_ && vccMv_ >= traits_.vccProgramMinMv && std::abs(vppMv_ - traits_.vppMv) <= traits_.vppToleranceMv &&
            !EraseCondition();
 }
 
@@ -92,10 +92,10 @@ void EpromChip::Bus(uint64_t nowNs, uint32_t unit, uint16_t data, bool programSt
 
 bool EpromChip::BusRead(uint32_t unit, uint16_t* value) const
 {
-    if (vccMv_ < spec_.vccReadMinMv || pulseActive_ || eraseActive_)
+    if (vccMv_ < traits_.vccReadMinMv || pulseActive_ || eraseActive_)
         return false;
     uint16_t v = ExtraSelected() ? extraWord_ : ReadValue(unit);
-    if (spec_.marginPin != 0 && marginMv_ > kHighVoltageMv)
+    if (traits_.marginPin != 0 && marginMv_ > kHighVoltageMv)
         v = static_cast<uint16_t>(~v);
     *value = v & Mask();
     return true;
@@ -127,7 +127,7 @@ void EpromChip::FinishPulse(uint64_t nowNs)
 {
     pulseActive_ = false;
     const uint64_t width = nowNs - pulseStartNs_;
-    const bool counted = width >= spec_.minPulseNs;
+    const bool counted = width >= traits_.minPulseNs;
     if (recordPulses)
         pulses.push_back({pulseUnit_, pulseStartNs_, width, counted, pulseExtra_});
     if (!counted) {
@@ -151,7 +151,7 @@ void EpromChip::FinishPulse(uint64_t nowNs)
 void EpromChip::FinishErase(uint64_t nowNs)
 {
     eraseActive_ = false;
-    if (nowNs - eraseStartNs_ < spec_.eraseMinNs)
+    if (nowNs - eraseStartNs_ < traits_.eraseMinNs)
         return;
     ++countedErasePulses;
     if (++erasePulsesGiven_ >= erasePulsesNeeded)
@@ -160,9 +160,9 @@ void EpromChip::FinishErase(uint64_t nowNs)
 
 void EpromChip::EraseAll()
 {
-    std::fill(cells_.begin(), cells_.end(), static_cast<uint16_t>(spec_.erased & Mask()));
+    std::fill(cells_.begin(), cells_.end(), static_cast<uint16_t>(traits_.erased & Mask()));
     std::fill(given_.begin(), given_.end(), 0);
-    extraWord_ = static_cast<uint16_t>(spec_.erased & Mask());
+    extraWord_ = static_cast<uint16_t>(traits_.erased & Mask());
     erasePulsesGiven_ = 0;
 }
 
@@ -170,18 +170,18 @@ void EpromChip::Sense(const ChipView& view)
 {
     auto pinMv = [&view](int pin) { return pin != 0 ? view.Millivolts(pin) : 0; };
     vccMv_ = view.SupplyMillivolts();
-    vppMv_ = pinMv(spec_.vppPin);
-    eraseMv_ = pinMv(spec_.erasePin);
-    marginMv_ = pinMv(spec_.marginPin);
-    extraMv_ = pinMv(spec_.extraWordPin);
-    if (spec_.pins)
+    vppMv_ = pinMv(traits_.vppPin);
+    eraseMv_ = pinMv(traits_.erasePin);
+    marginMv_ = pinMv(traits_.marginPin);
+    extraMv_ = pinMv(traits_.extraWordPin);
+    if (traits_.pins)
         SensePins(view);
     Update(view.NowNs());
 }
 
 void EpromChip::SensePins(const ChipView& view)
 {
-    const EpromPinWiring& w = *spec_.pins;
+    const EpromPinWiring& w = *traits_.pins;
     auto level = [&view](int pin) { return pin != 0 && view.Level(pin); };
     bool selected = true;
     for (const int p : w.selectLow)
@@ -201,7 +201,7 @@ void EpromChip::SensePins(const ChipView& view)
     const bool readLow = w.readStrobe != 0 && !level(w.readStrobe);
     // One strobe for both: the programming voltage tells a pulse from a read.
     const bool sharedStrobe = w.readStrobe == w.programStrobe;
-    reading_ = selected && readLow && vccMv_ >= spec_.vccReadMinMv && !(sharedStrobe && programVoltage);
+    reading_ = selected && readLow && vccMv_ >= traits_.vccReadMinMv && !(sharedStrobe && programVoltage);
     busUnit_ = Wrap(unit);
     busData_ = data & Mask();
     busProgram_ = selected && programLow && (!sharedStrobe || programVoltage);
@@ -209,7 +209,7 @@ void EpromChip::SensePins(const ChipView& view)
 
 ChipOutput EpromChip::Output(int packagePin) const
 {
-    if (!reading_ || packagePin < 1 || packagePin > spec_.pinCount)
+    if (!reading_ || packagePin < 1 || packagePin > traits_.pinCount)
         return {};
     const int bit = dataBitOfPin_[static_cast<size_t>(packagePin)];
     if (bit < 0)
@@ -223,10 +223,10 @@ int32_t EpromChip::MaxMillivolts(int packagePin) const
 {
     if (packagePin == 0)
         return kSignalLimitMv;
-    if (packagePin == spec_.vppPin || packagePin == spec_.erasePin || packagePin == spec_.marginPin ||
-        packagePin == spec_.extraWordPin) {
-        const int32_t limit = spec_.vppMv + kHighPinMarginMv;
-        return spec_.erasePin != 0 ? std::max(limit, kEraseLevelLimitMv) : limit;
+    if (packagePin == traits_.vppPin || packagePin == traits_.erasePin || packagePin == traits_.marginPin ||
+        packagePin == traits_.extraWordPin) {
+        const int32_t limit = traits_.vppMv + kHighPinMarginMv;
+        return traits_.erasePin != 0 ? std::max(limit, kEraseLevelLimitMv) : limit;
     }
     return kSignalLimitMv;
 }
@@ -308,32 +308,32 @@ std::unique_ptr<SimChip> MakeEpromChip(const DeviceRecord& device)
     if (n < 1 || n > kSocketPins || device.DeviceSize == 0)
         return nullptr;
 
-    EpromChipSpec spec;
-    spec.name = device.DeviceName.empty() ? "EPROM" : device.DeviceName;
-    spec.pinCount = n;
-    spec.vccPins = ListedPins(package.VccPins);
-    spec.gndPins = ListedPins(package.GndPins);
-    spec.vppPin = package.VppPin <= n ? package.VppPin : 0;
-    spec.units = device.DeviceSize;
-    spec.width = device.WordWidth > 8 ? 16 : 8;
+    EpromChipTraits traits;
+    traits.name = device.DeviceName.empty() ? "EPROM" : device.DeviceName;
+    traits.pinCount = n;
+    traits.vccPins = ListedPins(package.VccPins);
+    traits.gndPins = ListedPins(package.GndPins);
+    traits.vppPin = package.VppPin <= n ? package.VppPin : 0;
+    traits.units = device.DeviceSize;
+    traits.width = device.WordWidth > 8 ? 16 : 8;
     const bool erasesToZero = algorithm == 66 || algorithm == 301 || algorithm == 302 ||
                               (algorithm == 0 && device.ManufacturerName == "CYPRESS");
-    spec.erased = erasesToZero ? 0x0000 : (spec.width > 8 ? 0xFFFF : 0xFF);
-    spec.vppMv = device.Vpp * 10;
-    spec.minPulseNs = static_cast<uint64_t>(std::max(device.PulseWidth, 0)) * 900;
+    traits.erased = erasesToZero ? 0x0000 : (traits.width > 8 ? 0xFFFF : 0xFF);
+    traits.vppMv = device.Vpp * 10;
+    traits.minPulseNs = static_cast<uint64_t>(std::max(device.PulseWidth, 0)) * 900;
     if (device.OperationMask & OpMaskErase) {
         if (algorithm == 0)
-            spec.erasePin = PackagePin(n, 34);
+            traits.erasePin = PackagePin(n, 34);
         else if (algorithm == 3 || algorithm == 4)
-            spec.erasePin = PackagePin(n, n == 40 ? 35 : 37);
+            traits.erasePin = PackagePin(n, n == 40 ? 35 : 37);
     }
     if (algorithm == 302)
-        spec.marginPin = PackagePin(n, 30);
+        traits.marginPin = PackagePin(n, 30);
     if (algorithm == 301)
-        spec.extraWordPin = PackagePin(n, 28);
+        traits.extraWordPin = PackagePin(n, 28);
     if (algorithm == 65 || algorithm == 66)
-        spec.pins = PinEpromWiring(algorithm, n);
-    return std::make_unique<EpromChip>(std::move(spec));
+        traits.pins = PinEpromWiring(algorithm, n);
+    return std::make_unique<EpromChip>(std::move(traits));
 }
 
 } // namespace velora::sim

@@ -50,7 +50,7 @@ struct EpromPinWiring {
     std::vector<int> selectHigh;
 };
 
-struct EpromChipSpec {
+struct EpromChipTraits {
     std::string name = "EPROM";
     int pinCount = 28;
     std::vector<int> vccPins{28};
@@ -79,10 +79,10 @@ struct EpromChipSpec {
 
 class EpromChip final : public SimChip {
 public:
-    explicit EpromChip(EpromChipSpec spec);
+    explicit EpromChip(EpromChipTraits traits);
 
-    const char* Name() const override { return spec_.name.c_str(); }
-    const EpromChipSpec& Spec() const { return spec_; }
+    const char* Name() const override { return traits_.name.c_str(); }
+    const EpromChipTraits& Traits() const { return traits_; }
 
     // Contents.
     /// The unit as the cells hold it.
@@ -135,7 +135,7 @@ public:
 
 private:
     uint32_t Wrap(uint32_t unit) const { return units_ ? unit % units_ : 0; }
-    uint16_t Mask() const { return spec_.width > 8 ? 0xFFFF : 0xFF; }
+    uint16_t Mask() const { return traits_.width > 8 ? 0xFFFF : 0xFF; }
     uint16_t Programmed(uint16_t cell, uint16_t data) const;
     bool ExtraSelected() const;
     bool ProgramCondition() const;
@@ -146,7 +146,7 @@ private:
     void EraseAll();
     void SensePins(const ChipView& view);
 
-    EpromChipSpec spec_;
+    EpromChipTraits traits_;
     uint32_t units_;
     std::vector<uint16_t> cells_;
     std::vector<uint8_t> given_; // counted pulses per unit, saturating

@@ -68,7 +68,7 @@ TEST_P(EveryDemoDevice, BlankChecksProgramsVerifiesAndReadsBack)
     const bool words = Device.WordWidth > 8;
     const uint32_t units = Device.DeviceSize;
     const uint32_t stride = GetParam().stride;
-    const uint16_t blank = Chip().Spec().erased;
+    const uint16_t blank = Chip().Traits().erased;
 
     ASSERT_EQ(Run(OpBlankCheck), 1) << LogText();
     ASSERT_EQ(FillBuffer(0, Config.BufferEnd, blank & 0xFF), 1);
@@ -439,7 +439,7 @@ TEST_F(EpromTest, A16BitPartErasesThroughPin35OfItsFortyPinPackage)
     Select("AM27C1024");
     Device.OperationMask |= OpMaskErase;
     PlaceChips();
-    ASSERT_EQ(Chip().Spec().erasePin, 31);
+    ASSERT_EQ(Chip().Traits().erasePin, 31);
     Chip().SetCell(0x10, 0x1234);
     Chip().SetCell(0xFFFF, 0x0000);
 

@@ -34,6 +34,7 @@
 #include "shell/log.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
@@ -164,6 +165,48 @@ int PulseUntilRight(int tries, Pulse&& pulse, ReadsRight&& readsRight)
     return -1;
 }
 
+// The device's row of a variant table; null, with a log line, for a variant the
+// table lacks (the device entry comes from a file and may hold any byte).
+template <typename Row, size_t N>
+const Row* VariantRow(const Row (&table)[N], const char* what)
+{
+    if (Device.Variant < N)
+        return &table[Device.Variant];
+    LogMessage(" Variant %d has no %s.", Device.Variant, what);
+    return nullptr;
+}
+
+// The first steps of every power-up: socket latches and pull-down bias for the
+// chosen Vcc, the rails (the odd programming rail at `vppOdd`, the others at
+// their lowest), ground, and 100 ms to settle.
+void PowerSocket(int vppOdd)
+{
+    PrepareSocket(0, EpromPulse.Vcc);
+    SetVoltages(vppOdd, 0, 0, 0);
+    ConnectGround(kOn);
+    Link.DelayMsOp(100);
+}
+
+// The registers of the address-counter images (Eprom8Generic, EeEprom16) before
+// Vcc: the counter at ChipStart, no socket, lines idle, engine mode 08h.
+void AddressCounterPreset()
+{
+    WriteReg(RegAddressLow, Bits(Config.ChipStart, 0));
+    WriteReg(RegAddressMid, Bits(Config.ChipStart, 8));
+    WriteReg(RegAddressHigh, Bits(Config.ChipStart, 16));
+    WriteReg(RegSocketMask, kNoSocket);
+    WriteReg(RegControlLines, kLinesIdle);
+    WriteReg(RegMode, kModeProgram);
+}
+
+void AddressCounterPowerDown()
+{
+    WriteReg(RegControlLines, kLinesIdle);
+    WriteReg(RegSocketMask, kNoSocket);
+    SwitchVcc(kOff, EpromPulse.Vcc);
+    ConnectGround(kOff);
+}
+
 // ---------------------------------------------------------------------------
 // Eprom8Generic (algorithm 0)
 
@@ -198,14 +241,9 @@ constexpr EpromPulseRow EpromPulseTable[] = {
 // clang-format on
 static_assert(std::size(EpromPulseTable) == 13);
 
-// The variant's row; null, with a log line, for a variant the table lacks (the
-// device entry comes from a file and may hold any byte).
 const EpromPulseRow* Eprom8GenericRow()
 {
-    if (Device.Variant < std::size(EpromPulseTable))
-        return &EpromPulseTable[Device.Variant];
-    LogMessage(" Variant %d has no pulse routine.", Device.Variant);
-    return nullptr;
+    return VariantRow(EpromPulseTable, "pulse routine");
 }
 
 void EpromPulseGated(uint32_t width)
@@ -248,26 +286,15 @@ void Eprom8GenericPowerUp(int mode)
     EpromPulse.Vcc = ModeVcc(mode);
     if (mode == ModeProgram && Device.PulseWidth >= kSlowPulseUs)
         Step.ProgressInterval = kSlowProgressInterval;
-    PrepareSocket(0, EpromPulse.Vcc);
-    SetVoltages(50, 0, 0, 0);
-    ConnectGround(kOn);
-    Link.DelayMsOp(100);
-    WriteReg(RegAddressLow, Bits(Config.ChipStart, 0));
-    WriteReg(RegAddressMid, Bits(Config.ChipStart, 8));
-    WriteReg(RegAddressHigh, Bits(Config.ChipStart, 16));
-    WriteReg(RegSocketMask, kNoSocket);
-    WriteReg(RegControlLines, kLinesIdle);
-    WriteReg(RegMode, kModeProgram);
+    PowerSocket(50);
+    AddressCounterPreset();
     SwitchVcc(kOn, EpromPulse.Vcc);
     Link.DelayMsOp(100);
 }
 
 void Eprom8GenericPowerDown()
 {
-    WriteReg(RegControlLines, kLinesIdle);
-    WriteReg(RegSocketMask, kNoSocket);
-    SwitchVcc(kOff, EpromPulse.Vcc);
-    ConnectGround(kOff);
+    AddressCounterPowerDown();
 }
 
 void Eprom8GenericReadByte()
@@ -488,10 +515,7 @@ static_assert(std::size(EpromVariantTable) == 7);
 
 const EpromVariantRow* Eprom8VariantRow()
 {
-    if (Device.Variant < std::size(EpromVariantTable))
-        return &EpromVariantTable[Device.Variant];
-    LogMessage(" Variant %d has no address mode.", Device.Variant);
-    return nullptr;
+    return VariantRow(EpromVariantTable, "address mode");
 }
 
 bool SpecialCheckMode(const EpromVariantRow& row, int mode)
@@ -508,10 +532,7 @@ void Eprom8VariantPowerUp(const EpromVariantRow& row, int mode)
 {
     Step.BlankValue = 0x00;
     EpromPulse.Vcc = ModeVcc(mode);
-    PrepareSocket(0, EpromPulse.Vcc);
-    SetVoltages(0, 0, 0, 0);
-    ConnectGround(kOn);
-    Link.DelayMsOp(100);
+    PowerSocket(0);
     WriteReg(RegControlLines, kVariantIdle);
     WriteReg(kVariantStrobe, kVariantIdle);
     if (row.HighAddressMode == 0)
@@ -675,10 +696,7 @@ void Eprom16PulsePowerUp()
 {
     Step.BlankWordValue = 0x0000;
     EpromPulse.Vcc = ModeVcc(ModeProgram);
-    PrepareSocket(0, EpromPulse.Vcc);
-    SetVoltages(0, 0, 0, 0);
-    ConnectGround(kOn);
-    Link.DelayMsOp(100);
+    PowerSocket(0);
     WriteReg(RegSocketMask, kPulse16Idle);
     WriteReg(RegControlLines, kPulse16Idle);
     SwitchVcc(kOn, EpromPulse.Vcc);
@@ -792,26 +810,15 @@ constexpr int kEe16PinCountPin35 = 40;
 void EeEprom16PowerUp(int mode)
 {
     EpromPulse.Vcc = ModeVcc(mode);
-    PrepareSocket(0, EpromPulse.Vcc);
-    SetVoltages(0, 0, 0, 0);
-    ConnectGround(kOn);
-    Link.DelayMsOp(100);
-    WriteReg(RegAddressLow, Bits(Config.ChipStart, 0));
-    WriteReg(RegAddressMid, Bits(Config.ChipStart, 8));
-    WriteReg(RegAddressHigh, Bits(Config.ChipStart, 16));
-    WriteReg(RegSocketMask, kNoSocket);
-    WriteReg(RegControlLines, kLinesIdle);
-    WriteReg(RegMode, kModeProgram);
+    PowerSocket(0);
+    AddressCounterPreset();
     SwitchVcc(kOn, EpromPulse.Vcc);
     Link.DelayMsOp(10);
 }
 
 void EeEprom16PowerDown()
 {
-    WriteReg(RegControlLines, kLinesIdle);
-    WriteReg(RegSocketMask, kNoSocket);
-    SwitchVcc(kOff, EpromPulse.Vcc);
-    ConnectGround(kOff);
+    AddressCounterPowerDown();
 }
 
 void EeEprom16Pulse(uint32_t width)
@@ -990,10 +997,7 @@ void PinEprom8KPowerUp(int mode)
     EpromPulse.Vcc = ModeVcc(mode);
     DefinePinEpromDataBus();
     DefinePinBus(kAddressBus, 20, 19, 18, 17, 16, 15, 14, 13, 35, 34, 31, 30, 33, 0);
-    PrepareSocket(0, EpromPulse.Vcc);
-    SetVoltages(0, 0, 0, 0);
-    ConnectGround(kOn);
-    Link.DelayMsOp(100);
+    PowerSocket(0);
     ReleasePinBus(kDataBus, 0, 7);
     for (const int pin : {32, 12, 37, 36, 38})
         SetPin(pin, PinHigh);
@@ -1060,10 +1064,7 @@ void PinEprom16KPowerUp(int mode)
     EpromPulse.Vcc = ModeVcc(mode);
     DefinePinEpromDataBus();
     DefinePinBus(kAddressBus, 20, 19, 18, 17, 16, 15, 14, 13, 35, 34, 31, 33, 12, 36, 0);
-    PrepareSocket(0, EpromPulse.Vcc);
-    SetVoltages(0, 0, 0, 0);
-    ConnectGround(kOn);
-    Link.DelayMsOp(100);
+    PowerSocket(0);
     WritePinBus(kAddressBus, 0, 13, 0);
     ReleasePinBus(kDataBus, 0, 7);
     for (const int pin : {37, 30, 32})
