@@ -25,7 +25,8 @@ constexpr int32_t kEraseLevelLimitMv = 14'600;
 } // namespace
 
 EpromChip::EpromChip(EpromChipTraits traits)
-    : SimChip(traits.pinCount, traits.vccPins, traits.gndPins), traits_(std::move(traits)), units_(traits_.units),
+    : SimChip(traits.pinCount, traits.vccPins, traits.gndPins), traits_(std::move(traits)),
+      units_(std::max<uint32_t>(traits_.units, 1)),
       cells_(units_, static_cast<uint16_t>(traits_.erased & Mask())), given_(units_, 0),
       extraWord_(static_cast<uint16_t>(traits_.erased & Mask())), dataBitOfPin_(static_cast<size_t>(traits_.pinCount) + 1, -1)
 {
@@ -237,6 +238,8 @@ int32_t EpromChip::MaxMillivolts(int packagePin) const
 namespace {
 
 constexpr int kSocketPins = 48;
+// 24 address lines: the most any of these parts (and their images) address.
+constexpr uint32_t kMaxUnits = 1u << 24;
 
 // Package pins of a pin list such as "28" or "3,15,23,35"; 0 names none.
 std::vector<int> ListedPins(const char* list)
@@ -305,7 +308,7 @@ std::unique_ptr<SimChip> MakeEpromChip(const DeviceRecord& device)
         return nullptr;
     const PackageEntry& package = PackageTable[device.PackageIndex];
     const int n = package.PinCount;
-    if (n < 1 || n > kSocketPins || device.DeviceSize == 0)
+    if (n < 1 || n > kSocketPins || device.DeviceSize == 0 || device.DeviceSize > kMaxUnits)
         return nullptr;
 
     EpromChipTraits traits;
