@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/program_state.h"
 
+#include "algorithms/memory/eprom_pulse.h"
 #include "buffer/buffer_state.h"
 #include "buffer/step_state.h"
 #include "device/device_record.h"
@@ -25,6 +26,7 @@ void ResetProgramState()
     Buffer = BufferState{};
     Step = StepState{};
     Driver = DriverState{};
+    EpromPulse = EpromPulseState{};
 }
 
 } // namespace velora
