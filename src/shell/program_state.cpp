@@ -5,6 +5,7 @@
 #include "buffer/step_state.h"
 #include "device/device_record.h"
 #include "device/library.h"
+#include "dialogs/fill_copy.h"
 #include "link/link_state.h"
 #include "shell/algorithm_table.h"
 #include "shell/config_options.h"
@@ -23,6 +24,7 @@ void ResetProgramState()
     BuildAlgorithmTable(RegisteredFamilies());
     Buffer = BufferState{};
     Step = StepState{};
+    FillCopy = FillCopyState{};
 }
 
 } // namespace velora
