@@ -2,11 +2,11 @@
 #include "dialogs/fill_copy.h"
 
 #include "dialogs/editor_fixture.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace velora {
@@ -73,9 +73,7 @@ TEST_F(FillCopyTest, CopyBeyondTheEndGrowsTheBuffer)
 TEST_F(FillCopyTest, TransferFileIsPrivateAndGoesAway)
 {
     test::TempDir temp;
-    const char* previous = std::getenv("TMPDIR");
-    const std::string saved = previous ? previous : "";
-    setenv("TMPDIR", temp.Path().c_str(), 1);
+    const test::ScopedEnv tmpdir("TMPDIR", temp.Path().c_str());
     const auto cwd = std::filesystem::current_path();
     std::filesystem::current_path(temp.Path());
 
@@ -83,10 +81,6 @@ TEST_F(FillCopyTest, TransferFileIsPrivateAndGoesAway)
     EXPECT_TRUE(std::filesystem::is_empty(temp.Path())); // nothing left, none in the current directory
 
     std::filesystem::current_path(cwd);
-    if (previous)
-        setenv("TMPDIR", saved.c_str(), 1);
-    else
-        unsetenv("TMPDIR");
 }
 
 TEST_F(FillCopyTest, FailedSaveLeavesTheBufferUntouched)

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/settings_file.h"
 
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -13,6 +13,7 @@
 namespace velora {
 namespace {
 
+using test::ScopedEnv;
 using test::TempDir;
 using test::WriteFileBytes;
 
@@ -20,34 +21,6 @@ void WriteText(const std::string& path, const std::string& text)
 {
     WriteFileBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
-
-// Sets an environment variable for one test and puts it back afterwards.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name)
-    {
-        const char* old = std::getenv(name);
-        had_ = old != nullptr;
-        if (had_)
-            old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (had_)
-            setenv(name_, old_.c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_ = false;
-    std::string old_;
-};
 
 TEST(SettingsFile, SurvivesARoundTripInNewDirectories)
 {
