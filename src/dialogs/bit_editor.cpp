@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/bit_editor.h"
 
+#include "buffer/buffer_helpers.h"
 #include "buffer/buffer_state.h"
 #include "buffer/data_buffer.h"
 #include "buffer/fuse_map.h"
@@ -16,12 +17,9 @@ namespace {
 
 int DigitValue(char c, bool decimal)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
     if (decimal)
-        return -1;
-    const int u = std::toupper(static_cast<unsigned char>(c));
-    return u >= 'A' && u <= 'F' ? u - 'A' + 10 : -1;
+        return c >= '0' && c <= '9' ? c - '0' : -1;
+    return HexDigitValue(c);
 }
 
 } // namespace

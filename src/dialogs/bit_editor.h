@@ -46,6 +46,8 @@ BitEditorLayout LayOutBitEditor(int visibleColumns, int textWidth);
 
 class BitEditor {
 public:
+    using ColumnType = BitColumn;
+
     uint32_t TopFuse = 0;
     int CursorRow = 0;
     BitColumn Column = BitColumn::Fuses;

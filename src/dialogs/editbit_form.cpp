@@ -6,12 +6,8 @@
 // LayOutBitEditor with the font's width of the columns shown.
 #include "dialogs/editbit_form.h"
 
-#include "dialogs/editor_view_form.h"
-
-#include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,11 +31,10 @@ constexpr int kEditTextIndent = 2;
 
 } // namespace
 
-TEditBit1::TEditBit1(QWidget* parent) : QDialog(parent)
+TEditBit1::TEditBit1(QWidget* parent) : TEditorWindowOf(parent)
 {
     setObjectName("EditBit1");
     setWindowTitle("Edit Bit");
-    setModal(false);
 
     LabelAddr = new QLabel(this);
     LabelAddr->setObjectName("LabelAddr");
@@ -91,24 +86,10 @@ TEditBit1::TEditBit1(QWidget* parent) : QDialog(parent)
     ShowEditorState();
 }
 
-void TEditBit1::ShowEditor()
-{
-    show();
-    raise();
-    activateWindow();
-}
-
 void TEditBit1::RefreshBitEditor()
 {
     editor_.RefreshBitEditor();
     ShowEditorState();
-}
-
-bool TEditBit1::event(QEvent* event)
-{
-    if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)
-        FormActivate();
-    return QDialog::event(event);
 }
 
 void TEditBit1::FormActivate()
@@ -162,44 +143,6 @@ bool TEditBit1::EditPlace(const QObject* object, BitColumn* column, int* row) co
         }
     }
     return false;
-}
-
-bool TEditBit1::eventFilter(QObject* watched, QEvent* event)
-{
-    BitColumn column;
-    int row;
-    if (!EditPlace(watched, &column, &row))
-        return QDialog::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::KeyPress: {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape)
-            return false;
-        const EditorKey k = EditorKeyOf(key);
-        if (k != EditorKey::Other)
-            editor_.EditKeyDown(k, key->modifiers() & Qt::ControlModifier);
-        else if (const char c = TypedCharacter(key))
-            editor_.EditKeyPress(c);
-        ShowEditorState();
-        return true;
-    }
-    case QEvent::KeyRelease: {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (!key->isAutoRepeat())
-            editor_.EditKeyUp(EditorKeyOf(key));
-        ShowEditorState();
-        return true;
-    }
-    case QEvent::MouseButtonRelease:
-        editor_.EditMouseUp(column, row, ClickedPosition(static_cast<QLineEdit*>(watched)));
-        ShowEditorState();
-        return true;
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-        return true;
-    default:
-        return QDialog::eventFilter(watched, event);
-    }
 }
 
 void TEditBit1::ShowEditorState()

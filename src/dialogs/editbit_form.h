@@ -14,12 +14,12 @@
 #pragma once
 
 #include "dialogs/bit_editor.h"
+#include "dialogs/editor_view_form.h"
 
 #include <QDialog>
 
 #include <array>
 
-class QEvent;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -28,25 +28,19 @@ class QScrollBar;
 
 namespace velora {
 
-class TEditBit1 : public QDialog {
+class TEditBit1 : public TEditorWindowOf<BitEditor> {
     Q_OBJECT
 
 public:
     explicit TEditBit1(QWidget* parent = nullptr);
 
-    /// Shows the window without waiting and brings it to the front.
-    void ShowEditor();
     /// Redraws the rows from the current view (after the buffer changed).
     void RefreshBitEditor();
 
-    const BitEditor& Editor() const { return editor_; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    bool event(QEvent* event) override;
-
 private:
-    void FormActivate();
+    bool EditPlace(const QObject* object, BitColumn* column, int* row) const override;
+    void FormActivate() override;
+    void ShowEditorState() override;
     void ScrollBar1Scroll(int position);
     void ScrollBar2Scroll(int position);
     void ButtonModeClick();
@@ -55,10 +49,7 @@ private:
 
     /// Places the controls for the number of fuse columns shown.
     void LayOut();
-    void ShowEditorState();
-    bool EditPlace(const QObject* object, BitColumn* column, int* row) const;
 
-    BitEditor editor_;
     int laidOutColumns_ = -1;
     std::array<QLineEdit*, kEditorRows> EditAddr;
     std::array<QLineEdit*, kEditorRows> EditData;

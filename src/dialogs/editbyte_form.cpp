@@ -1,19 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// The 48 edits take no keys of their own: an event filter hands key presses to
-// EditKeyDown (navigation) or EditKeyPress (typed characters), key releases to
-// EditKeyUp (Tab), and clicks to EditMouseUp, and swallows the keys, so that Tab
-// never moves the focus out of the rows. The scroll bar's signals are blocked
-// whenever the window sets it, so ScrollBar1Scroll runs for the user's moves only.
+// The scroll bar's signals are blocked whenever the window sets it, so
+// ScrollBar1Scroll runs for the user's moves only.
 #include "dialogs/editbyte_form.h"
 
-#include "dialogs/editor_view_form.h"
 #include "dialogs/fill_copy_form.h"
 
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -44,11 +38,10 @@ QLabel* MakeHeading(QWidget* parent, const char* text)
 
 } // namespace
 
-TEditByte1::TEditByte1(QWidget* parent) : QDialog(parent)
+TEditByte1::TEditByte1(QWidget* parent) : TEditorWindowOf(parent)
 {
     setObjectName("EditByte1");
     setWindowTitle("HEX Editor");
-    setModal(false);
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(4);
@@ -106,24 +99,10 @@ TEditByte1::TEditByte1(QWidget* parent) : QDialog(parent)
     connect(ButtonClear, &QPushButton::clicked, this, &TEditByte1::ClearClick);
 }
 
-void TEditByte1::ShowEditor()
-{
-    show();
-    raise();
-    activateWindow();
-}
-
 void TEditByte1::RefreshByteEditor()
 {
     editor_.RefreshByteEditor();
     ShowEditorState();
-}
-
-bool TEditByte1::event(QEvent* event)
-{
-    if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)
-        FormActivate();
-    return QDialog::event(event);
 }
 
 void TEditByte1::FormActivate()
@@ -145,45 +124,6 @@ bool TEditByte1::EditPlace(const QObject* object, HexColumn* column, int* row) c
             }
     }
     return false;
-}
-
-bool TEditByte1::eventFilter(QObject* watched, QEvent* event)
-{
-    HexColumn column;
-    int row;
-    if (!EditPlace(watched, &column, &row))
-        return QDialog::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::KeyPress: {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape)
-            return false; // closes the window as usual
-        const EditorKey k = EditorKeyOf(key);
-        if (k != EditorKey::Other)
-            editor_.EditKeyDown(k, key->modifiers() & Qt::ControlModifier);
-        else if (const char c = TypedCharacter(key))
-            editor_.EditKeyPress(c);
-        ShowEditorState();
-        return true;
-    }
-    case QEvent::KeyRelease: {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->isAutoRepeat())
-            return true;
-        editor_.EditKeyUp(EditorKeyOf(key));
-        ShowEditorState();
-        return true;
-    }
-    case QEvent::MouseButtonRelease:
-        editor_.EditMouseUp(column, row, ClickedPosition(static_cast<QLineEdit*>(watched)));
-        ShowEditorState();
-        return true;
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-        return true; // no word or range selection in the rows
-    default:
-        return QDialog::eventFilter(watched, event);
-    }
 }
 
 QLineEdit* TEditByte1::CursorEdit() const

@@ -10,13 +10,11 @@
 // the rows back into its edits.
 #pragma once
 
+#include "dialogs/editor_view_form.h"
 #include "dialogs/hex_editor.h"
-
-#include <QDialog>
 
 #include <array>
 
-class QEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -24,25 +22,19 @@ class QScrollBar;
 
 namespace velora {
 
-class TEditByte1 : public QDialog {
+class TEditByte1 : public TEditorWindowOf<HexEditor> {
     Q_OBJECT
 
 public:
     explicit TEditByte1(QWidget* parent = nullptr);
 
-    /// Shows the window without waiting and brings it to the front.
-    void ShowEditor();
     /// Redraws the sixteen rows from the current view (after the buffer changed).
     void RefreshByteEditor();
 
-    const HexEditor& Editor() const { return editor_; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    bool event(QEvent* event) override;
-
 private:
-    void FormActivate();
+    bool EditPlace(const QObject* object, HexColumn* column, int* row) const override;
+    void FormActivate() override;
+    void ShowEditorState() override;
     void ScrollBar1Scroll(int position);
     void OkClick();
     void FillBuffClick();
@@ -52,13 +44,8 @@ private:
     void SwapClick();
     void ClearClick();
 
-    /// Copies the editor's rows, cursor and view into the controls.
-    void ShowEditorState();
-    /// The column and row of one of the 48 edits; false for another object.
-    bool EditPlace(const QObject* object, HexColumn* column, int* row) const;
     QLineEdit* CursorEdit() const;
 
-    HexEditor editor_;
     std::array<QLineEdit*, kEditorRows> EditAddr;
     std::array<QLineEdit*, kEditorRows> EditHex;
     std::array<QLineEdit*, kEditorRows> EditAsc;

@@ -4,6 +4,7 @@
 // cursor is shown selected instead, as an overwrite cursor would show it.
 #include "dialogs/editor_view_form.h"
 
+#include <QEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -60,6 +61,7 @@ QLineEdit* MakeRowEdit(QWidget* parent, const QString& name, int characters, boo
     const QFontMetrics metrics(edit->font());
     // Room for the text, the edit's own margins and its frame.
     edit->setFixedWidth(metrics.horizontalAdvance(QString(characters, QLatin1Char('0'))) + (frame ? 10 : 6));
+    edit->setFixedHeight(metrics.height() + (frame ? 6 : 2));
     return edit;
 }
 
@@ -88,6 +90,61 @@ void PlaceCursor(QLineEdit* edit, int position)
 int ClickedPosition(const QLineEdit* edit)
 {
     return edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+}
+
+TBufferEditorWindow::TBufferEditorWindow(QWidget* parent) : QDialog(parent)
+{
+    setModal(false);
+}
+
+void TBufferEditorWindow::ShowEditor()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+bool TBufferEditorWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QDialog::event(event);
+}
+
+bool TBufferEditorWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!IsRowEdit(watched))
+        return QDialog::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape)
+            return false;
+        const EditorKey k = EditorKeyOf(key);
+        if (k != EditorKey::Other)
+            EditKeyDown(k, key->modifiers() & Qt::ControlModifier);
+        else if (const char c = TypedCharacter(key))
+            EditKeyPress(c);
+        ShowEditorState();
+        return true;
+    }
+    case QEvent::KeyRelease: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->isAutoRepeat())
+            EditKeyUp(EditorKeyOf(key));
+        ShowEditorState();
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        EditMouseUp(watched, ClickedPosition(static_cast<QLineEdit*>(watched)));
+        ShowEditorState();
+        return true;
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        return true; // no word or range selection in the rows
+    default:
+        return QDialog::eventFilter(watched, event);
+    }
 }
 
 } // namespace velora

@@ -13,17 +13,19 @@ namespace velora {
 
 namespace {
 
+using Field = TBufferRangeDialog::Field;
+
 // clang-format off
-constexpr TBufferRangeDialog::Field FillFields[] = {
-    {"Buffer Start", "EditStart", 7},
-    {"Buffer End",   "EditEnd",   7},
-    {"Fill Data",    "EditData",  2},
-};
-constexpr TBufferRangeDialog::Field CopyFields[] = {
-    {"Buffer Start", "EditStart",       7},
-    {"Buffer End",   "EditEnd",         7},
-    {"Destionation", "EditDestination", 7},
-};
+constexpr std::array<Field, 3> FillFields{{
+    {"Buffer Start", "EditStart", 7, &FillCopyState::FillStart},
+    {"Buffer End",   "EditEnd",   7, &FillCopyState::FillEnd},
+    {"Fill Data",    "EditData",  2, &FillCopyState::FillData},
+}};
+constexpr std::array<Field, 3> CopyFields{{
+    {"Buffer Start", "EditStart",       7, &FillCopyState::CopyStart},
+    {"Buffer End",   "EditEnd",         7, &FillCopyState::CopyEnd},
+    {"Destionation", "EditDestination", 7, &FillCopyState::CopyDestination},
+}};
 // clang-format on
 
 template <class Dialog> bool RunBeside(QWidget* editor)
@@ -37,19 +39,19 @@ template <class Dialog> bool RunBeside(QWidget* editor)
 } // namespace
 
 TBufferRangeDialog::TBufferRangeDialog(QWidget* parent, const char* name, const char* caption,
-                                       const Field (&fields)[3], const int32_t (&values)[3])
-    : QDialog(parent)
+                                       const std::array<Field, 3>& fields, Action action)
+    : QDialog(parent), fields_(fields), action_(action)
 {
     setObjectName(name);
     setWindowTitle(caption);
     setModal(true);
     auto* form = new QFormLayout;
-    for (int i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < fields_.size(); ++i) {
         Edits[i] = new TMultiBaseEdit(this);
-        Edits[i]->setObjectName(fields[i].Name);
+        Edits[i]->setObjectName(fields_[i].Name);
         Edits[i]->SetBase(bHEX);
-        Edits[i]->setMaxLength(fields[i].Digits);
-        auto* label = new QLabel(fields[i].Caption, this);
+        Edits[i]->setMaxLength(fields_[i].Digits);
+        auto* label = new QLabel(fields_[i].Caption, this);
         label->setBuddy(Edits[i]);
         form->addRow(label, Edits[i]);
     }
@@ -70,18 +72,18 @@ TBufferRangeDialog::TBufferRangeDialog(QWidget* parent, const char* name, const 
 
     connect(ButtonOk, &QPushButton::clicked, this, &TBufferRangeDialog::ButtonOkClick);
     connect(ButtonCancel, &QPushButton::clicked, this, &TBufferRangeDialog::ButtonCancelClick);
-    ShowValues(values);
+    ShowValues();
 }
 
-void TBufferRangeDialog::ShowValues(const int32_t (&values)[3])
+void TBufferRangeDialog::ShowValues()
 {
-    for (int i = 0; i < 3; ++i)
-        Edits[i]->setText(QString::fromStdString(FillCopyText(values[i])));
+    for (size_t i = 0; i < fields_.size(); ++i)
+        Edits[i]->setText(QString::fromStdString(FillCopyText(FillCopy.*fields_[i].Kept)));
 }
 
 void TBufferRangeDialog::ButtonOkClick()
 {
-    if (Apply(Edits[0]->Value(), Edits[1]->Value(), Edits[2]->Value()) == BufferDialogResult::RangeOrder) {
+    if (action_(Edits[0]->Value(), Edits[1]->Value(), Edits[2]->Value()) == BufferDialogResult::RangeOrder) {
         Edits[0]->clear();
         Edits[0]->setFocus(Qt::OtherFocusReason);
         return;
@@ -97,46 +99,18 @@ void TBufferRangeDialog::ButtonCancelClick()
     reject();
 }
 
-TFill1::TFill1(QWidget* parent)
-    : TBufferRangeDialog(parent, "Fill1", "Fill Buffer", FillFields,
-                         {FillCopy.FillStart, FillCopy.FillEnd, FillCopy.FillData})
-{
-}
+TFill1::TFill1(QWidget* parent) : TBufferRangeDialog(parent, "Fill1", "Fill Buffer", FillFields, FillBufferRange) {}
 
 bool TFill1::Run(QWidget* editor)
 {
     return RunBeside<TFill1>(editor);
 }
 
-BufferDialogResult TFill1::Apply(uint32_t start, uint32_t end, uint32_t data)
-{
-    return FillBufferRange(start, end, data);
-}
-
-void TFill1::ShowValues()
-{
-    TBufferRangeDialog::ShowValues({FillCopy.FillStart, FillCopy.FillEnd, FillCopy.FillData});
-}
-
-TCopy1::TCopy1(QWidget* parent)
-    : TBufferRangeDialog(parent, "Copy1", "Copy Buffer", CopyFields,
-                         {FillCopy.CopyStart, FillCopy.CopyEnd, FillCopy.CopyDestination})
-{
-}
+TCopy1::TCopy1(QWidget* parent) : TBufferRangeDialog(parent, "Copy1", "Copy Buffer", CopyFields, CopyBufferRange) {}
 
 bool TCopy1::Run(QWidget* editor)
 {
     return RunBeside<TCopy1>(editor);
-}
-
-BufferDialogResult TCopy1::Apply(uint32_t start, uint32_t end, uint32_t destination)
-{
-    return CopyBufferRange(start, end, destination);
-}
-
-void TCopy1::ShowValues()
-{
-    TBufferRangeDialog::ShowValues({FillCopy.CopyStart, FillCopy.CopyEnd, FillCopy.CopyDestination});
 }
 
 } // namespace velora

@@ -12,6 +12,7 @@
 
 #include <QDialog>
 
+#include <array>
 #include <cstdint>
 
 class QPushButton;
@@ -20,8 +21,8 @@ namespace velora {
 
 class TMultiBaseEdit;
 
-/// What the two dialogs share: the layout of three labelled edits and the two
-/// buttons.
+/// What the two dialogs are made of: three labelled edits for three kept values,
+/// the action OK runs on them, and the two buttons.
 class TBufferRangeDialog : public QDialog {
     Q_OBJECT
 
@@ -30,19 +31,23 @@ public:
         const char* Caption;
         const char* Name;
         int Digits;
+        int32_t FillCopyState::*Kept;
     };
+    using Action = BufferDialogResult (*)(uint32_t, uint32_t, uint32_t);
 
     void ButtonOkClick();
     void ButtonCancelClick();
 
 protected:
-    TBufferRangeDialog(QWidget* parent, const char* name, const char* caption, const Field (&fields)[3],
-                       const int32_t (&values)[3]);
-    virtual BufferDialogResult Apply(uint32_t first, uint32_t second, uint32_t third) = 0;
-    virtual void ShowValues() = 0;
-    void ShowValues(const int32_t (&values)[3]);
+    TBufferRangeDialog(QWidget* parent, const char* name, const char* caption, const std::array<Field, 3>& fields,
+                       Action action);
 
-    TMultiBaseEdit* Edits[3];
+private:
+    void ShowValues();
+
+    std::array<Field, 3> fields_;
+    Action action_;
+    std::array<TMultiBaseEdit*, 3> Edits;
     QPushButton* ButtonOk;
     QPushButton* ButtonCancel;
 };
@@ -54,10 +59,6 @@ public:
     explicit TFill1(QWidget* parent = nullptr);
     /// Shows the dialog modally beside `editor`; true when it closed with OK.
     static bool Run(QWidget* editor);
-
-private:
-    BufferDialogResult Apply(uint32_t start, uint32_t end, uint32_t data) override;
-    void ShowValues() override;
 };
 
 class TCopy1 : public TBufferRangeDialog {
@@ -67,10 +68,6 @@ public:
     explicit TCopy1(QWidget* parent = nullptr);
     /// Shows the dialog modally beside `editor`; true when it closed with OK.
     static bool Run(QWidget* editor);
-
-private:
-    BufferDialogResult Apply(uint32_t start, uint32_t end, uint32_t destination) override;
-    void ShowValues() override;
 };
 
 } // namespace velora

@@ -7,6 +7,7 @@
 // difference says nothing, so the checksum is computed again.
 #include "dialogs/hex_editor.h"
 
+#include "buffer/buffer_helpers.h"
 #include "buffer/buffer_state.h"
 #include "buffer/data_buffer.h"
 #include "device/device_record.h"
@@ -30,14 +31,6 @@ constexpr const char* ControlGlyphs[] = {
 };
 // clang-format on
 constexpr const char* DeleteGlyph = "\u2302"; // 7Fh
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    const int u = std::toupper(static_cast<unsigned char>(c));
-    return u >= 'A' && u <= 'F' ? u - 'A' + 10 : -1;
-}
 
 uint32_t PageOf(uint32_t address)
 {
@@ -287,14 +280,14 @@ void HexEditor::ShowChecksum()
 
 void HexEditor::TypeAddressDigit(char c)
 {
-    const bool digit = DecimalAddresses ? (c >= '0' && c <= '9') : HexDigit(c) >= 0;
+    const bool digit = DecimalAddresses ? (c >= '0' && c <= '9') : HexDigitValue(c) >= 0;
     std::string& text = Rows[static_cast<size_t>(CursorRow)].Address;
     if (!digit || CursorChar >= static_cast<int>(text.size()))
         return;
     text[static_cast<size_t>(CursorChar)] = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     uint64_t value = 0;
     for (const char t : text) {
-        const int d = DecimalAddresses ? t - '0' : HexDigit(t);
+        const int d = DecimalAddresses ? t - '0' : HexDigitValue(t);
         value = value * (DecimalAddresses ? 10 : 16) + static_cast<uint64_t>(d);
     }
     const int64_t top = static_cast<int64_t>(value) - int64_t(kHexRowBytes) * CursorRow;
@@ -313,7 +306,7 @@ void HexEditor::EditKeyPress(char c)
         CursorRight();
         break;
     case HexColumn::Hex: {
-        const int digit = HexDigit(c);
+        const int digit = HexDigitValue(c);
         if (digit < 0 || CursorChar % 3 == 2)
             return;
         const uint32_t rowAddress = RowAddress(CursorRow);

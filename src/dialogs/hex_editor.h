@@ -45,6 +45,8 @@ std::string HexCharacterGlyph(uint8_t byte);
 
 class HexEditor {
 public:
+    using ColumnType = HexColumn;
+
     uint32_t TopAddress = 0;
     int CursorRow = 0;
     HexColumn EditColumn = HexColumn::Hex;

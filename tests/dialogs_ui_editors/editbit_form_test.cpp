@@ -91,7 +91,7 @@ TEST_F(EditBitFormTest, ShowsA22V10MapAndLaysOutForItsRows)
     EXPECT_TRUE(Child<QScrollBar>(form.get(), "ScrollBar2")->isVisible());
     EXPECT_GT(form->width(), width44);
     Child<QScrollBar>(form.get(), "ScrollBar2")->setValue(132);
-    EXPECT_EQ(form->Editor().ColumnOffset, 82u);
+    EXPECT_EQ(form->EditorState().ColumnOffset, 82u);
     EXPECT_EQ(Text("LabelSize1").right(2), "01"); // columns 130 and 131
 }
 

@@ -88,8 +88,8 @@ TEST_F(EditByteFormTest, TypingAcrossAPageKeepsTheChecksum)
 
     // Tab to the characters, at the byte the cursor was on.
     Key(Edit("Hex", 15), Qt::Key_Tab);
-    EXPECT_EQ(form->Editor().EditColumn, HexColumn::Ascii);
-    EXPECT_EQ(form->Editor().CursorChar, 1);
+    EXPECT_EQ(form->EditorState().EditColumn, HexColumn::Ascii);
+    EXPECT_EQ(form->EditorState().CursorChar, 1);
     Type(Edit("Asc", 15), "Q");
     EXPECT_EQ(BufferByte(0x10001), 'Q');
     const uint32_t afterQ = Config.CheckSum;
