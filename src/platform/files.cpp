@@ -4,6 +4,7 @@
 // false result always means the bytes did not all reach the file.
 #include "platform/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -153,6 +154,15 @@ bool PrivateTemporaryDirectory::Create(std::string& error)
 std::string PrivateTemporaryDirectory::File(const std::string& name) const
 {
     return path_.empty() ? std::string() : (std::filesystem::path(path_) / name).string();
+}
+
+long long MemorySource::ReadAt(void* data, size_t n, uint64_t offset)
+{
+    if (offset >= bytes_.size())
+        return 0;
+    const size_t count = static_cast<size_t>(std::min<uint64_t>(n, bytes_.size() - offset));
+    std::memcpy(data, bytes_.data() + offset, count);
+    return static_cast<long long>(count);
 }
 
 InputFile::~InputFile()

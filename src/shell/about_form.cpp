@@ -2,7 +2,7 @@
 #include "shell/about_form.h"
 
 #include "shell/log.h"
-#include "shell/version.h"
+#include "shell/product.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -18,10 +18,9 @@ protected:
         editor.FormActivate();
     }
 
-    void UseMap(const char* file, uint32_t rowFuses)
+    void UseMap(const char* file, uint32_t fuses, uint32_t rowFuses)
     {
-        const uint32_t fuses = LoadFuseMap(file);
-        ASSERT_GT(fuses, 0u);
+        LoadFuseMap(file, fuses);
         UseDevice(fuses, rowFuses);
     }
 
@@ -30,7 +29,7 @@ protected:
 
 TEST_F(BitEditorTest, ShowsAndEditsA16V8Map)
 {
-    UseMap("GAL16V8_reg.jed", 32);
+    UseMap("GAL16V8_reg.jed", 2194, 32);
     EXPECT_EQ(editor.FuseCount, 2194u);
     EXPECT_EQ(editor.FuseRowCount, 69u);
     EXPECT_EQ(editor.VisibleColumns, 32);
@@ -71,7 +70,7 @@ TEST_F(BitEditorTest, ShowsAndEditsA16V8Map)
 
 TEST_F(BitEditorTest, ShowsAndEditsA22V10MapToItsLastFuse)
 {
-    UseMap("GAL22V10_tri.jed", 44);
+    UseMap("GAL22V10_tri.jed", 5892, 44);
     EXPECT_EQ(editor.FuseCount, 5892u);
     EXPECT_EQ(editor.FuseRowCount, 134u);
     EXPECT_EQ(editor.VisibleColumns, 44);

@@ -21,10 +21,9 @@ using test::Type;
 
 class EditBitFormTest : public test::EditorTest {
 protected:
-    void Open(const char* map, uint32_t rowFuses)
+    void Open(const char* map, uint32_t fuses, uint32_t rowFuses)
     {
-        Device.DeviceKind = KindPld;
-        Device.DeviceSize = LoadFuseMap(map);
+        LoadFuseMap(map, fuses);
         Device.ProductTermSize = rowFuses;
         form = std::make_unique<TEditBit1>();
         form->ShowEditor();
@@ -46,7 +45,7 @@ protected:
 
 TEST_F(EditBitFormTest, ShowsAndEditsA16V8Map)
 {
-    Open("GAL16V8_reg.jed", 32);
+    Open("GAL16V8_reg.jed", 2194, 32);
     EXPECT_EQ(form->windowTitle(), "Edit Bit");
     EXPECT_EQ(Text("LabelSize1"), "01234567890123456789012345678901");
     EXPECT_FALSE(Child<QScrollBar>(form.get(), "ScrollBar2")->isVisible());
@@ -70,7 +69,7 @@ TEST_F(EditBitFormTest, ShowsAndEditsA16V8Map)
 
 TEST_F(EditBitFormTest, ShowsA22V10MapAndLaysOutForItsRows)
 {
-    Open("GAL22V10_tri.jed", 44);
+    Open("GAL22V10_tri.jed", 5892, 44);
     const int width44 = form->width();
     EXPECT_EQ(Data(0)->text().size(), 44);
     Key(Data(0), Qt::Key_End, {}, Qt::ControlModifier);

@@ -60,14 +60,13 @@ TEST_F(Screenshots, EveryWindow)
         Shoot(&editor, "editbyte");
     }
 
-    Device.DeviceKind = KindPld;
-    Device.DeviceSize = LoadFuseMap("GAL16V8_reg.jed");
+    LoadFuseMap("GAL16V8_reg.jed", 2194);
     Device.ProductTermSize = 32;
     {
         TEditBit1 editor;
         Shoot(&editor, "editbit_16v8");
     }
-    Device.DeviceSize = LoadFuseMap("GAL22V10_tri.jed");
+    LoadFuseMap("GAL22V10_tri.jed", 5892);
     Device.ProductTermSize = 44;
     {
         TEditBit1 editor;
