@@ -6,6 +6,7 @@
 #include "buffer/step_state.h"
 #include "device/device_record.h"
 #include "device/library.h"
+#include "dialogs/fill_copy.h"
 #include "link/link_state.h"
 #include "shell/algorithm_table.h"
 #include "shell/config_options.h"
@@ -27,6 +28,7 @@ void ResetProgramState()
     Step = StepState{};
     Driver = DriverState{};
     EpromPulse = EpromPulseState{};
+    FillCopy = FillCopyState{};
 }
 
 } // namespace velora
