@@ -2,6 +2,7 @@
 #include "sim/image_registry.h"
 
 #include "sim/pin_image.h"
+#include "sim/pld_image.h"
 
 namespace velora::sim {
 
@@ -16,8 +17,13 @@ public:
 
 // clang-format off
 constexpr ImageClass kImageClasses[] = {
-    // name    factory
-    {"pins",   CreatePinImage},
+    // name     factory
+    {"pins",    CreatePinImage},
+    {"gal20",   CreateGal20Image},
+    {"gal24",   CreateGal24Image},
+    {"gal28",   CreateGal28Image},
+    {"idpld20", CreateIdPld20Image},
+    {"idpld24", CreateIdPld24Image},
 };
 // clang-format on
 

@@ -4,12 +4,29 @@
 // adding its module file and its descriptor here (see docs/adding-a-family.md).
 #include "shell/algorithm_table.h"
 
+#include "algorithms/logic/gal16v8.h"
+#include "algorithms/logic/gal22v10.h"
+#include "algorithms/logic/gal6001.h"
+#include "algorithms/logic/pld16v8_id_byte.h"
+#include "algorithms/logic/pld20ra10_no_id.h"
+
 namespace velora {
 
 namespace {
 
 // The list ends with a null entry so that it is never empty.
 const FamilyModule* const kFamilies[] = {
+    &Pld16V8IdByteFamily,
+    &Pld20V8IdByteFamily,
+    &Gal16V8Family,
+    &Gal20V8Family,
+    &Gal18V10Family,
+    &Gal20RA10Family,
+    &Gal22V10Family,
+    &Gal6001Family,
+    &Gal20XV10Family,
+    &Gal26CV12Family,
+    &Pld20RA10NoIdFamily,
     nullptr,
 };
 

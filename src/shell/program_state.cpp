@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/program_state.h"
 
+#include "algorithms/logic/gal_common.h"
 #include "buffer/buffer_state.h"
 #include "buffer/step_state.h"
 #include "device/device_record.h"
 #include "device/library.h"
+#include "dialogs/pal_type_option.h"
 #include "link/link_state.h"
 #include "shell/algorithm_table.h"
 #include "shell/config_options.h"
@@ -23,6 +25,8 @@ void ResetProgramState()
     BuildAlgorithmTable(RegisteredFamilies());
     Buffer = BufferState{};
     Step = StepState{};
+    LogicFamilies = LogicFamilyState{};
+    PalTypeOption = PalTypeOptionState{};
 }
 
 } // namespace velora

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// Gal26CV12 (algorithm 227): the 28-pin serial-address member, 52 rows of 122
+// positions, programming voltage on socket pin 12; it gives no clock after the
+// last position of a row it reads.
+#include "algorithms/logic/gal22v10.h"
+
+#include "link/registers.h"
+
+namespace velora {
+
+namespace {
+
+// clang-format off
+// By the signature's algorithm code: programming voltage (0.1 V) and pulse width
+// (DelayMsOp units).
+constexpr int16_t Gal26CV12VppTable[4]   = {165, 157, 145, 140};
+constexpr int16_t Gal26CV12PulseTable[4] = { 10,  80,  40,  80};
+
+// The architecture row in shift order: the pairs of 6344-6367, odd fuse first.
+constexpr uint16_t Gal26CV12ArchFuseTable[24] = {
+    6345, 6344, 6347, 6346, 6349, 6348, 6351, 6350, 6353, 6352, 6355, 6354,
+    6357, 6356, 6359, 6358, 6361, 6360, 6363, 6362, 6365, 6364, 6367, 6366,
+};
+
+constexpr uint8_t Gal26CV12AlgorithmCodes[] = {0, 1, 2, 3};
+constexpr uint8_t Gal26CV12DeviceCodes[]    = {88};
+constexpr uint8_t Gal26CV12Manufacturers[]  = {0xA1};
+
+constexpr GalRegWrite Gal26CV12EraseSequence[] = {
+    {RegAddressLow, 31}, {RegAddressHigh, 7}, {RegControlLines, 5}, {GalDelayMs, GalSerialEraseWidth},
+    {RegControlLines, 1}, {RegAddressLow, 5}, {RegAddressHigh, 0},
+};
+// clang-format on
+
+const GalSerialMember kGal26CV12 = {
+    52, 122, 52, 6368, false, Gal26CV12ArchFuseTable, 12, 122, 17,
+    Gal26CV12VppTable, Gal26CV12PulseTable, Gal26CV12AlgorithmCodes, Gal26CV12DeviceCodes, Gal26CV12Manufacturers,
+    false, 1, false, -1,
+    7, 5, 4, 5, {12, 5, false, false},
+    8, 0, 8, true, true,
+    Gal26CV12EraseSequence, &LogicFamilies.Gal26CV12,
+};
+
+int Gal26CV12Run(int mode)
+{
+    return GalSerialRun(kGal26CV12, mode);
+}
+
+int Gal26CV12Program()
+{
+    return GalSerialProgram(kGal26CV12);
+}
+
+int Gal26CV12Erase()
+{
+    return GalSerialErase(kGal26CV12);
+}
+
+int Gal26CV12Secure()
+{
+    return GalSerialSecure(kGal26CV12);
+}
+
+} // namespace
+
+const GalSerialMember& Gal26CV12Member()
+{
+    return kGal26CV12;
+}
+
+const FamilyModule Gal26CV12Family = {"Gal26CV12", Gal26CV12Run, Gal26CV12Program, Gal26CV12Erase, Gal26CV12Secure, nullptr, nullptr};
+
+} // namespace velora
