@@ -10,6 +10,8 @@
 #include "buffer/fuse_map.h"
 #include "buffer/step_state.h"
 #include "device/device_record.h"
+#include "device/library.h"
+#include "sim/image_registry.h"
 #include "shell/config_options.h"
 #include "shell/log.h"
 #include "shell/operation_driver.h"
@@ -222,6 +224,46 @@ TEST_F(GalTest, WrongImageIsVisible)
     EXPECT_EQ(Operation(OpProgram), -1);
     EXPECT_TRUE(LogHas(" Incorrect device ID"));
     EXPECT_TRUE(chip->Pulses().empty());
+}
+
+} // namespace
+} // namespace velora::test
+
+namespace velora::test {
+namespace {
+
+// The demo library offers a device of every module, with an image the chip model
+// of that module is wired for.
+TEST_F(GalTest, DemoLibraryOffersEveryModuleWithItsImage)
+{
+    Config.LibraryPath = VELORA_DEMO_LIBRARY_DIR;
+    std::vector<DeviceListEntry> entries;
+    ASSERT_GT(AppendDeviceList(KindPld, entries, 1000), 0);
+    std::vector<int> found;
+    for (const DeviceListEntry& entry : entries) {
+        ASSERT_TRUE(ApplyDeviceRecord(entry));
+        const std::unique_ptr<sim::SerialRowPld> chip = sim::MakePldChipFor(Device.AlgorithmNumber);
+        if (!chip)
+            continue;
+        found.push_back(Device.AlgorithmNumber);
+        const uint32_t length = OpenLibrarySection(static_cast<int>(Device.DownloadNumber));
+        std::vector<uint8_t> head;
+        for (uint32_t i = 0; i < std::min<uint32_t>(length, 48); ++i)
+            head.push_back(LibraryByte(i));
+        EXPECT_EQ(sim::ImageTagClass(head), chip->Wiring()) << Device.DeviceName;
+    }
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<int>{207, 208, 219, 220, 221, 222, 224, 225, 226, 227, 231}));
+
+    // One of them end to end, as the running program would use it.
+    const auto gal22v10 = std::find_if(entries.begin(), entries.end(), [](const DeviceListEntry& e) {
+        return GetDeviceParam(e, ParamAlgorithmNumber, 2) == 224;
+    });
+    ASSERT_NE(gal22v10, entries.end());
+    ASSERT_TRUE(ApplyDeviceRecord(*gal22v10));
+    module.Socket().InsertCentred(sim::MakePldChipFor(224));
+    RandomFuses(22, Device.DeviceSize + 128);
+    EXPECT_EQ(Operation(OpProgram), 1);
 }
 
 } // namespace
