@@ -107,24 +107,15 @@ void RowAddressedGal::OnPulse(int32_t mv, uint64_t widthNs)
 {
     const int a = Address();
     const bool program = ProgramLine(CurrentLines());
-    if (a == kEraseAddress) {
-        const bool good = program && PulseGood(mv, widthNs, true);
-        if (good)
-            BulkErase(true);
-        RecordPulse(PldPulseKind::Erase, a, mv, widthNs, good);
-    } else if (a == kSecurityAddress) {
-        const bool good = program && PulseGood(mv, widthNs, false);
-        if (good)
-            SetSecured(true);
-        RecordPulse(PldPulseKind::Security, a, mv, widthNs, good);
-    } else if (HasRow(a) && KindOf(a) != PldRowKind::Signature) {
-        const bool good = program && PulseGood(mv, widthNs, false);
-        if (good)
-            ProgramRow(a, register_.Cells(), register_.Size() - Row(a).size());
-        RecordPulse(RowPulseKind(KindOf(a)), a, mv, widthNs, good);
-    } else {
+    if (a == kEraseAddress)
+        ApplyPulse(PldPulseKind::Erase, a, mv, widthNs, program, [this] { BulkErase(true); });
+    else if (a == kSecurityAddress)
+        ApplyPulse(PldPulseKind::Security, a, mv, widthNs, program, [this] { SetSecured(true); });
+    else if (HasRow(a) && KindOf(a) != PldRowKind::Signature)
+        ApplyPulse(RowPulseKind(KindOf(a)), a, mv, widthNs, program,
+                   [this, a] { ProgramRow(a, register_.Cells(), register_.Size() - Row(a).size()); });
+    else
         RecordPulse(PldPulseKind::None, a, mv, widthNs, false);
-    }
 }
 
 // --- SerialAddressedGal ---
@@ -180,36 +171,19 @@ void SerialAddressedGal::OnLoad()
 void SerialAddressedGal::OnPulse(int32_t mv, uint64_t widthNs)
 {
     const bool program = ProgramLine(CurrentLines());
-    switch (Mode()) {
-    case GalMode::Erase: {
-        const bool good = program && PulseGood(mv, widthNs, true);
-        if (good)
-            BulkErase(true);
-        RecordPulse(PldPulseKind::Erase, -1, mv, widthNs, good);
-        return;
-    }
-    case GalMode::Architecture: {
-        const bool good = program && PulseGood(mv, widthNs, false);
-        if (good)
-            ProgramRow(kArchAddress, arch_.Cells(), 0);
-        RecordPulse(PldPulseKind::Architecture, -1, mv, widthNs, good);
-        return;
-    }
-    case GalMode::Row: break;
-    }
+    const GalMode mode = Mode();
     const int a = ShiftedAddress();
-    const bool good = program && PulseGood(mv, widthNs, false);
-    if (a == kSecurityAddress) {
-        if (good)
-            SetSecured(true);
-        RecordPulse(PldPulseKind::Security, a, mv, widthNs, good);
-    } else if (HasRow(a) && KindOf(a) != PldRowKind::Signature) {
-        if (good)
-            ProgramRow(a, row_.Cells(), 0);
-        RecordPulse(PldPulseKind::Row, a, mv, widthNs, good);
-    } else {
+    if (mode == GalMode::Erase)
+        ApplyPulse(PldPulseKind::Erase, -1, mv, widthNs, program, [this] { BulkErase(true); });
+    else if (mode == GalMode::Architecture)
+        ApplyPulse(PldPulseKind::Architecture, -1, mv, widthNs, program,
+                   [this] { ProgramRow(kArchAddress, arch_.Cells(), 0); });
+    else if (a == kSecurityAddress)
+        ApplyPulse(PldPulseKind::Security, a, mv, widthNs, program, [this] { SetSecured(true); });
+    else if (HasRow(a) && KindOf(a) != PldRowKind::Signature)
+        ApplyPulse(PldPulseKind::Row, a, mv, widthNs, program, [this, a] { ProgramRow(a, row_.Cells(), 0); });
+    else
         RecordPulse(PldPulseKind::None, a, mv, widthNs, false);
-    }
 }
 
 // --- Gal6001Chip ---
@@ -330,36 +304,24 @@ void Gal6001Chip::OnPulse(int32_t mv, uint64_t widthNs)
 {
     const bool program = ProgramLine(CurrentLines());
     const Mode mode = CurrentMode();
+    const int r = mode == Mode::Row ? SelectedRow() : -1;
     if (mode == Mode::Erase) {
-        const bool good = program && PulseGood(mv, widthNs, true);
-        if (good)
-            BulkErase(keepSignatureOnErase);
-        RecordPulse(PldPulseKind::Erase, -1, mv, widthNs, good);
-        return;
-    }
-    const bool good = program && PulseGood(mv, widthNs, false);
-    if (mode == Mode::Architecture) {
-        if (good)
-            ProgramRow(kArchAddress, arch_.Cells(), 0);
-        RecordPulse(PldPulseKind::Architecture, -1, mv, widthNs, good);
-        return;
-    }
-    const int r = SelectedRow();
-    if (r == kSecurityAddress) {
-        if (good)
-            SetSecured(true);
-        RecordPulse(PldPulseKind::Security, r, mv, widthNs, good);
+        ApplyPulse(PldPulseKind::Erase, -1, mv, widthNs, program, [this] { BulkErase(keepSignatureOnErase); });
+    } else if (mode == Mode::Architecture) {
+        ApplyPulse(PldPulseKind::Architecture, -1, mv, widthNs, program,
+                   [this] { ProgramRow(kArchAddress, arch_.Cells(), 0); });
+    } else if (r == kSecurityAddress) {
+        ApplyPulse(PldPulseKind::Security, r, mv, widthNs, program, [this] { SetSecured(true); });
     } else if (r >= kOrRowBase && HasRow(r)) {
-        std::vector<uint8_t> bits(k6001OrCells);
-        for (int c = 0; c < k6001OrCells; ++c)
-            bits[static_cast<size_t>(c)] = row_.Cells()[static_cast<size_t>(OrPosition(c))];
-        if (good)
+        ApplyPulse(PldPulseKind::Row, r, mv, widthNs, program, [this, r] {
+            std::vector<uint8_t> bits(k6001OrCells);
+            for (int c = 0; c < k6001OrCells; ++c)
+                bits[static_cast<size_t>(c)] = row_.Cells()[static_cast<size_t>(OrPosition(c))];
             ProgramRow(r, bits, 0);
-        RecordPulse(PldPulseKind::Row, r, mv, widthNs, good);
+        });
     } else if (r >= 0 && HasRow(r)) {
-        if (good)
-            ProgramRow(r, row_.Cells(), k6001AndFirst);
-        RecordPulse(RowPulseKind(KindOf(r)), r, mv, widthNs, good);
+        ApplyPulse(RowPulseKind(KindOf(r)), r, mv, widthNs, program,
+                   [this, r] { ProgramRow(r, row_.Cells(), k6001AndFirst); });
     } else {
         RecordPulse(PldPulseKind::None, r, mv, widthNs, false);
     }
@@ -463,31 +425,22 @@ void IdBytePld::OnLinesChanged(const PldLines& before)
 
 void IdBytePld::OnPulse(int32_t mv, uint64_t widthNs)
 {
+    const int a = address_;
     switch (CurrentLines().mode) {
-    case kIdProgramRow: {
-        const bool good = PulseGood(mv, widthNs, false);
-        if (address_ == kSecurityRow) {
-            if (good)
-                SetSecured(true);
-            RecordPulse(PldPulseKind::Security, address_, mv, widthNs, good);
-        } else if (HasRow(address_) && KindOf(address_) != PldRowKind::Signature) {
-            if (good)
-                ProgramRow(address_, register_.Cells(), 0);
-            RecordPulse(RowPulseKind(KindOf(address_)), address_, mv, widthNs, good);
-        } else {
-            RecordPulse(PldPulseKind::None, address_, mv, widthNs, false);
-        }
+    case kIdProgramRow:
+        if (a == kSecurityRow)
+            ApplyPulse(PldPulseKind::Security, a, mv, widthNs, true, [this] { SetSecured(true); });
+        else if (HasRow(a) && KindOf(a) != PldRowKind::Signature)
+            ApplyPulse(RowPulseKind(KindOf(a)), a, mv, widthNs, true,
+                       [this, a] { ProgramRow(a, register_.Cells(), 0); });
+        else
+            RecordPulse(PldPulseKind::None, a, mv, widthNs, false);
         return;
-    }
-    case kIdErase: {
-        const bool good = PulseGood(mv, widthNs, true);
-        if (good)
-            BulkErase(true);
-        RecordPulse(PldPulseKind::Erase, -1, mv, widthNs, good);
+    case kIdErase:
+        ApplyPulse(PldPulseKind::Erase, -1, mv, widthNs, true, [this] { BulkErase(true); });
         return;
-    }
     case kIdPreErase:
-        RecordPulse(PldPulseKind::PreErase, -1, mv, widthNs, PulseGood(mv, widthNs, true));
+        ApplyPulse(PldPulseKind::PreErase, -1, mv, widthNs, true, [] {});
         return;
     default:
         RecordPulse(PldPulseKind::None, -1, mv, widthNs, false);

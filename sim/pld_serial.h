@@ -114,6 +114,18 @@ protected:
     /// Whether a pulse at this level and width may change cells.
     bool PulseGood(int32_t mv, uint64_t widthNs, bool erase) const;
     void RecordPulse(PldPulseKind kind, int address, int32_t mv, uint64_t widthNs, bool effective);
+    /// A pulse of `kind`: when `allowed` (the chip's lines ask for it) and the level
+    /// and width are good, `apply` changes the cells; the pulse is recorded either
+    /// way. Erase and pre-erase pulses need the erase width.
+    template <class Apply>
+    void ApplyPulse(PldPulseKind kind, int address, int32_t mv, uint64_t widthNs, bool allowed, Apply&& apply)
+    {
+        const bool erase = kind == PldPulseKind::Erase || kind == PldPulseKind::PreErase;
+        const bool good = allowed && PulseGood(mv, widthNs, erase);
+        if (good)
+            apply();
+        RecordPulse(kind, address, mv, widthNs, good);
+    }
 
     // The decoded events, called only in edit mode.
     virtual void OnClock(bool data) = 0;
