@@ -11,6 +11,7 @@
 #include "shell/algorithm_table.h"
 #include "shell/config_options.h"
 #include "shell/log.h"
+#include "shell/operation_driver.h"
 
 namespace velora {
 
@@ -25,6 +26,7 @@ void ResetProgramState()
     BuildAlgorithmTable(RegisteredFamilies());
     Buffer = BufferState{};
     Step = StepState{};
+    Driver = DriverState{};
     LogicFamilies = LogicFamilyState{};
     PalTypeOption = PalTypeOptionState{};
 }

@@ -12,11 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
-#include <fstream>
 #include <iterator>
 #include <random>
-#include <sstream>
 
 namespace velora::test {
 
@@ -126,37 +123,6 @@ std::vector<uint8_t> GalTest::Fuses(uint32_t first, uint32_t count) const
 void GalTest::FillFuses(uint32_t count, uint8_t value)
 {
     ASSERT_EQ(FillBuffer(0, (count + 7) / 8, value), 1);
-}
-
-void GalTest::LoadJedecFields(const std::string& name)
-{
-    std::ifstream in(std::string(VELORA_TEST_DATA) + "/jedec/" + name, std::ios::binary);
-    ASSERT_TRUE(in) << name;
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string s = text.str();
-    FillFuses(Device.DeviceSize, 0);
-    // Fields run from a '*' to the next; F gives the default, L a start and digits.
-    size_t pos = 0;
-    while ((pos = s.find('*', pos)) != std::string::npos) {
-        ++pos;
-        size_t i = pos;
-        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i])))
-            ++i;
-        const size_t end = s.find('*', i);
-        const std::string field = s.substr(i, end == std::string::npos ? std::string::npos : end - i);
-        if (!field.empty() && field[0] == 'F' && field.size() > 1 && field[1] == '1')
-            FillFuses(Device.DeviceSize, 0xFF);
-        if (!field.empty() && field[0] == 'L') {
-            size_t k = 1;
-            uint32_t fuse = 0;
-            while (k < field.size() && std::isdigit(static_cast<unsigned char>(field[k])))
-                fuse = fuse * 10 + static_cast<uint32_t>(field[k++] - '0');
-            for (; k < field.size(); ++k)
-                if (field[k] == '0' || field[k] == '1')
-                    SetBufferBit(fuse++, static_cast<uint32_t>(field[k] - '0'));
-        }
-    }
 }
 
 bool GalTest::LogHas(const std::string& line) const

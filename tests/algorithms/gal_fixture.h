@@ -53,8 +53,6 @@ protected:
     /// Fuse-map bytes covering fuses 0 .. count - 1 (and the rest of their byte)
     /// set to `value`.
     void FillFuses(uint32_t count, uint8_t value);
-    /// Sets the fuse map from the F and L fields of a JEDEC file in tests/data.
-    void LoadJedecFields(const std::string& name);
 
     bool LogHas(const std::string& line) const;
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// What single members do beyond the common frame: real JEDEC maps as programming
-// sources, the read-back while programming, the 6001-type erase counter, the UES
+// What single members do beyond the common frame: the read-back while programming, the 6001-type erase counter, the UES
 // row that depends on the variant, the ID-byte erase rounds and product-term row,
 // and the user break.
 #include "algorithms/gal_fixture.h"
@@ -23,42 +22,6 @@
 
 namespace velora::test {
 namespace {
-
-struct JedecSource {
-    int Algorithm;
-    const char* File;
-};
-
-class GalJedecSource : public GalTest, public ::testing::WithParamInterface<JedecSource> {};
-
-TEST_P(GalJedecSource, ProgramsAndReadsBackTheMap)
-{
-    const GalDevice& device = DeviceOf(GetParam().Algorithm);
-    Use(device, sim::MakePldChipFor(device.Algorithm));
-    LoadJedecFields(GetParam().File);
-    const std::vector<uint8_t> map = Fuses(0, device.DeviceSize);
-    ASSERT_NE(std::count(map.begin(), map.end(), 0), 0);
-    ASSERT_EQ(Operation(OpProgram), 1);
-    FillFuses(device.DeviceSize, 0xFF);
-    ASSERT_EQ(Operation(OpRead), 1);
-    EXPECT_EQ(Fuses(0, device.DeviceSize), map);
-}
-
-// clang-format off
-const JedecSource kSources[] = {
-    {207, "GAL16V8_reg.jed"},   {219, "GAL16V8_reg.jed"},   {219, "GAL16V8_complex_feedback.jed"},
-    {208, "GAL20V8_reg.jed"},   {220, "GAL20V8_complex.jed"},
-    {224, "GAL22V10_reg.jed"},  {224, "GAL22V10_arsp.jed"},
-    {222, "GAL20RA10_reg.jed"}, {231, "GAL20RA10_combinatorial.jed"},
-};
-// clang-format on
-
-INSTANTIATE_TEST_SUITE_P(Files, GalJedecSource, ::testing::ValuesIn(kSources),
-                         [](const ::testing::TestParamInfo<JedecSource>& p) {
-                             std::string name = std::to_string(p.param.Algorithm) + "_" + p.param.File;
-                             std::replace(name.begin(), name.end(), '.', '_');
-                             return name;
-                         });
 
 TEST_F(GalTest, Gal22V10ReadBackFailsTheProgramStepAtTheFailingFuse)
 {

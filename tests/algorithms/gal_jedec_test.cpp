@@ -1,9 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// Left out of the build until the JEDEC reader and writer land: rename this file
-// to gal_jedec_test.cpp (and adjust the include and the out-parameter types to the
-// reader's header, if they differ).
-//
 // A real JEDEC map is loaded, programmed, read back into a cleared buffer,
 // written out as a JEDEC file and loaded again: the same fuses all the way.
 #include "algorithms/gal_fixture.h"
@@ -36,8 +32,9 @@ TEST_P(GalJedecRoundTrip, LoadsProgramsReadsAndWritesTheSameMap)
     uint32_t fileChecksum = 0;
     uint32_t blowCount = 0;
     const std::string source = std::string(VELORA_TEST_DATA) + "/jedec/" + GetParam().File;
-    ASSERT_EQ(LoadJedecFile(source, &fileChecksum, &blowCount), 1);
+    ASSERT_EQ(LoadJedecFile(source, fileChecksum, blowCount), 1);
     const std::vector<uint8_t> map = Fuses(0, device.DeviceSize);
+    ASSERT_NE(std::count(map.begin(), map.end(), 0), 0);
 
     ASSERT_EQ(Operation(OpProgram), 1);
     FillFuses(device.DeviceSize, 0xFF);
@@ -46,20 +43,19 @@ TEST_P(GalJedecRoundTrip, LoadsProgramsReadsAndWritesTheSameMap)
 
     TempDir dir;
     const std::string written = (dir.Path() / "read.jed").string();
-    const char noVectors[1] = {0};
-    ASSERT_EQ(SaveJedecFile(written, noVectors), 1);
+    ASSERT_EQ(SaveJedecFile(written, {}), 1);
     FillFuses(device.DeviceSize, 0xFF);
-    ASSERT_EQ(LoadJedecFile(written, &fileChecksum, &blowCount), 1);
+    ASSERT_EQ(LoadJedecFile(written, fileChecksum, blowCount), 1);
     EXPECT_EQ(Fuses(0, device.DeviceSize), map);
     EXPECT_EQ(blowCount, static_cast<uint32_t>(std::count(map.begin(), map.end(), 1)));
 }
 
 // clang-format off
 const JedecCase kCases[] = {
-    {207, "GAL16V8_reg.jed"},   {219, "GAL16V8_complex_feedback.jed"},
+    {207, "GAL16V8_reg.jed"},   {219, "GAL16V8_reg.jed"},   {219, "GAL16V8_complex_feedback.jed"},
     {208, "GAL20V8_reg.jed"},   {220, "GAL20V8_complex.jed"},
-    {224, "GAL22V10_arsp.jed"}, {222, "GAL20RA10_reg.jed"},
-    {231, "GAL20RA10_combinatorial.jed"},
+    {224, "GAL22V10_reg.jed"},  {224, "GAL22V10_arsp.jed"},
+    {222, "GAL20RA10_reg.jed"}, {231, "GAL20RA10_combinatorial.jed"},
 };
 // clang-format on
 
