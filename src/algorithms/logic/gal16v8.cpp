@@ -65,8 +65,19 @@ bool Gal16V8AcceptDevice(int deviceCode, int32_t* order)
     return true;
 }
 
-const GalRowMember kGal16V8 = {32,   32, 2056, 16, Gal16V8VppTable, Gal16V8PulseTable, Gal16V8ArchFuseTable,
-                               Gal16V8AcceptDevice, &LogicFamilies.Gal16V8};
+// clang-format off
+constexpr GalRowMember kGal16V8 = {
+    .ArrayRows     = 32,
+    .UesAddress    = 32,
+    .UesFuseBase   = 2056,
+    .VppPin        = 16,
+    .VppTable      = Gal16V8VppTable,
+    .PulseTable    = Gal16V8PulseTable,
+    .ArchFuseTable = Gal16V8ArchFuseTable,
+    .AcceptDevice  = Gal16V8AcceptDevice,
+    .State         = &LogicFamilies.Gal16V8,
+};
+// clang-format on
 
 GalPowerDownSteps PowerDownSteps(const GalRowMember& m)
 {

@@ -34,16 +34,40 @@ constexpr GalRegWrite Gal18V10EraseSequence[] = {
     {RegAddressHigh, 7}, {RegAddressLow, 14}, {RegAddressLow, 10}, {RegAddressLow, 8}, {RegAddressHigh, 3},
     {RegAddressHigh, 1},
 };
-// clang-format on
 
-const GalSerialMember kGal18V10 = {
-    36, 96, 44, 3476, false, Gal18V10ArchFuseTable, 16, 80, 10,
-    Gal18V10VppTable, Gal18V10PulseTable, Gal18V10AlgorithmCodes, Gal18V10DeviceCodes, Gal18V10Manufacturers,
-    true, 1, false, 8,
-    3, 1, 0, 1, {16, 1, false, true},
-    10, 8, 2, false, false,
-    Gal18V10EraseSequence, &LogicFamilies.Gal18V10,
+constexpr GalSerialMember kGal18V10 = {
+    .ArrayRows        = 36,
+    .Positions        = 96,
+    .UesAddress       = 44,
+    .UesFuseBase      = 3476,
+    .UesOnlyVariant0  = false,
+    .ArchFuses        = Gal18V10ArchFuseTable,
+    .VppPin           = 16,
+    .PesPositions     = 80,
+    .PesValues        = 10,
+    .VppTable         = Gal18V10VppTable,
+    .PulseTable       = Gal18V10PulseTable,
+    .AlgorithmCodes   = Gal18V10AlgorithmCodes,
+    .DeviceCodes      = Gal18V10DeviceCodes,
+    .Manufacturers    = Gal18V10Manufacturers,
+    .VccAtStepVcc     = true,
+    .Reg2AfterPowerOn = 1,
+    .RampVpp          = false,
+    .PowerUpReg0      = 8,
+    .PulseRegBefore   = 3,
+    .PulseRegAfter    = 1,
+    .StrobeLow        = 0,
+    .StrobeHigh       = 1,
+    .PowerDown        = {.VppPin = 16, .Reg2 = 1, .ClockHigh = false, .ClearReg0 = true},
+    .ArchReadReg0     = 10,
+    .ArchAfterReg0    = 8,
+    .ArchProgramReg0  = 2,
+    .ArchReadBack     = false,
+    .NoClockAfterLast = false,
+    .EraseSequence    = Gal18V10EraseSequence,
+    .State            = &LogicFamilies.Gal18V10,
 };
+// clang-format on
 
 int Gal18V10Run(int mode)
 {

@@ -31,16 +31,40 @@ constexpr GalRegWrite Gal20RA10EraseSequence[] = {
     {GalDelayMs, GalSerialEraseWidth}, {RegControlLines, 1}, {RegAddressLow, 5}, {RegAddressLow, 1},
     {RegAddressLow, 0}, {RegAddressHigh, 5},
 };
-// clang-format on
 
-const GalSerialMember kGal20RA10 = {
-    40, 80, 40, 3210, true, Gal20RA10ArchFuseTable, 14, 80, 10,
-    Gal20RA10VppTable, Gal20RA10PulseTable, Gal20RA10AlgorithmCodes, Gal20RA10DeviceCodes, Gal20RA10Manufacturers,
-    false, 1, false, -1,
-    7, 5, 4, 5, {14, 5, false, false},
-    8, 0, 8, false, false,
-    Gal20RA10EraseSequence, &LogicFamilies.Gal20RA10,
+constexpr GalSerialMember kGal20RA10 = {
+    .ArrayRows        = 40,
+    .Positions        = 80,
+    .UesAddress       = 40,
+    .UesFuseBase      = 3210,
+    .UesOnlyVariant0  = true,
+    .ArchFuses        = Gal20RA10ArchFuseTable,
+    .VppPin           = 14,
+    .PesPositions     = 80,
+    .PesValues        = 10,
+    .VppTable         = Gal20RA10VppTable,
+    .PulseTable       = Gal20RA10PulseTable,
+    .AlgorithmCodes   = Gal20RA10AlgorithmCodes,
+    .DeviceCodes      = Gal20RA10DeviceCodes,
+    .Manufacturers    = Gal20RA10Manufacturers,
+    .VccAtStepVcc     = false,
+    .Reg2AfterPowerOn = 1,
+    .RampVpp          = false,
+    .PowerUpReg0      = -1,
+    .PulseRegBefore   = 7,
+    .PulseRegAfter    = 5,
+    .StrobeLow        = 4,
+    .StrobeHigh       = 5,
+    .PowerDown        = {.VppPin = 14, .Reg2 = 5, .ClockHigh = false, .ClearReg0 = false},
+    .ArchReadReg0     = 8,
+    .ArchAfterReg0    = 0,
+    .ArchProgramReg0  = 8,
+    .ArchReadBack     = false,
+    .NoClockAfterLast = false,
+    .EraseSequence    = Gal20RA10EraseSequence,
+    .State            = &LogicFamilies.Gal20RA10,
 };
+// clang-format on
 
 int Gal20RA10Run(int mode)
 {

@@ -53,8 +53,19 @@ bool Gal20V8AcceptDevice(int deviceCode, int32_t* order)
     return true;
 }
 
-const GalRowMember kGal20V8 = {40,   40, 2568, 14, Gal20V8VppTable, Gal20V8PulseTable, Gal20V8ArchFuseTable,
-                               Gal20V8AcceptDevice, &LogicFamilies.Gal20V8};
+// clang-format off
+constexpr GalRowMember kGal20V8 = {
+    .ArrayRows     = 40,
+    .UesAddress    = 40,
+    .UesFuseBase   = 2568,
+    .VppPin        = 14,
+    .VppTable      = Gal20V8VppTable,
+    .PulseTable    = Gal20V8PulseTable,
+    .ArchFuseTable = Gal20V8ArchFuseTable,
+    .AcceptDevice  = Gal20V8AcceptDevice,
+    .State         = &LogicFamilies.Gal20V8,
+};
+// clang-format on
 
 int Gal20V8Run(int mode)
 {

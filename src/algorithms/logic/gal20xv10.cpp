@@ -36,16 +36,40 @@ constexpr GalRegWrite Gal20XV10EraseSequence[] = {
     {RegAddressLow, 31}, {RegAddressHigh, 7}, {RegControlLines, 5}, {GalDelayMs, GalSerialEraseWidth},
     {RegControlLines, 1}, {RegAddressLow, 5}, {RegAddressHigh, 0},
 };
-// clang-format on
 
-const GalSerialMember kGal20XV10 = {
-    40, 40, 44, 1631, false, Gal20XV10ArchFuseTable, 14, 40, 10,
-    Gal20XV10VppTable, Gal20XV10PulseTable, Gal20XV10AlgorithmCodes, Gal20XV10DeviceCodes, Gal20XV10Manufacturers,
-    false, 3, false, -1,
-    7, 5, 4, 5, {14, 5, false, false},
-    8, 0, 8, true, true,
-    Gal20XV10EraseSequence, &LogicFamilies.Gal20XV10,
+constexpr GalSerialMember kGal20XV10 = {
+    .ArrayRows        = 40,
+    .Positions        = 40,
+    .UesAddress       = 44,
+    .UesFuseBase      = 1631,
+    .UesOnlyVariant0  = false,
+    .ArchFuses        = Gal20XV10ArchFuseTable,
+    .VppPin           = 14,
+    .PesPositions     = 40,
+    .PesValues        = 10,
+    .VppTable         = Gal20XV10VppTable,
+    .PulseTable       = Gal20XV10PulseTable,
+    .AlgorithmCodes   = Gal20XV10AlgorithmCodes,
+    .DeviceCodes      = Gal20XV10DeviceCodes,
+    .Manufacturers    = Gal20XV10Manufacturers,
+    .VccAtStepVcc     = false,
+    .Reg2AfterPowerOn = 3,
+    .RampVpp          = false,
+    .PowerUpReg0      = -1,
+    .PulseRegBefore   = 7,
+    .PulseRegAfter    = 5,
+    .StrobeLow        = 4,
+    .StrobeHigh       = 5,
+    .PowerDown        = {.VppPin = 14, .Reg2 = 5, .ClockHigh = false, .ClearReg0 = false},
+    .ArchReadReg0     = 8,
+    .ArchAfterReg0    = 0,
+    .ArchProgramReg0  = 8,
+    .ArchReadBack     = true,
+    .NoClockAfterLast = true,
+    .EraseSequence    = Gal20XV10EraseSequence,
+    .State            = &LogicFamilies.Gal20XV10,
 };
+// clang-format on
 
 int Gal20XV10Run(int mode)
 {

@@ -40,16 +40,40 @@ constexpr GalRegWrite Gal22V10EraseSequence[] = {
     {RegAddressLow, 31}, {RegAddressHigh, 7}, {RegControlLines, 5}, {GalDelayMs, GalSerialEraseWidth},
     {RegControlLines, 1}, {RegAddressLow, 5}, {RegAddressHigh, 0},
 };
-// clang-format on
 
-const GalSerialMember kGal22V10 = {
-    44, 132, 44, 5828, false, Gal22V10ArchFuseTable, 14, 32, 10,
-    Gal22V10VppTable, Gal22V10PulseTable, Gal22V10AlgorithmCodes, Gal22V10DeviceCodes, Gal22V10Manufacturers,
-    false, 1, true, -1,
-    7, 5, 4, 5, {14, 5, false, false},
-    8, 0, 8, true, false,
-    Gal22V10EraseSequence, &LogicFamilies.Gal22V10,
+constexpr GalSerialMember kGal22V10 = {
+    .ArrayRows        = 44,
+    .Positions        = 132,
+    .UesAddress       = 44,
+    .UesFuseBase      = 5828,
+    .UesOnlyVariant0  = false,
+    .ArchFuses        = Gal22V10ArchFuseTable,
+    .VppPin           = 14,
+    .PesPositions     = 32,
+    .PesValues        = 10,
+    .VppTable         = Gal22V10VppTable,
+    .PulseTable       = Gal22V10PulseTable,
+    .AlgorithmCodes   = Gal22V10AlgorithmCodes,
+    .DeviceCodes      = Gal22V10DeviceCodes,
+    .Manufacturers    = Gal22V10Manufacturers,
+    .VccAtStepVcc     = false,
+    .Reg2AfterPowerOn = 1,
+    .RampVpp          = true,
+    .PowerUpReg0      = -1,
+    .PulseRegBefore   = 7,
+    .PulseRegAfter    = 5,
+    .StrobeLow        = 4,
+    .StrobeHigh       = 5,
+    .PowerDown        = {.VppPin = 14, .Reg2 = 5, .ClockHigh = false, .ClearReg0 = false},
+    .ArchReadReg0     = 8,
+    .ArchAfterReg0    = 0,
+    .ArchProgramReg0  = 8,
+    .ArchReadBack     = true,
+    .NoClockAfterLast = false,
+    .EraseSequence    = Gal22V10EraseSequence,
+    .State            = &LogicFamilies.Gal22V10,
 };
+// clang-format on
 
 int RowAddress(const GalSerialMember& m, int row)
 {

@@ -31,16 +31,40 @@ constexpr GalRegWrite Gal26CV12EraseSequence[] = {
     {RegAddressLow, 31}, {RegAddressHigh, 7}, {RegControlLines, 5}, {GalDelayMs, GalSerialEraseWidth},
     {RegControlLines, 1}, {RegAddressLow, 5}, {RegAddressHigh, 0},
 };
-// clang-format on
 
-const GalSerialMember kGal26CV12 = {
-    52, 122, 52, 6368, false, Gal26CV12ArchFuseTable, 12, 122, 17,
-    Gal26CV12VppTable, Gal26CV12PulseTable, Gal26CV12AlgorithmCodes, Gal26CV12DeviceCodes, Gal26CV12Manufacturers,
-    false, 1, false, -1,
-    7, 5, 4, 5, {12, 5, false, false},
-    8, 0, 8, true, true,
-    Gal26CV12EraseSequence, &LogicFamilies.Gal26CV12,
+constexpr GalSerialMember kGal26CV12 = {
+    .ArrayRows        = 52,
+    .Positions        = 122,
+    .UesAddress       = 52,
+    .UesFuseBase      = 6368,
+    .UesOnlyVariant0  = false,
+    .ArchFuses        = Gal26CV12ArchFuseTable,
+    .VppPin           = 12,
+    .PesPositions     = 122,
+    .PesValues        = 17,
+    .VppTable         = Gal26CV12VppTable,
+    .PulseTable       = Gal26CV12PulseTable,
+    .AlgorithmCodes   = Gal26CV12AlgorithmCodes,
+    .DeviceCodes      = Gal26CV12DeviceCodes,
+    .Manufacturers    = Gal26CV12Manufacturers,
+    .VccAtStepVcc     = false,
+    .Reg2AfterPowerOn = 1,
+    .RampVpp          = false,
+    .PowerUpReg0      = -1,
+    .PulseRegBefore   = 7,
+    .PulseRegAfter    = 5,
+    .StrobeLow        = 4,
+    .StrobeHigh       = 5,
+    .PowerDown        = {.VppPin = 12, .Reg2 = 5, .ClockHigh = false, .ClearReg0 = false},
+    .ArchReadReg0     = 8,
+    .ArchAfterReg0    = 0,
+    .ArchProgramReg0  = 8,
+    .ArchReadBack     = true,
+    .NoClockAfterLast = true,
+    .EraseSequence    = Gal26CV12EraseSequence,
+    .State            = &LogicFamilies.Gal26CV12,
 };
+// clang-format on
 
 int Gal26CV12Run(int mode)
 {

@@ -32,12 +32,27 @@ constexpr IdByteLevels Pld16V8IdByteLevels[] = {
     {0xC0,  92,  92},
     {0xE0,  92,  92},
 };
-// clang-format on
 
-const IdByteMember kPld16V8IdByte = {
-    32,   32,   1792, 2016, 2056, 2063, 2135, 2128, 2055, 2127, 2192, 2193,
-    Pld16V8IdByteLevels, true, true, true, &LogicFamilies.Pld16V8IdByte,
+constexpr IdByteMember kPld16V8IdByte = {
+    .ArrayRows        = 32,
+    .Columns          = 32,
+    .ReadArrayBase    = 1792,
+    .ProgramArrayBase = 2016,
+    .UesBase          = 2056,
+    .UesProgramBase   = 2063,
+    .ArchReadBase     = 2135,
+    .ArchProgramBase  = 2128,
+    .Row60Base        = 2055,
+    .Row61Base        = 2127,
+    .Row62Fuse        = 2192,
+    .Row63Fuse        = 2193,
+    .Levels           = Pld16V8IdByteLevels,
+    .IdFromRow58      = true,
+    .ProductTermRow   = true,
+    .StrobeWait       = true,
+    .State            = &LogicFamilies.Pld16V8IdByte,
 };
+// clang-format on
 
 constexpr int kIdRow = 58;
 constexpr int kProductTermRow = 57;

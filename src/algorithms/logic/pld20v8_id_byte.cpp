@@ -18,12 +18,27 @@ constexpr IdByteLevels Pld20V8IdByteLevels[] = {
     {0x01, 135, 105},
     {0x40,  92,  92},
 };
-// clang-format on
 
-const IdByteMember kPld20V8IdByte = {
-    40,   40,   2240, 2520, 2568, 2575, 2647, 2640, 2567, 2639, 2704, 2705,
-    Pld20V8IdByteLevels, false, false, false, &LogicFamilies.Pld20V8IdByte,
+constexpr IdByteMember kPld20V8IdByte = {
+    .ArrayRows        = 40,
+    .Columns          = 40,
+    .ReadArrayBase    = 2240,
+    .ProgramArrayBase = 2520,
+    .UesBase          = 2568,
+    .UesProgramBase   = 2575,
+    .ArchReadBase     = 2647,
+    .ArchProgramBase  = 2640,
+    .Row60Base        = 2567,
+    .Row61Base        = 2639,
+    .Row62Fuse        = 2704,
+    .Row63Fuse        = 2705,
+    .Levels           = Pld20V8IdByteLevels,
+    .IdFromRow58      = false,
+    .ProductTermRow   = false,
+    .StrobeWait       = false,
+    .State            = &LogicFamilies.Pld20V8IdByte,
 };
+// clang-format on
 
 int Pld20V8IdByteRun(int mode)
 {
