@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace velora::test {
@@ -65,6 +67,47 @@ INSTANTIATE_TEST_SUITE_P(Files, GalJedecRoundTrip, ::testing::ValuesIn(kCases),
                              std::replace(name.begin(), name.end(), '.', '_');
                              return name;
                          });
+
+// The file without its C field: the checksum covers the buffer's bytes, and a read
+// of a member whose UES row runs past the map stores those fuses in the map's
+// last byte too.
+std::string FuseText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const size_t c = text.rfind("\r\nC");
+    return c == std::string::npos ? text : text.substr(0, c);
+}
+
+class GalJedecFile : public GalTest, public ::testing::WithParamInterface<int> {};
+
+// Every module: a random map written as a JEDEC file is loaded, programmed, read
+// back and written out again as the same file.
+TEST_P(GalJedecFile, WritesTheFileItWasProgrammedFrom)
+{
+    const GalDevice& device = DeviceOf(GetParam());
+    Use(device, sim::MakePldChipFor(device.Algorithm));
+    FillFuses(device.DeviceSize + 8, 0);
+    RandomFuses(static_cast<uint32_t>(GetParam()) * 3, device.DeviceSize);
+    TempDir dir;
+    const std::string source = (dir.Path() / "source.jed").string();
+    const std::string written = (dir.Path() / "read.jed").string();
+    ASSERT_EQ(SaveJedecFile(source, {}), 1);
+
+    uint32_t fileChecksum = 0;
+    uint32_t blowCount = 0;
+    FillFuses(device.DeviceSize, 0xFF);
+    ASSERT_EQ(LoadJedecFile(source, fileChecksum, blowCount), 1);
+    ASSERT_EQ(Operation(OpProgram), 1);
+    FillFuses(device.DeviceSize, 0x00);
+    ASSERT_EQ(Operation(OpRead), 1);
+    ASSERT_EQ(SaveJedecFile(written, {}), 1);
+    EXPECT_EQ(FuseText(written), FuseText(source));
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, GalJedecFile,
+                         ::testing::Values(207, 208, 219, 220, 221, 222, 224, 225, 226, 227, 231),
+                         [](const ::testing::TestParamInfo<int>& p) { return std::string(DeviceOf(p.param).Name); });
 
 } // namespace
 } // namespace velora::test
