@@ -33,7 +33,7 @@ TEST_P(GalJedecRoundTrip, LoadsProgramsReadsAndWritesTheSameMap)
     Use(device, sim::MakePldChipFor(device.Algorithm));
     uint32_t fileChecksum = 0;
     uint32_t blowCount = 0;
-    const std::string source = std::string(VELORA_TEST_DATA) + "/jedec/" + GetParam().File;
+    const std::string source = std::string(VELORA_TEST_DATA) + "/jedec-galette/" + GetParam().File;
     ASSERT_EQ(LoadJedecFile(source, fileChecksum, blowCount), 1);
     const std::vector<uint8_t> map = Fuses(0, device.DeviceSize);
     ASSERT_NE(std::count(map.begin(), map.end(), 0), 0);
