@@ -32,17 +32,11 @@ constexpr uint8_t Gal20XV10AlgorithmCodes[] = {0, 1, 2, 3};
 constexpr uint8_t Gal20XV10DeviceCodes[]    = {101};
 constexpr uint8_t Gal20XV10Manufacturers[]  = {0xA1};
 
-constexpr GalRegWrite Gal20XV10EraseSequence[] = {
-    {RegAddressLow, 31}, {RegAddressHigh, 7}, {RegControlLines, 5}, {GalDelayMs, GalSerialEraseWidth},
-    {RegControlLines, 1}, {RegAddressLow, 5}, {RegAddressHigh, 0},
-};
-
 constexpr GalSerialMember kGal20XV10 = {
     .ArrayRows        = 40,
     .Positions        = 40,
     .UesAddress       = 44,
     .UesFuseBase      = 1631,
-    .UesOnlyVariant0  = false,
     .ArchFuses        = Gal20XV10ArchFuseTable,
     .VppPin           = 14,
     .PesPositions     = 40,
@@ -52,21 +46,10 @@ constexpr GalSerialMember kGal20XV10 = {
     .AlgorithmCodes   = Gal20XV10AlgorithmCodes,
     .DeviceCodes      = Gal20XV10DeviceCodes,
     .Manufacturers    = Gal20XV10Manufacturers,
-    .VccAtStepVcc     = false,
     .Reg2AfterPowerOn = 3,
-    .RampVpp          = false,
-    .PowerUpReg0      = -1,
-    .PulseRegBefore   = 7,
-    .PulseRegAfter    = 5,
-    .StrobeLow        = 4,
-    .StrobeHigh       = 5,
     .PowerDown        = {.VppPin = 14, .Reg2 = 5, .ClockHigh = false, .ClearReg0 = false},
-    .ArchReadReg0     = 8,
-    .ArchAfterReg0    = 0,
-    .ArchProgramReg0  = 8,
-    .ArchReadBack     = true,
     .NoClockAfterLast = true,
-    .EraseSequence    = Gal20XV10EraseSequence,
+    .EraseSequence    = Gal22V10EraseSequence,
     .State            = &LogicFamilies.Gal20XV10,
 };
 // clang-format on

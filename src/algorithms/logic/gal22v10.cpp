@@ -36,17 +36,11 @@ constexpr uint8_t Gal22V10AlgorithmCodes[] = {0, 1, 2, 3, 4, 5};
 constexpr uint8_t Gal22V10DeviceCodes[]    = {72, 73};
 constexpr uint8_t Gal22V10Manufacturers[]  = {0xA1, 0x8F, 0x20};
 
-constexpr GalRegWrite Gal22V10EraseSequence[] = {
-    {RegAddressLow, 31}, {RegAddressHigh, 7}, {RegControlLines, 5}, {GalDelayMs, GalSerialEraseWidth},
-    {RegControlLines, 1}, {RegAddressLow, 5}, {RegAddressHigh, 0},
-};
-
 constexpr GalSerialMember kGal22V10 = {
     .ArrayRows        = 44,
     .Positions        = 132,
     .UesAddress       = 44,
     .UesFuseBase      = 5828,
-    .UesOnlyVariant0  = false,
     .ArchFuses        = Gal22V10ArchFuseTable,
     .VppPin           = 14,
     .PesPositions     = 32,
@@ -56,20 +50,8 @@ constexpr GalSerialMember kGal22V10 = {
     .AlgorithmCodes   = Gal22V10AlgorithmCodes,
     .DeviceCodes      = Gal22V10DeviceCodes,
     .Manufacturers    = Gal22V10Manufacturers,
-    .VccAtStepVcc     = false,
-    .Reg2AfterPowerOn = 1,
     .RampVpp          = true,
-    .PowerUpReg0      = -1,
-    .PulseRegBefore   = 7,
-    .PulseRegAfter    = 5,
-    .StrobeLow        = 4,
-    .StrobeHigh       = 5,
     .PowerDown        = {.VppPin = 14, .Reg2 = 5, .ClockHigh = false, .ClearReg0 = false},
-    .ArchReadReg0     = 8,
-    .ArchAfterReg0    = 0,
-    .ArchProgramReg0  = 8,
-    .ArchReadBack     = true,
-    .NoClockAfterLast = false,
     .EraseSequence    = Gal22V10EraseSequence,
     .State            = &LogicFamilies.Gal22V10,
 };

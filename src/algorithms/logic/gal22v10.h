@@ -8,6 +8,7 @@
 #pragma once
 
 #include "algorithms/logic/gal_common.h"
+#include "link/registers.h"
 #include "shell/algorithm_table.h"
 
 #include <cstdint>
@@ -15,12 +16,14 @@
 
 namespace velora {
 
+/// The register patterns default to the model's, which the 20RA10, 20XV10 and
+/// 26CV12 members share; a member names what it does differently.
 struct GalSerialMember {
     int ArrayRows;
     int Positions;             // per row, the UES row included
     int UesAddress;
     uint32_t UesFuseBase;
-    bool UesOnlyVariant0;      // the UES row exists only while Variant is 0
+    bool UesOnlyVariant0 = false;      // the UES row exists only while Variant is 0
     std::span<const uint16_t> ArchFuses;
     int VppPin;
     int PesPositions;          // signature positions read
@@ -31,26 +34,34 @@ struct GalSerialMember {
     std::span<const uint8_t> DeviceCodes;
     std::span<const uint8_t> Manufacturers;
     // Power-up differences.
-    bool VccAtStepVcc;         // Vcc switched on at StepVcc whatever the mode
-    int Reg2AfterPowerOn;
-    bool RampVpp;              // RampVoltageUp in place of SetVoltage
-    int PowerUpReg0;           // -1: not written
+    bool VccAtStepVcc = false;         // Vcc switched on at StepVcc whatever the mode
+    int Reg2AfterPowerOn = 1;
+    bool RampVpp = false;              // RampVoltageUp in place of SetVoltage
+    int PowerUpReg0 = -1;           // -1: not written
     // Register patterns.
-    int PulseRegBefore;
-    int PulseRegAfter;
-    int StrobeLow;
-    int StrobeHigh;
+    int PulseRegBefore = 7;
+    int PulseRegAfter = 5;
+    int StrobeLow = 4;
+    int StrobeHigh = 5;
     GalPowerDownSteps PowerDown;
-    int ArchReadReg0;
-    int ArchAfterReg0;
-    int ArchProgramReg0;
-    bool ArchReadBack;
-    bool NoClockAfterLast;     // no clock after the last position of a row read
+    int ArchReadReg0 = 8;
+    int ArchAfterReg0 = 0;
+    int ArchProgramReg0 = 8;
+    bool ArchReadBack = true;
+    bool NoClockAfterLast = false;     // no clock after the last position of a row read
     std::span<const GalRegWrite> EraseSequence;
     GalMemberState* State;
 };
 
 inline constexpr int GalSerialEraseWidth = 100;
+
+// clang-format off
+/// The erase sequence of the 22V10, 20XV10 and 26CV12 members.
+inline constexpr GalRegWrite Gal22V10EraseSequence[] = {
+    {RegAddressLow, 31}, {RegAddressHigh, 7}, {RegControlLines, 5}, {GalDelayMs, GalSerialEraseWidth},
+    {RegControlLines, 1}, {RegAddressLow, 5}, {RegAddressHigh, 0},
+};
+// clang-format on
 
 /// Rows of a pass: the array rows, then the UES row where the member has one.
 int GalSerialRowCount(const GalSerialMember& m);

@@ -27,17 +27,11 @@ constexpr uint8_t Gal26CV12AlgorithmCodes[] = {0, 1, 2, 3};
 constexpr uint8_t Gal26CV12DeviceCodes[]    = {88};
 constexpr uint8_t Gal26CV12Manufacturers[]  = {0xA1};
 
-constexpr GalRegWrite Gal26CV12EraseSequence[] = {
-    {RegAddressLow, 31}, {RegAddressHigh, 7}, {RegControlLines, 5}, {GalDelayMs, GalSerialEraseWidth},
-    {RegControlLines, 1}, {RegAddressLow, 5}, {RegAddressHigh, 0},
-};
-
 constexpr GalSerialMember kGal26CV12 = {
     .ArrayRows        = 52,
     .Positions        = 122,
     .UesAddress       = 52,
     .UesFuseBase      = 6368,
-    .UesOnlyVariant0  = false,
     .ArchFuses        = Gal26CV12ArchFuseTable,
     .VppPin           = 12,
     .PesPositions     = 122,
@@ -47,21 +41,9 @@ constexpr GalSerialMember kGal26CV12 = {
     .AlgorithmCodes   = Gal26CV12AlgorithmCodes,
     .DeviceCodes      = Gal26CV12DeviceCodes,
     .Manufacturers    = Gal26CV12Manufacturers,
-    .VccAtStepVcc     = false,
-    .Reg2AfterPowerOn = 1,
-    .RampVpp          = false,
-    .PowerUpReg0      = -1,
-    .PulseRegBefore   = 7,
-    .PulseRegAfter    = 5,
-    .StrobeLow        = 4,
-    .StrobeHigh       = 5,
     .PowerDown        = {.VppPin = 12, .Reg2 = 5, .ClockHigh = false, .ClearReg0 = false},
-    .ArchReadReg0     = 8,
-    .ArchAfterReg0    = 0,
-    .ArchProgramReg0  = 8,
-    .ArchReadBack     = true,
     .NoClockAfterLast = true,
-    .EraseSequence    = Gal26CV12EraseSequence,
+    .EraseSequence    = Gal22V10EraseSequence,
     .State            = &LogicFamilies.Gal26CV12,
 };
 // clang-format on
