@@ -2,11 +2,13 @@
 #include "shell/program_state.h"
 
 #include "algorithms/memory/eprom_pulse.h"
+#include "algorithms/logic/gal_common.h"
 #include "buffer/buffer_state.h"
 #include "buffer/step_state.h"
 #include "device/device_record.h"
 #include "device/library.h"
 #include "dialogs/fill_copy.h"
+#include "dialogs/pal_type_option.h"
 #include "link/link_state.h"
 #include "shell/algorithm_table.h"
 #include "shell/config_options.h"
@@ -29,6 +31,8 @@ void ResetProgramState()
     Driver = DriverState{};
     EpromPulse = EpromPulseState{};
     FillCopy = FillCopyState{};
+    LogicFamilies = LogicFamilyState{};
+    PalTypeOption = PalTypeOptionState{};
 }
 
 } // namespace velora
