@@ -9,6 +9,7 @@
 #include "shell/algorithm_table.h"
 #include "shell/config_options.h"
 #include "shell/log.h"
+#include "shell/startup.h"
 
 namespace velora {
 
@@ -23,6 +24,7 @@ void ResetProgramState()
     BuildAlgorithmTable(RegisteredFamilies());
     Buffer = BufferState{};
     Step = StepState{};
+    Shell = ShellState{};
 }
 
 } // namespace velora
