@@ -128,6 +128,21 @@ bool OnOperationRow(Command c)
     }
 }
 
+// Buttons with a hint and no caption: the style's icon where one fits, else
+// the hint as their text.
+// clang-format off
+struct ButtonIcon {
+    Command Cmd;
+    QStyle::StandardPixmap Icon;
+};
+constexpr ButtonIcon ButtonIcons[] = {
+    {Command::Load,        QStyle::SP_DialogOpenButton},
+    {Command::Save,        QStyle::SP_DialogSaveButton},
+    {Command::LoadProject, QStyle::SP_DirOpenIcon},
+    {Command::SaveProject, QStyle::SP_DriveFDIcon},
+};
+// clang-format on
+
 QLabel* NamedLabel(const char* name, const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -222,7 +237,10 @@ TForm1::TForm1(UserDialogs* dialogs, QWidget* parent)
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(4);
     layout->addWidget(BuildInfoPanel());
-    layout->addWidget(Memo1, 1);
+    auto* logRow = new QHBoxLayout;
+    logRow->addWidget(Memo1, 1);
+    logRow->addWidget(BuildCounter());
+    layout->addLayout(logRow, 1);
     layout->addWidget(ProgressBar1);
     setCentralWidget(central);
 
@@ -279,13 +297,18 @@ void TForm1::BuildToolButtons()
     for (QToolBar* bar : {files, operations}) {
         bar->setMovable(false);
         bar->setFloatable(false);
-        bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        bar->setIconSize(QSize(16, 16));
     }
     for (const ToolButtonSpec& spec : ToolButtons) {
         auto* button = new QToolButton(this);
         button->setObjectName(spec.Name);
         button->setText(*spec.Caption ? spec.Caption : spec.Hint);
         button->setToolTip(spec.Hint);
+        for (const ButtonIcon& icon : ButtonIcons)
+            if (icon.Cmd == spec.Cmd && !*spec.Caption) {
+                button->setIcon(style()->standardIcon(icon.Icon));
+                button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+            }
         button->setAutoRaise(true);
         (OnOperationRow(spec.Cmd) ? operations : files)->addWidget(button);
         connect(button, &QToolButton::clicked, ActionOf(spec.Cmd), &QAction::trigger);
@@ -356,9 +379,18 @@ QWidget* TForm1::BuildInfoPanel()
     optionGrid->setColumnStretch(1, 1);
     optionGrid->setColumnStretch(3, 1);
 
-    auto* counter = new QGroupBox(" Counter ", panel);
+    grid->addWidget(system, 0, 0);
+    grid->addWidget(option, 0, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    return panel;
+}
+
+QWidget* TForm1::BuildCounter()
+{
+    auto* counter = new QGroupBox(" Counter ", this);
     counter->setObjectName("GroupCounter");
-    auto* counterRow = new QHBoxLayout(counter);
+    auto* column = new QVBoxLayout(counter);
     LabelSuccess = NamedLabel("LabelSuccess", "", counter);
     LabelFailuer = NamedLabel("LabelFailuer", "", counter);
     LabelCount = NamedLabel("LabelCount", "", counter);
@@ -367,15 +399,10 @@ QWidget* TForm1::BuildInfoPanel()
     SpeedButtonCounter->setText("Reset Counter");
     connect(SpeedButtonCounter, &QToolButton::clicked, this, &TForm1::SpeedButtonCounterClick);
     for (QLabel* label : {LabelSuccess, LabelFailuer, LabelCount})
-        counterRow->addWidget(label, 1);
-    counterRow->addWidget(SpeedButtonCounter);
-
-    grid->addWidget(system, 0, 0);
-    grid->addWidget(option, 0, 1);
-    grid->addWidget(counter, 1, 0, 1, 2);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
-    return panel;
+        column->addWidget(label);
+    column->addStretch();
+    column->addWidget(SpeedButtonCounter);
+    return counter;
 }
 
 void TForm1::ConnectCommands()
@@ -715,22 +742,11 @@ void TForm1::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
 }
 
-bool TForm1::ShortcutOfCommand(QEvent* event) const
-{
-    const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
-    return std::any_of(actions_.begin(), actions_.end(),
-                       [&](const QAction* a) { return a && a->isEnabled() && a->shortcut() == pressed; });
-}
-
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Memo1) {
-        // The log's own keys (select all, copy) must not hide the commands'
-        // shortcuts: an unaccepted override lets the shortcut through.
-        if (event->type() == QEvent::ShortcutOverride && ShortcutOfCommand(event))
-            return true;
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-            Memo1KeyPress();
+    if (watched == Memo1 && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        Memo1KeyPress();
     } else if (watched == ProgressBar1 && event->type() == QEvent::MouseButtonPress) {
         ProgressBar1MouseDown();
     }

@@ -119,10 +119,10 @@ private:
     void BuildMenus();
     void BuildToolButtons();
     QWidget* BuildInfoPanel();
+    QWidget* BuildCounter();
     void ConnectCommands();
     void UpdateCommandStates();
     void RunDeviceOperation(int operation);
-    bool ShortcutOfCommand(QEvent* event) const;
     QAction* ActionOf(Command c) const { return actions_[static_cast<size_t>(Index(c))]; }
 
     std::unique_ptr<UserDialogs> ownDialogs_;
