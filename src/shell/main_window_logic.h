@@ -52,7 +52,7 @@ inline constexpr int Index(Command c)
 }
 
 /// A menu item: its menu's caption, its caption, its shortcut (key sequence text,
-/// "" for none) and the name of its action (the Part's item name, as tests find it).
+/// "" for none) and the name of its action, by which tests find it.
 struct MenuItemSpec {
     Command Cmd;
     const char* Menu;
