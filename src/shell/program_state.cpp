@@ -9,6 +9,7 @@
 #include "shell/algorithm_table.h"
 #include "shell/config_options.h"
 #include "shell/log.h"
+#include "shell/operation_driver.h"
 #include "shell/startup.h"
 
 namespace velora {
@@ -24,6 +25,7 @@ void ResetProgramState()
     BuildAlgorithmTable(RegisteredFamilies());
     Buffer = BufferState{};
     Step = StepState{};
+    Driver = DriverState{};
     Shell = ShellState{};
 }
 
