@@ -57,7 +57,7 @@ int RunProgram(const ProgramOptions& options)
 
     RecordProgramDirectory(options.ConfigDirectory);
     ProgramPort port(ChoosePortBackend(options.Port));
-    QObject::connect(&Form1, &TForm1::DeviceChanged, [&port] { port.DeviceChanged(); });
+    QObject::connect(&Form1, &TForm1::DeviceChanged, &Form1, [&port] { port.DeviceChanged(); });
 
     LoadConfiguration(ConfigFilePath().string(), ConfigurationFile);
     port.DeviceChanged();

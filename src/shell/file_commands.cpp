@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// Every call of a data-file reader or writer of the program goes through here,
-// so the formats that are not built yet are refused in one place.
+// The main window's Load and Save and the configuration loader's reload choose
+// their reader and writer here, by the device's file types and the filter.
 #include "shell/file_commands.h"
 
 #include "buffer/buffer_state.h"
 #include "buffer/data_buffer.h"
+#include "buffer/hex_files.h"
+#include "buffer/jedec_file.h"
+#include "buffer/pof_file.h"
 #include "buffer/step_handlers.h"
 #include "device/device_record.h"
 #include "shell/config_file.h"
 #include "shell/config_options.h"
-#include "shell/data_file_formats.h"
 #include "shell/log.h"
 #include "shell/window_interface.h"
 
@@ -33,48 +35,25 @@ constexpr DataFileFilters PrgFilters{"Prg File(*.prg)|*.prg", "Prg File(*.prg)|*
 // Filter indexes of the binary and hex dialogs.
 enum : int { FilterBinary = 1, FilterHex = 2, FilterMotorola = 3, FilterTektronix = 4, FilterAscii = 5 };
 
-int NotBuilt()
-{
-    PrintErrorMessage(ErrNotSupported);
-    return -1;
-}
-
 struct JedecCounts {
     uint32_t FileChecksum = 0;
     uint32_t BlowCount = 0;
 };
 
-int LoadByFormat(int format, const std::string& name, [[maybe_unused]] JedecCounts& jedec)
+int LoadByFormat(int format, const std::string& name, JedecCounts& jedec)
 {
     switch (format) {
-    case FormatBinary:
-        return LoadBinary(name, Config.LoadFileOffset, Config.LoadBufferStart);
-    case FormatHex:
-        if constexpr (DataFileFormatsLinked)
-            return LoadHexFile(name, Config.LoadFileOffset, Config.LoadBufferStart);
-        else
-            return NotBuilt();
-    case FormatJedec:
-        if constexpr (DataFileFormatsLinked)
-            return LoadJedecFile(name, jedec.FileChecksum, jedec.BlowCount);
-        else
-            return NotBuilt();
-    case FormatPof:
-        if constexpr (DataFileFormatsLinked)
-            return LoadPofFile(name);
-        else
-            return NotBuilt();
-    default:
-        return 0;
+    case FormatBinary: return LoadBinary(name, Config.LoadFileOffset, Config.LoadBufferStart);
+    case FormatHex: return LoadHexFile(name, Config.LoadFileOffset, Config.LoadBufferStart);
+    case FormatJedec: return LoadJedecFile(name, jedec.FileChecksum, jedec.BlowCount);
+    case FormatPof: return LoadPofFile(name);
+    default: return 0;
     }
 }
 
-int SaveHex([[maybe_unused]] const std::string& name, [[maybe_unused]] int type)
+int SaveHex(const std::string& name, int type)
 {
-    if constexpr (DataFileFormatsLinked)
-        return SaveHexFile(name, Config.SaveBufferStart, Config.SaveBufferEnd, type);
-    else
-        return NotBuilt();
+    return SaveHexFile(name, Config.SaveBufferStart, Config.SaveBufferEnd, type);
 }
 
 int SaveBinaryOrHex(const std::string& name, int filterIndex)
@@ -84,11 +63,7 @@ int SaveBinaryOrHex(const std::string& name, int filterIndex)
     case FilterHex: return SaveHex(name, HexIntel);
     case FilterMotorola: return SaveHex(name, HexMotorola);
     case FilterTektronix: return SaveHex(name, HexTektronix);
-    case FilterAscii:
-        if constexpr (DataFileFormatsLinked)
-            return SaveAsciiHexFile(name, Config.SaveBufferStart, Config.SaveBufferEnd);
-        else
-            return NotBuilt();
+    case FilterAscii: return SaveAsciiHexFile(name, Config.SaveBufferStart, Config.SaveBufferEnd);
     default: return 0;
     }
 }
@@ -127,11 +102,6 @@ std::vector<std::string> DialogNameFilters(std::string_view filter)
         filters.push_back(parts[i] + " (" + (patterns.empty() ? "*" : patterns) + ")");
     }
     return filters;
-}
-
-bool DataFileCommandsAvailable(uint8_t fileTypeFlags)
-{
-    return DataFileFormatsLinked || (fileTypeFlags & FileTypesBinaryHex) != 0;
 }
 
 int LoadDataFile(const std::string& name, int filterIndex)
@@ -175,15 +145,9 @@ int SaveDataFile(const std::string& name, int filterIndex)
     if (flags & FileTypesBinaryHex) {
         result = SaveBinaryOrHex(name, filterIndex);
     } else if (flags & FileTypeJedec) {
-        if constexpr (DataFileFormatsLinked)
-            result = SaveJedecFile(name, Buffer.VectorBuffer[kVectorTestList]);
-        else
-            result = NotBuilt();
+        result = SaveJedecFile(name, Buffer.VectorBuffer[kVectorTestList]);
     } else if (flags & FileTypePof) {
-        if constexpr (DataFileFormatsLinked)
-            result = SavePofFile(name);
-        else
-            result = NotBuilt();
+        result = SavePofFile(name);
     } else if (flags & FileTypePrg) {
         result = SaveHex(name, HexIntel);
     }

@@ -43,10 +43,6 @@ inline constexpr char ProjectFileExtension[] = "prj";
 /// follow in a group of their own; an empty pattern list stands for every file.
 std::vector<std::string> DialogNameFilters(std::string_view filter);
 
-/// Whether the Load and Save commands can serve the device: always when every
-/// format is built, else for devices that take binary files.
-bool DataFileCommandsAvailable(uint8_t fileTypeFlags);
-
 /// Load with the file `name` chosen through filter `filterIndex` (1-based) of the
 /// open dialog: logs "File Loading...", loads by the device's file types and the
 /// filter, and on success records the file and its format, computes the checksum,

@@ -7,7 +7,6 @@
 #include "link/detect.h"
 #include "link/link_state.h"
 #include "shell/config_options.h"
-#include "shell/file_commands.h"
 #include "shell/log.h"
 #include "shell/product.h"
 
@@ -37,8 +36,9 @@ constexpr MaskCommand DeviceMaskCommands[] = {
 
 // Commands that do not depend on the device.
 constexpr Command DeviceIndependentCommands[] = {
-    Command::LoadProject, Command::SaveProject, Command::Exit,   Command::EditBuffer,   Command::Select,
-    Command::IcTest,      Command::RamTest,     Command::About,  Command::ConfigOption,
+    Command::Load,   Command::Save,    Command::LoadProject, Command::SaveProject,  Command::Exit,
+    Command::Select, Command::EditBuffer, Command::IcTest,   Command::RamTest,      Command::ConfigOption,
+    Command::About,
 };
 
 // The split modes; the panel shows them without their letter.
@@ -53,11 +53,6 @@ constexpr const char* AlgorithmCaptions[4] = {"Algorithm :", "Vccp :", "Vpp :", 
 
 constexpr int kVectorTestMaxPins = 48;
 
-int PackagePins(int packageIndex)
-{
-    return packageIndex >= 0 && packageIndex < PackageTableRows ? PackageTable[packageIndex].PinCount : 0;
-}
-
 std::string ImageText(int offset, int length)
 {
     return std::string(reinterpret_cast<const char*>(Link.ModuleIdImage.data() + offset), static_cast<size_t>(length));
@@ -71,14 +66,11 @@ DeviceCommands EnabledDeviceCommands(int operationMask, const DeviceRecord& devi
     for (const MaskCommand& m : DeviceMaskCommands)
         result.Enabled[static_cast<size_t>(Index(m.Cmd))] = (operationMask & m.Bit) != 0;
     result.Enabled[static_cast<size_t>(Index(Command::EditUes))] = device.UesStart != 0;
-    const bool vectors = device.DeviceKind == KindPld && PackagePins(device.PackageIndex) <= kVectorTestMaxPins;
+    const bool vectors = device.DeviceKind == KindPld && PackagePinCount(device.PackageIndex) <= kVectorTestMaxPins;
     result.Enabled[static_cast<size_t>(Index(Command::VectorTest))] = vectors;
     result.CloseVectorTest = !vectors;
     for (const Command c : DeviceIndependentCommands)
         result.Enabled[static_cast<size_t>(Index(c))] = true;
-    const bool files = DataFileCommandsAvailable(device.FileTypeFlags);
-    result.Enabled[static_cast<size_t>(Index(Command::Load))] = files;
-    result.Enabled[static_cast<size_t>(Index(Command::Save))] = files;
     return result;
 }
 
@@ -92,7 +84,7 @@ InfoPanelTexts MakeInfoPanelTexts()
     t.FreeDisk = FormatFreeDisk(GetDiskFreeBytes());
     const int adapter = Device.AdapterCode;
     t.Adapter = adapter == 0 ? "None" : adapter < AdapterTableRows ? AdapterTable[adapter] : "";
-    t.Pins = FormatText("%d", PackagePins(Device.PackageIndex));
+    t.Pins = FormatText("%d", PackagePinCount(Device.PackageIndex));
     t.GangSize = FormatText("%d", Config.GangSize + 1);
     if (Config.Split >= 0 && Config.Split < static_cast<int>(std::size(SplitNames)))
         t.Split = SplitNames[Config.Split] + SplitLetterLength;

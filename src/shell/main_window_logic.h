@@ -133,10 +133,9 @@ struct DeviceCommands {
 /// What the device enables: the device commands by the bits of `operationMask`
 /// (Data Compare and Encryption in the menu only, as they have no button), Edit
 /// UES for a device with a user signature, Vector Test for a PLD of at most 48
-/// pins; the commands that do not depend on the device (Load and Save when a
-/// format of the device is built, Select, the projects, the editors, the IC and
-/// RAM tests, the configuration, About, Exit); never Hardware test and the two
-/// help items.
+/// pins; the commands that do not depend on the device (Load, Save, Select, the
+/// projects, the editors, the IC and RAM tests, the configuration, About, Exit);
+/// never Hardware test and the two help items.
 DeviceCommands EnabledDeviceCommands(int operationMask, const DeviceRecord& device);
 
 /// The texts of the information panel.

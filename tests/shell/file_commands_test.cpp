@@ -2,7 +2,6 @@
 #include "shell/file_commands.h"
 
 #include "shell/config_fixture.h"
-#include "shell/data_file_formats.h"
 
 #include <gtest/gtest.h>
 
@@ -64,17 +63,56 @@ TEST_F(FileCommandsTest, AFailedLoadKeepsTheLastFile)
     EXPECT_EQ(window.infoRefreshes, 0);
 }
 
-TEST_F(FileCommandsTest, FormatsNotBuiltAreRefused)
+TEST_F(FileCommandsTest, TheHexFilterAndAPrgDeviceLoadHexFiles)
 {
-    if (DataFileFormatsLinked)
-        GTEST_SKIP() << "every data-file format is built";
     const std::string name = dir.File("data.hex");
-    WriteFileBytes(name, {':'});
-    EXPECT_EQ(LoadDataFile(name, 2), -1);
-    EXPECT_TRUE(LogHas("Not supported."));
-    Device.FileTypeFlags = 0x20;
-    EXPECT_EQ(SaveDataFile(dir.File("out.jed"), 1), -1);
-    EXPECT_FALSE(std::filesystem::exists(dir.File("out.jed")));
+    const std::string text = ":0300000001020300F7\n:00000001FF\n";
+    WriteFileBytes(name, std::vector<uint8_t>(text.begin(), text.end()));
+    ASSERT_EQ(LoadDataFile(name, 2), 1);
+    EXPECT_EQ(Buffer.BufferWindow[2], 3);
+    EXPECT_EQ(Config.LoadFileFormat, FormatHex);
+
+    Buffer.BufferWindow[2] = 0;
+    Device.FileTypeFlags = FileTypePrg;
+    ASSERT_EQ(LoadDataFile(name, 1), 1);
+    EXPECT_EQ(Buffer.BufferWindow[2], 3);
+    EXPECT_EQ(Config.LoadFileFormat, FormatHex);
+}
+
+TEST_F(FileCommandsTest, AJedecLoadReportsItsChecksumsAndBlownFuses)
+{
+    DeviceListEntry pld = DefaultDeviceEntry();
+    pld[EntryKindOffset] = KindPld;
+    pld[EntryParamsOffset + ParamFileTypeFlags] = FileTypeJedec;
+    const uint8_t fuses[4] = {0, 0, 0, 16};
+    std::copy(std::begin(fuses), std::end(fuses), pld.begin() + EntryParamsOffset + ParamPldDeviceSize);
+    ASSERT_TRUE(ApplyDeviceRecord(pld));
+    const std::string name = dir.File("map.jed");
+    const std::string text = "\x02*QF16*F0*L0 1010000011110000*C0014*\x03";
+    WriteFileBytes(name, std::vector<uint8_t>(text.begin(), text.end()));
+    Log = LogState{};
+
+    ASSERT_EQ(LoadDataFile(name, 1), 1);
+    EXPECT_EQ(Buffer.BufferWindow[0], 0x05);
+    EXPECT_EQ(Buffer.BufferWindow[1], 0x0F);
+    EXPECT_EQ(Config.LoadFileFormat, FormatJedec);
+    const std::string sum = FormatText("%04Xh", Config.CheckSum & 0xFFFF);
+    EXPECT_EQ(std::vector<std::string>(Log.Lines.begin(), Log.Lines.end()),
+              (std::vector<std::string>{"File Loading...", " Buffer Check Sum: " + sum, " File Check Sum: 0014h",
+                                        " Blow Count: 6", "File load success! (Checksum:" + sum + ")"}));
+}
+
+TEST_F(FileCommandsTest, TheSaveFilterChoosesTheHexFormat)
+{
+    Config.SaveBufferStart = 0;
+    Config.SaveBufferEnd = 3;
+    ASSERT_EQ(SaveDataFile(dir.File("out.s0"), 3), 1);
+    EXPECT_EQ(ReadFileBytes(dir.File("out.s0")).at(0), 'S');
+    ASSERT_EQ(SaveDataFile(dir.File("out.hex"), 2), 1);
+    EXPECT_EQ(ReadFileBytes(dir.File("out.hex")).at(0), ':');
+    ASSERT_EQ(SaveDataFile(dir.File("out.asc"), 5), 1);
+    EXPECT_EQ(ReadFileBytes(dir.File("out.asc")).at(0), 0x02);
+    EXPECT_EQ(Config.SaveFileName, dir.File("out.asc"));
 }
 
 TEST_F(FileCommandsTest, SaveThroughTheBinaryFilterWritesTheSaveRange)

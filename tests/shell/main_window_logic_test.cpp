@@ -5,7 +5,6 @@
 #include "device/device_tables.h"
 #include "link/detect.h"
 #include "shell/config_options.h"
-#include "shell/data_file_formats.h"
 #include "support/program_fixture.h"
 
 #include <gtest/gtest.h>
@@ -97,15 +96,6 @@ TEST_F(DeviceCommandsTest, UserSignatureAndVectorTestFollowTheDevice)
     ASSERT_GT(PackageTable[d.PackageIndex].PinCount, 48);
     EXPECT_FALSE(On(EnabledDeviceCommands(0, d), Command::VectorTest));
     EXPECT_TRUE(EnabledDeviceCommands(0, d).CloseVectorTest);
-}
-
-TEST_F(DeviceCommandsTest, LoadAndSaveNeedAFormatOfTheDevice)
-{
-    DeviceRecord d = Device;
-    d.FileTypeFlags = 0x20; // JEDEC only
-    EXPECT_EQ(On(EnabledDeviceCommands(0, d), Command::Load), DataFileFormatsLinked);
-    d.FileTypeFlags = 0x01;
-    EXPECT_TRUE(On(EnabledDeviceCommands(0, d), Command::Save));
 }
 
 TEST_F(DeviceCommandsTest, InformationPanelOfAnEprom)
