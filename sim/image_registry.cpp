@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sim/image_registry.h"
 
+#include "sim/eprom_images.h"
 #include "sim/pin_image.h"
 
 namespace velora::sim {
@@ -16,8 +17,12 @@ public:
 
 // clang-format off
 constexpr ImageClass kImageClasses[] = {
-    // name    factory
-    {"pins",   CreatePinImage},
+    // name      factory
+    {"pins",     CreatePinImage},
+    {"eprom8",   CreateEprom8Image},
+    {"eprom16",  CreateEprom16Image},
+    {"eprom8v",  CreateEprom8VariantImage},
+    {"eprom16p", CreateEprom16PulseImage},
 };
 // clang-format on
 

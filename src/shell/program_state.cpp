@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/program_state.h"
 
+#include "algorithms/memory/eprom_pulse.h"
 #include "buffer/buffer_state.h"
 #include "buffer/step_state.h"
 #include "device/device_record.h"
@@ -27,6 +28,7 @@ void ResetProgramState()
     Step = StepState{};
     Driver = DriverState{};
     Shell = ShellState{};
+    EpromPulse = EpromPulseState{};
 }
 
 } // namespace velora
