@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "simulated_socket.h"
 
+#include "device/device_record.h"
 #include "device/device_tables.h"
 #include "link/insertion_test.h"
 #include "link/supply.h"
+#include "shell/config_options.h"
+#include "sim/device_chips.h"
 
 #include <vector>
 
@@ -27,26 +30,15 @@ std::vector<int> PackagePinList(const char* list)
 
 } // namespace
 
-std::unique_ptr<sim::SimChip> MakeBlankChip(const DeviceRecord& device)
-{
-    // The simulated device families' chip factory is wired in here.
-    (void)device;
-    return nullptr;
-}
-
 void ReseatSimulatedChip(sim::SimModule& module)
 {
-    module.Socket().Remove();
-    std::unique_ptr<sim::SimChip> chip = MakeBlankChip(Device);
-    if (!chip) {
-        const PackageEntry& package = DevicePackage();
-        if (package.PinCount > kSocketPins)
-            return;
-        chip = std::make_unique<sim::PassiveChip>(package.PinCount, PackagePinList(package.VccPins),
-                                                  PackagePinList(package.GndPins));
-    }
-    if (chip)
-        module.Socket().InsertCentred(std::move(chip));
+    if (sim::InsertChipsForDevice(module, Device, Config.GangSize) > 0 || Config.GangSize > 0)
+        return;
+    const PackageEntry& package = DevicePackage();
+    if (package.PinCount > kSocketPins)
+        return;
+    module.Socket().InsertCentred(std::make_unique<sim::PassiveChip>(
+        package.PinCount, PackagePinList(package.VccPins), PackagePinList(package.GndPins)));
 }
 
 } // namespace velora

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/main_form.h"
 
+#include "buffer/buffer_state.h"
 #include "buffer/data_buffer.h"
 #include "buffer/step_state.h"
 #include "device/device_record.h"
@@ -11,6 +12,7 @@
 #include "shell/log.h"
 #include "shell/operation_driver.h"
 #include "shell/program_state.h"
+#include "sim/device_chips.h"
 #include "sim/sim_module.h"
 #include "support/temp_dir.h"
 #include "support/temp_library.h"
@@ -431,6 +433,39 @@ TEST_F(MainFormTest, WhileAnOperationRunsOnlyTheBreakControlsAndItsDialogsTakeIn
     QTest::mouseClick(otherButton, Qt::LeftButton);
     EXPECT_EQ(otherClicks, 1);
     EXPECT_TRUE(form->close());
+}
+
+// What the program does on the simulator: the demo library, a blank chip of
+// the device in the socket, then the commands from the window.
+TEST_F(MainFormTest, ProgramsReadsAndVerifiesABlankChipOnTheSimulator)
+{
+    Config.LibraryPath = VELORA_DEMO_LIBRARY_DIR;
+    ASSERT_EQ(sim::InsertChipsForDevice(module, Device), 1);
+    const std::string name = dir.File("image.bin");
+    std::vector<uint8_t> image(0x4000);
+    for (size_t i = 0; i < image.size(); ++i)
+        image[i] = static_cast<uint8_t>(i * 7);
+    test::WriteFileBytes(name, image);
+    dialogs.files.push_back(ChosenFile{name, 1});
+    Action("Load1")->trigger();
+
+    // The stop button ends the blank check of the blank chip, and the sequence.
+    QTimer::singleShot(0, form.get(), [this] { QTest::mouseClick(Child<QToolButton>("SpeedButton3"), Qt::LeftButton); });
+    Action("Program1")->trigger();
+    EXPECT_EQ(Step.UserBreak, 1);
+    EXPECT_TRUE(MemoLines().contains("Blank check error!"));
+    EXPECT_FALSE(MemoLines().contains("Programming ..."));
+    EXPECT_EQ(Label("LabelFailuer"), "Failuer : 1");
+
+    Action("Program1")->trigger();
+    EXPECT_TRUE(MemoLines().contains("Program ok!"));
+    EXPECT_TRUE(MemoLines().contains("Verification ok!!"));
+    EXPECT_EQ(Label("LabelSuccess"), "Success : 1");
+
+    FillBuffer(0, 0x3FFF, 0xFF);
+    Action("Read1")->trigger();
+    EXPECT_TRUE(MemoLines().contains("Read ok!"));
+    EXPECT_EQ(Buffer.BufferWindow[5], 35);
 }
 
 } // namespace
