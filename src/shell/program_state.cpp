@@ -14,6 +14,7 @@
 #include "shell/config_options.h"
 #include "shell/log.h"
 #include "shell/operation_driver.h"
+#include "shell/startup.h"
 
 namespace velora {
 
@@ -29,6 +30,7 @@ void ResetProgramState()
     Buffer = BufferState{};
     Step = StepState{};
     Driver = DriverState{};
+    Shell = ShellState{};
     EpromPulse = EpromPulseState{};
     FillCopy = FillCopyState{};
     LogicFamilies = LogicFamilyState{};
