@@ -4,12 +4,19 @@
 // adding its module file and its descriptor here (see docs/adding-a-family.md).
 #include "shell/algorithm_table.h"
 
+#include "algorithms/mcu/mcu51_families.h"
+
 namespace velora {
 
 namespace {
 
 // The list ends with a null entry so that it is never empty.
 const FamilyModule* const kFamilies[] = {
+    &Mcu51OptionRegModule,
+    &Mcu51EpromModule,
+    &Mcu51Enc16Module,
+    &Mcu51ConfigModule,
+    &Mcu51CounterModule,
     nullptr,
 };
 

@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/program_state.h"
 
+#include "algorithms/mcu/mcu51_families.h"
 #include "buffer/buffer_state.h"
 #include "buffer/step_state.h"
 #include "device/device_record.h"
 #include "device/library.h"
+#include "dialogs/encryption_state.h"
 #include "link/link_state.h"
 #include "shell/algorithm_table.h"
 #include "shell/config_options.h"
 #include "shell/log.h"
+#include "shell/operation_driver.h"
 
 namespace velora {
 
@@ -23,6 +26,9 @@ void ResetProgramState()
     BuildAlgorithmTable(RegisteredFamilies());
     Buffer = BufferState{};
     Step = StepState{};
+    Driver = DriverState{};
+    Encryption = EncryptionState{};
+    Mcu51 = Mcu51State{};
 }
 
 } // namespace velora

@@ -52,6 +52,12 @@ public:
         counters[1] = success;
         counters[2] = failure;
     }
+    void OpenEncryptionDialog() override
+    {
+        ++encryptionDialogs;
+        if (onEncryptionDialog)
+            onEncryptionDialog();
+    }
 
     std::vector<std::string> lines;
     int progress = 0;
@@ -63,6 +69,9 @@ public:
     int counters[3]{};
     std::vector<std::string> messages;
     std::deque<MessageAnswer> answers;
+    int encryptionDialogs = 0;
+    /// Runs while the encryption dialog is open: what the user does in it.
+    std::function<void()> onEncryptionDialog;
 };
 
 } // namespace velora::test
