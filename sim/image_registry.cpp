@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sim/image_registry.h"
 
+#include "sim/mcu_images.h"
 #include "sim/pin_image.h"
 
 namespace velora::sim {
@@ -16,8 +17,13 @@ public:
 
 // clang-format off
 constexpr ImageClass kImageClasses[] = {
-    // name    factory
-    {"pins",   CreatePinImage},
+    // name         factory
+    {"pins",        CreatePinImage},
+    {"mcu51-opt",   CreateMcu51OptionRegImage},
+    {"mcu51-eprom", CreateMcu51EpromImage},
+    {"mcu51-enc16", CreateMcu51Enc16Image},
+    {"mcu51-cfg",   CreateMcu51ConfigImage},
+    {"mcu51-ctr",   CreateMcu51CounterImage},
 };
 // clang-format on
 
