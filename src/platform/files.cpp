@@ -4,6 +4,7 @@
 // false result always means the bytes did not all reach the file.
 #include "platform/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -128,6 +129,15 @@ uint64_t FreeBytesAt(const std::string& path)
 {
     struct statvfs s {};
     return ::statvfs(path.c_str(), &s) == 0 ? FreeBytesOf(s) : 0;
+}
+
+long long MemorySource::ReadAt(void* data, size_t n, uint64_t offset)
+{
+    if (offset >= bytes_.size())
+        return 0;
+    const size_t count = static_cast<size_t>(std::min<uint64_t>(n, bytes_.size() - offset));
+    std::memcpy(data, bytes_.data() + offset, count);
+    return static_cast<long long>(count);
 }
 
 InputFile::~InputFile()

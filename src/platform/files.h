@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace velora {
@@ -41,20 +42,50 @@ std::unique_ptr<SwapStorage> CreateSwapFile(std::string& error);
 /// they cannot be read.
 uint64_t FreeBytesAt(const std::string& path);
 
+/// What the data-file readers read: a file, or bytes in memory (tests feed the
+/// readers broken input this way).
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    virtual uint64_t Size() const = 0;
+    /// Reads up to `n` bytes at `offset`; returns the count (0 at and past the
+    /// end), -1 on an error.
+    virtual long long ReadAt(void* data, size_t n, uint64_t offset) = 0;
+};
+
+/// What the data-file writers write to.
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    /// False when not every byte could be written (a full disk, an I/O error).
+    virtual bool Write(const void* data, size_t n) = 0;
+};
+
+/// Bytes in memory as a ByteSource; the bytes must outlive it.
+class MemorySource final : public ByteSource {
+public:
+    explicit MemorySource(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+    uint64_t Size() const override { return bytes_.size(); }
+    long long ReadAt(void* data, size_t n, uint64_t offset) override;
+
+private:
+    std::span<const uint8_t> bytes_;
+};
+
 /// A data file opened for reading. Only regular files are accepted: a FIFO would
 /// block the program and a device node has no length.
-class InputFile {
+class InputFile final : public ByteSource {
 public:
     InputFile() = default;
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
-    ~InputFile();
+    ~InputFile() override;
 
     /// False when the file cannot be opened or is not a regular file.
     bool Open(const std::string& path);
-    uint64_t Size() const { return size_; }
+    uint64_t Size() const override { return size_; }
     /// Reads up to `n` bytes at `offset`; returns the count, -1 on an error.
-    long long ReadAt(void* data, size_t n, uint64_t offset);
+    long long ReadAt(void* data, size_t n, uint64_t offset) override;
 
 private:
     int fd_ = -1;
@@ -65,17 +96,17 @@ private:
 /// target's directory; Commit flushes it to the disk and renames it over the
 /// target. Without a successful Commit the target is left as it was and the
 /// temporary file is removed.
-class OutputFile {
+class OutputFile final : public ByteSink {
 public:
     OutputFile() = default;
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
-    ~OutputFile();
+    ~OutputFile() override;
 
     /// False when the temporary file cannot be created.
     bool Create(const std::string& path);
     /// False when not every byte could be written (a full disk, an I/O error).
-    bool Write(const void* data, size_t n);
+    bool Write(const void* data, size_t n) override;
     /// False when the data could not be flushed or the rename failed.
     bool Commit();
 
