@@ -46,8 +46,9 @@ TEST_F(Mcu51ConfigTest, DialogReadShowsSignatureConfigurationAndLockState)
         const bool anyLockLine = std::any_of(Log.Lines.begin(), Log.Lines.end(),
                                              [](const std::string& l) { return l.rfind("Lock Bits", 0) == 0; });
         EXPECT_EQ(anyLockLine, c.line != nullptr) << int(c.locks);
-        if (c.line)
+        if (c.line) {
             EXPECT_TRUE(LogHas(c.line)) << c.line;
+        }
     }
 }
 

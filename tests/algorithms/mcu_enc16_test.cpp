@@ -56,8 +56,9 @@ TEST_F(Mcu51Enc16Test, SecureReadsTheSecurityBitsFirst)
         EXPECT_EQ(LogHas(" Device Secured!(Security bit 1)"), c.bit1Message);
         EXPECT_EQ(LogHas(" Device Secured!(Security bit 2)"), c.bit2Message);
         EXPECT_EQ(LogHas(c.result == 1 ? "Security ok!" : "Security error!"), true);
-        if (c.locksBefore == 0x03)
+        if (c.locksBefore == 0x03) {
             EXPECT_EQ(chip->PulsesCounted(), 0u);
+        }
     }
 }
 
