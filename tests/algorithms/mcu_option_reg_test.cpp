@@ -122,6 +122,17 @@ TEST_F(Mcu51OptionRegTest, UserBreakEndsTheProgramPassPoweredDown)
     EXPECT_TRUE(SocketIdle());
 }
 
+TEST_F(Mcu51OptionRegTest, ModuleThatStopsAnsweringEndsThePassPoweredDown)
+{
+    FillRandom(109);
+    Config.BlankCheckBeforeProgram = 0;
+    window.onProcessEvents = [this] { module.TimerNeverDone = true; };
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_TRUE(LogHas("Program error!"));
+    EXPECT_TRUE(LogHas("Programmer does not answer: its timer never ran out. Check the cable and power."));
+    EXPECT_TRUE(SocketIdle());
+}
+
 TEST_F(Mcu51OptionRegTest, LowVerifyLevelIsRaisedBeforeItReachesTheChip)
 {
     FillRandom(108);

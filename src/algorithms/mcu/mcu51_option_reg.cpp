@@ -6,9 +6,9 @@
 // programming pulse. The Vpp rail sits on the chip's EA/Vpp pin at 5.0 V from
 // power-up on and is raised to Vpp only for each burst of pulses.
 //
-// Reads and the programmers of table, option register and lock bits read nothing
-// back except the code bytes, which get up to 25 tries of a burst of PulseCount
-// pulses each.
+// Only code bytes are read back, with up to 25 tries of a burst of PulseCount
+// pulses each; the table, the option register and the lock bits get one burst of
+// 25 pulses without a read-back.
 #include "algorithms/mcu/mcu51_families.h"
 
 #include "algorithms/mcu/mcu51_pass.h"
