@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sim/image_registry.h"
 
+#include "sim/eprom_images.h"
 #include "sim/mcu_images.h"
 #include "sim/pin_image.h"
 
@@ -19,6 +20,10 @@ public:
 constexpr ImageClass kImageClasses[] = {
     // name         factory
     {"pins",        CreatePinImage},
+    {"eprom8",      CreateEprom8Image},
+    {"eprom16",     CreateEprom16Image},
+    {"eprom8v",     CreateEprom8VariantImage},
+    {"eprom16p",    CreateEprom16PulseImage},
     {"mcu51-opt",   CreateMcu51OptionRegImage},
     {"mcu51-eprom", CreateMcu51EpromImage},
     {"mcu51-enc16", CreateMcu51Enc16Image},

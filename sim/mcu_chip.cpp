@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sim/mcu_chip.h"
 
+#include "device/device_record.h"
+#include "device/device_tables.h"
+
 #include <algorithm>
+#include <bit>
 
 namespace velora::sim {
 
@@ -14,6 +18,8 @@ struct PersonalityRow {
 };
 // The parts of the demo library: 40-pin parts with EA/Vpp on pin 31 and Vcc on
 // 40, and the 24-pin counter-addressed part with Vpp on pin 3.
+constexpr uint32_t kMaxCodeBytes = 0x10000;
+
 constexpr PersonalityRow kPersonalities[] = {
     // alg   name              pins Vcc Gnd Vpp entry  code    table locks signature           option config min pulse
     {100, {"87C51",            40,  40, 20, 31, 29,   0x1000,  64,   3,   {0x89, 0x51, 0xFD}, true,  false, 90'000}},
@@ -38,6 +44,21 @@ std::unique_ptr<Mcu51Chip> CreateMcu51Chip(int algorithm)
 {
     const Mcu51Personality* p = Mcu51PersonalityFor(algorithm);
     return p ? std::make_unique<Mcu51Chip>(*p) : nullptr;
+}
+
+std::unique_ptr<SimChip> MakeMcu51Chip(const DeviceRecord& device)
+{
+    const Mcu51Personality* known = Mcu51PersonalityFor(device.AlgorithmNumber);
+    if (!known || device.PackageIndex >= PackageTableRows ||
+        PackageTable[device.PackageIndex].PinCount != known->pinCount || device.DeviceSize == 0 ||
+        device.DeviceSize > kMaxCodeBytes)
+        return nullptr;
+    Mcu51Personality p = *known;
+    p.codeBytes = std::bit_ceil(device.DeviceSize);
+    const bool sizedTable = device.AlgorithmNumber == 100 || device.AlgorithmNumber == 173;
+    if (sizedTable && device.PageSize >= 16 && device.PageSize <= 128 && std::has_single_bit(unsigned(device.PageSize)))
+        p.encBytes = static_cast<uint16_t>(device.PageSize);
+    return std::make_unique<Mcu51Chip>(p);
 }
 
 Mcu51Chip::Mcu51Chip(const Mcu51Personality& personality)

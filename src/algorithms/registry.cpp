@@ -5,6 +5,7 @@
 #include "shell/algorithm_table.h"
 
 #include "algorithms/mcu/mcu51_families.h"
+#include "algorithms/memory/eprom_pulse.h"
 
 namespace velora {
 
@@ -12,6 +13,14 @@ namespace {
 
 // The list ends with a null entry so that it is never empty.
 const FamilyModule* const kFamilies[] = {
+    // EPROM pulse programming
+    &Eprom8GenericModule,
+    &Eprom8VariantModule,
+    &Eprom16PulseModule,
+    &EeEprom16Module,
+    &PinEprom8KModule,
+    &PinEprom16KModule,
+    // EPROM microcontrollers with encryption tables
     &Mcu51OptionRegModule,
     &Mcu51EpromModule,
     &Mcu51Enc16Module,

@@ -12,6 +12,7 @@
 
 #include "device/device_record.h"
 #include "dialogs/encryption_state.h"
+#include "dialogs/multi_base_edit_form.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -24,7 +25,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -65,12 +65,12 @@ QFrame* MakePanel(QWidget* parent, const char* name)
     return panel;
 }
 
-QLineEdit* MakeEdit(QWidget* parent, const char* name, int maxLength, const char* pattern)
+TMultiBaseEdit* MakeEdit(QWidget* parent, const char* name, int maxLength, TBase base)
 {
-    auto* edit = new QLineEdit(parent);
+    auto* edit = new TMultiBaseEdit(parent);
     edit->setObjectName(name);
+    edit->SetBase(base);
     edit->setMaxLength(maxLength);
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
     edit->setFixedWidth(44);
     return edit;
 }
@@ -156,7 +156,7 @@ TEncryption1::TEncryption1(QWidget* parent) : QDialog(parent)
 
     // Panel2: the table settings and the file buttons.
     Panel2 = MakePanel(this, "Panel2");
-    MultiBaseEditEncSize = MakeEdit(Panel2, "MultiBaseEditEncSize", EncSizeEditLength, "[0-9]{0,3}");
+    MultiBaseEditEncSize = MakeEdit(Panel2, "MultiBaseEditEncSize", EncSizeEditLength, bDEC);
     UpDown1Up = MakeArrow(Panel2, "UpDown1Up", Qt::UpArrow);
     UpDown1Down = MakeArrow(Panel2, "UpDown1Down", Qt::DownArrow);
     ComboBoxEncMode = new QComboBox(Panel2);
@@ -165,7 +165,7 @@ TEncryption1::TEncryption1(QWidget* parent) : QDialog(parent)
         ComboBoxEncMode->addItem(item);
     ComboBoxSecMode = new QComboBox(Panel2);
     ComboBoxSecMode->setObjectName("ComboBoxSecMode");
-    MultiBaseEditPulseCount = MakeEdit(Panel2, "MultiBaseEditPulseCount", PulseCountEditLength, "[0-9]{0,2}");
+    MultiBaseEditPulseCount = MakeEdit(Panel2, "MultiBaseEditPulseCount", PulseCountEditLength, bDEC);
     UpDown2Up = MakeArrow(Panel2, "UpDown2Up", Qt::UpArrow);
     UpDown2Down = MakeArrow(Panel2, "UpDown2Down", Qt::DownArrow);
     ButtonLoad = MakeButton(Panel2, "ButtonLoad", "&Load");
@@ -192,7 +192,7 @@ TEncryption1::TEncryption1(QWidget* parent) : QDialog(parent)
 
     // Panel3: the option register (algorithm 100 family).
     Panel3 = MakePanel(this, "Panel3");
-    MultiBaseEditOptionRegister = MakeEdit(Panel3, "MultiBaseEditOptionRegister", HexEditLength, "[0-9A-Fa-f]{0,2}");
+    MultiBaseEditOptionRegister = MakeEdit(Panel3, "MultiBaseEditOptionRegister", HexEditLength, bHEX);
     ButtonRead = MakeButton(Panel3, "ButtonRead", "&Read Option Register");
     ButtonProgram = MakeButton(Panel3, "ButtonProgram", "&Program Option Register");
     auto* optionLayout = new QGridLayout(Panel3);
@@ -204,8 +204,8 @@ TEncryption1::TEncryption1(QWidget* parent) : QDialog(parent)
 
     // Panel4: the configuration bytes (algorithm 107).
     Panel4 = MakePanel(this, "Panel4");
-    MultiBaseEditConfigByte0 = MakeEdit(Panel4, "MultiBaseEditConfigByte0", HexEditLength, "[0-9A-Fa-f]{0,2}");
-    MultiBaseEditConfigByte1 = MakeEdit(Panel4, "MultiBaseEditConfigByte1", HexEditLength, "[0-9A-Fa-f]{0,2}");
+    MultiBaseEditConfigByte0 = MakeEdit(Panel4, "MultiBaseEditConfigByte0", HexEditLength, bHEX);
+    MultiBaseEditConfigByte1 = MakeEdit(Panel4, "MultiBaseEditConfigByte1", HexEditLength, bHEX);
     ButtonRead1 = MakeButton(Panel4, "ButtonRead1", "&Read Option Register");
     Button2 = MakeButton(Panel4, "Button2", "&Program Option Register");
     auto* configLayout = new QGridLayout(Panel4);
@@ -234,8 +234,8 @@ TEncryption1::TEncryption1(QWidget* parent) : QDialog(parent)
     for (int i = 0; i < form.SecModeItemCount; ++i)
         ComboBoxSecMode->addItem(SecModeItems[static_cast<size_t>(i)]);
 
-    for (QLineEdit* edit : {MultiBaseEditEncSize, MultiBaseEditPulseCount, MultiBaseEditOptionRegister,
-                            MultiBaseEditConfigByte0, MultiBaseEditConfigByte1})
+    for (TMultiBaseEdit* edit : {MultiBaseEditEncSize, MultiBaseEditPulseCount, MultiBaseEditOptionRegister,
+                                 MultiBaseEditConfigByte0, MultiBaseEditConfigByte1})
         connect(edit, &QLineEdit::editingFinished, this, &TEncryption1::Change);
     for (QComboBox* combo : {ComboBoxEncMode, ComboBoxSecMode})
         connect(combo, &QComboBox::activated, this, &TEncryption1::Change);
@@ -318,11 +318,10 @@ void TEncryption1::Change()
     ShowOptionValues();
 }
 
-void TEncryption1::UpDownClick(QLineEdit* edit, int step, int min, int max)
+void TEncryption1::UpDownClick(TMultiBaseEdit* edit, int step, int min, int max)
 {
-    bool ok = false;
-    const int value = edit->text().toInt(&ok);
-    edit->setText(QString::number(std::clamp(ok ? value + step : min, min, max)));
+    const int value = static_cast<int>(edit->Value());
+    edit->setText(QString::number(std::clamp(value + step, min, max)));
     Change();
 }
 

@@ -29,6 +29,8 @@ class QToolButton;
 
 namespace velora {
 
+class TMultiBaseEdit;
+
 class TEncryption1 : public QDialog {
     Q_OBJECT
 
@@ -54,7 +56,7 @@ protected:
 private:
     void FormActivate();
     void Change();
-    void UpDownClick(QLineEdit* edit, int step, int min, int max);
+    void UpDownClick(TMultiBaseEdit* edit, int step, int min, int max);
     void ButtonLoadClick();
     void ButtonSaveClick();
     void BitBtn1Click();
@@ -76,24 +78,24 @@ private:
     QFrame* Panel1;
     std::array<QLineEdit*, GridRowCount> EditHex{};
     QFrame* Panel2;
-    QLineEdit* MultiBaseEditEncSize;
+    TMultiBaseEdit* MultiBaseEditEncSize;
     QToolButton* UpDown1Up;
     QToolButton* UpDown1Down;
     QComboBox* ComboBoxEncMode;
     QComboBox* ComboBoxSecMode;
-    QLineEdit* MultiBaseEditPulseCount;
+    TMultiBaseEdit* MultiBaseEditPulseCount;
     QToolButton* UpDown2Up;
     QToolButton* UpDown2Down;
     QPushButton* ButtonLoad;
     QPushButton* ButtonSave;
     QPushButton* BitBtn1;
     QFrame* Panel3;
-    QLineEdit* MultiBaseEditOptionRegister;
+    TMultiBaseEdit* MultiBaseEditOptionRegister;
     QPushButton* ButtonRead;
     QPushButton* ButtonProgram;
     QFrame* Panel4;
-    QLineEdit* MultiBaseEditConfigByte0;
-    QLineEdit* MultiBaseEditConfigByte1;
+    TMultiBaseEdit* MultiBaseEditConfigByte0;
+    TMultiBaseEdit* MultiBaseEditConfigByte1;
     QPushButton* ButtonRead1;
     QPushButton* Button2;
 };

@@ -2,8 +2,10 @@
 #include "dialogs/encryption_table.h"
 
 #include "algorithms/mcu/mcu51_families.h"
+#include "buffer/buffer_helpers.h"
 #include "device/device_record.h"
 #include "dialogs/encryption_state.h"
+#include "dialogs/multi_base.h"
 #include "platform/files.h"
 #include "shell/log.h"
 #include "shell/window_interface.h"
@@ -21,59 +23,6 @@ constexpr int ColumnsPerByte = 3;
 bool IsSpaceColumn(int column)
 {
     return column % ColumnsPerByte == 2;
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-std::string Trimmed(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-// The decimal value of an edit: its digits, or `previous` when it holds none or
-// anything else. Longer texts than the edit takes are cut off, so the value
-// stays small enough to clamp.
-int DecimalValue(const std::string& edit, int previous, int maxDigits)
-{
-    const std::string text = Trimmed(edit);
-    if (text.empty() || text.size() > static_cast<size_t>(maxDigits))
-        return previous;
-    int value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return previous;
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
-
-// The hexadecimal value of a two-digit edit: 0 when empty, `previous` when it
-// holds anything but hexadecimal digits.
-int HexValue(const std::string& edit, int previous)
-{
-    const std::string text = Trimmed(edit);
-    if (text.size() > static_cast<size_t>(HexEditLength))
-        return previous;
-    int value = 0;
-    for (const char c : text) {
-        const int digit = HexDigit(c);
-        if (digit < 0)
-            return previous;
-        value = value * 16 + digit;
-    }
-    return value;
 }
 
 int ComboValue(int index, int count, int previous)
@@ -131,12 +80,12 @@ EncryptionOptionValues ShowOptionValues()
 void Change(const EncryptionOptionValues& v)
 {
     Encryption.EncMode = ComboValue(v.EncModeIndex, static_cast<int>(EncModeItems.size()), Encryption.EncMode);
-    Device.EncSize = DecimalValue(v.EncSize, Device.EncSize, EncSizeEditLength);
+    Device.EncSize = static_cast<int32_t>(ParseMultiBaseValue(bDEC, v.EncSize));
     Encryption.SecMode = ComboValue(v.SecModeIndex, static_cast<int>(SecModeItems.size()), Encryption.SecMode);
-    Device.PulseCount = DecimalValue(v.PulseCount, Device.PulseCount, PulseCountEditLength);
-    Encryption.OptionRegister = HexValue(v.OptionRegister, Encryption.OptionRegister);
-    Encryption.ConfigByte0 = HexValue(v.ConfigByte0, Encryption.ConfigByte0);
-    Encryption.ConfigByte1 = HexValue(v.ConfigByte1, Encryption.ConfigByte1);
+    Device.PulseCount = static_cast<int32_t>(ParseMultiBaseValue(bDEC, v.PulseCount));
+    Encryption.OptionRegister = static_cast<int32_t>(ParseMultiBaseValue(bHEX, v.OptionRegister) & 0xFF);
+    Encryption.ConfigByte0 = static_cast<int32_t>(ParseMultiBaseValue(bHEX, v.ConfigByte0) & 0xFF);
+    Encryption.ConfigByte1 = static_cast<int32_t>(ParseMultiBaseValue(bHEX, v.ConfigByte1) & 0xFF);
     Device.EncSize = std::clamp(Device.EncSize, EncSizeMin, EncSizeMax);
     Device.PulseCount = std::clamp(Device.PulseCount, PulseCountMin, PulseCountMax);
 }
@@ -203,7 +152,7 @@ void EncryptionGrid::EditKeyDown(GridKey key)
 
 bool EncryptionGrid::EditKeyPress(char c)
 {
-    const int digit = HexDigit(c);
+    const int digit = HexDigitValue(c);
     if (digit < 0 || IsSpaceColumn(GridColumn))
         return false;
     const int index = GridRow * GridRowBytes + GridColumn / ColumnsPerByte;

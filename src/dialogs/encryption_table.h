@@ -67,9 +67,10 @@ inline constexpr int HexEditLength = 2;
 /// ShowOptionValues: the settings as the controls show them.
 EncryptionOptionValues ShowOptionValues();
 /// Change: takes the controls' values into the settings, in the dialog's order,
-/// and clamps the table size to 32..128 and the pulse count to 5..25. A size or
-/// count edit that holds no number, and a combo box without a selection, keep
-/// the setting as it was; an empty hexadecimal edit gives 0.
+/// and clamps the table size to 32..128 and the pulse count to 5..25. The edits
+/// are read by the multi-base rules (multi_base.h): an empty edit, or a decimal
+/// one that holds no number, gives 0; a combo box without a selection keeps its
+/// setting.
 void Change(const EncryptionOptionValues& values);
 
 // The grid: eight rows of 16 bytes, "%02X " each with the last space cut.

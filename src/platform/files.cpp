@@ -131,6 +131,31 @@ uint64_t FreeBytesAt(const std::string& path)
     return ::statvfs(path.c_str(), &s) == 0 ? FreeBytesOf(s) : 0;
 }
 
+PrivateTemporaryDirectory::~PrivateTemporaryDirectory()
+{
+    if (!path_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+}
+
+bool PrivateTemporaryDirectory::Create(std::string& error)
+{
+    std::string name = (std::filesystem::path(TemporaryDirectory()) / "velora-XXXXXX").string();
+    // mkdtemp makes the directory with mode 0700 whatever the umask.
+    if (!::mkdtemp(name.data())) {
+        error = "cannot create a private directory in " + TemporaryDirectory() + ": " + std::strerror(errno);
+        return false;
+    }
+    path_ = name;
+    return true;
+}
+
+std::string PrivateTemporaryDirectory::File(const std::string& name) const
+{
+    return path_.empty() ? std::string() : (std::filesystem::path(path_) / name).string();
+}
+
 long long MemorySource::ReadAt(void* data, size_t n, uint64_t offset)
 {
     if (offset >= bytes_.size())

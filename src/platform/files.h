@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // File access the data buffer needs from the system: the swap file behind the
-// page window, free space on its file system, data files opened for reading
-// without the risk of blocking on a FIFO or reading a device node, and data files
-// written whole or not at all (a temporary file beside the target, renamed over
-// it only when every byte reached the disk).
+// page window, free space on its file system, private scratch directories, data
+// files opened for reading without the risk of blocking on a FIFO or reading a
+// device node, and data files written whole or not at all (a temporary file
+// beside the target, renamed over it only when every byte reached the disk).
 #pragma once
 
 #include <cstddef>
@@ -41,6 +41,26 @@ std::unique_ptr<SwapStorage> CreateSwapFile(std::string& error);
 /// Free bytes available to the user on the file system holding `path`; 0 when
 /// they cannot be read.
 uint64_t FreeBytesAt(const std::string& path);
+
+/// A directory of the program's own in the temporary directory, readable only by
+/// the user, for files that must be reached by name but by nobody else (no other
+/// user can read them, swap them for a link or guess their name). Removed with
+/// everything in it when the object goes.
+class PrivateTemporaryDirectory {
+public:
+    PrivateTemporaryDirectory() = default;
+    PrivateTemporaryDirectory(const PrivateTemporaryDirectory&) = delete;
+    PrivateTemporaryDirectory& operator=(const PrivateTemporaryDirectory&) = delete;
+    ~PrivateTemporaryDirectory();
+
+    /// False, with the reason in `error`, when no directory can be made.
+    bool Create(std::string& error);
+    /// `name` within the directory (empty before a successful Create).
+    std::string File(const std::string& name) const;
+
+private:
+    std::string path_;
+};
 
 /// What the data-file readers read: a file, or bytes in memory (tests feed the
 /// readers broken input this way).

@@ -2,11 +2,13 @@
 #include "shell/program_state.h"
 
 #include "algorithms/mcu/mcu51_families.h"
+#include "algorithms/memory/eprom_pulse.h"
 #include "buffer/buffer_state.h"
 #include "buffer/step_state.h"
 #include "device/device_record.h"
 #include "device/library.h"
 #include "dialogs/encryption_state.h"
+#include "dialogs/fill_copy.h"
 #include "link/link_state.h"
 #include "shell/algorithm_table.h"
 #include "shell/config_options.h"
@@ -27,6 +29,8 @@ void ResetProgramState()
     Buffer = BufferState{};
     Step = StepState{};
     Driver = DriverState{};
+    EpromPulse = EpromPulseState{};
+    FillCopy = FillCopyState{};
     Encryption = EncryptionState{};
     Mcu51 = Mcu51State{};
 }

@@ -14,6 +14,7 @@
 #include "shell/config_options.h"
 #include "shell/log.h"
 #include "shell/operation_driver.h"
+#include "sim/device_chips.h"
 #include "sim/mcu_chip.h"
 #include "support/program_fixture.h"
 #include "support/temp_dir.h"
@@ -61,7 +62,7 @@ protected:
     /// A blank chip of the selected device's kind in place of the one in the socket.
     void InsertBlankChip()
     {
-        chip = static_cast<sim::Mcu51Chip*>(module.Socket().InsertCentred(sim::CreateMcu51Chip(Device.AlgorithmNumber)));
+        chip = static_cast<sim::Mcu51Chip*>(module.Socket().InsertCentred(sim::MakeChipForDevice(Device)));
     }
 
     /// Random bytes in the buffer over the chip range, with a few FFh among them.

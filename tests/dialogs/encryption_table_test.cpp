@@ -141,14 +141,14 @@ TEST_F(EncryptionTableTest, ChangeTakesTheValuesAndClampsThem)
         bool operator==(const Settings&) const = default;
     };
     // clang-format off
-    // Applied one after the other: texts that are no number, and combo boxes
-    // without a selection, keep the setting (still clamped); an empty hexadecimal
-    // edit gives 0.
+    // Applied one after the other. Edits are read by the multi-base rules: an
+    // empty edit, or a decimal one holding no number, gives 0 (then clamped);
+    // combo boxes without a selection keep their setting.
     const struct { EncryptionOptionValues in; Settings out; } steps[] = {
-        {{ 1,  2, "200", "3",  "a5", "",     "7"},   {1, 2, 128,  5, 0xA5, 0x00, 0x07}},
-        {{-1, -1, "x1",  "",   "G0", " 3C ", "123"}, {1, 2, 128,  5, 0xA5, 0x3C, 0x07}},
-        {{ 0,  0, "1",   "99", "00", "FF",   "80"},  {0, 0,  32, 25, 0x00, 0xFF, 0x80}},
-        {{ 0,  1, " 96", "12", "7",  "e",    "0"},   {0, 1,  96, 12, 0x07, 0x0E, 0x00}},
+        {{ 1,  2, "200", "3",  "a5", "",   "7"},  {1, 2, 128,  5, 0xA5, 0x00, 0x07}},
+        {{-1, -1, "x1",  "",   "3C", "c",  "0"},  {1, 2,  32,  5, 0x3C, 0x0C, 0x00}},
+        {{ 0,  0, "1",   "99", "00", "FF", "80"}, {0, 0,  32, 25, 0x00, 0xFF, 0x80}},
+        {{ 0,  1, "096", "12", "7",  "e",  "0"},  {0, 1,  96, 12, 0x07, 0x0E, 0x00}},
     };
     // clang-format on
     for (const auto& step : steps) {
