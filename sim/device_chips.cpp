@@ -4,6 +4,7 @@
 #include "device/device_record.h"
 #include "sim/eprom_chip.h"
 #include "sim/pld_chips.h"
+#include "sim/mcu_chip.h"
 #include "sim/sim_module.h"
 
 #include <span>
@@ -22,6 +23,7 @@ std::unique_ptr<SimChip> MakePldChip(const DeviceRecord& device)
 constexpr DeviceChipFactory kDeviceChipFactories[] = {
     MakeEpromChip, // EPROM pulse programming: algorithms 0, 3, 4, 65, 66, 301, 302
     MakePldChip,   // GAL-type and ID-byte PLDs: algorithms 207, 208, 219-227, 231
+    MakeMcu51Chip, // EPROM microcontrollers with encryption tables: 100, 101, 104, 107, 173
 };
 // clang-format on
 

@@ -2,6 +2,7 @@
 #include "sim/image_registry.h"
 
 #include "sim/eprom_images.h"
+#include "sim/mcu_images.h"
 #include "sim/pin_image.h"
 #include "sim/pld_image.h"
 
@@ -18,17 +19,22 @@ public:
 
 // clang-format off
 constexpr ImageClass kImageClasses[] = {
-    // name      factory
-    {"pins",     CreatePinImage},
-    {"eprom8",   CreateEprom8Image},
-    {"eprom16",  CreateEprom16Image},
-    {"eprom8v",  CreateEprom8VariantImage},
-    {"eprom16p", CreateEprom16PulseImage},
-    {"gal20",    CreateGal20Image},
-    {"gal24",    CreateGal24Image},
-    {"gal28",    CreateGal28Image},
-    {"idpld20",  CreateIdPld20Image},
-    {"idpld24",  CreateIdPld24Image},
+    // name         factory
+    {"pins",        CreatePinImage},
+    {"eprom8",      CreateEprom8Image},
+    {"eprom16",     CreateEprom16Image},
+    {"eprom8v",     CreateEprom8VariantImage},
+    {"eprom16p",    CreateEprom16PulseImage},
+    {"gal20",       CreateGal20Image},
+    {"gal24",       CreateGal24Image},
+    {"gal28",       CreateGal28Image},
+    {"idpld20",     CreateIdPld20Image},
+    {"idpld24",     CreateIdPld24Image},
+    {"mcu51-opt",   CreateMcu51OptionRegImage},
+    {"mcu51-eprom", CreateMcu51EpromImage},
+    {"mcu51-enc16", CreateMcu51Enc16Image},
+    {"mcu51-cfg",   CreateMcu51ConfigImage},
+    {"mcu51-ctr",   CreateMcu51CounterImage},
 };
 // clang-format on
 

@@ -9,6 +9,7 @@
 #include "algorithms/logic/gal6001.h"
 #include "algorithms/logic/pld16v8_id_byte.h"
 #include "algorithms/logic/pld20ra10_no_id.h"
+#include "algorithms/mcu/mcu51_families.h"
 #include "algorithms/memory/eprom_pulse.h"
 
 namespace velora {
@@ -36,6 +37,12 @@ const FamilyModule* const kFamilies[] = {
     &Gal20XV10Family,
     &Gal26CV12Family,
     &Pld20RA10NoIdFamily,
+    // EPROM microcontrollers with encryption tables
+    &Mcu51OptionRegModule,
+    &Mcu51EpromModule,
+    &Mcu51Enc16Module,
+    &Mcu51ConfigModule,
+    &Mcu51CounterModule,
     nullptr,
 };
 

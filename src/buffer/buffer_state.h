@@ -35,15 +35,6 @@ inline constexpr size_t kVectorBufferBytes = 0x10001;
 inline constexpr int kVectorTestList = 0;
 inline constexpr int kIcTestList = 1;
 
-inline constexpr int kEncTableBytes = 128;
-
-constexpr std::array<uint8_t, kEncTableBytes> ErasedEncTable()
-{
-    std::array<uint8_t, kEncTableBytes> t{};
-    t.fill(0xFF);
-    return t;
-}
-
 struct BufferState {
     /// The window's storage, allocated as 16-bit units so that BufferWindowWords is
     /// a view of objects of its own type; BufferWindow sees the same bytes.
@@ -57,10 +48,6 @@ struct BufferState {
 
     /// The vector test's and the IC test's vector lists.
     std::array<std::vector<uint8_t>, 2> VectorBuffer;
-    std::array<uint8_t, kEncTableBytes> EncTable = ErasedEncTable();
-    /// 1: the encryption dialog's decoding is on (the Run entries decode what they
-    /// read with EncTable); shown in the main window's information panel.
-    int32_t EncMode = 0;
 
     /// 0: a GAL-type device programmed as itself; 1-21: the simple PAL type it
     /// emulates (index into the type list of the PAL-type option dialog).

@@ -15,6 +15,7 @@
 #include "buffer/buffer_state.h"
 #include "device/device_record.h"
 #include "device/library.h"
+#include "dialogs/encryption_state.h"
 #include "shell/config_options.h"
 #include "shell/log.h"
 #include "shell/window_interface.h"
@@ -136,7 +137,7 @@ int InitBuffers()
     Library.LibraryCacheBlock = kNoCacheBlock;
     for (auto& list : Buffer.VectorBuffer)
         list.assign(kVectorBufferBytes, 0);
-    Buffer.EncTable = ErasedEncTable();
+    Encryption.EncTable = ErasedEncTable();
 
     std::string error;
     Buffer.SwapFile = CreateSwapFile(error);

@@ -8,6 +8,7 @@
 
 #include "device/device_tables.h"
 #include "dialogs/pal_type_option.h"
+#include "dialogs/encryption_state.h"
 #include "shell/algorithm_table.h"
 #include "shell/config_options.h"
 #include "shell/log.h"
@@ -192,7 +193,9 @@ bool ApplyDeviceRecord(const DeviceListEntry& entry)
         Device.DeviceSize = GetDeviceParam(entry, ParamDeviceSize, 4);
         Device.WordWidth = static_cast<uint8_t>(GetDeviceParam(entry, ParamWordWidth, 1));
         Device.PageSize = static_cast<int>(GetDeviceParam(entry, ParamPageSize, 2));
-        Device.EncSize = Device.PageSize;
+        // The encryption families decode modulo EncSize and program that many
+        // table bytes: a page size of 0 or beyond the table must not reach them.
+        Device.EncSize = std::clamp(Device.PageSize, 1, kEncTableBytes);
         Device.Vccp = static_cast<int>(GetDeviceParam(entry, ParamVccp, 2));
         Device.Vpp = static_cast<int>(GetDeviceParam(entry, ParamVpp, 2));
         Device.PulseWidth = static_cast<int>(GetDeviceParam(entry, ParamPulseWidth, 2));

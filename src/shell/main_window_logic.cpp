@@ -4,6 +4,7 @@
 #include "buffer/buffer_state.h"
 #include "buffer/data_buffer.h"
 #include "device/device_tables.h"
+#include "dialogs/encryption_state.h"
 #include "link/detect.h"
 #include "link/link_state.h"
 #include "shell/config_options.h"
@@ -88,7 +89,7 @@ InfoPanelTexts MakeInfoPanelTexts()
     t.GangSize = FormatText("%d", Config.GangSize + 1);
     if (Config.Split >= 0 && Config.Split < static_cast<int>(std::size(SplitNames)))
         t.Split = SplitNames[Config.Split] + SplitLetterLength;
-    t.EncMode = Buffer.EncMode ? "On" : "Off";
+    t.EncMode = Encryption.EncMode ? "On" : "Off";
     t.BasePort = Config.PortSelection == PortAuto ? "Auto" : FormatText("%Xh", unsigned(Config.BasePort));
     t.CheckSum = FormatText("%04Xh", Config.CheckSum & 0xFFFF);
     t.SwRev = FormatText("%s(Beta)", VersionText);

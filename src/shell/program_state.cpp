@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/program_state.h"
 
+#include "algorithms/mcu/mcu51_families.h"
 #include "algorithms/memory/eprom_pulse.h"
 #include "algorithms/logic/gal_common.h"
 #include "buffer/buffer_state.h"
 #include "buffer/step_state.h"
 #include "device/device_record.h"
 #include "device/library.h"
+#include "dialogs/encryption_state.h"
 #include "dialogs/fill_copy.h"
 #include "dialogs/pal_type_option.h"
 #include "link/link_state.h"
@@ -35,6 +37,8 @@ void ResetProgramState()
     FillCopy = FillCopyState{};
     LogicFamilies = LogicFamilyState{};
     PalTypeOption = PalTypeOptionState{};
+    Encryption = EncryptionState{};
+    Mcu51 = Mcu51State{};
 }
 
 } // namespace velora

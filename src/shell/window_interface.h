@@ -50,6 +50,11 @@ public:
     virtual void ShowOptionDialog(OptionDialog dialog) { (void)dialog; }
     /// The program counters of the main window changed.
     virtual void ShowCounters(int total, int success, int failure) { (void)total, (void)success, (void)failure; }
+    /// Shows the encryption table dialog (TEncryption1) modally over the main
+    /// window and returns when it has closed: the option entry of the EPROM
+    /// microcontrollers with encryption tables. The dialog takes its panels from
+    /// the selected device.
+    virtual void OpenEncryptionDialog() {}
 };
 
 /// Installs the window interface (not owned); null installs the do-nothing one.

@@ -2,6 +2,7 @@
 #include "buffer/buffer_helpers.h"
 #include "buffer_fixture.h"
 #include "device/library.h"
+#include "dialogs/encryption_state.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ TEST_F(BufferTest, StartUpFillsTheWindowAndAllocatesTheWorkBuffers)
         EXPECT_EQ(list.size(), 0x10001u);
         EXPECT_TRUE(std::all_of(list.begin(), list.end(), [](uint8_t b) { return b == 0; }));
     }
-    EXPECT_TRUE(std::all_of(Buffer.EncTable.begin(), Buffer.EncTable.end(), [](uint8_t b) { return b == 0xFF; }));
+    EXPECT_TRUE(std::all_of(Encryption.EncTable.begin(), Encryption.EncTable.end(), [](uint8_t b) { return b == 0xFF; }));
 
     // Page 0 is in the swap file: a trip to page 1 and back brings it back.
     Buffer.BufferWindow[5] = 0x12;

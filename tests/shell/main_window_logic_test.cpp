@@ -3,6 +3,7 @@
 
 #include "buffer/buffer_state.h"
 #include "device/device_tables.h"
+#include "dialogs/encryption_state.h"
 #include "link/detect.h"
 #include "shell/config_options.h"
 #include "support/program_fixture.h"
@@ -126,7 +127,7 @@ TEST_F(DeviceCommandsTest, InformationPanelFollowsTheSettings)
     Config.BasePort = 0x3BC;
     Config.Split = 6;
     Config.GangSize = 7;
-    Buffer.EncMode = 1;
+    Encryption.EncMode = 1;
     Device.DeviceSize = 0;
     Device.AdapterCode = 3;
     InfoPanelTexts t = MakeInfoPanelTexts();

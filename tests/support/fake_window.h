@@ -58,6 +58,12 @@ public:
         counters[1] = success;
         counters[2] = failure;
     }
+    void OpenEncryptionDialog() override
+    {
+        ++encryptionDialogs;
+        if (onEncryptionDialog)
+            onEncryptionDialog();
+    }
 
     std::vector<std::string> lines;
     int progress = 0;
@@ -72,6 +78,9 @@ public:
     /// Runs inside ShowOptionDialog: what the user does in the dialog.
     std::function<void(OptionDialog)> onOptionDialog;
     std::deque<MessageAnswer> answers;
+    int encryptionDialogs = 0;
+    /// Runs while the encryption dialog is open: what the user does in it.
+    std::function<void()> onEncryptionDialog;
 };
 
 } // namespace velora::test

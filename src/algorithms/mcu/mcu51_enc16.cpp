@@ -1,0 +1,200 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// Mcu51Enc16 (algorithm 104): the member with a 16-byte encryption table and two
+// security bits. Its address is multiplexed on register 0: the high byte is
+// latched while register 3 holds 63h, the low byte follows with 43h; registers 1
+// and 2 give the device mode (code, table or security bits), taken over by the
+// 73h-63h edge of register 3. The programming voltage is a fixed 12.7 V on the
+// package's Vpp pin, switched for every try; table bytes are read back like code
+// bytes, security bits only after all bursts.
+#include "algorithms/mcu/mcu51_families.h"
+
+#include "algorithms/mcu/mcu51_pass.h"
+#include "dialogs/encryption_table.h"
+#include "link/registers.h"
+#include "link/supply.h"
+#include "shell/log.h"
+
+namespace velora {
+
+namespace {
+
+constexpr int RegAddress = 0;
+constexpr int RegModeA = 1;
+constexpr int RegModeB = 2;
+constexpr int RegLines = 3; // 63h latches the high address byte; bit 7 the programming pulse
+constexpr int RegData = 9;
+
+enum DeviceMode : int { ModeCode = 0, ModeTable = 1, ModeSecurityBit1 = 2, ModeSecurityBit2 = 3 };
+
+// clang-format off
+// Register 1 and 2 by device mode.
+constexpr uint8_t ModeRegisterA[4] = {0xA5, 0x25, 0x65, 0x65};
+constexpr uint8_t ModeRegisterB[4] = {0xFD, 0xFD, 0xFD, 0xFC};
+// clang-format on
+
+constexpr int TableBytes = 16;
+constexpr int ByteTries = 25;
+constexpr int FixedPulses = 25;
+constexpr int SecureBursts = 5;
+constexpr uint32_t PulseUs = 100;
+constexpr int FixedVpp = 127;  // 12.7 V, whatever the device record says
+constexpr int RestLevel = 50;  // 5.0 V
+constexpr int SecurityBit1 = 0x80;
+constexpr int SecurityBit2 = 0x40;
+
+void Mcu51Enc16SetMode(int deviceMode)
+{
+    WriteReg(RegModeA, ModeRegisterA[deviceMode]);
+    WriteReg(RegModeB, ModeRegisterB[deviceMode]);
+    WriteReg(RegLines, 0x73);
+    Link.DelayUsOp(100);
+    WriteReg(RegLines, 0x63);
+    Link.DelayUsOp(100);
+}
+
+void Mcu51Enc16PowerUp(int vccMode, int deviceMode)
+{
+    int& vcc = Mcu51.Enc16.Vcc;
+    Step.ProgressInterval = 16;
+    vcc = Mcu51PassVcc(vccMode);
+    PrepareSocket(1, vcc);
+    ConnectGround(1);
+    SetVoltages(RestLevel, RestLevel, RestLevel, 0);
+    Link.DelayMsOp(100);
+    WriteReg(RegModeB, 0xFC);
+    WriteReg(RegLines, 0x47);
+    SwitchVcc(1, vcc);
+    if (Device.Variant == 1) {
+        SwitchGroundPin(28, 1);
+        SwitchVccPin(29, 1);
+    }
+    Link.DelayUsOp(100);
+    Mcu51Enc16SetMode(deviceMode);
+    WriteReg(RegLines, 0x43);
+}
+
+void Mcu51Enc16PowerDown()
+{
+    SwitchVcc(0, Mcu51.Enc16.Vcc);
+    if (Device.Variant == 1) {
+        SwitchVccPin(29, 0);
+        SwitchGroundPin(28, 0);
+    }
+    ResetProgrammer();
+}
+
+void Mcu51Enc16LatchHigh(int high)
+{
+    WriteReg(RegLines, 0x63);
+    WriteReg(RegAddress, high);
+    WriteReg(RegLines, 0x43);
+}
+
+void Mcu51Enc16ReadByte()
+{
+    Link.DelayUsOp(10);
+    Step.ChipData = ReadReg(RegData);
+}
+
+bool Mcu51Enc16ProgramTry(int pulses)
+{
+    WriteReg(RegData, Step.BufferData);
+    WriteReg(RegLines, 0x42);
+    SwitchVpp(1, FixedVpp);
+    Link.DelayUsOp(10);
+    Mcu51PulseTrain(RegLines, 0xC2, 0x42, pulses, PulseUs);
+    WriteReg(RegLines, 0x43);
+    SwitchVpp(0, RestLevel);
+    Mcu51Enc16ReadByte();
+    return Step.ChipData == Step.BufferData;
+}
+
+bool Mcu51Enc16ProgramByte()
+{
+    return Mcu51Retry(ByteTries, [] { return Mcu51Enc16ProgramTry(Device.PulseCount); });
+}
+
+int Mcu51Enc16ReadSecurity()
+{
+    Mcu51Enc16PowerUp(ModeRead, ModeSecurityBit1);
+    Mcu51Enc16ReadByte();
+    Mcu51Enc16PowerDown();
+    return Step.ChipData;
+}
+
+void Mcu51Enc16SecureBursts(int deviceMode)
+{
+    Mcu51Enc16PowerUp(ModeProgram, deviceMode);
+    for (int i = 0; i < SecureBursts; ++i)
+        Mcu51Enc16ProgramTry(FixedPulses);
+    Mcu51Enc16PowerDown();
+}
+
+} // namespace
+
+int Mcu51Enc16Program()
+{
+    Link.DelayMsOp(100);
+    Mcu51Enc16PowerUp(ModeProgram, ModeCode);
+    const int result = Mcu51ProgramPass(static_cast<uint32_t>(Step.AddressStep), [](uint32_t address, bool first, bool pulse) {
+        if (Mcu51HighByteDue(address, first))
+            Mcu51Enc16LatchHigh((address >> 8) & 0xFF);
+        WriteReg(RegAddress, address & 0xFF);
+        return !pulse || Mcu51Enc16ProgramByte();
+    });
+    Mcu51Enc16PowerDown();
+    return result;
+}
+
+int Mcu51Enc16Run(int mode)
+{
+    Mcu51Enc16PowerUp(mode, ModeCode);
+    const int result = Mcu51RunPass(mode, true, [](uint32_t address, bool first) {
+        if (Mcu51HighByteDue(address, first))
+            Mcu51Enc16LatchHigh((address >> 8) & 0xFF);
+        WriteReg(RegAddress, address & 0xFF);
+        Mcu51Enc16ReadByte();
+    });
+    Mcu51Enc16PowerDown();
+    return result;
+}
+
+int Mcu51Enc16ProgramEncryption()
+{
+    Mcu51Enc16PowerUp(ModeProgram, ModeTable);
+    Mcu51Enc16LatchHigh(0);
+    int result = 1;
+    for (int i = 0; i < TableBytes && result == 1; ++i) {
+        ReportProgress(static_cast<uint32_t>(i));
+        Step.BufferData = Encryption.EncTable[static_cast<size_t>(i)];
+        WriteReg(RegAddress, i);
+        if (Step.BufferData != 0xFF && !Mcu51Enc16ProgramByte())
+            result = -1;
+    }
+    Mcu51Enc16PowerDown();
+    return result;
+}
+
+int Mcu51Enc16Secure()
+{
+    Step.BufferData = 0xFF;
+    const int security = Mcu51Enc16ReadSecurity();
+    if (security & SecurityBit1)
+        LogMessage(" Device Secured!(Security bit 1)");
+    if (security & SecurityBit2)
+        LogMessage(" Device Secured!(Security bit 2)");
+    if ((security & (SecurityBit1 | SecurityBit2)) == (SecurityBit1 | SecurityBit2))
+        return -1;
+    Mcu51Enc16SecureBursts(ModeSecurityBit1);
+    if (Encryption.SecMode != SecLockBit1)
+        Mcu51Enc16SecureBursts(ModeSecurityBit2);
+    return Mcu51Enc16ReadSecurity() & (SecurityBit1 | SecurityBit2) ? 1 : -1;
+}
+
+const FamilyModule Mcu51Enc16Module = {
+    "Mcu51Enc16", Mcu51Enc16Run, Mcu51Enc16Program, nullptr, Mcu51Enc16Secure,
+    "EncryptionOption", EncryptionOption, Mcu51Enc16ProgramEncryption,
+};
+
+} // namespace velora

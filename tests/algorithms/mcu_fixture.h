@@ -1,0 +1,190 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// Fixture of the end-to-end tests of the EPROM microcontrollers with encryption
+// tables: the demo library, one of its microcontrollers selected, a blank chip of
+// its kind in the simulated socket, and the operations run through the driver as
+// the main window runs them.
+#pragma once
+
+#include "buffer/buffer_state.h"
+#include "buffer/data_buffer.h"
+#include "device/device_record.h"
+#include "device/library.h"
+#include "dialogs/encryption_state.h"
+#include "shell/config_options.h"
+#include "shell/log.h"
+#include "shell/operation_driver.h"
+#include "sim/device_chips.h"
+#include "sim/mcu_chip.h"
+#include "support/program_fixture.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace velora::test {
+
+inline constexpr const char* kCompareHeader = "Compare file\r\nAddress : (Buffer data)-(Chip data)\r\n";
+
+class McuTest : public ProgramTest {
+protected:
+    McuTest()
+    {
+        Config.LibraryPath = VELORA_DEMO_LIBRARY_DIR;
+        EXPECT_EQ(InitBuffers(), 1);
+    }
+
+    /// Selects the demo library's device and puts a blank chip of its kind in the
+    /// socket.
+    void Select(const char* manufacturer, const char* name)
+    {
+        std::vector<DeviceListEntry> entries;
+        AppendDeviceList(KindMicro, entries, 1000);
+        for (const DeviceListEntry& e : entries) {
+            const char* names = reinterpret_cast<const char*>(e.data());
+            if (std::strcmp(names, manufacturer) == 0 && std::strcmp(names + e[EntryNameOffset], name) == 0) {
+                ASSERT_TRUE(ApplyDeviceRecord(e));
+                InsertBlankChip();
+                ASSERT_NE(chip, nullptr);
+                return;
+            }
+        }
+        FAIL() << manufacturer << " " << name << " is not in the demo library";
+    }
+
+    /// A blank chip of the selected device's kind in place of the one in the socket.
+    void InsertBlankChip()
+    {
+        chip = static_cast<sim::Mcu51Chip*>(module.Socket().InsertCentred(sim::MakeChipForDevice(Device)));
+    }
+
+    /// Random bytes in the buffer over the chip range, with a few FFh among them.
+    std::vector<uint8_t> FillRandom(uint64_t seed)
+    {
+        std::mt19937_64 random(seed);
+        std::vector<uint8_t> image(Config.ChipEnd - Config.ChipStart + 1);
+        for (size_t i = 0; i < image.size(); ++i)
+            image[i] = i % 97 == 5 ? 0xFF : static_cast<uint8_t>(random());
+        std::copy(image.begin(), image.end(), Buffer.BufferWindow + Config.BufferStart);
+        return image;
+    }
+
+    /// Random bytes in the whole encryption table.
+    void RandomTable(uint64_t seed)
+    {
+        std::mt19937_64 random(seed);
+        for (uint8_t& b : Encryption.EncTable)
+            b = static_cast<uint8_t>(random());
+    }
+
+    std::vector<uint8_t> BufferBytes(size_t n) const
+    {
+        return {Buffer.BufferWindow + Config.BufferStart, Buffer.BufferWindow + Config.BufferStart + n};
+    }
+
+    void ClearBuffer() { std::fill_n(Buffer.BufferWindow, kPageBytes, uint8_t{0x00}); }
+
+    /// The chip's code bytes over the chip range.
+    std::vector<uint8_t> ChipCode() const
+    {
+        std::vector<uint8_t> code;
+        for (uint32_t a = Config.ChipStart; a <= Config.ChipEnd; ++a)
+            code.push_back(chip->Code(a));
+        return code;
+    }
+
+    int Run(int operation)
+    {
+        LogLineNumber line = 0;
+        return RunOperation(&line, operation);
+    }
+
+    bool LogHas(const std::string& text) const
+    {
+        return std::find(Log.Lines.begin(), Log.Lines.end(), text) != Log.Lines.end();
+    }
+
+    /// Runs a data compare in a directory of the test's own (the report is
+    /// written to the current directory) and returns the report's bytes.
+    std::string CompareReport()
+    {
+        TempDir dir;
+        const auto previous = std::filesystem::current_path();
+        std::filesystem::current_path(dir.Path());
+        EXPECT_EQ(Run(OpDataCompare), 1);
+        const std::vector<uint8_t> report = ReadFileBytes(dir.File(CompareReportName));
+        std::filesystem::current_path(previous);
+        return {report.begin(), report.end()};
+    }
+
+    /// Programs a random image (with the blank check and verify of the program
+    /// operation), reads it back into a cleared buffer and compares it; returns it.
+    std::vector<uint8_t> ExpectRoundTrip(uint64_t seed)
+    {
+        const std::vector<uint8_t> image = FillRandom(seed);
+        EXPECT_EQ(Run(OpProgram), 1);
+        EXPECT_TRUE(LogHas("Blank check ok!"));
+        EXPECT_TRUE(LogHas("Program ok!"));
+        EXPECT_TRUE(LogHas("Verification ok!!"));
+        EXPECT_EQ(ChipCode(), image);
+
+        ClearBuffer();
+        EXPECT_EQ(Run(OpRead), 1);
+        EXPECT_EQ(BufferBytes(image.size()), image);
+        EXPECT_EQ(CompareReport(), kCompareHeader);
+        EXPECT_TRUE(SocketIdle());
+        return image;
+    }
+
+    /// Programs a random table through the encryption step and checks the chip's
+    /// first `tableBytes` table bytes; with the decode on, the chip programmed
+    /// with `image` then reads, verifies and compares as `image`.
+    void ExpectTableRoundTrip(const std::vector<uint8_t>& image, uint64_t seed, uint32_t tableBytes)
+    {
+        RandomTable(seed);
+        EXPECT_EQ(Run(OpEncryption), 1);
+        EXPECT_TRUE(LogHas("Encryption ok!"));
+        for (uint32_t i = 0; i < tableBytes; ++i)
+            ASSERT_EQ(chip->EncByte(i), Encryption.EncTable[i]) << i;
+
+        Encryption.EncMode = 1;
+        ClearBuffer();
+        EXPECT_EQ(Run(OpRead), 1);
+        EXPECT_EQ(BufferBytes(image.size()), image);
+        EXPECT_EQ(Run(OpVerify), 1);
+        EXPECT_EQ(CompareReport(), kCompareHeader);
+    }
+
+    /// Secures a blank chip at each of the three lock levels; locks[level] are the
+    /// lock bits it must hold afterwards.
+    void ExpectSecureLevels(const std::array<uint8_t, 3>& locks)
+    {
+        for (int level = SecLockBit1; level <= SecLockBits123; ++level) {
+            InsertBlankChip();
+            Encryption.SecMode = level;
+            EXPECT_EQ(Run(OpSecurity), 1);
+            EXPECT_TRUE(LogHas("Security ok!"));
+            EXPECT_EQ(chip->LockBits(), locks[static_cast<size_t>(level)]) << "level " << level;
+        }
+    }
+
+    /// Every supply switch of the socket is open.
+    bool SocketIdle() const
+    {
+        for (int pin = 1; pin <= 48; ++pin)
+            if (module.Switches(pin).Any())
+                return false;
+        return true;
+    }
+
+    sim::Mcu51Chip* chip = nullptr;
+};
+
+} // namespace velora::test

@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "buffer/step_state.h"
+#include "dialogs/encryption_table.h"
+#include "mcu_fixture.h"
+
+namespace velora::test {
+namespace {
+
+class Mcu51OptionRegTest : public McuTest {
+protected:
+    Mcu51OptionRegTest() { Select("INTEL", "87C51"); }
+};
+
+TEST_F(Mcu51OptionRegTest, RandomImageProgramsVerifiesReadsAndCompares)
+{
+    ExpectRoundTrip(100);
+    EXPECT_TRUE(LogHas(" VCCL(4.5V) Verification ok!"));
+    EXPECT_TRUE(LogHas(" VCCL(5.5V) Verification ok!"));
+}
+
+TEST_F(Mcu51OptionRegTest, EncryptionStepProgramsTheTableAndReadsDecodeThroughIt)
+{
+    const std::vector<uint8_t> image = ExpectRoundTrip(101);
+    ASSERT_EQ(Device.EncSize, 64);
+    ExpectTableRoundTrip(image, 102, 64);
+
+    // Without the decode the chip's output is the code through its table.
+    Encryption.EncMode = 0;
+    ClearBuffer();
+    ASSERT_EQ(Run(OpRead), 1);
+    const std::vector<uint8_t> raw = BufferBytes(image.size());
+    for (size_t a = 0; a < image.size(); ++a)
+        ASSERT_EQ(raw[a], static_cast<uint8_t>(~(image[a] ^ Encryption.EncTable[a % 64]))) << a;
+}
+
+TEST_F(Mcu51OptionRegTest, DecodedBlankCheckPassesOnlyWhereTheTableIsErased)
+{
+    Encryption.EncMode = 1;
+    EXPECT_EQ(Run(OpBlankCheck), 1);
+
+    Encryption.EncTable[0] = 0x3C;
+    EXPECT_EQ(Run(OpBlankCheck), -1);
+    EXPECT_TRUE(LogHas("Blank check error!"));
+    EXPECT_TRUE(LogHas(" Chip addr: 000000h  data: 003Ch"));
+}
+
+TEST_F(Mcu51OptionRegTest, SecureProgramsTheLockBitsOfTheLevel)
+{
+    ExpectSecureLevels({0x01, 0x03, 0x07});
+}
+
+TEST_F(Mcu51OptionRegTest, SecuredChipRefusesProgrammingAndReportsTheFirstByte)
+{
+    chip->Secure(2);
+    const std::vector<uint8_t> image = FillRandom(103);
+    ASSERT_NE(image[0], 0xFF);
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_TRUE(LogHas("Program error!"));
+    EXPECT_TRUE(LogHas("  Chip addr: 000000h  data: 00FFh"));
+    EXPECT_TRUE(LogHas(FormatText("Buffer addr: 000000h  data: %04Xh", image[0])));
+    EXPECT_EQ(chip->Code(0), 0xFF);
+    EXPECT_EQ(window.counters[2], 1);
+    EXPECT_TRUE(SocketIdle());
+}
+
+TEST_F(Mcu51OptionRegTest, ByteGetsUpTo25BurstsOfPulseCount)
+{
+    ASSERT_EQ(Device.PulseCount, 5);
+    Config.VerifyAfterProgram = 0;
+    Config.ChipEnd = 0x3F;
+    const std::vector<uint8_t> image = FillRandom(104);
+
+    chip->pulsesNeeded = 12; // three bursts
+    EXPECT_EQ(Run(OpProgram), 1);
+    EXPECT_EQ(ChipCode(), image);
+
+    InsertBlankChip();
+    chip->pulsesNeeded = 25 * 5 + 1;
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_TRUE(LogHas("Program error!"));
+    EXPECT_EQ(chip->PulsesCounted(), 25u * 5u);
+}
+
+TEST_F(Mcu51OptionRegTest, StuckBitFailsAtItsAddress)
+{
+    std::vector<uint8_t> image = FillRandom(105);
+    Buffer.BufferWindow[0x123] = 0xFE;
+    chip->stuckAddress = 0x123;
+    chip->stuckMask = 0x01;
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_TRUE(LogHas("  Chip addr: 000123h  data: 00FFh"));
+    EXPECT_TRUE(LogHas("Buffer addr: 000123h  data: 00FEh"));
+    EXPECT_EQ(chip->Code(0x122), image[0x122]);
+    EXPECT_EQ(chip->Code(0x124), 0xFF);
+}
+
+TEST_F(Mcu51OptionRegTest, PulsesBelowTheProgrammingVoltageDoNotCount)
+{
+    FillRandom(106);
+    Device.Vpp = 1150;
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_TRUE(LogHas("Program error!"));
+    EXPECT_EQ(chip->PulsesCounted(), 0u);
+    EXPECT_GT(chip->PulsesRefused(), 0u);
+}
+
+TEST_F(Mcu51OptionRegTest, AllErasedBufferAndTableProgramNothing)
+{
+    ASSERT_EQ(Run(OpProgram), 1);
+    ASSERT_EQ(Run(OpEncryption), 1);
+    EXPECT_EQ(chip->PulsesCounted() + chip->PulsesRefused(), 0u);
+}
+
+TEST_F(Mcu51OptionRegTest, UserBreakEndsTheProgramPassPoweredDown)
+{
+    FillRandom(107);
+    Config.BlankCheckBeforeProgram = 0;
+    window.onProcessEvents = [] { Step.UserBreak = 1; };
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_TRUE(LogHas("Program error!"));
+    EXPECT_EQ(chip->PulsesCounted(), 0u);
+    EXPECT_TRUE(SocketIdle());
+}
+
+TEST_F(Mcu51OptionRegTest, ModuleThatStopsAnsweringEndsThePassPoweredDown)
+{
+    FillRandom(109);
+    Config.BlankCheckBeforeProgram = 0;
+    window.onProcessEvents = [this] { module.TimerNeverDone = true; };
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_TRUE(LogHas("Program error!"));
+    EXPECT_TRUE(LogHas("Programmer does not answer: its timer never ran out. Check the cable and power."));
+    EXPECT_TRUE(SocketIdle());
+}
+
+TEST_F(Mcu51OptionRegTest, LowVerifyLevelIsRaisedBeforeItReachesTheChip)
+{
+    FillRandom(108);
+    Config.VerifyAfterProgram = 0;
+    ASSERT_EQ(Run(OpProgram), 1);
+    auto supplyAt = [this](int level) {
+        Device.VerifyVcc1 = Device.VerifyVcc2 = level;
+        EXPECT_EQ(Run(OpVerify), 1);
+        return chip->LastReadSupplyMv();
+    };
+    const int32_t at36 = supplyAt(36);
+    // 3.3 V goes out as 3.7 V, above what 3.6 V (not raised) gives.
+    const int32_t at33 = supplyAt(33);
+    EXPECT_LT(at36, 3700);
+    EXPECT_GT(at33, at36);
+}
+
+TEST_F(Mcu51OptionRegTest, DialogReadsTheSignatureAndProgramsTheOptionRegister)
+{
+    window.onEncryptionDialog = [] {
+        ButtonReadClick();
+        Encryption.OptionRegister = 0x5A;
+        ButtonProgramClick();
+        ButtonReadClick();
+    };
+    LogLineNumber line = 0;
+    RunOptionCommand(&line);
+    EXPECT_EQ(window.encryptionDialogs, 1);
+    EXPECT_TRUE(LogHas("Manufacturer    : 89"));
+    EXPECT_TRUE(LogHas("Model           : 51"));
+    EXPECT_TRUE(LogHas("Extension       : FD"));
+    EXPECT_TRUE(LogHas("Option Register : FF"));
+    EXPECT_TRUE(LogHas("Program Option Register ok!"));
+    EXPECT_TRUE(LogHas("Option Register : 5A"));
+    EXPECT_EQ(chip->OptionRegister(), 0x5A);
+    EXPECT_EQ(Encryption.OptionRegister, 0x5A);
+    EXPECT_EQ(Encryption.OptionRegisterResult, 1);
+    EXPECT_TRUE(SocketIdle());
+}
+
+} // namespace
+} // namespace velora::test
