@@ -2,6 +2,7 @@
 #include "sim/image_registry.h"
 
 #include "sim/pin_image.h"
+#include "sim/ram_image.h"
 
 namespace velora::sim {
 
@@ -18,6 +19,12 @@ public:
 constexpr ImageClass kImageClasses[] = {
     // name    factory
     {"pins",   CreatePinImage},
+    {"sram8",     CreateSramImage},
+    {"dram1-16",  CreateDram1Pins16Image},
+    {"dram1-18",  CreateDram1Pins18Image},
+    {"dram1-20",  CreateDram1Pins20Image},
+    {"dram4-18",  CreateDram4Pins18Image},
+    {"dram4-20",  CreateDram4Pins20Image},
 };
 // clang-format on
 

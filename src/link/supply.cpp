@@ -479,6 +479,43 @@ void SwitchVccPins(int on, int v)
     }
 }
 
+uint64_t DeviceSupplyPinMask()
+{
+    uint64_t mask = 0;
+    auto add = [&mask](int pin) {
+        if (IsSocketPin(pin))
+            mask |= uint64_t{1} << (pin - 1);
+    };
+    // The package's own pins, without the log lines of a switching call.
+    auto addListed = [&add](const char* list) {
+        const int pinCount = DevicePackage().PinCount;
+        ForEachListedPin(list, [&](int packagePin) {
+            if (packagePin > 0 && packagePin <= pinCount)
+                add(PackagePinToSocket(packagePin));
+        });
+    };
+    const FixedPins* ground = OnAdapterPqr() ? nullptr : FindFixedPins(kFixedGroundPins);
+    if (ground) {
+        for (const uint8_t pin : ground->pins)
+            add(pin);
+    } else {
+        addListed(DevicePackage().GndPins);
+    }
+    int vccPin = 0;
+    if (Device.AdapterCode == 'R') {
+        if (Device.AlgorithmNumber == 150 || Device.AlgorithmNumber == 151)
+            vccPin = 48;
+    } else if (!OnAdapterPqr()) {
+        if (const FixedPins* row = FindFixedPins(kFixedVccPins))
+            vccPin = row->pins[0];
+    }
+    if (vccPin != 0)
+        add(vccPin);
+    else
+        addListed(DevicePackage().VccPins);
+    return mask;
+}
+
 void SwitchVpp(int on, int v)
 {
     on = on ? 1 : 0;

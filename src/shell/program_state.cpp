@@ -3,6 +3,7 @@
 
 #include "buffer/buffer_state.h"
 #include "buffer/step_state.h"
+#include "chiptest/chiptest_state.h"
 #include "device/device_record.h"
 #include "device/library.h"
 #include "link/link_state.h"
@@ -23,6 +24,7 @@ void ResetProgramState()
     BuildAlgorithmTable(RegisteredFamilies());
     Buffer = BufferState{};
     Step = StepState{};
+    ChipTest = ChipTestState{};
 }
 
 } // namespace velora
