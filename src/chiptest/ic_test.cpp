@@ -19,8 +19,8 @@ namespace velora {
 
 namespace {
 
-// Calls f(socket pin) for each pin whose character in the first vector is one of
-// `kinds` (upper or lower case).
+// Calls f(socket pin) for each pin whose character in the first vector is `kind`
+// in upper or lower case.
 template <typename F>
 void ForEachSupplyPin(int n, std::span<const uint8_t> vectors, char kind, F&& f)
 {
@@ -146,13 +146,7 @@ int RunIcTest()
     const int result =
         RunIcVectors(settings.IcPinCount, VectorList(kIcTestList), settings.XValue, settings.VectorDelay, true);
     ResetProgrammer();
-    if (result == 1) {
-        SetProgressBar(100);
-        Window().ShowMessage("Ic Test Pass.", "", MessageButtons::Ok);
-    } else {
-        Window().ShowMessage(VectorFailMessage(run), "", MessageButtons::Ok);
-    }
-    ResetProgress();
+    ShowVectorResult(result, run, "Ic Test Pass.");
     return result;
 }
 

@@ -60,51 +60,40 @@ bool LoadImage(int n)
     return Link.CurrentDownloadNumber == n || DownloadConfiguration(n) == 1;
 }
 
-bool RowEnd(const RamType& type, uint32_t s)
-{
-    return type.RowLength != 0 && s % type.RowLength == type.RowLength - 1;
-}
+// The two checks of one step, by RamKind: the values written to the data
+// register (a second one when `then` is not negative), whether a block cycle
+// follows (the 4-bit parts), and what the data register must read then.
+struct StepCheck {
+    uint8_t write;
+    int16_t then;
+    bool block;
+    uint8_t expect;
+};
+// clang-format off
+constexpr StepCheck kStepChecks[3][2] = {
+    /* RamDramX1 */ {{0x01,  0x00, false, 0x01}, {0x01, -1, false, 0x00}},
+    /* RamDramX4 */ {{0x05,  -1,   true,  0x05}, {0x0A, -1, true,  0x0A}},
+    /* RamSramX8 */ {{0x55,  -1,   false, 0x55}, {0xAA, -1, false, 0xAA}},
+};
+constexpr uint8_t kReadMask[3] = {0x01, 0x0F, 0xFF};
+// clang-format on
 
 // One step of the walk; false when a read does not match.
 bool TestStep(const RamType& type, uint32_t s)
 {
-    switch (type.Kind) {
-    case RamDramX1:
-        WriteReg(kRamData, 1);
-        WriteReg(kRamData, 0);
-        if ((ReadReg(kRamData) & 1) != 1)
+    for (const StepCheck& check : kStepChecks[type.Kind]) {
+        WriteReg(kRamData, check.write);
+        if (check.then >= 0)
+            WriteReg(kRamData, check.then);
+        if (check.block)
+            WriteReg(kRamBlock, 0);
+        if ((ReadReg(kRamData) & kReadMask[type.Kind]) != check.expect)
             return false;
-        WriteReg(kRamData, 1);
-        if ((ReadReg(kRamData) & 1) != 0)
-            return false;
-        WriteReg(kRamNextCell, 0);
-        if (RowEnd(type, s))
-            WriteReg(kRamNextRow, 0);
-        return true;
-    case RamDramX4:
-        WriteReg(kRamData, 0x05);
-        WriteReg(kRamBlock, 0);
-        if ((ReadReg(kRamData) & 0x0F) != 0x05)
-            return false;
-        WriteReg(kRamData, 0x0A);
-        WriteReg(kRamBlock, 0);
-        if ((ReadReg(kRamData) & 0x0F) != 0x0A)
-            return false;
-        WriteReg(kRamNextCell, 0);
-        if (RowEnd(type, s))
-            WriteReg(kRamNextRow, 0);
-        return true;
-    case RamSramX8:
-        WriteReg(kRamData, 0x55);
-        if (ReadReg(kRamData) != 0x55)
-            return false;
-        WriteReg(kRamData, 0xAA);
-        if (ReadReg(kRamData) != 0xAA)
-            return false;
-        WriteReg(kRamNextCell, 0);
-        return true;
     }
-    return false;
+    WriteReg(kRamNextCell, 0);
+    if (type.RowLength != 0 && s % type.RowLength == type.RowLength - 1)
+        WriteReg(kRamNextRow, 0);
+    return true;
 }
 
 // The progress report of the walk: the status bar, and a chance for the user to

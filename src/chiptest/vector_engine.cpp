@@ -208,6 +208,17 @@ std::string VectorFailMessage(const VectorRun& run)
            run.LastReadBack.data() + "\nLocation:" + std::to_string(run.LastIndex + 1);
 }
 
+void ShowVectorResult(int result, const VectorRun& run, const char* passText)
+{
+    if (result == 1) {
+        SetProgressBar(100);
+        Window().ShowMessage(passText, "", MessageButtons::Ok);
+    } else {
+        Window().ShowMessage(VectorFailMessage(run), "", MessageButtons::Ok);
+    }
+    ResetProgress();
+}
+
 bool PrepareVectorLink()
 {
     if (DetectProgrammer(DetectQuiet) != 1) {
@@ -254,13 +265,7 @@ int RunVectorTest()
     ConnectGround(0);
     ResetProgrammer();
 
-    if (result == 1) {
-        SetProgressBar(100);
-        Window().ShowMessage("Vector Test Pass.", "", MessageButtons::Ok);
-    } else {
-        Window().ShowMessage(VectorFailMessage(run), "", MessageButtons::Ok);
-    }
-    ResetProgress();
+    ShowVectorResult(result, run, "Vector Test Pass.");
     return result;
 }
 

@@ -80,6 +80,10 @@ void ShowVectorProgress(const char* vector, const char* readBack, int index);
 /// number.
 std::string VectorFailMessage(const VectorRun& run);
 
+/// The end of a run: `passText` with the progress bar at 100, or the failure
+/// message; then the progress display is reset.
+void ShowVectorResult(int result, const VectorRun& run, const char* passText);
+
 /// Detects the programmer (a message box when it does not answer) and then loads
 /// the pin image unless it is loaded. Detection comes first: a port search loads
 /// the device's own image on the way. Returns false when the test cannot run.

@@ -295,6 +295,17 @@ void SwitchVccOnPin(int pin, int on, int v)
     }
 }
 
+// The Vcc socket pin fixed by the adapter or the algorithm; 0: the package's.
+int FixedVccPin()
+{
+    if (Device.AdapterCode == 'R')
+        return Device.AlgorithmNumber == 150 || Device.AlgorithmNumber == 151 ? 48 : 0;
+    if (OnAdapterPqr())
+        return 0;
+    const FixedPins* row = FindFixedPins(kFixedVccPins);
+    return row ? row->pins[0] : 0;
+}
+
 } // namespace
 
 const PackageEntry& DevicePackage()
@@ -433,14 +444,7 @@ void ConnectGround(int on)
 void SwitchVcc(int on, int v)
 {
     on = on ? 1 : 0;
-    int pin = 0;
-    if (Device.AdapterCode == 'R') {
-        if (Device.AlgorithmNumber == 150 || Device.AlgorithmNumber == 151)
-            pin = 48;
-    } else if (!OnAdapterPqr()) {
-        if (const FixedPins* row = FindFixedPins(kFixedVccPins))
-            pin = row->pins[0];
-    }
+    int pin = FixedVccPin();
     if (pin == 0) {
         const char* list = DevicePackage().VccPins;
         if (list != nullptr && std::strchr(list, ',') != nullptr) {
@@ -501,15 +505,7 @@ uint64_t DeviceSupplyPinMask()
     } else {
         addListed(DevicePackage().GndPins);
     }
-    int vccPin = 0;
-    if (Device.AdapterCode == 'R') {
-        if (Device.AlgorithmNumber == 150 || Device.AlgorithmNumber == 151)
-            vccPin = 48;
-    } else if (!OnAdapterPqr()) {
-        if (const FixedPins* row = FindFixedPins(kFixedVccPins))
-            vccPin = row->pins[0];
-    }
-    if (vccPin != 0)
+    if (const int vccPin = FixedVccPin())
         add(vccPin);
     else
         addListed(DevicePackage().VccPins);
