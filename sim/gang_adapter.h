@@ -8,6 +8,11 @@
 // socket's lamp is latch 7 of register 29. Each gang socket holds its own chip, so
 // every socket can carry a different fault; which sockets an access reaches is
 // the image's business (RegSocketMask, active low).
+//
+// The gang sockets are wired in parallel to the 48-pin socket: a chip in gang
+// socket i sees the supplies and levels of the socket pins it would sit on,
+// centred, while the adapter is powered (nothing while it is not). Their data
+// lines reach the programmer only through the images that serve gang devices.
 #pragma once
 
 #include "sim/sim_chip.h"
@@ -24,7 +29,7 @@ class SimGangAdapter {
 public:
     static constexpr int kMaxSockets = 8;
 
-    explicit SimGangAdapter(const SimModule& module) : module_(module) {}
+    explicit SimGangAdapter(SimModule& module) : module_(module) {}
 
     /// Knobs: whether the adapter is fitted, and the sense code it then shows
     /// (1 for the adapter the program knows).
@@ -41,8 +46,12 @@ public:
     SimChip* Insert(int socket, std::unique_ptr<SimChip> chip);
     SimChip* Chip(int socket) const;
 
+    /// Lets every gang chip see the settled socket (the socket calls this after
+    /// each settle).
+    void Sense();
+
 private:
-    const SimModule& module_;
+    SimModule& module_;
     std::array<std::unique_ptr<SimChip>, kMaxSockets> chips_;
 };
 

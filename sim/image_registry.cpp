@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sim/image_registry.h"
 
+#include "sim/eprom_images.h"
 #include "sim/pin_image.h"
 #include "sim/ram_image.h"
 
@@ -17,14 +18,18 @@ public:
 
 // clang-format off
 constexpr ImageClass kImageClasses[] = {
-    // name    factory
-    {"pins",   CreatePinImage},
-    {"sram8",     CreateSramImage},
-    {"dram1-16",  CreateDram1Pins16Image},
-    {"dram1-18",  CreateDram1Pins18Image},
-    {"dram1-20",  CreateDram1Pins20Image},
-    {"dram4-18",  CreateDram4Pins18Image},
-    {"dram4-20",  CreateDram4Pins20Image},
+    // name      factory
+    {"pins",     CreatePinImage},
+    {"eprom8",   CreateEprom8Image},
+    {"eprom16",  CreateEprom16Image},
+    {"eprom8v",  CreateEprom8VariantImage},
+    {"eprom16p", CreateEprom16PulseImage},
+    {"sram8",    CreateSramImage},
+    {"dram1-16", CreateDram1Pins16Image},
+    {"dram1-18", CreateDram1Pins18Image},
+    {"dram1-20", CreateDram1Pins20Image},
+    {"dram4-18", CreateDram4Pins18Image},
+    {"dram4-20", CreateDram4Pins20Image},
 };
 // clang-format on
 

@@ -173,6 +173,7 @@ void SimSocket::Changed()
             break;
     }
     Evaluate();
+    module_.Gang().Sense();
     settling_ = false;
 }
 

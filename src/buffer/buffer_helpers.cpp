@@ -32,6 +32,17 @@ void AddToChecksum(const uint8_t* bytes, size_t n)
     Config.CheckSum = sum;
 }
 
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 uint32_t ParseHexText(std::string_view text)
 {
     size_t first = 0;

@@ -20,6 +20,9 @@ void AddToChecksum(const uint8_t* bytes, size_t n);
 /// a checked number checks the digits first.
 uint32_t ParseHexText(std::string_view text);
 
+/// The value of one hexadecimal digit (either case), -1 for any other character.
+int HexDigitValue(char c);
+
 /// 1-based position of the first `c` in `text` before any NUL, 0 when absent.
 int FindCharIndex(std::string_view text, char c);
 

@@ -274,6 +274,21 @@ int SaveBinary(const std::string& name, uint32_t start, uint32_t end)
     return SaveBinaryFile(start, end, name);
 }
 
+int ForEachBufferPiece(uint32_t start, uint32_t end, const std::function<bool(uint8_t* bytes, uint32_t n)>& piece)
+{
+    if (!RangeAccepted(start, end))
+        return -1;
+    return WalkRange(start, end, piece);
+}
+
+bool StoreBufferByte(uint32_t address, uint8_t value)
+{
+    if (static_cast<int32_t>(address >> 16) != Buffer.CurrentPage && SwapToPage(address, 1) != 1)
+        return false;
+    Buffer.BufferWindow[address & (kPageBytes - 1)] = value;
+    return true;
+}
+
 int FillBuffer(uint32_t start, uint32_t end, int value)
 {
     if (!RangeAccepted(start, end))

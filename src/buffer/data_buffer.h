@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace velora {
@@ -41,6 +42,16 @@ int LoadBinary(const std::string& name, uint32_t fileOffset, uint32_t bufferStar
 /// of the range beyond the swap file are created as Config.Fill bytes first.
 int SaveBinaryFile(uint32_t start, uint32_t end, const std::string& name);
 int SaveBinary(const std::string& name, uint32_t start, uint32_t end);
+
+/// Hands buffer bytes start..end to `piece` one page at a time, as pieces of the
+/// page window (at most 64 KB, never crossing a page boundary), growing the buffer
+/// first so that the whole range exists. Returns -1 when a page move fails or
+/// `piece` returns false, else 1. The data-file writers read the buffer this way.
+int ForEachBufferPiece(uint32_t start, uint32_t end, const std::function<bool(uint8_t* bytes, uint32_t n)>& piece);
+
+/// Stores `value` at buffer byte `address`, moving the window to its page first
+/// (growing the buffer when needed). False when the page cannot be reached.
+bool StoreBufferByte(uint32_t address, uint8_t value);
 
 /// Sets buffer bytes start..end to `value`, growing the buffer when needed. The
 /// last page filled stays in the window.

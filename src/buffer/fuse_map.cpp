@@ -276,8 +276,7 @@ void CopyFuseBit(int direction, int value, uint32_t fuse)
 
 int PalDeviceSet()
 {
-    const uint8_t pins = Device.PackageIndex < PackageTableRows ? PackageTable[Device.PackageIndex].PinCount : 0;
-    return pins == 20 ? 0 : 1;
+    return PackagePinCount(Device.PackageIndex) == 20 ? 0 : 1;
 }
 
 void ConvertPalFuseMap(int direction)

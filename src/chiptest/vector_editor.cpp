@@ -23,8 +23,8 @@ void VectorEditor::KeepCursorVisible()
 {
     if (vector_ < top_)
         top_ = vector_;
-    else if (vector_ >= top_ + kEditorRows)
-        top_ = vector_ - kEditorRows + 1;
+    else if (vector_ >= top_ + kVectorEditorRows)
+        top_ = vector_ - kVectorEditorRows + 1;
     top_ = std::clamp(top_, 0, LastTop());
 }
 
@@ -40,7 +40,7 @@ void VectorEditor::KeyLeft(bool ctrl)
     if (capacity_ == 0)
         return;
     if (ctrl) {
-        MoveScreen(-kEditorRows);
+        MoveScreen(-kVectorEditorRows);
         return;
     }
     if (pin_ > 0) {
@@ -57,7 +57,7 @@ void VectorEditor::KeyRight(bool ctrl)
     if (capacity_ == 0)
         return;
     if (ctrl) {
-        MoveScreen(kEditorRows);
+        MoveScreen(kVectorEditorRows);
         return;
     }
     if (pin_ < pinCount_ - 1) {
@@ -85,12 +85,12 @@ void VectorEditor::KeyDown()
 
 void VectorEditor::KeyPageUp()
 {
-    MoveScreen(-kEditorRows);
+    MoveScreen(-kVectorEditorRows);
 }
 
 void VectorEditor::KeyPageDown()
 {
-    MoveScreen(kEditorRows);
+    MoveScreen(kVectorEditorRows);
 }
 
 void VectorEditor::KeyHome(bool ctrl)
@@ -115,7 +115,7 @@ void VectorEditor::Click(int row, int pin)
 {
     if (capacity_ == 0)
         return;
-    vector_ = std::clamp(top_ + std::clamp(row, 0, kEditorRows - 1), 0, capacity_ - 1);
+    vector_ = std::clamp(top_ + std::clamp(row, 0, kVectorEditorRows - 1), 0, capacity_ - 1);
     pin_ = std::clamp(pin, 0, pinCount_ - 1);
 }
 
@@ -140,7 +140,7 @@ bool VectorEditor::Type(char key, std::span<uint8_t> list)
 std::string VectorEditor::NumberText(int row) const
 {
     const int v = top_ + row;
-    if (row < 0 || row >= kEditorRows || v >= capacity_)
+    if (row < 0 || row >= kVectorEditorRows || v >= capacity_)
         return {};
     return FormatText("%05ld", static_cast<long>(v) + 1);
 }
@@ -148,7 +148,7 @@ std::string VectorEditor::NumberText(int row) const
 std::string VectorEditor::RowText(int row, std::span<const uint8_t> list) const
 {
     const int v = top_ + row;
-    if (row < 0 || row >= kEditorRows || v >= capacity_)
+    if (row < 0 || row >= kVectorEditorRows || v >= capacity_)
         return {};
     const size_t start = static_cast<size_t>(v) * static_cast<size_t>(pinCount_);
     std::string text(static_cast<size_t>(pinCount_), '.');

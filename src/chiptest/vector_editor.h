@@ -14,7 +14,7 @@
 
 namespace velora {
 
-inline constexpr int kEditorRows = 16;
+inline constexpr int kVectorEditorRows = 16;
 /// What typing stores at the cursor (upper-cased first); "." stores NUL, the end
 /// mark of a list.
 inline constexpr std::string_view EditorKeys = "XHLCN01ZVGK.";
@@ -28,7 +28,7 @@ public:
     int PinCount() const { return pinCount_; }
     int Capacity() const { return capacity_; }
     int Top() const { return top_; }
-    int LastTop() const { return capacity_ > kEditorRows ? capacity_ - kEditorRows : 0; }
+    int LastTop() const { return capacity_ > kVectorEditorRows ? capacity_ - kVectorEditorRows : 0; }
     int CursorVector() const { return vector_; }
     int CursorPin() const { return pin_; } // 0-based
 

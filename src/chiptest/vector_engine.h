@@ -13,6 +13,7 @@
 // empty list fails; it never passes.
 #pragma once
 
+#include "buffer/buffer_state.h"
 #include "chiptest/chiptest_state.h"
 
 #include <cstddef>
@@ -39,9 +40,6 @@ enum VectorSymbol : char {
 
 /// Every character the engine acts on; any other leaves its pin as it was.
 inline constexpr std::string_view VectorAlphabet = "NZHLVGCK01X";
-
-/// Bytes of a vector list that hold vectors (the list's last byte stays 0).
-inline constexpr size_t kVectorListBytes = 0x10000;
 
 inline constexpr const char* CommunicationErrorText = "Can not be executed with Communication Error!";
 

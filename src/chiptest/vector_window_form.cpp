@@ -86,7 +86,7 @@ int VectorGrid::HeaderHeight() const
 QSize VectorGrid::sizeHint() const
 {
     return {2 * kGridMargin + NumberWidth() + editor_.PinCount() * kColumnWidth,
-            2 * kGridMargin + HeaderHeight() + kEditorRows * RowHeight()};
+            2 * kGridMargin + HeaderHeight() + kVectorEditorRows * RowHeight()};
 }
 
 void VectorGrid::Relayout()
@@ -103,7 +103,7 @@ bool VectorGrid::CellAt(const QPoint& point, int* row, int* pin) const
         return false;
     *row = y / RowHeight();
     *pin = x / kColumnWidth;
-    return *row < kEditorRows && *pin < editor_.PinCount();
+    return *row < kVectorEditorRows && *pin < editor_.PinCount();
 }
 
 void VectorGrid::paintEvent(QPaintEvent*)
@@ -121,7 +121,7 @@ void VectorGrid::paintEvent(QPaintEvent*)
     drawColumns(kGridMargin, PinHeaderTens(n));
     drawColumns(kGridMargin + rowHeight, PinHeaderUnits(n));
     const int firstRow = kGridMargin + HeaderHeight();
-    for (int row = 0; row < kEditorRows; ++row) {
+    for (int row = 0; row < kVectorEditorRows; ++row) {
         const int top = firstRow + row * rowHeight;
         if (editor_.CursorVector() == editor_.Top() + row) {
             const QRect cell(left + editor_.CursorPin() * kColumnWidth, top, kColumnWidth, rowHeight);
@@ -149,7 +149,7 @@ VectorTestWindow::VectorTestWindow(int list, TestSettings& settings, QWidget* pa
     Edit = new VectorGrid(editor_, this);
     ScrollBar1 = new QScrollBar(Qt::Vertical, this);
     ScrollBar1->setObjectName("ScrollBar1");
-    ScrollBar1->setPageStep(kEditorRows);
+    ScrollBar1->setPageStep(kVectorEditorRows);
     LabelCursor = new QLabel(this);
     LabelCursor->setObjectName("LabelCursor");
 

@@ -22,6 +22,12 @@ struct PackageEntry {
 inline constexpr int PackageTableRows = 159;
 extern const PackageEntry PackageTable[PackageTableRows];
 
+/// Pins of package row `index`; 0 for an index outside the table.
+inline int PackagePinCount(int index)
+{
+    return index >= 0 && index < PackageTableRows ? PackageTable[index].PinCount : 0;
+}
+
 enum PackageTypeValue : uint8_t {
     PackageDip = 0,
     PackagePlcc = 1,

@@ -12,6 +12,7 @@
 #include "link/registers.h"
 #include "shell/config_options.h"
 #include "shell/log.h"
+#include "shell/product.h"
 #include "shell/window_interface.h"
 
 #include <cctype>
@@ -21,7 +22,6 @@ namespace velora {
 
 namespace {
 
-constexpr const char* kProductName = "Velora";
 constexpr int kIdEepromWords = ModuleIdImageSize / 2;
 constexpr int kIdEepromLineMask = CtlIdEepromDi | CtlIdEepromCs | CtlIdEepromClk;
 // Start bit 1 and the read opcode 10.
@@ -38,7 +38,7 @@ bool SignatureMatches()
 void ReportNoModule(int msgMode)
 {
     if (msgMode == DetectStartUp)
-        LogMessage("Can not find the %s programming module.", kProductName);
+        LogMessage("Can not find the %s programming module.", ProductName);
     else if (msgMode == DetectCommunicationError)
         LogMessage("Can not be executed with Communication Error!");
 }

@@ -9,7 +9,6 @@
 
 namespace velora {
 
-
 /// 48 characters, one per socket pin, and a NUL: "G" ground contact found, "O"
 /// open, "A" grounding the pin pulls a ground pin low, "S" driving it moves one.
 using PinMap = char[49];

@@ -4,6 +4,7 @@
 // false result always means the bytes did not all reach the file.
 #include "platform/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -128,6 +129,40 @@ uint64_t FreeBytesAt(const std::string& path)
 {
     struct statvfs s {};
     return ::statvfs(path.c_str(), &s) == 0 ? FreeBytesOf(s) : 0;
+}
+
+PrivateTemporaryDirectory::~PrivateTemporaryDirectory()
+{
+    if (!path_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+}
+
+bool PrivateTemporaryDirectory::Create(std::string& error)
+{
+    std::string name = (std::filesystem::path(TemporaryDirectory()) / "velora-XXXXXX").string();
+    // mkdtemp makes the directory with mode 0700 whatever the umask.
+    if (!::mkdtemp(name.data())) {
+        error = "cannot create a private directory in " + TemporaryDirectory() + ": " + std::strerror(errno);
+        return false;
+    }
+    path_ = name;
+    return true;
+}
+
+std::string PrivateTemporaryDirectory::File(const std::string& name) const
+{
+    return path_.empty() ? std::string() : (std::filesystem::path(path_) / name).string();
+}
+
+long long MemorySource::ReadAt(void* data, size_t n, uint64_t offset)
+{
+    if (offset >= bytes_.size())
+        return 0;
+    const size_t count = static_cast<size_t>(std::min<uint64_t>(n, bytes_.size() - offset));
+    std::memcpy(data, bytes_.data() + offset, count);
+    return static_cast<long long>(count);
 }
 
 InputFile::~InputFile()

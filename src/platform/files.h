@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // File access the data buffer needs from the system: the swap file behind the
-// page window, free space on its file system, data files opened for reading
-// without the risk of blocking on a FIFO or reading a device node, and data files
-// written whole or not at all (a temporary file beside the target, renamed over
-// it only when every byte reached the disk).
+// page window, free space on its file system, private scratch directories, data
+// files opened for reading without the risk of blocking on a FIFO or reading a
+// device node, and data files written whole or not at all (a temporary file
+// beside the target, renamed over it only when every byte reached the disk).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace velora {
@@ -41,20 +42,70 @@ std::unique_ptr<SwapStorage> CreateSwapFile(std::string& error);
 /// they cannot be read.
 uint64_t FreeBytesAt(const std::string& path);
 
+/// A directory of the program's own in the temporary directory, readable only by
+/// the user, for files that must be reached by name but by nobody else (no other
+/// user can read them, swap them for a link or guess their name). Removed with
+/// everything in it when the object goes.
+class PrivateTemporaryDirectory {
+public:
+    PrivateTemporaryDirectory() = default;
+    PrivateTemporaryDirectory(const PrivateTemporaryDirectory&) = delete;
+    PrivateTemporaryDirectory& operator=(const PrivateTemporaryDirectory&) = delete;
+    ~PrivateTemporaryDirectory();
+
+    /// False, with the reason in `error`, when no directory can be made.
+    bool Create(std::string& error);
+    /// `name` within the directory (empty before a successful Create).
+    std::string File(const std::string& name) const;
+
+private:
+    std::string path_;
+};
+
+/// What the data-file readers read: a file, or bytes in memory (tests feed the
+/// readers broken input this way).
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    virtual uint64_t Size() const = 0;
+    /// Reads up to `n` bytes at `offset`; returns the count (0 at and past the
+    /// end), -1 on an error.
+    virtual long long ReadAt(void* data, size_t n, uint64_t offset) = 0;
+};
+
+/// What the data-file writers write to.
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    /// False when not every byte could be written (a full disk, an I/O error).
+    virtual bool Write(const void* data, size_t n) = 0;
+};
+
+/// Bytes in memory as a ByteSource; the bytes must outlive it.
+class MemorySource final : public ByteSource {
+public:
+    explicit MemorySource(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+    uint64_t Size() const override { return bytes_.size(); }
+    long long ReadAt(void* data, size_t n, uint64_t offset) override;
+
+private:
+    std::span<const uint8_t> bytes_;
+};
+
 /// A data file opened for reading. Only regular files are accepted: a FIFO would
 /// block the program and a device node has no length.
-class InputFile {
+class InputFile final : public ByteSource {
 public:
     InputFile() = default;
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
-    ~InputFile();
+    ~InputFile() override;
 
     /// False when the file cannot be opened or is not a regular file.
     bool Open(const std::string& path);
-    uint64_t Size() const { return size_; }
+    uint64_t Size() const override { return size_; }
     /// Reads up to `n` bytes at `offset`; returns the count, -1 on an error.
-    long long ReadAt(void* data, size_t n, uint64_t offset);
+    long long ReadAt(void* data, size_t n, uint64_t offset) override;
 
 private:
     int fd_ = -1;
@@ -65,17 +116,17 @@ private:
 /// target's directory; Commit flushes it to the disk and renames it over the
 /// target. Without a successful Commit the target is left as it was and the
 /// temporary file is removed.
-class OutputFile {
+class OutputFile final : public ByteSink {
 public:
     OutputFile() = default;
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
-    ~OutputFile();
+    ~OutputFile() override;
 
     /// False when the temporary file cannot be created.
     bool Create(const std::string& path);
     /// False when not every byte could be written (a full disk, an I/O error).
-    bool Write(const void* data, size_t n);
+    bool Write(const void* data, size_t n) override;
     /// False when the data could not be flushed or the rename failed.
     bool Commit();
 

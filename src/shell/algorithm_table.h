@@ -6,6 +6,17 @@
 // slots the family fills, its option entry) and from the family modules that are
 // registered (src/algorithms/registry.cpp). A row whose family is not registered
 // yet holds the not-supported entries, so the table exists before the families do.
+//
+// What an entry may count on when the driver calls it: the programmer was found in
+// this operation (the delays are live), the device's FPGA image is loaded, and
+// BeginStep has reset the programmer and set the step globals (buffer/step_state.h);
+// for a blank check or verify on a gang, SocketIndex names the socket, and for a
+// verify StepVcc is the verify level. An entry returns 1 or -1 (the not-supported
+// entries 0), reports a failure only by its result and its own log lines, powers
+// the socket up and down itself in its family's own order, stops with -1 (after
+// powering down) on a progress report other than 1, and leaves ChipData,
+// BufferData, BufferIndex and StepPageCount (FailAddress for fuse maps) at the
+// failing unit for the driver's failure report.
 #pragma once
 
 #include <array>

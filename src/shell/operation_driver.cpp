@@ -5,16 +5,16 @@
 // sequence each step runs only when the one before it returned 1.
 //
 // Gang sockets: the blank check and verify run once per socket. A socket that
-// fails gets its SocketResult and fails the step, whatever the later sockets do;
-// only sockets that passed get their pass indicator.
+// fails gets its SocketResult of -1 and fails the step, whatever the later sockets
+// do. When such a check is the last step of the operation, the sockets that passed
+// it are done and get their pass lamps; the counters still count the whole gang
+// by the operation's result.
 #include "shell/operation_driver.h"
 
-#include "buffer/buffer_state.h"
 #include "buffer/data_buffer.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
 #include "device/device_record.h"
-#include "device/device_tables.h"
 #include "link/detect.h"
 #include "link/download.h"
 #include "link/insertion_test.h"
@@ -27,8 +27,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace velora {
@@ -61,23 +61,23 @@ std::string SocketPrefix(int socket)
     return Config.GangSize != 0 ? FormatText("Soclet%d ", socket + 1) : std::string();
 }
 
-// Writes the result text of a step over its progress line.
-void ReplaceResult(LogLineNumber* line, int result, const char* ok, const char* error)
+// Writes the result text of a step over its progress line; any other result than
+// 1 and -1 (a not-supported entry) leaves the progress line as it is.
+void ReplaceResult(LogLineNumber* line, int result, const std::string& prefix, const char* ok, const char* error)
 {
     if (result == 1)
-        LogReplaceLine(line, "%s", ok);
+        LogReplaceLine(line, "%s%s", prefix.c_str(), ok);
     else if (result == -1)
-        LogReplaceLine(line, "%s", error);
+        LogReplaceLine(line, "%s%s", prefix.c_str(), error);
 }
 
-// The five steps that call one entry once.
-int SingleEntryStep(LogLineNumber* line, const char* progress, const char* ok, const char* error,
-                    int (*call)())
+// The steps that call one entry once.
+int SingleEntryStep(LogLineNumber* line, const char* progress, const char* ok, const char* error, StepEntry call)
 {
     BeginStep(line);
     LogMessage("%s", progress);
     const int result = call();
-    ReplaceResult(line, result, ok, error);
+    ReplaceResult(line, result, {}, ok, error);
     return result;
 }
 
@@ -94,6 +94,11 @@ public:
             error_ = errno;
             return false;
         }
+        // mkstemp makes the file private; the report gets the permissions any
+        // file the user creates would get.
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
         Step.CompareFile = fdopen(fd, "wb");
         if (!Step.CompareFile) {
             error_ = errno;
@@ -110,7 +115,10 @@ public:
     /// Closes the report; keeps it only when `keep`. False on a write error.
     bool Close(bool keep)
     {
-        bool ok = std::fflush(Step.CompareFile) == 0 && fsync(fileno(Step.CompareFile)) == 0;
+        // A line that failed to write leaves the stream's error flag set even when
+        // the later flush succeeds.
+        bool ok = std::fflush(Step.CompareFile) == 0 && !std::ferror(Step.CompareFile) &&
+                  fsync(fileno(Step.CompareFile)) == 0;
         ok = std::fclose(Step.CompareFile) == 0 && ok;
         Step.CompareFile = nullptr;
         if (keep && ok && std::rename(tempPath_.c_str(), CompareReportName) == 0)
@@ -126,7 +134,7 @@ private:
 
 void CountDevices(int result)
 {
-    const int devices = Config.GangSize + 1;
+    const int devices = Sockets();
     Driver.TotalCount += devices;
     (result == 1 ? Driver.SuccessCount : Driver.FailureCount) += devices;
     Window().ShowCounters(Driver.TotalCount, Driver.SuccessCount, Driver.FailureCount);
@@ -220,11 +228,7 @@ int ReadStep(LogLineNumber* line)
     if (!Enabled(OpMaskRead) || Row().Run == AlgReadNotSupported)
         return 1;
     Driver.LastStepByOne = false;
-    BeginStep(line);
-    LogMessage("Reading ...");
-    const int result = Row().Run(ModeRead);
-    ReplaceResult(line, result, "Read ok!", "Read error!");
-    return result;
+    return SingleEntryStep(line, "Reading ...", "Read ok!", "Read error!", [] { return Row().Run(ModeRead); });
 }
 
 int ProgramStep(LogLineNumber* line)
@@ -256,14 +260,12 @@ int EncryptionStep(LogLineNumber* line)
     if (!Enabled(OpMaskEncryption))
         return 1;
     Driver.LastStepByOne = false;
-    BeginStep(line);
-    LogMessage("Encryption...");
     // Only some algorithms have a table programmer; for the others nothing is
     // called and nothing is reported as done.
-    const StepEntry programmer = EncryptionProgrammer(Device.AlgorithmNumber);
-    const int result = programmer ? programmer() : 0;
-    ReplaceResult(line, result, "Encryption ok!", "Encryption error!");
-    return result;
+    return SingleEntryStep(line, "Encryption...", "Encryption ok!", "Encryption error!", [] {
+        const StepEntry programmer = EncryptionProgrammer(Device.AlgorithmNumber);
+        return programmer ? programmer() : 0;
+    });
 }
 
 int BlankCheckStep(LogLineNumber* line)
@@ -279,10 +281,7 @@ int BlankCheckStep(LogLineNumber* line)
         const std::string prefix = SocketPrefix(i);
         LogMessage("%sBlank checking ...", prefix.c_str());
         result = Row().Run(ModeBlankCheck);
-        if (result == 1)
-            LogReplaceLine(line, "%sBlank check ok!", prefix.c_str());
-        else if (result == -1)
-            LogReplaceLine(line, "%sBlank check error!", prefix.c_str());
+        ReplaceResult(line, result, prefix, "Blank check ok!", "Blank check error!");
         if (result == -1) {
             Step.SocketResult[static_cast<size_t>(i)] = -1;
             anyFailed = true;
@@ -316,10 +315,7 @@ int VerifyStep(LogLineNumber* line)
             if (result != 1)
                 break;
         }
-        if (result == 1)
-            LogReplaceLine(&socketLine, "%sVerification ok!!", prefix.c_str());
-        else
-            LogReplaceLine(&socketLine, "%sVerification error!", prefix.c_str());
+        ReplaceResult(&socketLine, result, prefix, "Verification ok!!", "Verification error!");
         if (result == -1) {
             Step.SocketResult[static_cast<size_t>(i)] = -1;
             anyFailed = true;
@@ -370,17 +366,19 @@ void ReportFailure(LogLineNumber*, int operation)
         return;
     }
     // The pass began at BufferStart's place in its page plus the split offset and
-    // advanced AddressStep units per device unit (one in the blank check), so the
-    // failing unit's distance from that start gives the chip address under every
-    // split mode.
+    // advanced AddressStep units per device unit (one in the blank and erase
+    // checks), so the failing unit's distance from that start gives its chip
+    // address under every split mode, and the buffer unit that holds its data.
     const bool words = Device.WordWidth > 8;
+    const uint64_t units = static_cast<uint64_t>(Step.WindowUnits);
     const uint64_t inPage = Config.BufferStart & 0xFFFFu;
     const uint64_t start = (words ? inPage / 2 : inPage) + static_cast<uint64_t>(Step.SplitOffset);
-    const uint64_t position = static_cast<uint64_t>(Step.StepPageCount) * Step.WindowUnits + Step.BufferIndex;
-    const uint64_t advance = Driver.LastStepByOne || Step.AddressStep <= 0 ? 1 : static_cast<uint64_t>(Step.AddressStep);
-    const uint64_t units = position >= start ? (position - start) / advance : 0;
-    const auto chipAddress = static_cast<unsigned long>(Config.ChipStart + units);
-    uint64_t bufferAddress = static_cast<uint64_t>(Buffer.CurrentPage) * Step.WindowUnits + Step.BufferIndex;
+    const uint64_t position = static_cast<uint64_t>(Step.StepPageCount) * units + Step.BufferIndex;
+    const uint64_t step = Step.AddressStep > 0 ? static_cast<uint64_t>(Step.AddressStep) : 1;
+    const uint64_t done = position >= start ? (position - start) / (Driver.LastStepByOne ? 1 : step) : 0;
+    const auto chipAddress = static_cast<unsigned long>(Config.ChipStart + done);
+    const uint64_t firstPage = Config.BufferStart >> 16;
+    uint64_t bufferAddress = firstPage * units + start + done * step;
     if (words)
         bufferAddress *= 2;
     if (operation == OpBlankCheck) {
@@ -394,27 +392,27 @@ void ReportFailure(LogLineNumber*, int operation)
 
 int RunOperation(LogLineNumber* stepLogLine, int operation)
 {
+    const Sequence sequence = SequenceOf(operation);
+    if (sequence.count == 0)
+        return 0; // not an operation code: nothing is done, and nothing passes
     if (PrepareOperation() != 1)
         return -1;
     Step.SocketResult.fill(1);
     Step.UserBreak = 0;
-    const uint64_t startUs = HostNowUs();
+    const uint64_t startMs = HostNowUs() / 1000;
 
-    const Sequence sequence = SequenceOf(operation);
     int result = 1;
-    bool lastStepFailed = false;
-    for (int i = 0; i < sequence.count && result == 1; ++i) {
-        result = sequence.steps[i](stepLogLine);
-        lastStepFailed = result == -1 && i == sequence.count - 1;
-    }
-    // A sequence ending in the per-socket check is complete for every socket
-    // that passed it, so those sockets get their pass indicator too.
-    const bool perSocketEnd = lastStepFailed && sequence.count > 0 &&
-                              (sequence.steps[sequence.count - 1] == VerifyStep ||
-                               sequence.steps[sequence.count - 1] == BlankCheckStep);
+    int last = -1;
+    while (result == 1 && last + 1 < sequence.count)
+        result = sequence.steps[++last](stepLogLine);
+    // A per-socket check that ends the sequence has decided every socket on its
+    // own: the sockets that passed it are done even when another one failed.
+    const StepFunction ending = sequence.steps[sequence.count - 1];
+    const bool socketsDecided = result == -1 && last == sequence.count - 1 &&
+                                (ending == VerifyStep || ending == BlankCheckStep) && Config.GangAdapter == 1;
 
     ResetProgrammer();
-    if (result == 1 || (perSocketEnd && Config.GangAdapter == 1))
+    if (result == 1 || socketsDecided)
         SetPassIndicators();
     if (result == -1 && Config.GangSize == 0)
         ReportFailure(stepLogLine, operation);
@@ -425,7 +423,8 @@ int RunOperation(LogLineNumber* stepLogLine, int operation)
         LogMessage("-Checksum : %04Xh", Config.CheckSum & 0xFFFF);
         Window().RefreshInfoPanel();
     }
-    LogMessage("--------------------------------> %3.2f Sec.", static_cast<double>(HostNowUs() - startUs) / 1e6);
+    const uint64_t elapsedMs = HostNowUs() / 1000 - startMs;
+    LogMessage("--------------------------------> %3.2f Sec.", static_cast<double>(elapsedMs) * 0.001);
     if (operation == OpProgram || operation == OpAuto)
         CountDevices(result);
     return result;

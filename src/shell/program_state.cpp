@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/program_state.h"
 
+#include "algorithms/memory/eprom_pulse.h"
 #include "buffer/buffer_state.h"
 #include "buffer/step_state.h"
 #include "chiptest/chiptest_state.h"
 #include "device/device_record.h"
 #include "device/library.h"
+#include "dialogs/fill_copy.h"
 #include "link/link_state.h"
 #include "shell/algorithm_table.h"
 #include "shell/config_options.h"
 #include "shell/log.h"
+#include "shell/operation_driver.h"
 
 namespace velora {
 
@@ -24,6 +27,9 @@ void ResetProgramState()
     BuildAlgorithmTable(RegisteredFamilies());
     Buffer = BufferState{};
     Step = StepState{};
+    Driver = DriverState{};
+    EpromPulse = EpromPulseState{};
+    FillCopy = FillCopyState{};
     ChipTest = ChipTestState{};
 }
 

@@ -8,6 +8,7 @@
 #include "buffer/buffer_state.h"
 #include "buffer/data_buffer.h"
 #include "device/device_record.h"
+#include "device/device_tables.h"
 #include "shell/config_options.h"
 #include "shell/log.h"
 #include "shell/program_state.h"
@@ -50,6 +51,16 @@ public:
 private:
     std::unique_ptr<SwapStorage> inner_;
 };
+
+/// The first package row with `pins` pins.
+inline uint8_t PackageWithPins(int pins)
+{
+    for (int i = 0; i < PackageTableRows; ++i)
+        if (PackageTable[i].PinCount == pins)
+            return static_cast<uint8_t>(i);
+    ADD_FAILURE() << "no package of " << pins << " pins";
+    return 0;
+}
 
 class BufferTest : public ::testing::Test {
 protected:

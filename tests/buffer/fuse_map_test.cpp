@@ -16,15 +16,7 @@ namespace velora {
 namespace {
 
 using test::BufferTest;
-
-uint8_t PackageWithPins(int pins)
-{
-    for (int i = 0; i < PackageTableRows; ++i)
-        if (PackageTable[i].PinCount == pins)
-            return static_cast<uint8_t>(i);
-    ADD_FAILURE() << "no package of " << pins << " pins";
-    return 0;
-}
+using test::PackageWithPins;
 
 class FuseMapTest : public BufferTest {
 protected:

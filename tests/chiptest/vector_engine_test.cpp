@@ -2,6 +2,7 @@
 #include "chiptest/vector_engine.h"
 
 #include "buffer/buffer_state.h"
+#include "buffer/jedec_file.h"
 #include "chiptest_fixture.h"
 #include "device/device_record.h"
 #include "device/device_tables.h"
@@ -13,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -148,6 +151,25 @@ TEST_F(VectorTest, APortSearchCannotLeaveTheDevicesImageLoaded)
     EXPECT_EQ(RunVectorTest(), 1);
     EXPECT_STREQ(module.ImageClassName(), "pins");
     EXPECT_EQ(Config.BasePort, 0x378);
+}
+
+TEST_F(VectorTest, VectorsOfAJedecFileRunAsTheyStand)
+{
+    // The JEDEC reader fills the vector test's list; "N" on the supply pins.
+    Device.DeviceSize = 64;
+    Device.ProductTermSize = 32;
+    const std::filesystem::path file = library.Directory() / "ff.jed";
+    std::ofstream(file, std::ios::binary) << "\x02\r\n*QP20*QF64*F0*\r\nL00000 0101*\r\n"
+                                             "V0001 010100101NCHLHLLHLHN*\r\n"
+                                             "V0002 010100101N0HLHLLHLHN*\r\n"
+                                             "V0003 001011010NCHLHLLHLHN*\r\n"
+                                             "C0005*\r\n\x03";
+    uint32_t checksum = 0;
+    uint32_t blown = 0;
+    ASSERT_EQ(LoadJedecFile(file.string(), checksum, blown), 1);
+    EXPECT_EQ(RunVectorTest(), -1); // the third vector clocks in 5Ah
+    EXPECT_EQ(ChipTest.VectorTestRun.LastIndex, 2);
+    EXPECT_STREQ(ChipTest.VectorTestRun.LastReadBack.data(), "           LHLHHLHL ");
 }
 
 TEST_F(VectorTest, AFullListWithoutEndMarkRunsToItsCapacityOnly)

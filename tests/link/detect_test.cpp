@@ -5,6 +5,7 @@
 #include "link/link_state.h"
 #include "link/registers.h"
 #include "link_fixture.h"
+#include "support/gang_sense_image.h"
 
 #include <gtest/gtest.h>
 
@@ -259,22 +260,9 @@ TEST_F(IdChecksum, DefaultModuleChecksumHoldsHexLetters)
                             [](uint8_t c) { return c >= 'a' && c <= 'f'; }));
 }
 
-// An image that presents the gang adapter's sense lines on register 1, as the
-// images of gang devices do.
-class SenseImage : public sim::SimImage {
-public:
-    explicit SenseImage(sim::SimModule& m) : module_(m) {}
-    const char* ClassName() const override { return "sense"; }
-    void Write(int, uint8_t) override {}
-    uint8_t Read(int reg) override { return reg == 1 ? static_cast<uint8_t>(0xF0 | module_.Gang().SenseCode()) : 0; }
-
-private:
-    sim::SimModule& module_;
-};
-
 TEST_F(LinkTest, SenseGangAdapterReadsTheSenseLinesOnlyForGangDevices)
 {
-    module.LoadImage(std::make_unique<SenseImage>(module));
+    module.LoadImage(std::make_unique<test::GangSenseImage>(module));
     module.Gang().fitted = true;
     Config.GangAdapter = 2;
     Device.DeviceFlags = 0x07;

@@ -3,8 +3,15 @@
 #include "shell/program_state.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <map>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace velora {
 namespace {
@@ -94,6 +101,107 @@ TEST_F(AlgorithmTableTest, ARegisteredFamilyFillsOnlyTheSlotsItsRowsName)
     EXPECT_EQ(eeprom.Secure, AlgNotSupported);
     EXPECT_EQ(eeprom.Option, FakeOption);
     EXPECT_EQ(FindAlgorithm(0)->Run, AlgReadNotSupported);
+}
+
+// A family per tag of the row list, whose entries answer with the tag's index,
+// so that each row shows which family it was bound to.
+constexpr size_t kMaxTags = 160;
+template <size_t N> int TagRun(int) { return int(N) * 10 + 1; }
+template <size_t N> int TagProgram() { return int(N) * 10 + 2; }
+template <size_t N> int TagErase() { return int(N) * 10 + 3; }
+template <size_t N> int TagSecure() { return int(N) * 10 + 4; }
+template <size_t N> int TagOption() { return int(N) * 10 + 5; }
+
+struct TagFamilies {
+    std::vector<std::string> tags;
+    std::vector<std::string> options;
+    std::vector<FamilyModule> modules;
+    std::vector<const FamilyModule*> list;
+
+    TagFamilies()
+    {
+        std::map<std::string, std::string> optionOf;
+        for (const auto& row : UsedAlgorithmRows) {
+            if (!optionOf.count(row.Family))
+                tags.push_back(row.Family);
+            std::string& option = optionOf[row.Family];
+            if (row.OptionEntry && *row.OptionEntry)
+                option = row.OptionEntry;
+        }
+        for (const std::string& tag : tags)
+            options.push_back(optionOf[tag]);
+        Fill(std::make_index_sequence<kMaxTags>{});
+        for (const FamilyModule& m : modules)
+            list.push_back(&m);
+    }
+    template <size_t... N> void Fill(std::index_sequence<N...>)
+    {
+        const RunEntry runs[] = {TagRun<N>...};
+        const StepEntry programs[] = {TagProgram<N>...}, erases[] = {TagErase<N>...}, secures[] = {TagSecure<N>...},
+                        opts[] = {TagOption<N>...};
+        for (size_t i = 0; i < tags.size() && i < kMaxTags; ++i)
+            modules.push_back({tags[i].c_str(), runs[i], programs[i], erases[i], secures[i],
+                               options[i].empty() ? nullptr : options[i].c_str(), opts[i]});
+    }
+};
+
+TEST_F(AlgorithmTableTest, EveryUsedRowResolvesToItsFamilyInTheSlotsItNames)
+{
+    const TagFamilies families;
+    ASSERT_EQ(families.tags.size(), 158u);
+    ASSERT_LE(families.tags.size(), kMaxTags);
+    BuildAlgorithmTable(families.list);
+
+    std::array<int, 4> filled{};
+    int dialogs = 0;
+    for (const auto& row : UsedAlgorithmRows) {
+        const AlgorithmEntry& e = *FindAlgorithm(row.Number);
+        int tag = 0;
+        while (families.tags[static_cast<size_t>(tag)] != row.Family)
+            ++tag;
+        const bool slot[4] = {e.Run != AlgReadNotSupported, e.Program != AlgNotSupported,
+                              e.Erase != AlgNotSupported, e.Secure != AlgNotSupported};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(slot[i], row.Slots[i] != '-') << row.Number << " slot " << i;
+            filled[static_cast<size_t>(i)] += slot[i];
+        }
+        EXPECT_EQ(slot[0] ? e.Run(0) : -1, slot[0] ? tag * 10 + 1 : -1) << row.Number;
+        EXPECT_EQ(slot[1] ? e.Program() : -1, slot[1] ? tag * 10 + 2 : -1) << row.Number;
+        EXPECT_EQ(slot[2] ? e.Erase() : -1, slot[2] ? tag * 10 + 3 : -1) << row.Number;
+        EXPECT_EQ(slot[3] ? e.Secure() : -1, slot[3] ? tag * 10 + 4 : -1) << row.Number;
+        if (row.OptionEntry && *row.OptionEntry) {
+            EXPECT_EQ(e.Option(), tag * 10 + 5) << row.Number;
+            ++dialogs;
+        } else {
+            EXPECT_EQ(e.Option, row.OptionEntry ? NoOption : AlgNotSupported) << row.Number;
+        }
+        EXPECT_EQ(e.SpareSlot, AlgNotSupported) << row.Number;
+    }
+    // The counts of the product's row list: one row without Run (142), every row
+    // with Program, 82 with Erase, 88 with Secure, 35 with an option dialog.
+    EXPECT_EQ(filled, (std::array<int, 4>{162, 163, 82, 88}));
+    EXPECT_EQ(dialogs, 35);
+    for (int n = 0; n < AlgorithmTableRows; ++n)
+        if (std::none_of(std::begin(UsedAlgorithmRows), std::end(UsedAlgorithmRows),
+                         [n](const UsedAlgorithmRow& r) { return r.Number == n; })) {
+            EXPECT_EQ(FindAlgorithm(n)->Run, AlgReadNotSupported) << n;
+        }
+}
+
+int FakeEncryption() { return 9; }
+
+TEST_F(AlgorithmTableTest, EncryptionProgrammersBelongToTheirFourRowsOnly)
+{
+    const FamilyModule enc16{"Mcu51Enc16", FakeRun, FakeProgram, nullptr, FakeSecure, "EncryptionOption", FakeOption,
+                             FakeEncryption};
+    const FamilyModule at89{"At89C5x", FakeRun, FakeProgram, FakeErase, FakeSecure, nullptr, nullptr, FakeEncryption};
+    const FamilyModule* const list[] = {&enc16, &at89};
+    BuildAlgorithmTable(list);
+    EXPECT_EQ(EncryptionProgrammer(104), FakeEncryption);
+    EXPECT_EQ(EncryptionProgrammer(105), nullptr);
+    EXPECT_EQ(EncryptionProgrammer(100), nullptr);
+    EXPECT_EQ(EncryptionProgrammer(-1), nullptr);
+    EXPECT_EQ(EncryptionProgrammer(305), nullptr);
 }
 
 TEST_F(AlgorithmTableTest, NumbersOutsideTheTableAreRefused)

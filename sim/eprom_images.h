@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The parallel-bus images of the EPROM pulse-programming family. Each turns
+// register writes into bus lines of the EPROM in the socket (address, data,
+// program strobe) and register reads into read cycles; their register tables
+// are in sim/README.md.
+//
+//   eprom8    byte-wide parts: address counter in registers 0-2, lines in 4,
+//             engine mode in 5, data in 6 (algorithm 0)
+//   eprom16   the same for 16-bit parts, high data byte in 7 (algorithms 3, 4)
+//   eprom8v   byte-wide parts with data in register 3, strobes in 4 and 5 and
+//             an address latch on 6 (algorithm 302); byte 0 of the image body
+//             selects how the latch makes the upper address (0-3)
+//   eprom16p  16-bit parts with /OE in register 3 and the strobe in 4
+//             (algorithm 301)
+//
+// With the gang adapter fitted the bus reaches every gang socket; register 3
+// of eprom8 and eprom16 (active low, bit i = socket i) picks which sockets drive
+// the data lines back, and a read with several picked gives the AND of their
+// outputs. Without the adapter the socket's chip is always reached.
+#pragma once
+
+#include "sim/sim_image.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+namespace velora::sim {
+
+std::unique_ptr<SimImage> CreateEprom8Image(std::span<const uint8_t> image);
+std::unique_ptr<SimImage> CreateEprom16Image(std::span<const uint8_t> image);
+std::unique_ptr<SimImage> CreateEprom8VariantImage(std::span<const uint8_t> image);
+std::unique_ptr<SimImage> CreateEprom16PulseImage(std::span<const uint8_t> image);
+
+} // namespace velora::sim

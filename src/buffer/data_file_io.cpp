@@ -1,0 +1,143 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "buffer/data_file_io.h"
+
+#include "buffer/step_handlers.h"
+#include "shell/log.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace velora {
+
+namespace {
+
+constexpr size_t kCacheBlock = 0x10000;
+constexpr size_t kSinkBuffer = 0x10000;
+
+} // namespace
+
+CachedSource::CachedSource(ByteSource& source) : source_(source), size_(source.Size()), cache_(kCacheBlock) {}
+
+uint8_t CachedSource::Load(uint64_t index)
+{
+    if (index >= size_ || failed_)
+        return 0;
+    blockStart_ = index - index % kCacheBlock;
+    const long long got = source_.ReadAt(cache_.data(), kCacheBlock, blockStart_);
+    if (got <= 0) {
+        // The file shrank or could not be read: the rest reads as 0 and the
+        // reader reports the failure when it is done.
+        failed_ = true;
+        valid_ = 0;
+        return 0;
+    }
+    valid_ = static_cast<uint64_t>(got);
+    const uint64_t offset = index - blockStart_;
+    return offset < valid_ ? cache_[static_cast<size_t>(offset)] : 0;
+}
+
+TextSink::TextSink(ByteSink& sink) : sink_(sink), buffer_(kSinkBuffer) {}
+
+void TextSink::Drain()
+{
+    if (used_ > 0 && !failed_)
+        failed_ = !sink_.Write(buffer_.data(), used_);
+    used_ = 0;
+}
+
+void TextSink::Append(std::string_view text)
+{
+    Append(text.data(), text.size());
+}
+
+void TextSink::Append(const void* bytes, size_t n)
+{
+    const auto* p = static_cast<const char*>(bytes);
+    while (n > 0) {
+        if (used_ == buffer_.size())
+            Drain();
+        const size_t k = std::min(n, buffer_.size() - used_);
+        std::memcpy(buffer_.data() + used_, p, k);
+        used_ += k;
+        p += k;
+        n -= k;
+    }
+}
+
+void TextSink::Hex(uint64_t value, int digits)
+{
+    char text[16];
+    int n = 0;
+    do {
+        text[n++] = kDigits[value & 15];
+        value >>= 4;
+    } while (value != 0 && n < 16);
+    while (n < digits && n < 16)
+        text[n++] = '0';
+    while (n > 0)
+        Put(text[--n]);
+}
+
+void TextSink::Format(const char* format, ...)
+{
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    int n = std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (n > 0)
+        Append(text, std::min<size_t>(static_cast<size_t>(n), sizeof text - 1));
+}
+
+bool TextSink::Flush()
+{
+    Drain();
+    return !failed_;
+}
+
+void FileProgress::Show(uint64_t done)
+{
+    const auto position = static_cast<int64_t>(done / divisor_);
+    if (position != shown_) {
+        shown_ = position;
+        SetProgressBar(static_cast<int>(position));
+    }
+}
+
+int ReadDataFile(const std::string& name, const std::function<int(ByteSource&)>& read)
+{
+    InputFile file;
+    if (!file.Open(name)) {
+        PrintErrorMessage(ErrUnableToOpen);
+        return -1;
+    }
+    return read(file);
+}
+
+int WriteDataFile(const std::string& name, const std::function<int(ByteSink&)>& write)
+{
+    OutputFile out;
+    if (!out.Create(name)) {
+        PrintErrorMessage(ErrUnableToOpen);
+        return -1;
+    }
+    if (write(out) != 1)
+        return -1;
+    if (!out.Commit()) {
+        PrintErrorMessage(ErrDiskWrite);
+        return -1;
+    }
+    return 1;
+}
+
+int FinishOutput(TextSink& out)
+{
+    if (out.Flush())
+        return 1;
+    PrintErrorMessage(ErrDiskWrite);
+    return -1;
+}
+
+} // namespace velora

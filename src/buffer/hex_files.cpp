@@ -1,0 +1,557 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The loader reads the file in large blocks and splits them into lines itself, so
+// a line may span blocks, may be longer than a block (it is cut at kHexLineLimit)
+// and the last line counts without a line feed. Every record parser checks its
+// count against the characters the line holds before it reads a digit, and every
+// address against 0 and kDataFileAddressLimit, computed in 64 bits so that no
+// address wraps into range.
+//
+// The writers read the buffer a page at a time and never put a record across a
+// 64 KB boundary, so an Intel reader places every record in the page announced
+// before it.
+#include "buffer/hex_files.h"
+
+#include "buffer/buffer_helpers.h"
+#include "buffer/buffer_state.h"
+#include "buffer/data_buffer.h"
+#include "device/device_record.h"
+#include "shell/config_options.h"
+#include "shell/log.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+namespace velora {
+
+namespace {
+
+constexpr size_t kReadBlock = 0x10000;
+// Bytes a piece of the buffer is written in between two progress reports.
+constexpr uint32_t kProgressStep = 0x1000;
+constexpr uint32_t kTektronixLastAddress = 0xFFFF;
+constexpr int kAsciiHexLineBytes = 16;
+
+// What each character counts as a digit: its distance from "0", or from "A" - 10
+// above "9" (lower case as upper case). Other characters are not refused; they
+// give what that rule gives, modulo 16 once shifted into place.
+constexpr std::array<uint32_t, 256> DigitValues()
+{
+    std::array<uint32_t, 256> values{};
+    for (uint32_t c = 0; c < 256; ++c) {
+        const uint32_t upper = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+        values[c] = upper < ':' ? upper - '0' : upper - 0x37;
+    }
+    return values;
+}
+constexpr std::array<uint32_t, 256> kDigitValues = DigitValues();
+
+bool IsHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// Hands each line of `source` to `line` (without its line feed; a CR before it
+// stays), cut at kHexLineLimit characters. `line` returns false to stop. The
+// progress callback gets the bytes read so far. False on a read error.
+template <typename Line, typename Progress> bool ForEachLine(ByteSource& source, Line line, Progress progress)
+{
+    std::vector<char> block(kReadBlock);
+    std::string carry; // the start of a line that continues in the next block
+    carry.reserve(kHexLineLimit);
+    bool carrying = false;
+    uint64_t offset = 0;
+    for (;;) {
+        const long long got = source.ReadAt(block.data(), block.size(), offset);
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        const char* p = block.data();
+        const char* const end = p + got;
+        while (p < end) {
+            const auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+            const char* stop = lf ? lf : end;
+            const auto length = static_cast<size_t>(stop - p);
+            if (!carrying && lf) {
+                if (!line(std::string_view(p, std::min(length, kHexLineLimit))))
+                    return true;
+            } else {
+                carry.append(p, std::min(length, kHexLineLimit - carry.size()));
+                carrying = true;
+                if (lf) {
+                    carrying = false;
+                    if (!line(std::string_view(carry)))
+                        return true;
+                    carry.clear();
+                }
+            }
+            p = lf ? lf + 1 : end;
+        }
+        offset += static_cast<uint64_t>(got);
+        progress(offset);
+    }
+    if (carrying)
+        line(std::string_view(carry));
+    return true;
+}
+
+// The loader's state for one load.
+class HexLoader {
+public:
+    HexLoader(uint32_t fileStart, uint32_t bufferStart) : HexFileStart(fileStart), HexBufferStart(bufferStart) {}
+
+    /// False once a byte could not be stored (the buffer cannot grow).
+    bool ParseLine(std::string_view line)
+    {
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.size() >= 2 && IsHexDigit(line[1])) {
+            switch (line[0]) {
+            case ':':
+                if (line.size() > 8 && line[7] == '0')
+                    ParseIntelRecord(line);
+                break;
+            case 'S': ParseMotorolaRecord(line); break;
+            case '/': ParseTektronixRecord(line); break;
+            case '$': ParseAsciiHexLine(line); break;
+            default: break;
+            }
+        }
+        HexLineError = 0;
+        return !storeFailed_;
+    }
+
+    bool StoreFailed() const { return storeFailed_; }
+
+    uint32_t HexRecordAddress = 0;
+    uint32_t HexBaseAddress = 0;
+    uint32_t HexByteCount = 0;
+    uint32_t HexFileStart;
+    uint32_t HexBufferStart;
+    int32_t HexLineError = 0; // 1 bad record, 2 address out of range; not reported
+
+private:
+    int64_t BufferAddress(uint32_t recordAddress) const
+    {
+        return int64_t(recordAddress) - HexFileStart + HexBufferStart;
+    }
+
+    bool CheckHexAddress(int64_t address)
+    {
+        if (address < 0 || address > int64_t(kDataFileAddressLimit)) {
+            HexLineError = 2;
+            return false;
+        }
+        HexRecordAddress = static_cast<uint32_t>(address);
+        return true;
+    }
+
+    // Stores `count` bytes whose two digits start at `offset`, `stride` apart.
+    void StoreHexBytes(std::string_view line, size_t offset, uint32_t count, size_t stride)
+    {
+        if (count == 0)
+            return;
+        if (offset + stride * (count - 1) + 2 > line.size()) {
+            HexLineError = 1;
+            return;
+        }
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint32_t address = HexRecordAddress + i;
+            const char* digits = line.data() + offset + stride * i;
+            const auto value = static_cast<uint8_t>(kDigitValues[static_cast<unsigned char>(digits[0])] << 4 |
+                                                    kDigitValues[static_cast<unsigned char>(digits[1])]);
+            if (static_cast<int32_t>(address >> 16) == Buffer.CurrentPage)
+                Buffer.BufferWindow[address & 0xFFFF] = value;
+            else if (!StoreBufferByte(address, value)) {
+                storeFailed_ = true;
+                return;
+            }
+            ++HexByteCount;
+        }
+    }
+
+    // ":" nn aaaa tt data cc; the caller has seen 9 characters.
+    void ParseIntelRecord(std::string_view line)
+    {
+        switch (line[8]) {
+        case '0': {
+            const uint32_t n = ParseHexDigits(line.data() + 1, 2);
+            if (n == 0)
+                return;
+            const uint32_t address = ParseHexDigits(line.data() + 3, 4) + HexBaseAddress;
+            if (CheckHexAddress(BufferAddress(address)))
+                StoreHexBytes(line, 9, n, 2);
+            return;
+        }
+        case '2':
+        case '4':
+            if (line.size() < 13) {
+                HexLineError = 1;
+                return;
+            }
+            HexBaseAddress = ParseHexDigits(line.data() + 9, 4) << (line[8] == '2' ? 4 : 16);
+            return;
+        default: return; // end, start-address and unknown records
+        }
+    }
+
+    // "S" t nn address data cc, where nn counts the address, data and checksum.
+    void ParseMotorolaRecord(std::string_view line)
+    {
+        int addressDigits = 0;
+        switch (line[1]) {
+        case '1': addressDigits = 4; break;
+        case '2': addressDigits = 6; break;
+        case '3': addressDigits = 8; break;
+        case '0':
+        case '7':
+        case '8':
+        case '9': return; // header and termination records
+        default: HexLineError = 1; return;
+        }
+        const auto dataOffset = static_cast<size_t>(4 + addressDigits);
+        if (line.size() < dataOffset) {
+            HexLineError = 1;
+            return;
+        }
+        const int n = static_cast<int>(ParseHexDigits(line.data() + 2, 2)) - (addressDigits / 2 + 1);
+        if (n < 0) {
+            HexLineError = 1;
+            return;
+        }
+        if (CheckHexAddress(BufferAddress(ParseHexDigits(line.data() + 4, addressDigits))))
+            StoreHexBytes(line, dataOffset, static_cast<uint32_t>(n), 2);
+    }
+
+    // "/" aaaa nn hh data cc.
+    void ParseTektronixRecord(std::string_view line)
+    {
+        if (line.size() < 7) {
+            HexLineError = 1;
+            return;
+        }
+        const uint32_t n = ParseHexDigits(line.data() + 5, 2);
+        if (CheckHexAddress(BufferAddress(ParseHexDigits(line.data() + 1, 4))))
+            StoreHexBytes(line, 9, n, 2);
+    }
+
+    // "$" address "," then 16 bytes of two digits and a blank.
+    void ParseAsciiHexLine(std::string_view line)
+    {
+        const size_t comma = line.find(',');
+        if (comma == std::string_view::npos || comma - 1 > 8) {
+            HexLineError = 1;
+            return;
+        }
+        if (CheckHexAddress(BufferAddress(ParseHexText(line.substr(1, comma - 1)))))
+            StoreHexBytes(line, comma + 1, kAsciiHexLineBytes, 3);
+    }
+
+    bool storeFailed_ = false;
+};
+
+char* AppendHexByte(char* p, uint32_t value)
+{
+    *p++ = TextSink::kDigits[(value >> 4) & 15];
+    *p++ = TextSink::kDigits[value & 15];
+    return p;
+}
+
+uint32_t DigitSum(const char* from, const char* to)
+{
+    uint32_t sum = 0;
+    for (; from < to; ++from)
+        sum += kDigitValues[static_cast<unsigned char>(*from)];
+    return sum;
+}
+
+// Appends the checksum of the record line..end and its line end: for Intel the
+// two's complement of the byte values of the digit pairs after ":", for Motorola
+// the one's complement of those after "S3", for Tektronix the sum of the single
+// digits of the data field (from character 9); low 8 bits each.
+char* AppendHexChecksum(const char* line, char* end, int type)
+{
+    uint32_t sum = 0;
+    if (type == HexTektronix) {
+        sum = DigitSum(line + 9, end);
+    } else {
+        for (const char* d = line + (type == HexIntel ? 1 : 2); d + 1 < end; d += 2)
+            sum += kDigitValues[static_cast<unsigned char>(d[0])] << 4 | kDigitValues[static_cast<unsigned char>(d[1])];
+        sum = type == HexIntel ? 0u - sum : ~sum;
+    }
+    end = AppendHexByte(end, sum);
+    *end++ = '\r';
+    *end++ = '\n';
+    return end;
+}
+
+bool HexTypeKnown(int type)
+{
+    if (type == HexIntel || type == HexMotorola || type == HexTektronix)
+        return true;
+    PrintErrorMessage(ErrFileTypeInvalid);
+    return false;
+}
+
+// Refuses what the format cannot hold, before a file is created.
+bool HexRangeWritable(uint32_t start, uint32_t end, int type)
+{
+    if (!HexTypeKnown(type))
+        return false;
+    if (start > end) {
+        PrintErrorMessage(ErrBufferAddressMismatch);
+        return false;
+    }
+    if (type == HexTektronix && end > kTektronixLastAddress) {
+        PrintErrorMessage(ErrAddressTooLarge);
+        LogMessage(" Tektronix hex addresses end at FFFFh.");
+        return false;
+    }
+    return true;
+}
+
+void AppendFamilyHexRecords(HexRecordWriter& records)
+{
+    // The PIC families append their ID and configuration words here through
+    // `records` (AppendPic12HexRecords, AppendPic14HexRecords,
+    // AppendPic16HexRecords), each filling in its case when it arrives.
+    (void)records;
+    switch (PicHexRecordsOf(Device.AlgorithmNumber)) {
+    case PicHexRecords::Pic12:
+    case PicHexRecords::Pic14:
+    case PicHexRecords::Pic16:
+    case PicHexRecords::None:
+        break;
+    }
+}
+
+int WriteHexRecords(ByteSink& sink, uint32_t start, uint32_t end, int type, uint32_t& saved)
+{
+    TextSink out(sink);
+    HexRecordWriter records(out, type);
+    FileProgress progress(uint64_t(end) - start + 1, 98);
+    uint64_t address = start;
+    const int walked = ForEachBufferPiece(start, end, [&](uint8_t* bytes, uint32_t n) {
+        for (uint32_t done = 0; done < n;) {
+            const uint32_t k = std::min(n - done, kProgressStep);
+            records.WriteData(static_cast<uint32_t>(address), bytes + done, k);
+            address += k;
+            done += k;
+            progress.Show(address - start);
+        }
+        return true;
+    });
+    if (walked != 1)
+        return -1;
+    AppendFamilyHexRecords(records);
+    if (type == HexIntel)
+        out.Append(":00000001FF\r\n");
+    saved = records.BytesWritten();
+    return FinishOutput(out);
+}
+
+int WriteAsciiHex(ByteSink& sink, uint32_t start, uint32_t end, uint32_t& saved)
+{
+    if (start > end) {
+        PrintErrorMessage(ErrBufferAddressMismatch);
+        return -1;
+    }
+    TextSink out(sink);
+    FileProgress progress(uint64_t(end) - start + 1, 98);
+    out.Append("\x02\r\n");
+    uint32_t sum = 0;
+    saved = 0;
+    for (uint64_t address = start; address <= end; address += kAsciiHexLineBytes) {
+        if (static_cast<int32_t>(address >> 16) != Buffer.CurrentPage && SwapToPage(static_cast<uint32_t>(address), 1) != 1)
+            return -1;
+        // A line that runs past the end of the page (or past end) takes its last
+        // bytes from the window's spare bytes, which hold the start of the next
+        // page, so they are buffer bytes like the others.
+        const uint8_t* bytes = Buffer.BufferWindow + (address & 0xFFFF);
+        out.Put('$');
+        out.Hex(address, 6);
+        out.Put(',');
+        for (int j = 0; j < kAsciiHexLineBytes; ++j) {
+            out.Hex2(bytes[j]);
+            out.Put(' ');
+            sum += bytes[j];
+        }
+        out.Append("\r\n");
+        saved += kAsciiHexLineBytes;
+        progress.Show(address - start);
+    }
+    out.Append("\x03\r\n$S");
+    out.Hex(sum, 4);
+    out.Append(",\r\n");
+    return FinishOutput(out);
+}
+
+void LogSaved(uint32_t saved)
+{
+    LogMessage(" %lxh(%lu) byte saved.", static_cast<unsigned long>(saved), static_cast<unsigned long>(saved));
+}
+
+} // namespace
+
+uint32_t ParseHexDigits(const char* text, int n)
+{
+    uint32_t value = 0;
+    for (int i = 0; i < n; ++i)
+        value = (value << 4) + kDigitValues[static_cast<unsigned char>(text[i])];
+    return value;
+}
+
+int LoadHexFile(ByteSource& source, uint32_t fileStart, uint32_t bufferStart)
+{
+    if (Config.BufferClearBeforeLoad != 0) {
+        const uint64_t last = std::min<uint64_t>(uint64_t(Buffer.PageCount) * kPageBytes - 1, UINT32_MAX);
+        if (FillBuffer(0, static_cast<uint32_t>(last), Config.Fill) != 1)
+            return -1;
+    }
+    HexLoader loader(fileStart, bufferStart);
+    FileProgress progress(source.Size(), 90);
+    const bool read = ForEachLine(
+        source, [&](std::string_view line) { return loader.ParseLine(line); },
+        [&](uint64_t consumed) { progress.Show(consumed); });
+    if (!read) {
+        PrintErrorMessage(ErrDiskRead);
+        return -1;
+    }
+    if (loader.StoreFailed())
+        return -1;
+    LogMessage("%lxh(%lu) byte(s) loaded.", static_cast<unsigned long>(loader.HexByteCount),
+               static_cast<unsigned long>(loader.HexByteCount));
+    return 1;
+}
+
+int LoadHexFile(const std::string& name, uint32_t fileStart, uint32_t bufferStart)
+{
+    return ReadDataFile(name, [&](ByteSource& source) { return LoadHexFile(source, fileStart, bufferStart); });
+}
+
+int SaveHexFile(ByteSink& sink, uint32_t start, uint32_t end, int type)
+{
+    uint32_t saved = 0;
+    if (!HexRangeWritable(start, end, type) || WriteHexRecords(sink, start, end, type, saved) != 1)
+        return -1;
+    LogSaved(saved);
+    return 1;
+}
+
+int SaveHexFile(const std::string& name, uint32_t start, uint32_t end, int type)
+{
+    uint32_t saved = 0;
+    if (!HexRangeWritable(start, end, type) ||
+        WriteDataFile(name, [&](ByteSink& sink) { return WriteHexRecords(sink, start, end, type, saved); }) != 1)
+        return -1;
+    LogSaved(saved);
+    return 1;
+}
+
+int SaveAsciiHexFile(ByteSink& sink, uint32_t start, uint32_t end)
+{
+    uint32_t saved = 0;
+    if (WriteAsciiHex(sink, start, end, saved) != 1)
+        return -1;
+    LogSaved(saved);
+    return 1;
+}
+
+int SaveAsciiHexFile(const std::string& name, uint32_t start, uint32_t end)
+{
+    uint32_t saved = 0;
+    if (WriteDataFile(name, [&](ByteSink& sink) { return WriteAsciiHex(sink, start, end, saved); }) != 1)
+        return -1;
+    LogSaved(saved);
+    return 1;
+}
+
+bool HexRecordWriter::WriteData(uint32_t address, const uint8_t* bytes, uint32_t n)
+{
+    if (type_ == HexTektronix && n > 0 && uint64_t(address) + n - 1 > kTektronixLastAddress)
+        return false;
+    uint64_t at = address;
+    while (n > 0) {
+        const uint32_t k = std::min({n, kHexRecordBytes, static_cast<uint32_t>(kPageBytes - (at & 0xFFFF))});
+        WriteRecord(static_cast<uint32_t>(at), bytes, k);
+        at += k;
+        bytes += k;
+        n -= k;
+    }
+    return true;
+}
+
+void HexRecordWriter::AnnounceIntelPage(uint32_t page)
+{
+    // A segment record holds address bits 4-19, so from 1 MB on only an extended
+    // linear address record can name the page.
+    uint32_t value = page;
+    uint32_t kind = 4;
+    if (!linearRecords_ && page < 0x10) {
+        value = page << 12;
+        kind = 2;
+    } else {
+        linearRecords_ = true;
+    }
+    char line[32];
+    char* p = line;
+    *p++ = ':';
+    for (const uint32_t b : {2u, 0u, 0u, kind, value >> 8, value})
+        p = AppendHexByte(p, b);
+    p = AppendHexChecksum(line, p, HexIntel);
+    out_.Append(line, static_cast<size_t>(p - line));
+    announcedPage_ = page;
+}
+
+void HexRecordWriter::WriteRecord(uint32_t address, const uint8_t* bytes, uint32_t n)
+{
+    // The record is built in place and handed over whole: at 16 bytes a record
+    // this is the writer's inner loop.
+    char line[16 + 2 * 255];
+    char* p = line;
+    switch (type_) {
+    case HexIntel:
+        if (address >> 16 != announcedPage_)
+            AnnounceIntelPage(address >> 16);
+        *p++ = ':';
+        p = AppendHexByte(p, n);
+        p = AppendHexByte(p, address >> 8);
+        p = AppendHexByte(p, address);
+        p = AppendHexByte(p, 0);
+        break;
+    case HexMotorola:
+        *p++ = 'S';
+        *p++ = '3';
+        p = AppendHexByte(p, n + 5);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            p = AppendHexByte(p, address >> shift);
+        break;
+    default: // Tektronix: the header has a checksum of its own digits
+        *p++ = '/';
+        p = AppendHexByte(p, address >> 8);
+        p = AppendHexByte(p, address);
+        p = AppendHexByte(p, n);
+        p = AppendHexByte(p, DigitSum(line + 1, p));
+        break;
+    }
+    for (uint32_t i = 0; i < n; ++i)
+        p = AppendHexByte(p, bytes[i]);
+    p = AppendHexChecksum(line, p, type_);
+    out_.Append(line, static_cast<size_t>(p - line));
+    written_ += n;
+}
+
+PicHexRecords PicHexRecordsOf(int algorithmNumber)
+{
+    switch (algorithmNumber) {
+    case 110: case 114: return PicHexRecords::Pic12;
+    case 111: case 112: return PicHexRecords::Pic14;
+    case 113: return PicHexRecords::Pic16;
+    default: return PicHexRecords::None;
+    }
+}
+
+} // namespace velora

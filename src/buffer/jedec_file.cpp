@@ -1,0 +1,358 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The reader makes one pass over the file for each kind of field, through a block
+// cache in which bytes past the end read as 0, so no scan can run past the data
+// and each ends at the end of the file. Fields are found where they begin: after
+// a "*" and any blanks and line ends (a "C" or "L" inside a vector or a note is
+// not a field). Line ends may be CR LF or LF alone.
+#include "buffer/jedec_file.h"
+
+#include "buffer/buffer_state.h"
+#include "buffer/data_buffer.h"
+#include "buffer/data_file_io.h"
+#include "buffer/fuse_map.h"
+#include "device/device_record.h"
+#include "device/device_tables.h"
+#include "shell/config_options.h"
+#include "shell/log.h"
+#include "shell/product.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace velora {
+
+namespace {
+
+constexpr uint64_t kWindowFuses = uint64_t(kWindowMoveBytes) * 8;
+// Vector characters written for pins a vector in the file leaves out: not
+// driven and not checked.
+constexpr uint8_t kUnusedPin = 'N';
+
+bool IsBlank(uint8_t c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool IsDecimalDigit(uint8_t c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool IsHexDigitByte(uint8_t c)
+{
+    return IsDecimalDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+uint32_t HexValue(uint8_t c)
+{
+    return IsDecimalDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10;
+}
+
+/// Fuses of the device that the map can hold.
+uint64_t FuseLimit()
+{
+    return std::min<uint64_t>(Device.DeviceSize, kWindowFuses);
+}
+
+class JedecReader {
+public:
+    explicit JedecReader(ByteSource& source) : file_(source), size_(source.Size()), fuses_(FuseLimit()) {}
+
+    uint8_t JedecFileByte(uint64_t index) { return file_.At(index); }
+    bool ReadFailed() const { return file_.ReadFailed(); }
+
+    // After the "*" at `star`: the first character that is no blank, line end or
+    // further "*".
+    uint64_t FieldStart(uint64_t star)
+    {
+        uint64_t i = star + 1;
+        while (i < size_ && (IsBlank(JedecFileByte(i)) || JedecFileByte(i) == '*'))
+            ++i;
+        return i;
+    }
+
+    void ClearFuseMap()
+    {
+        const uint64_t bytes = std::min<uint64_t>(Device.DeviceSize / 8 + 1, kWindowMoveBytes);
+        std::memset(Buffer.BufferWindow, 0, static_cast<size_t>(bytes));
+    }
+
+    /// True when the first F field (or, as the map's default, a bare "0" or "1"
+    /// after a "*") says 1.
+    bool DefaultFuseIsOne()
+    {
+        for (uint64_t i = 0; i < size_; ++i) {
+            if (JedecFileByte(i) != '*')
+                continue;
+            uint64_t j = i + 1;
+            while (j < size_ && IsBlank(JedecFileByte(j)))
+                ++j;
+            uint8_t c = JedecFileByte(j);
+            if (c == 'F')
+                c = JedecFileByte(j + 1);
+            if (c == '0')
+                return false;
+            if (c == '1')
+                return true;
+        }
+        return false;
+    }
+
+    void SetAllFuses()
+    {
+        std::memset(Buffer.BufferWindow, 0xFF, static_cast<size_t>(fuses_ / 8));
+        if (fuses_ % 8 != 0)
+            Buffer.BufferWindow[fuses_ / 8] |= static_cast<uint8_t>((1u << (fuses_ % 8)) - 1);
+    }
+
+    void SetFuse(uint64_t fuse, uint8_t digit)
+    {
+        if (fuse < fuses_)
+            SetBufferBit(static_cast<uint32_t>(fuse), digit - '0');
+    }
+
+    /// Loads every L field; returns how many had a start number.
+    int LoadFuseLists()
+    {
+        int fields = 0;
+        uint64_t i = 0;
+        while (i < size_) {
+            if (JedecFileByte(i) != '*') {
+                ++i;
+                continue;
+            }
+            i = FieldStart(i);
+            if (JedecFileByte(i) != 'L')
+                continue;
+            uint64_t k = i + 1;
+            uint64_t start = 0;
+            int digits = 0;
+            while (k < size_ && !IsBlank(JedecFileByte(k)) && digits <= kJedecStartNumberDigits) {
+                const uint8_t c = JedecFileByte(k);
+                if (!IsDecimalDigit(c))
+                    break;
+                start = start * 10 + (c - '0');
+                ++digits;
+                ++k;
+            }
+            if (digits == 0 || digits > kJedecStartNumberDigits || !IsBlank(JedecFileByte(k))) {
+                i = k; // not a fuse list; scanning goes on from here
+                continue;
+            }
+            ++fields;
+            for (uint64_t fuse = start; k < size_ && JedecFileByte(k) != '*'; ++k) {
+                const auto c = static_cast<char>(JedecFileByte(k));
+                if (IsFuseDigit(c))
+                    SetFuse(fuse++, static_cast<uint8_t>(c));
+            }
+            i = k;
+        }
+        return fields;
+    }
+
+    /// An "E" followed by at least three fuse digits: its digits up to "*" set
+    /// the fuses from `first` on.
+    void LoadJedecEField(uint32_t first)
+    {
+        for (uint64_t i = 0; i < size_; ++i) {
+            if (JedecFileByte(i) != 'E' || !IsFuseDigit(static_cast<char>(JedecFileByte(i + 1))) ||
+                !IsFuseDigit(static_cast<char>(JedecFileByte(i + 2))) ||
+                !IsFuseDigit(static_cast<char>(JedecFileByte(i + 3))))
+                continue;
+            uint64_t k = i + 1;
+            for (uint64_t fuse = first; k < size_ && JedecFileByte(k) != '*'; ++k) {
+                const auto c = static_cast<char>(JedecFileByte(k));
+                if (IsFuseDigit(c))
+                    SetFuse(fuse++, static_cast<uint8_t>(c));
+            }
+            i = k;
+        }
+    }
+
+    /// Copies each V field's characters into the vector test's list, exactly
+    /// `pins` a vector: longer ones are cut, shorter ones completed with "N".
+    void LoadJedecVectors(int pins)
+    {
+        auto& list = Buffer.VectorBuffer[kVectorTestList];
+        if (list.size() < kVectorBufferBytes)
+            return;
+        std::fill(list.begin(), list.end(), 0);
+        if (pins <= 0)
+            return;
+        const auto n = static_cast<size_t>(pins);
+        size_t used = 0;
+        for (uint64_t i = 1; i < size_; ++i) {
+            const uint8_t before = JedecFileByte(i - 1);
+            if (JedecFileByte(i) != 'V' || (before != '\n' && before != '*'))
+                continue;
+            uint64_t k = i + 1;
+            int digits = 0;
+            for (; k < size_ && !IsBlank(JedecFileByte(k)) && JedecFileByte(k) != '*'; ++k)
+                digits += IsDecimalDigit(JedecFileByte(k)) ? 1 : 0;
+            if (digits == 0 || k >= size_ || JedecFileByte(k) == '*') {
+                i = k;
+                continue;
+            }
+            while (k < size_ && IsBlank(JedecFileByte(k)))
+                ++k;
+            if (used + n > kVectorListBytes)
+                return;
+            size_t m = 0;
+            for (; k < size_; ++k) {
+                const uint8_t c = JedecFileByte(k);
+                if (c == '*' || IsBlank(c))
+                    break;
+                if (m < n)
+                    list[used + m++] = c;
+            }
+            std::fill(list.begin() + static_cast<std::ptrdiff_t>(used + m),
+                      list.begin() + static_cast<std::ptrdiff_t>(used + n), kUnusedPin);
+            used += n;
+            i = k;
+        }
+    }
+
+    /// The value of the first C field of four hexadecimal digits (either case)
+    /// followed by "*", after blanks or line ends; 0 when there is none.
+    uint32_t ReadJedecFileChecksum()
+    {
+        for (uint64_t i = 0; i < size_; ++i) {
+            if (JedecFileByte(i) != '*')
+                continue;
+            const uint64_t c = FieldStart(i);
+            if (JedecFileByte(c) != 'C')
+                continue;
+            uint32_t value = 0;
+            uint64_t k = c + 1;
+            for (; k < c + 5 && IsHexDigitByte(JedecFileByte(k)); ++k)
+                value = value << 4 | HexValue(JedecFileByte(k));
+            if (k < c + 5)
+                continue;
+            while (k < size_ && IsBlank(JedecFileByte(k)))
+                ++k;
+            if (JedecFileByte(k) == '*')
+                return value;
+        }
+        return 0;
+    }
+
+    uint32_t CountBlownFuses() const
+    {
+        uint32_t count = 0;
+        const auto whole = static_cast<size_t>(fuses_ / 8);
+        for (size_t b = 0; b < whole; ++b)
+            count += static_cast<uint32_t>(std::popcount(Buffer.BufferWindow[b]));
+        if (fuses_ % 8 != 0)
+            count += static_cast<uint32_t>(
+                std::popcount(static_cast<uint8_t>(Buffer.BufferWindow[whole] & ((1u << (fuses_ % 8)) - 1))));
+        return count;
+    }
+
+private:
+    CachedSource file_;
+    uint64_t size_;
+    uint64_t fuses_;
+};
+
+/// The user field's first fuse for the CPLDs that have one, else -1.
+int64_t UserFieldStart(int algorithmNumber)
+{
+    switch (algorithmNumber) {
+    case 260: case 264: return 7724;
+    case 261: case 265: return 15072;
+    case 262: return 0;
+    case 263: return 36864;
+    default: return -1;
+    }
+}
+
+int WriteJedec(ByteSink& sink, std::span<const uint8_t> vectors)
+{
+    if (SwapToPage(0, 0) != 1)
+        return -1;
+    const int pins = PackagePinCount(Device.PackageIndex);
+    const auto n = static_cast<size_t>(pins);
+    size_t vectorCount = 0;
+    if (n > 0)
+        while ((vectorCount + 1) * n <= vectors.size() && vectors[vectorCount * n] != 0)
+            ++vectorCount;
+
+    TextSink out(sink);
+    // The file is text with CR LF line ends.
+    out.Put('\x02');
+    out.Format("%s Version %s\r\n\r\nPart mode %s\r\n", VersionText, ProductName, Device.DeviceName.c_str());
+    out.Format("*\r\nQP%d*\r\nQF%lu*\r\nQV%zu*\r\nF0*\r\n", pins, static_cast<unsigned long>(Device.DeviceSize),
+               vectorCount);
+
+    // A device without a line length gets all its fuses on one line; no line
+    // starts at the fuse count, as an empty field there would name no fuse.
+    const uint64_t size = Device.DeviceSize;
+    const uint64_t perLine = Device.ProductTermSize != 0 ? Device.ProductTermSize : std::max<uint64_t>(size, 1);
+    for (uint64_t first = 0; first < size; first += perLine) {
+        out.Format("L%05lu ", static_cast<unsigned long>(first));
+        const uint64_t last = std::min(first + perLine, size);
+        for (uint64_t fuse = first; fuse < last; ++fuse)
+            out.Put(static_cast<char>('0' + GetBufferBit(static_cast<uint32_t>(fuse))));
+        out.Append("*\r\n");
+    }
+    for (size_t v = 0; v < vectorCount; ++v) {
+        out.Format("V%05zu ", v + 1);
+        out.Append(vectors.data() + v * n, n);
+        out.Append("*\r\n");
+    }
+    const uint32_t checksum = BufferChecksum(Config.BufferStart, Config.BufferEnd) & 0xFFFF;
+    out.Format("C%04X*\r\n", static_cast<unsigned>(checksum));
+    out.Put('\x03');
+    return FinishOutput(out);
+}
+
+} // namespace
+
+int LoadJedecFile(ByteSource& source, uint32_t& fileChecksum, uint32_t& blowCount)
+{
+    if (SwapToPage(0, 0) != 1)
+        return -1;
+    JedecReader reader(source);
+    reader.ClearFuseMap();
+    if (reader.DefaultFuseIsOne())
+        reader.SetAllFuses();
+    const int fields = reader.LoadFuseLists();
+    if (reader.ReadFailed()) {
+        PrintErrorMessage(ErrDiskRead);
+        return -1;
+    }
+    if (fields == 0) {
+        reader.ClearFuseMap();
+        PrintErrorMessage(ErrFileTypeInvalid);
+        return -1;
+    }
+    if (const int64_t first = UserFieldStart(Device.AlgorithmNumber); first >= 0)
+        reader.LoadJedecEField(static_cast<uint32_t>(first));
+    reader.LoadJedecVectors(PackagePinCount(Device.PackageIndex));
+    fileChecksum = reader.ReadJedecFileChecksum();
+    blowCount = reader.CountBlownFuses();
+    if (reader.ReadFailed()) {
+        PrintErrorMessage(ErrDiskRead);
+        return -1;
+    }
+    return 1;
+}
+
+int LoadJedecFile(const std::string& name, uint32_t& fileChecksum, uint32_t& blowCount)
+{
+    return ReadDataFile(name, [&](ByteSource& source) { return LoadJedecFile(source, fileChecksum, blowCount); });
+}
+
+int SaveJedecFile(ByteSink& sink, std::span<const uint8_t> vectors)
+{
+    return WriteJedec(sink, vectors);
+}
+
+int SaveJedecFile(const std::string& name, std::span<const uint8_t> vectors)
+{
+    return WriteDataFile(name, [&](ByteSink& sink) { return WriteJedec(sink, vectors); });
+}
+
+} // namespace velora

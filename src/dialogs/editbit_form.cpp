@@ -1,0 +1,217 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The window is laid out by hand, since its width follows the fuse columns shown:
+// the address column fills the first 72 pixels, the ruler and fuse panels follow,
+// then the vertical scroll bar; the geometry along the rows comes from
+// LayOutBitEditor with the font's width of the columns shown.
+#include "dialogs/editbit_form.h"
+
+#include <QFontMetrics>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+#include <algorithm>
+
+namespace velora {
+
+namespace {
+
+constexpr int kPanelLeft = 72;
+constexpr int kAddressLeft = 4;
+constexpr int kRulerTop = 6;
+constexpr int kButtonWidth = 75;
+constexpr int kButtonHeight = 25;
+constexpr int kScrollThickness = 17;
+/// Where text starts inside a frameless edit (Qt's own margin).
+constexpr int kEditTextIndent = 2;
+
+} // namespace
+
+TEditBit1::TEditBit1(QWidget* parent) : TEditorWindowOf(parent)
+{
+    setObjectName("EditBit1");
+    setWindowTitle("Edit Bit");
+
+    LabelAddr = new QLabel(this);
+    LabelAddr->setObjectName("LabelAddr");
+    LabelAddr->setFont(TerminalFont());
+    RulerPanel = new QFrame(this);
+    RulerPanel->setFrameShape(QFrame::Panel);
+    RulerPanel->setFrameShadow(QFrame::Sunken);
+    LabelSize0 = new QLabel(RulerPanel);
+    LabelSize0->setObjectName("LabelSize0");
+    LabelSize1 = new QLabel(RulerPanel);
+    LabelSize1->setObjectName("LabelSize1");
+    for (QLabel* l : {LabelSize0, LabelSize1})
+        l->setFont(TerminalFont());
+    FusePanel = new QFrame(this);
+    FusePanel->setFrameShape(QFrame::Panel);
+    FusePanel->setFrameShadow(QFrame::Sunken);
+    for (int r = 0; r < kEditorRows; ++r) {
+        EditAddr[r] = MakeRowEdit(this, QString("EditAddr%1").arg(r), 7);
+        EditData[r] = MakeRowEdit(FusePanel, QString("EditData%1").arg(r), 1, false);
+        EditAddr[r]->installEventFilter(this);
+        EditData[r]->installEventFilter(this);
+    }
+    ScrollBar1 = new QScrollBar(Qt::Vertical, this);
+    ScrollBar1->setObjectName("ScrollBar1");
+    ScrollBar1->setRange(0, kBitScrollMaximum);
+    ScrollBar1->setFocusPolicy(Qt::NoFocus);
+    ScrollBar2 = new QScrollBar(Qt::Horizontal, this);
+    ScrollBar2->setObjectName("ScrollBar2");
+    ScrollBar2->setFocusPolicy(Qt::NoFocus);
+    ButtonRadix = new QPushButton("&Radix", this);
+    ButtonRadix->setObjectName("ButtonRadix");
+    ButtonMode = new QPushButton("&Mode", this);
+    ButtonMode->setObjectName("ButtonMode");
+    ButtonClose = new QPushButton("Close", this);
+    ButtonClose->setObjectName("ButtonClose");
+    for (QPushButton* b : {ButtonRadix, ButtonMode, ButtonClose}) {
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
+
+    connect(ScrollBar1, &QScrollBar::valueChanged, this, &TEditBit1::ScrollBar1Scroll);
+    connect(ScrollBar2, &QScrollBar::valueChanged, this, &TEditBit1::ScrollBar2Scroll);
+    connect(ButtonRadix, &QPushButton::clicked, this, &TEditBit1::ButtonRadixClick);
+    connect(ButtonMode, &QPushButton::clicked, this, &TEditBit1::ButtonModeClick);
+    connect(ButtonClose, &QPushButton::clicked, this, &TEditBit1::ButtonCloseClick);
+
+    editor_.FormActivate();
+    LayOut();
+    ShowEditorState();
+}
+
+void TEditBit1::RefreshBitEditor()
+{
+    editor_.RefreshBitEditor();
+    ShowEditorState();
+}
+
+void TEditBit1::FormActivate()
+{
+    editor_.FormActivate();
+    LayOut();
+    ShowEditorState();
+}
+
+void TEditBit1::LayOut()
+{
+    const int columns = editor_.VisibleColumns;
+    if (columns == laidOutColumns_)
+        return;
+    laidOutColumns_ = columns;
+    const QFontMetrics metrics(TerminalFont());
+    const int textWidth = metrics.horizontalAdvance(QString(columns, QLatin1Char('0')));
+    const BitEditorLayout l = LayOutBitEditor(columns, textWidth);
+    const int line = metrics.height();
+    const int rowHeight = EditAddr[0]->sizeHint().height();
+
+    LabelAddr->setGeometry(kAddressLeft, kRulerTop, kPanelLeft - kAddressLeft - 2, 2 * line + 4);
+    RulerPanel->setGeometry(kPanelLeft, kRulerTop, l.PanelWidth, 2 * line + 4);
+    LabelSize0->setGeometry(1 + kEditTextIndent, 2, textWidth + 2, line);
+    LabelSize1->setGeometry(1 + kEditTextIndent, 2 + line, textWidth + 2, line);
+
+    const int rowsTop = kRulerTop + 2 * line + 8;
+    FusePanel->setGeometry(kPanelLeft, rowsTop, l.PanelWidth, kEditorRows * rowHeight + 2);
+    for (int r = 0; r < kEditorRows; ++r) {
+        EditAddr[r]->setGeometry(kAddressLeft, rowsTop + 1 + r * rowHeight, kPanelLeft - kAddressLeft - 4, rowHeight);
+        EditData[r]->setFixedWidth(l.FuseEditWidth + 2 * kEditTextIndent + 1);
+        EditData[r]->setGeometry(1, 1 + r * rowHeight, l.FuseEditWidth + 2 * kEditTextIndent + 1, rowHeight);
+    }
+    ScrollBar1->setGeometry(l.VerticalScrollLeft, rowsTop, kScrollThickness, kEditorRows * rowHeight + 2);
+    const int scroll2Top = rowsTop + kEditorRows * rowHeight + 4;
+    ScrollBar2->setGeometry(kPanelLeft, scroll2Top, l.HorizontalScrollWidth, kScrollThickness);
+    const int buttonsTop = scroll2Top + kScrollThickness + 8;
+    ButtonRadix->setGeometry(l.RadixLeft, buttonsTop, kButtonWidth, kButtonHeight);
+    ButtonMode->setGeometry(l.ModeLeft, buttonsTop, kButtonWidth, kButtonHeight);
+    ButtonClose->setGeometry(l.CloseLeft, buttonsTop, kButtonWidth, kButtonHeight);
+    setFixedSize(std::max(l.WindowWidth, l.CloseLeft + kButtonWidth + 5), buttonsTop + kButtonHeight + 8);
+}
+
+bool TEditBit1::EditPlace(const QObject* object, BitColumn* column, int* row) const
+{
+    for (int r = 0; r < kEditorRows; ++r) {
+        if (object == EditAddr[r] || object == EditData[r]) {
+            *column = object == EditAddr[r] ? BitColumn::Address : BitColumn::Fuses;
+            *row = r;
+            return true;
+        }
+    }
+    return false;
+}
+
+void TEditBit1::ShowEditorState()
+{
+    for (int r = 0; r < kEditorRows; ++r) {
+        const bool cursor = r == editor_.CursorRow;
+        ShowRowText(EditAddr[r], QString::fromStdString(editor_.AddressTexts[static_cast<size_t>(r)]), cursor);
+        ShowRowText(EditData[r], QString::fromStdString(editor_.FuseTexts[static_cast<size_t>(r)]), cursor);
+    }
+    LabelSize0->setText(QString::fromStdString(editor_.RulerTens));
+    LabelSize1->setText(QString::fromStdString(editor_.RulerUnits));
+    LabelAddr->setText(QString::fromStdString(editor_.LabelAddr));
+    {
+        const QSignalBlocker vertical(ScrollBar1);
+        const QSignalBlocker horizontal(ScrollBar2);
+        ScrollBar1->setValue(editor_.VerticalScrollPosition);
+        ScrollBar2->setRange(0, editor_.HorizontalScrollMaximum);
+        ScrollBar2->setValue(editor_.HorizontalScrollPosition);
+        ScrollBar2->setVisible(editor_.HorizontalScrollVisible);
+    }
+    if (isVisible()) {
+        QLineEdit* edit = editor_.Column == BitColumn::Address ? EditAddr[editor_.CursorRow] : EditData[editor_.CursorRow];
+        PlaceCursor(edit, editor_.CursorChar);
+    }
+}
+
+void TEditBit1::ScrollBar1Scroll(int position)
+{
+    editor_.ScrollBar1Scroll(position);
+    ShowEditorState();
+}
+
+void TEditBit1::ScrollBar2Scroll(int position)
+{
+    editor_.ScrollBar2Scroll(position);
+    ShowEditorState();
+}
+
+void TEditBit1::ButtonModeClick()
+{
+    editor_.ButtonModeClick();
+    ShowEditorState();
+}
+
+void TEditBit1::ButtonRadixClick()
+{
+    editor_.ButtonRadixClick();
+    ShowEditorState();
+}
+
+void TEditBit1::ButtonCloseClick()
+{
+    close();
+}
+
+TEditUes1::TEditUes1(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("EditUes1");
+    setWindowTitle("Edit Ues");
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName("MaskEdit1");
+    edit->setFont(TerminalFont());
+    QString mask;
+    for (int i = 0; i < 16; ++i)
+        mask += i ? "_HH" : "HH";
+    edit->setInputMask(mask);
+    const QFontMetrics metrics(edit->font());
+    edit->setGeometry(8, 8, metrics.horizontalAdvance(QString(47, QLatin1Char('0'))) + 12, edit->sizeHint().height());
+    setFixedSize(edit->width() + 16, edit->height() + 16);
+}
+
+} // namespace velora

@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// TEditBit1, the "Edit Bit" window: the fuse map of a programmable-logic device
+// as sixteen rows of fuses, one character each, with each row's first fuse
+// number, a two-line ruler of column numbers, the number of the fuse under the
+// cursor, a vertical scroll bar over the map and, for rows wider than 50 fuses, a
+// horizontal one; Radix, Mode and Close. The main window makes it once at
+// start-up and shows it without waiting for devices edited fuse by fuse. Each
+// time it becomes active it takes the current device and lays itself out for its
+// row width. Every event goes to the editor's logic (bit_editor.h).
+//
+// TEditUes1 ("Edit Ues") is made at start-up too: one masked edit of sixteen
+// hexadecimal byte pairs. No command opens it.
+#pragma once
+
+#include "dialogs/bit_editor.h"
+#include "dialogs/editor_view_form.h"
+
+#include <QDialog>
+
+#include <array>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+
+namespace velora {
+
+class TEditBit1 : public TEditorWindowOf<BitEditor> {
+    Q_OBJECT
+
+public:
+    explicit TEditBit1(QWidget* parent = nullptr);
+
+    /// Redraws the rows from the current view (after the buffer changed).
+    void RefreshBitEditor();
+
+private:
+    bool EditPlace(const QObject* object, BitColumn* column, int* row) const override;
+    void FormActivate() override;
+    void ShowEditorState() override;
+    void ScrollBar1Scroll(int position);
+    void ScrollBar2Scroll(int position);
+    void ButtonModeClick();
+    void ButtonRadixClick();
+    void ButtonCloseClick();
+
+    /// Places the controls for the number of fuse columns shown.
+    void LayOut();
+
+    int laidOutColumns_ = -1;
+    std::array<QLineEdit*, kEditorRows> EditAddr;
+    std::array<QLineEdit*, kEditorRows> EditData;
+    QFrame* RulerPanel;
+    QFrame* FusePanel;
+    QLabel* LabelSize0;
+    QLabel* LabelSize1;
+    QLabel* LabelAddr;
+    QScrollBar* ScrollBar1;
+    QScrollBar* ScrollBar2;
+    QPushButton* ButtonRadix;
+    QPushButton* ButtonMode;
+    QPushButton* ButtonClose;
+};
+
+class TEditUes1 : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TEditUes1(QWidget* parent = nullptr);
+};
+
+} // namespace velora

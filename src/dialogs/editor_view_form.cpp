@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// A read-only edit draws no text cursor, so the character under the editor's
+// cursor is shown selected instead, as an overwrite cursor would show it.
+#include "dialogs/editor_view_form.h"
+
+#include <QEvent>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QPalette>
+
+namespace velora {
+
+QFont TerminalFont()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setPixelSize(13);
+    return font;
+}
+
+EditorKey EditorKeyOf(const QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_PageUp: return EditorKey::PageUp;
+    case Qt::Key_PageDown: return EditorKey::PageDown;
+    case Qt::Key_Home: return EditorKey::Home;
+    case Qt::Key_End: return EditorKey::End;
+    case Qt::Key_Left: return EditorKey::Left;
+    case Qt::Key_Right: return EditorKey::Right;
+    case Qt::Key_Up: return EditorKey::Up;
+    case Qt::Key_Down: return EditorKey::Down;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return EditorKey::Tab;
+    default: return EditorKey::Other;
+    }
+}
+
+char TypedCharacter(const QKeyEvent* event)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return 0;
+    const QString text = event->text();
+    if (text.size() != 1 || text[0].unicode() < 0x20 || text[0].unicode() > 0x7E)
+        return 0;
+    return static_cast<char>(text[0].unicode());
+}
+
+QLineEdit* MakeRowEdit(QWidget* parent, const QString& name, int characters, bool frame)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setFont(TerminalFont());
+    edit->setReadOnly(true);
+    edit->setFrame(frame);
+    edit->setContextMenuPolicy(Qt::NoContextMenu);
+    edit->setAcceptDrops(false);
+    edit->setDragEnabled(false);
+    const QFontMetrics metrics(edit->font());
+    // Room for the text, the edit's own margins and its frame.
+    edit->setFixedWidth(metrics.horizontalAdvance(QString(characters, QLatin1Char('0'))) + (frame ? 10 : 6));
+    edit->setFixedHeight(metrics.height() + (frame ? 6 : 2));
+    return edit;
+}
+
+void ShowRowText(QLineEdit* edit, const QString& text, bool cursorRow)
+{
+    if (edit->text() != text)
+        edit->setText(text);
+    QPalette palette = edit->palette();
+    const QColor base = cursorRow ? QColor(Qt::white) : edit->parentWidget()->palette().color(QPalette::Window);
+    if (palette.color(QPalette::Base) != base) {
+        palette.setColor(QPalette::Base, base);
+        edit->setPalette(palette);
+    }
+}
+
+void PlaceCursor(QLineEdit* edit, int position)
+{
+    if (!edit->hasFocus())
+        edit->setFocus(Qt::OtherFocusReason);
+    if (position < edit->text().size())
+        edit->setSelection(position, 1);
+    else
+        edit->setCursorPosition(position);
+}
+
+int ClickedPosition(const QLineEdit* edit)
+{
+    return edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+}
+
+TBufferEditorWindow::TBufferEditorWindow(QWidget* parent) : QDialog(parent)
+{
+    setModal(false);
+}
+
+void TBufferEditorWindow::ShowEditor()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+bool TBufferEditorWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QDialog::event(event);
+}
+
+bool TBufferEditorWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!IsRowEdit(watched))
+        return QDialog::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape)
+            return false;
+        const EditorKey k = EditorKeyOf(key);
+        if (k != EditorKey::Other)
+            EditKeyDown(k, key->modifiers() & Qt::ControlModifier);
+        else if (const char c = TypedCharacter(key))
+            EditKeyPress(c);
+        ShowEditorState();
+        return true;
+    }
+    case QEvent::KeyRelease: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->isAutoRepeat())
+            EditKeyUp(EditorKeyOf(key));
+        ShowEditorState();
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        EditMouseUp(watched, ClickedPosition(static_cast<QLineEdit*>(watched)));
+        ShowEditorState();
+        return true;
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        return true; // no word or range selection in the rows
+    default:
+        return QDialog::eventFilter(watched, event);
+    }
+}
+
+} // namespace velora

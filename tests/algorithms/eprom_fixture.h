@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// Fixture of the EPROM family's end-to-end tests: the demo library, buffers of
+// their own, and a device chosen from the library by name with blank chips of
+// its kind in the simulated socket (or in the gang adapter). Operations run
+// through the operation driver as the main window runs them.
+#pragma once
+
+#include "buffer/buffer_state.h"
+#include "buffer/data_buffer.h"
+#include "device/device_record.h"
+#include "device/library.h"
+#include "shell/config_options.h"
+#include "shell/log.h"
+#include "shell/operation_driver.h"
+#include "sim/device_chips.h"
+#include "sim/eprom_chip.h"
+#include "support/program_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velora::test {
+
+class EpromTest : public ProgramTest {
+protected:
+    EpromTest() { Config.LibraryPath = VELORA_DEMO_LIBRARY_DIR; }
+    ~EpromTest() override { FreeBuffers(); }
+    void SetUp() override { ASSERT_EQ(InitBuffers(), 1); }
+
+    /// Selects the demo device `name` and puts blank chips of its kind in the
+    /// socket (or `gangSize` + 1 of them in the gang adapter).
+    void Select(const std::string& name, int gangSize = 0)
+    {
+        std::vector<DeviceListEntry> entries;
+        AppendDeviceList(KindEprom, entries, 1000);
+        const auto it = std::find_if(entries.begin(), entries.end(), [&name](const DeviceListEntry& e) {
+            return reinterpret_cast<const char*>(&e[e[EntryNameOffset]]) == name;
+        });
+        ASSERT_NE(it, entries.end()) << name << " is not in the demo library";
+        ASSERT_TRUE(ApplyDeviceRecord(*it));
+        PlaceChips(gangSize);
+    }
+
+    /// Blank chips of the selected device's kind, made anew.
+    void PlaceChips(int gangSize = 0)
+    {
+        Config.GangSize = gangSize;
+        ASSERT_EQ(sim::InsertChipsForDevice(module, Device, gangSize), gangSize + 1);
+    }
+
+    /// The chip in the socket, or in gang socket `socket`.
+    sim::EpromChip& Chip(int socket = -1)
+    {
+        sim::SimChip* chip = socket < 0 ? module.Socket().Chip() : module.Gang().Chip(socket);
+        auto* eprom = dynamic_cast<sim::EpromChip*>(chip);
+        EXPECT_NE(eprom, nullptr);
+        return *eprom;
+    }
+
+    int Run(int operation)
+    {
+        LogLineNumber line = 0;
+        return RunOperation(&line, operation);
+    }
+
+    void SetBufferByte(uint32_t address, uint8_t value)
+    {
+        ASSERT_EQ(SwapToPage(address, 1), 1);
+        Buffer.BufferWindow[address & 0xFFFF] = value;
+    }
+    uint8_t BufferByte(uint32_t address)
+    {
+        EXPECT_EQ(SwapToPage(address, 0), 1);
+        return Buffer.BufferWindow[address & 0xFFFF];
+    }
+    void SetBufferWord(uint32_t word, uint16_t value)
+    {
+        SetBufferByte(2 * word, static_cast<uint8_t>(value));
+        SetBufferByte(2 * word + 1, static_cast<uint8_t>(value >> 8));
+    }
+    uint16_t BufferWord(uint32_t word) { return static_cast<uint16_t>(BufferByte(2 * word) | BufferByte(2 * word + 1) << 8); }
+
+    bool LogHas(const std::string& line) const
+    {
+        return std::find(Log.Lines.begin(), Log.Lines.end(), line) != Log.Lines.end();
+    }
+    std::string LogText() const
+    {
+        std::string text;
+        for (const std::string& line : Log.Lines)
+            text += line + "\n";
+        return text;
+    }
+};
+
+} // namespace velora::test

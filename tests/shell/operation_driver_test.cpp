@@ -1,0 +1,712 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The operation driver on the simulated programmer, with the scripted family in
+// the rows of the algorithm table: the steps, log lines, counters, pass lamps and
+// failure reports of every operation, the compare report, the gang and the user
+// break. Each test runs in a private current directory (the compare report's).
+#include "shell/operation_driver.h"
+
+#include "buffer/buffer_state.h"
+#include "buffer/data_buffer.h"
+#include "link/detect.h"
+#include "link/download.h"
+#include "link/link_state.h"
+#include "mklib/library_writer.h"
+#include "scripted_family.h"
+#include "shell/config_options.h"
+#include "sim/image_registry.h"
+#include "support/gang_sense_image.h"
+#include "support/program_fixture.h"
+#include "support/temp_dir.h"
+#include "support/temp_library.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <regex>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+namespace velora {
+namespace {
+
+using test::FamilyEntry;
+using test::ScriptedFamily;
+using Lines = std::vector<std::string>;
+
+constexpr int kDeviceImage = 9;
+constexpr uint32_t kUnits = 0x400;
+constexpr int kAllOperations = 0x5FF;
+const std::string T = "<time>";
+const std::string kReportHeader = "Compare file\r\nAddress : (Buffer data)-(Chip data)\r\n";
+
+std::vector<uint8_t> BytesOf(const std::string& text)
+{
+    return {text.begin(), text.end()};
+}
+
+class DriverTest : public test::ProgramTest {
+protected:
+    DriverTest() : previousDir_(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(dir_.Path());
+        mklib::LibraryWriter writer;
+        std::string fault;
+        EXPECT_TRUE(writer.AddImage(PinConfigDownloadNumber, "pins", &fault)) << fault;
+        EXPECT_TRUE(writer.AddImage(kDeviceImage, "scripted", &fault)) << fault;
+        library_.Install(writer);
+    }
+    ~DriverTest() override
+    {
+        FreeBuffers();
+        std::filesystem::current_path(previousDir_);
+    }
+    void SetUp() override
+    {
+        BuildAlgorithmTable(test::ScriptedFamilies());
+        UseDevice(0);
+        ASSERT_EQ(InitBuffers(), 1);
+    }
+
+    /// A device of the scripted family: a 28-pin package, `units` units of
+    /// `wordWidth` bits, every operation enabled, chip and buffer range from 0.
+    static void UseDevice(int algorithm, int kind = KindEprom, int wordWidth = 8, uint32_t units = kUnits)
+    {
+        Device.AlgorithmNumber = algorithm;
+        Device.DeviceKind = kind;
+        Device.WordWidth = static_cast<uint8_t>(wordWidth);
+        Device.DownloadNumber = kDeviceImage;
+        Device.OperationMask = kAllOperations;
+        Device.PackageIndex = 13;
+        const uint32_t bytes = wordWidth > 8 ? units * 2 : units;
+        Device.DeviceSize = bytes;
+        Device.ReadVcc = Device.VerifyVcc1 = Device.VerifyVcc2 = 50;
+        Config.ChipStart = 0;
+        Config.ChipEnd = units - 1;
+        Config.BufferStart = 0;
+        Config.BufferEnd = bytes - 1;
+        test::ResetScriptedFamily(units, wordWidth > 8 ? 0xFFFF : 0xFF);
+    }
+
+    /// A gang of `size` + 1 sockets on a fitted adapter. The device's image is
+    /// loaded beforehand and replaced by one that shows the adapter's sense lines,
+    /// which the driver then keeps (it loads an image only when another is due).
+    void UseGang(int size)
+    {
+        module.Gang().fitted = true;
+        Device.DeviceFlags = DeviceFlagGang;
+        Config.GangSize = size;
+        ASSERT_EQ(DetectProgrammer(DetectQuiet), 1);
+        ASSERT_EQ(DownloadConfiguration(kDeviceImage), 1);
+        module.LoadImage(std::make_unique<test::GangSenseImage>(module));
+    }
+
+    int Run(int operation) { return RunOperation(&stepLine_, operation); }
+
+    /// The log, with the elapsed-time line (whose figure varies) as "<time>".
+    static Lines LogLines()
+    {
+        static const std::regex time("-{32}> [0-9]+\\.[0-9]{2} Sec\\.");
+        Lines out;
+        for (const std::string& line : Log.Lines)
+            out.push_back(std::regex_match(line, time) ? T : line);
+        return out;
+    }
+
+    /// The family's calls: "R<mode>", "P", "E", "S", "O", "X" (encryption), with
+    /// "@<socket>" for gang sockets beyond the first and "/<vcc>" when asked.
+    static std::string Calls(bool withVcc = false)
+    {
+        std::string out;
+        for (const test::FamilyCall& c : ScriptedFamily.calls) {
+            if (!out.empty())
+                out += ' ';
+            switch (c.entry) {
+            case FamilyEntry::Run: out += "R" + std::to_string(c.mode); break;
+            case FamilyEntry::Program: out += "P"; break;
+            case FamilyEntry::Erase: out += "E"; break;
+            case FamilyEntry::Secure: out += "S"; break;
+            case FamilyEntry::Option: out += "O"; break;
+            case FamilyEntry::Encryption: out += "X"; break;
+            }
+            if (c.socket != 0)
+                out += "@" + std::to_string(c.socket);
+            if (withVcc)
+                out += "/" + std::to_string(c.vcc);
+        }
+        return out;
+    }
+
+    static void SetBufferByte(uint32_t address, uint8_t value)
+    {
+        ASSERT_EQ(SwapToPage(address, 1), 1);
+        Buffer.BufferWindow[address & 0xFFFF] = value;
+    }
+    static uint8_t BufferByte(uint32_t address)
+    {
+        EXPECT_EQ(SwapToPage(address, 0), 1);
+        return Buffer.BufferWindow[address & 0xFFFF];
+    }
+
+    std::vector<int> LitGangLamps()
+    {
+        std::vector<int> lit;
+        for (int i = 0; i < 8; ++i)
+            if (module.Gang().SocketPassLit(i))
+                lit.push_back(i);
+        return lit;
+    }
+
+    std::vector<std::string> DirectoryEntries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir_.Path()))
+            names.push_back(e.path().filename().string());
+        return names;
+    }
+
+    test::TempDir dir_;
+    std::filesystem::path previousDir_;
+    test::TempLibrary library_;
+    LogLineNumber stepLine_ = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Sequences: which steps run, what they log, and what the operation counts.
+
+struct SequenceCase {
+    const char* name;
+    int algorithm;
+    int operation;
+    Lines lines;
+    const char* calls;
+    int result = 1;
+    int mask = kAllOperations;
+    bool blankCheckFirst = true;
+    bool verifyAfterProgram = true;
+    bool verifyAfterRead = false;
+    /// An entry scripted to return a result without a pass.
+    std::optional<std::pair<FamilyEntry, int>> script = std::nullopt;
+};
+
+class Sequences : public DriverTest, public ::testing::WithParamInterface<SequenceCase> {};
+
+TEST_P(Sequences, RunTheirStepsWithTheirLinesAndCountProgramAndAuto)
+{
+    const SequenceCase& c = GetParam();
+    UseDevice(c.algorithm);
+    Device.OperationMask = c.mask;
+    Config.BlankCheckBeforeProgram = c.blankCheckFirst;
+    Config.VerifyAfterProgram = c.verifyAfterProgram;
+    Config.VerifyAfterRead = c.verifyAfterRead;
+    if (c.script)
+        ScriptedFamily.script[c.script->first].push_back(test::Returning(c.script->second));
+
+    EXPECT_EQ(Run(c.operation), c.result);
+    EXPECT_EQ(LogLines(), c.lines);
+    EXPECT_EQ(Calls(), c.calls);
+    EXPECT_EQ(module.Gang().SinglePassLit(), c.result == 1);
+    const bool counted = c.operation == OpProgram || c.operation == OpAuto;
+    EXPECT_EQ(Driver.TotalCount, counted ? 1 : 0);
+    EXPECT_EQ(Driver.SuccessCount, counted && c.result == 1 ? 1 : 0);
+    EXPECT_EQ(Driver.FailureCount, counted && c.result != 1 ? 1 : 0);
+    EXPECT_EQ(window.counters[0], Driver.TotalCount);
+    EXPECT_EQ(window.counters[1], Driver.SuccessCount);
+    EXPECT_EQ(window.counters[2], Driver.FailureCount);
+    EXPECT_EQ(Buffer.CurrentPage, 0);
+    EXPECT_EQ(Step.CompareFile, nullptr);
+    EXPECT_EQ(DirectoryEntries(), c.operation == OpDataCompare && c.result == 1 ? std::vector<std::string>{"COMPARE.VL"}
+                                                                                : std::vector<std::string>{});
+}
+
+// clang-format off
+const SequenceCase kSequenceCases[] = {
+    {"BlankCheck",           0, OpBlankCheck,  {"Blank check ok!", T}, "R0"},
+    {"Program",              0, OpProgram,     {"Blank check ok!", "Program ok!", "Verification ok!!", T}, "R0 P R3"},
+    {"ProgramAlone",         0, OpProgram,     {"Program ok!", T}, "P", 1, kAllOperations, false, false},
+    {"ProgramBlankCheckOff", 0, OpProgram,     {"Program ok!", "Verification ok!!", T}, "P R3", 1, kAllOperations & ~OpMaskBlankCheck},
+    {"Read",                 0, OpRead,        {"Read ok!", "-Checksum : FC00h", T}, "R2"},
+    {"ReadThenVerify",       0, OpRead,        {"Read ok!", "Verification ok!!", "-Checksum : FC00h", T}, "R2 R3", 1, kAllOperations, true, true, true},
+    {"Verify",               0, OpVerify,      {"Verification ok!!", T}, "R3"},
+    {"DataCompare",          0, OpDataCompare, {"Create Data Compare file ok!", "See file name COMPARE.VL", T}, "R4"},
+    {"Erase",                0, OpErase,       {"Erase ok!", T}, "E"},
+    {"Security",           100, OpSecurity,    {"Security ok!", T}, "S"},
+    {"Encryption",         100, OpEncryption,  {"Encryption ok!", T}, "X"},
+    {"Auto",               105, OpAuto,        {"Erase ok!", "Blank check ok!", "Program ok!", "Verification ok!!", "Security ok!", T}, "E R0 P R3 S"},
+    {"AutoWithoutErase",   105, OpAuto,        {"Blank check ok!", "Program ok!", "Verification ok!!", "Security ok!", T}, "R0 P R3 S", 1, kAllOperations & ~OpMaskErase},
+    // Failures whose operation prints no report.
+    {"ReadError",            0, OpRead,        {"Read error!", "-Checksum : FC00h", T}, "R2", -1, kAllOperations, true, true, true, std::pair{FamilyEntry::Run, -1}},
+    {"EraseError",           0, OpErase,       {"Erase error!", T}, "E", -1, kAllOperations, true, true, false, std::pair{FamilyEntry::Erase, -1}},
+    {"SecurityError",      100, OpSecurity,    {"Security error!", T}, "S", -1, kAllOperations, true, true, false, std::pair{FamilyEntry::Secure, -1}},
+    {"EncryptionError",    100, OpEncryption,  {"Encryption error!", T}, "X", -1, kAllOperations, true, true, false, std::pair{FamilyEntry::Encryption, -1}},
+    {"AutoStopsAtAFailure",105, OpAuto,        {"Erase ok!", "Blank check ok!", "Program error!", T}, "E R0 P", -1, kAllOperations, true, true, false, std::pair{FamilyEntry::Program, -1}},
+    // Results that are neither 1 nor -1 leave the progress line and stop the sequence.
+    {"ReadNothingDone",      0, OpRead,        {"Reading ...", "-Checksum : FC00h", T}, "R2", 0, kAllOperations, true, true, true, std::pair{FamilyEntry::Run, 0}},
+    {"ProgramNothingDone",   0, OpProgram,     {"Blank check ok!", "Programming ...", T}, "R0 P", 0, kAllOperations, true, true, false, std::pair{FamilyEntry::Program, 0}},
+    {"EncryptionWithoutProgrammer", 0, OpEncryption, {"Encryption...", T}, "", 0},
+    {"ReadSkippedWithoutRun", 142, OpRead,     {"-Checksum : FC00h", T}, ""},
+    // Row 1's family is not registered: its slots hold the not-supported entries.
+    {"NoFamilyBlankCheck",   1, OpBlankCheck,  {"Blank checking ...", T}, "", 0},
+    {"NoFamilyProgram",      1, OpProgram,     {"Blank checking ...", T}, "", 0},
+    {"NoFamilyProgramSkipped", 1, OpProgram,   {T}, "", 1, kAllOperations, false, false},
+    {"NoFamilyReadSkipped",  1, OpRead,        {"-Checksum : FC00h", T}, ""},
+    {"NoFamilyVerify",       1, OpVerify,      {"Verifying ...", T}, "", 0},
+    {"NoFamilyDataCompare",  1, OpDataCompare, {"Data Compare ...", T}, "", 0},
+    {"NoFamilyErase",        1, OpErase,       {"Erasing ...", T}, "", 0},
+    {"NoFamilySecurity",     1, OpSecurity,    {"Securing ...", T}, "", 0},
+    {"NoFamilyAuto",         1, OpAuto,        {"Erasing ...", T}, "", 0},
+    // A step whose command the device lacks is skipped as a success.
+    {"NothingEnabled",       0, OpAuto,        {T}, "", 1, 0},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Driver, Sequences, ::testing::ValuesIn(kSequenceCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(DriverTest, ANumberThatIsNoOperationDoesNothing)
+{
+    module.Record().Enable(sim::EventKind::PortWrite);
+    EXPECT_EQ(Run(8), 0);
+    EXPECT_TRUE(Log.Lines.empty());
+    EXPECT_TRUE(module.Record().OfKind(sim::EventKind::PortWrite).empty());
+}
+
+TEST_F(DriverTest, ProgramWritesTheSplitModesBytesAndReadFillsTheBuffer)
+{
+    Config.Split = 2; // odd bytes
+    for (uint32_t a = 0; a < 2 * kUnits; ++a)
+        SetBufferByte(a, static_cast<uint8_t>(a * 7));
+    ASSERT_EQ(Run(OpProgram), 1);
+    for (uint32_t a = 0; a < kUnits; ++a)
+        ASSERT_EQ(ScriptedFamily.chips[0][a], static_cast<uint8_t>((2 * a + 1) * 7)) << a;
+
+    Config.Split = 0;
+    ScriptedFamily.chips[0][3] = 0x5A;
+    ScriptedFamily.calls.clear();
+    Log = LogState{};
+    ASSERT_EQ(Run(OpRead), 1);
+    EXPECT_EQ(BufferByte(3), 0x5A);
+    EXPECT_EQ(BufferByte(kUnits - 1), ScriptedFamily.chips[0][kUnits - 1]);
+    uint32_t sum = 0;
+    for (uint32_t a = 0; a < kUnits; ++a)
+        sum += ScriptedFamily.chips[0][a];
+    EXPECT_EQ(LogLines(), (Lines{"Read ok!", FormatText("-Checksum : %04Xh", sum & 0xFFFF), T}));
+    EXPECT_GT(window.infoRefreshes, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Failure reports.
+
+TEST_F(DriverTest, ProgramOnANonBlankDeviceStopsAtTheBlankCheckAndReportsTheUnit)
+{
+    ScriptedFamily.chips[0][0x123] = 0x7F;
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_EQ(LogLines(), (Lines{"Blank check error!", "  Chip addr: 000123h  data: 007Fh",
+                                 "Buffer addr: 000123h  data: 00FFh", T}));
+    EXPECT_EQ(Calls(), "R0");
+    EXPECT_EQ(Driver.TotalCount, 1);
+    EXPECT_EQ(Driver.FailureCount, 1);
+    EXPECT_FALSE(module.Gang().SinglePassLit());
+
+    Log = LogState{};
+    EXPECT_EQ(Run(OpBlankCheck), -1);
+    EXPECT_EQ(LogLines(), (Lines{"Blank check error!", " Chip addr: 000123h  data: 007Fh", T}));
+    EXPECT_EQ(Driver.TotalCount, 1); // a blank check is not counted
+}
+
+TEST_F(DriverTest, AFailedUnitEndsTheProgramStepWithTheValuesReadAndExpected)
+{
+    SetBufferByte(0x40, 0x00);
+    ScriptedFamily.stuckHigh[{0, 0x40}] = 0x01;
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_EQ(LogLines(), (Lines{"Blank check ok!", "Program error!", "  Chip addr: 000040h  data: 0001h",
+                                 "Buffer addr: 000040h  data: 0000h", T}));
+    EXPECT_EQ(Calls(), "R0 P");
+}
+
+TEST_F(DriverTest, APldReportsItsFailingFuse)
+{
+    UseDevice(219, KindPld);
+    test::ScriptedResult failed = test::Returning(-1);
+    failed.failAddress = 1234;
+    ScriptedFamily.script[FamilyEntry::Run].push_back(failed);
+    EXPECT_EQ(Run(OpVerify), -1);
+    EXPECT_EQ(LogLines(), (Lines{"Verification error!", " Fail address : 1234(4D2h)", T}));
+}
+
+struct AddressCase {
+    const char* name;
+    int wordWidth;
+    int split;
+    uint32_t units;
+    uint32_t chipStart;
+    uint32_t bufferStart;
+    uint32_t failing; // chip address of the bad unit
+    int operation;
+    uint32_t bufferAddress; // byte address the report shows
+};
+
+class FailureAddress : public DriverTest, public ::testing::WithParamInterface<AddressCase> {};
+
+TEST_P(FailureAddress, NamesTheFailingUnitUnderEverySplitModeAndPage)
+{
+    const AddressCase& c = GetParam();
+    UseDevice(0, KindEprom, c.wordWidth, c.units);
+    Config.Split = c.split;
+    Config.ChipStart = c.chipStart;
+    Config.BufferStart = c.bufferStart;
+    ScriptedFamily.chips[0][c.failing] = 0;
+
+    EXPECT_EQ(Run(c.operation), -1);
+    const char* blankData = c.wordWidth > 8 ? "FFFFh" : "00FFh";
+    Lines expected;
+    if (c.operation == OpBlankCheck) {
+        expected = {"Blank check error!", FormatText(" Chip addr: %06Xh  data: 0000h", c.failing), T};
+    } else {
+        expected = {c.operation == OpVerify ? "Verification error!" : "Blank check error!",
+                    FormatText("  Chip addr: %06Xh  data: 0000h", c.failing),
+                    FormatText("Buffer addr: %06Xh  data: %s", c.bufferAddress, blankData), T};
+    }
+    EXPECT_EQ(LogLines(), expected);
+}
+
+// clang-format off
+const AddressCase kAddressCases[] = {
+    // name                       width split units    chipStart bufStart  failing  operation     buffer address
+    {"Bytes",                       8,   0, 0x400,   0,      0,        0x123,   OpVerify,     0x123},
+    {"BytesFromOffsets",            8,   0, 0x400,   0x100,  0x2000,   0x180,   OpVerify,     0x2080},
+    {"Even",                        8,   1, 0x400,   0,      0,        0x123,   OpVerify,     0x246},
+    {"Odd",                         8,   2, 0x400,   0,      0,        0x123,   OpVerify,     0x247},
+    {"Word1",                       8,   4, 0x400,   0,      0,        0x123,   OpVerify,     0x48D},
+    {"Word3",                       8,   6, 0x400,   0,      0,        0x123,   OpVerify,     0x48F},
+    {"OddOnTheSecondPage",          8,   2, 0x9000,  0,      0,        0x8010,  OpVerify,     0x10021},
+    {"StartInPageOnTheSecondPage",  8,   0, 0x400,   0,      0x1FFF0,  0x20,    OpVerify,     0x20010},
+    {"OddFromAStartInPage",         8,   2, 0x400,   0,      0x30,     0x10,    OpVerify,     0x51},
+    {"Words",                      16,   0, 0x400,   0,      0,        0x123,   OpVerify,     0x246},
+    {"WordsOdd",                   16,   2, 0x400,   0,      0,        0x123,   OpVerify,     0x48E},
+    {"WordsOnTheSecondPage",       16,   0, 0x9000,  0,      0,        0x8010,  OpVerify,     0x10020},
+    {"WordsFromAStartInPage",      16,   0, 0x400,   0,      0x20,     0x10,    OpVerify,     0x40},
+    {"BlankCheckOdd",               8,   2, 0x400,   0,      0,        0x123,   OpBlankCheck, 0},
+    {"BlankCheckWordsPastAPage",   16,   0, 0x9000,  0,      0,        0x8010,  OpBlankCheck, 0},
+    {"BlankCheckOfProgramOdd",      8,   2, 0x400,   0,      0,        0x123,   OpProgram,    0x247},
+    {"BlankCheckOfProgramWord2",   16,   5, 0x400,   0x10,   0x100,    0x20,    OpProgram,    0x100 + 2 * (0x10 * 4 + 2)},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Driver, FailureAddress, ::testing::ValuesIn(kAddressCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// ---------------------------------------------------------------------------
+// Verify at two supply levels.
+
+TEST_F(DriverTest, VerifyAtTwoLevelsLogsALineForEachLevel)
+{
+    Device.VerifyVcc1 = 45;
+    Device.VerifyVcc2 = 55;
+    EXPECT_EQ(Run(OpVerify), 1);
+    EXPECT_EQ(LogLines(), (Lines{"Verification ok!!", " VCCL(4.5V) Verification ok!", " VCCL(5.5V) Verification ok!", T}));
+    EXPECT_EQ(Calls(true), "R3/45 R3/55");
+}
+
+TEST_F(DriverTest, VerifyAtTwoLevelsStopsAtTheFirstLevelThatFails)
+{
+    Device.VerifyVcc1 = 45;
+    Device.VerifyVcc2 = 55;
+    ScriptedFamily.weak.push_back({0, 0x10, 55, 0x80});
+    EXPECT_EQ(Run(OpVerify), -1);
+    EXPECT_EQ(LogLines(), (Lines{"Verification error!", " VCCL(4.5V) Verification ok!", " VCCL(5.5V) Verification error!",
+                                 "  Chip addr: 000010h  data: 007Fh", "Buffer addr: 000010h  data: 00FFh", T}));
+
+    Log = LogState{};
+    ScriptedFamily.calls.clear();
+    ScriptedFamily.weak[0].vcc = 45;
+    EXPECT_EQ(Run(OpVerify), -1);
+    EXPECT_EQ(LogLines(), (Lines{"Verification error!", " VCCL(4.5V) Verification error!",
+                                 "  Chip addr: 000010h  data: 007Fh", "Buffer addr: 000010h  data: 00FFh", T}));
+    EXPECT_EQ(Calls(true), "R3/45");
+}
+
+// ---------------------------------------------------------------------------
+// The data-compare report.
+
+TEST_F(DriverTest, CompareReportOfAByteDeviceListsEachDifference)
+{
+    SetBufferByte(0x10, 0x00);
+    SetBufferByte(kUnits - 1, 0x5A);
+    ScriptedFamily.chips[0][0x20] = 0x12;
+    EXPECT_EQ(Run(OpDataCompare), 1);
+    EXPECT_EQ(test::ReadFileBytes("COMPARE.VL"), BytesOf(kReportHeader + "00000010h:(00)-(FF)\r\n"
+                                                                           "00000020h:(FF)-(12)\r\n"
+                                                                           "000003FFh:(5A)-(FF)\r\n"));
+    EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"COMPARE.VL"});
+}
+
+TEST_F(DriverTest, CompareReportOfAWordDeviceCountsUnitsAcrossPages)
+{
+    UseDevice(0, KindEprom, 16, 0x9000);
+    SetBufferByte(0x20, 0x34);
+    SetBufferByte(0x21, 0x12);
+    ScriptedFamily.chips[0][0x8010] = 0xABCD;
+    EXPECT_EQ(Run(OpDataCompare), 1);
+    EXPECT_EQ(test::ReadFileBytes("COMPARE.VL"), BytesOf(kReportHeader + "00000010h:(1234)-(FFFF)\r\n"
+                                                                           "00008010h:(FFFF)-(ABCD)\r\n"));
+}
+
+TEST_F(DriverTest, CompareOfAnEqualDeviceWritesOnlyTheHeaderAndAFailedOneKeepsThePreviousReport)
+{
+    EXPECT_EQ(Run(OpDataCompare), 1);
+    EXPECT_EQ(test::ReadFileBytes("COMPARE.VL"), BytesOf(kReportHeader));
+
+    Log = LogState{};
+    ScriptedFamily.chips[0][1] = 0;
+    ScriptedFamily.script[FamilyEntry::Run].push_back(test::Returning(-1));
+    EXPECT_EQ(Run(OpDataCompare), -1);
+    EXPECT_EQ(LogLines(), (Lines{"Data Compare error!", T}));
+    EXPECT_EQ(test::ReadFileBytes("COMPARE.VL"), BytesOf(kReportHeader));
+    EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"COMPARE.VL"});
+}
+
+TEST_F(DriverTest, AReportThatCannotBeCreatedFailsTheCompareWithTheSystemText)
+{
+    std::filesystem::remove(dir_.Path()); // the current directory is gone
+    EXPECT_EQ(Run(OpDataCompare), -1);
+    EXPECT_EQ(LogLines(), (Lines{std::strerror(ENOENT), T}));
+    EXPECT_EQ(Calls(), "");
+}
+
+// Lowers the file-size limit to `bytes` for the life of the object; writes
+// beyond it then fail (EFBIG) instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit lowered = previous_;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+TEST_F(DriverTest, AWriteErrorOnTheReportIsAnError)
+{
+    // Once the pass has begun (the header is buffered, the page window written
+    // back), nothing more fits on the disk. With one difference the lines are
+    // still buffered when the pass ends and the error comes with the flush; with
+    // a difference in every unit it comes during the pass.
+    for (const uint32_t differing : {1u, kUnits}) {
+        Log = LogState{};
+        for (uint32_t a = 0; a < differing; ++a)
+            ScriptedFamily.chips[0][a] = 0;
+        std::optional<FileSizeLimit> limit;
+        window.onProcessEvents = [&] { if (!limit) limit.emplace(16); };
+        EXPECT_EQ(DataCompareStep(&stepLine_), -1) << differing;
+        limit.reset();
+        window.onProcessEvents = nullptr;
+        EXPECT_EQ(LogLines(), (Lines{"Data Compare error!", "Disk write failure."})) << differing;
+        EXPECT_TRUE(DirectoryEntries().empty()) << differing;
+        EXPECT_EQ(Step.CompareFile, nullptr);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The gang adapter.
+
+TEST_F(DriverTest, AGangOfFourChecksAndVerifiesEverySocketAndLightsEveryLamp)
+{
+    UseGang(3);
+    SetBufferByte(7, 0x42);
+    EXPECT_EQ(Run(OpProgram), 1);
+    EXPECT_EQ(LogLines(), (Lines{"Soclet1 Blank check ok!", "Soclet2 Blank check ok!", "Soclet3 Blank check ok!",
+                                 "Soclet4 Blank check ok!", "Program ok!", "Soclet1 Verification ok!!",
+                                 "Soclet2 Verification ok!!", "Soclet3 Verification ok!!", "Soclet4 Verification ok!!", T}));
+    EXPECT_EQ(Calls(), "R0 R0@1 R0@2 R0@3 P R3 R3@1 R3@2 R3@3");
+    for (int s = 0; s < 4; ++s)
+        EXPECT_EQ(ScriptedFamily.chips[static_cast<size_t>(s)][7], 0x42u) << s;
+    EXPECT_EQ(LitGangLamps(), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_FALSE(module.Gang().SinglePassLit());
+    EXPECT_EQ(Driver.TotalCount, 4);
+    EXPECT_EQ(Driver.SuccessCount, 4);
+}
+
+TEST_F(DriverTest, AGangSocketThatFailsVerifyFailsTheStepAndKeepsItsLampOff)
+{
+    UseGang(3);
+    Device.VerifyVcc1 = Device.VerifyVcc2 = 45; // socket 3's unit 30h fails only there
+    ScriptedFamily.weak.push_back({2, 0x30, 45, 0x01});
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_EQ(LogLines(), (Lines{"Soclet1 Blank check ok!", "Soclet2 Blank check ok!", "Soclet3 Blank check ok!",
+                                 "Soclet4 Blank check ok!", "Program ok!", "Soclet1 Verification ok!!",
+                                 "Soclet2 Verification ok!!", "Soclet3 Verification error!", "Soclet4 Verification ok!!", T}));
+    EXPECT_EQ(Step.SocketResult, (std::array<int32_t, 8>{1, 1, -1, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(LitGangLamps(), (std::vector<int>{0, 1, 3}));
+    EXPECT_EQ(Driver.TotalCount, 4);
+    EXPECT_EQ(Driver.FailureCount, 4);
+}
+
+TEST_F(DriverTest, AGangSocketThatIsNotBlankFailsTheBlankCheck)
+{
+    UseGang(3);
+    ScriptedFamily.chips[1][0] = 0x00;
+    EXPECT_EQ(Run(OpBlankCheck), -1);
+    EXPECT_EQ(LogLines(), (Lines{"Soclet1 Blank check ok!", "Soclet2 Blank check error!", "Soclet3 Blank check ok!",
+                                 "Soclet4 Blank check ok!", T}));
+    EXPECT_EQ(LitGangLamps(), (std::vector<int>{0, 2, 3}));
+
+    // Inside a program operation the failed blank check stops the sequence:
+    // nothing is programmed, so no socket is done.
+    Log = LogState{};
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_EQ(LogLines().size(), 5u);
+    EXPECT_EQ(LitGangLamps(), std::vector<int>{});
+}
+
+TEST_F(DriverTest, AGangSizeWithoutTheAdapterIsRefused)
+{
+    UseGang(3);
+    module.Gang().fitted = false;
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_EQ(LogLines(), (Lines{"Change Adaper to VGA-8."}));
+    EXPECT_EQ(Calls(), "");
+    EXPECT_EQ(Driver.TotalCount, 0);
+}
+
+TEST_F(DriverTest, ADeviceWithoutTheGangFlagForgetsAnEarlierAdapter)
+{
+    Config.GangAdapter = 1; // sensed for an earlier gang device
+    EXPECT_EQ(Run(OpBlankCheck), 1);
+    EXPECT_EQ(Config.GangAdapter, 0);
+    EXPECT_TRUE(module.Gang().SinglePassLit());
+    EXPECT_EQ(LitGangLamps(), std::vector<int>{});
+
+    Config.GangAdapter = 1;
+    Config.GangSize = 1;
+    EXPECT_EQ(Run(OpBlankCheck), -1);
+    EXPECT_EQ(Log.Lines.back(), "Change Adaper to VGA-8.");
+}
+
+// ---------------------------------------------------------------------------
+// The user break.
+
+TEST_F(DriverTest, AUserBreakEndsTheProgramStepAsAFailure)
+{
+    // The user presses the break while the program pass lets events through.
+    window.onProcessEvents = [] {
+        if (ScriptedFamily.running == FamilyEntry::Program)
+            Step.UserBreak = 1;
+    };
+    SetBufferByte(0x200, 0x00);
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_EQ(LogLines(), (Lines{"Blank check ok!", "Program error!", "  Chip addr: 000000h  data: 0000h",
+                                 "Buffer addr: 000000h  data: 0000h", T}));
+    EXPECT_EQ(Calls(), "R0 P");
+    EXPECT_EQ(ScriptedFamily.chips[0][0x200], 0xFFu);
+    EXPECT_EQ(Driver.FailureCount, 1);
+
+    // The next operation starts with the flag cleared.
+    window.onProcessEvents = nullptr;
+    Log = LogState{};
+    EXPECT_EQ(Run(OpBlankCheck), 1);
+    EXPECT_EQ(LogLines(), (Lines{"Blank check ok!", T}));
+}
+
+// ---------------------------------------------------------------------------
+// Preparation.
+
+TEST_F(DriverTest, WithoutAProgrammerNothingRuns)
+{
+    InstallPort(nullptr);
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_EQ(LogLines(), (Lines{"Can not be executed with Communication Error!"}));
+    EXPECT_EQ(Calls(), "");
+    EXPECT_EQ(Driver.TotalCount, 0);
+    InstallPort(&module);
+}
+
+TEST_F(DriverTest, AFailedImageDownloadFailsTheOperation)
+{
+    Device.DownloadNumber = 12; // not in the library
+    EXPECT_EQ(Run(OpBlankCheck), -1);
+    EXPECT_EQ(LogLines(), (Lines{"Not Ready!"}));
+    EXPECT_EQ(Calls(), "");
+}
+
+TEST_F(DriverTest, TheInsertionTestRunsOnThePinImageBeforeTheDevicesOwn)
+{
+    Config.InsertTest = 1;
+    module.Record().Enable(sim::EventKind::Download);
+    EXPECT_EQ(Run(OpBlankCheck), -1);
+    EXPECT_EQ(LogLines(), (Lines{"Insert device."}));
+    EXPECT_EQ(Calls(), "");
+
+    Log = LogState{};
+    module.Socket().InsertCentred(std::make_unique<sim::PassiveChip>(28, std::vector<int>{28}, std::vector<int>{14}));
+    EXPECT_EQ(Run(OpBlankCheck), 1);
+    EXPECT_EQ(LogLines(), (Lines{"Blank check ok!", T}));
+    // The pin image once (it stays loaded after the refusal), then the device's.
+    const auto downloads = module.Record().OfKind(sim::EventKind::Download);
+    ASSERT_EQ(downloads.size(), 2u);
+    EXPECT_EQ(downloads[0].a, static_cast<uint32_t>(sim::ImageClassIndex(sim::TaggedImage("pins"))));
+    EXPECT_EQ(downloads[1].a, 0xFFFFFFFFu);
+    EXPECT_EQ(Link.CurrentDownloadNumber, kDeviceImage);
+
+    // A device on an adapter other than P, Q and R is not tested.
+    module.Socket().Remove();
+    Device.AdapterCode = 'X';
+    EXPECT_EQ(Run(OpBlankCheck), 1);
+}
+
+// ---------------------------------------------------------------------------
+// The Option command and the counters.
+
+TEST_F(DriverTest, TheOptionCommandOpensTheRowsDialogAfterThePreparation)
+{
+    UseDevice(100);
+    const int refreshes = window.infoRefreshes;
+    RunOptionCommand(&stepLine_);
+    EXPECT_EQ(Calls(), "O");
+    EXPECT_GT(window.infoRefreshes, refreshes);
+    EXPECT_TRUE(Log.Lines.empty());
+
+    UseDevice(0); // no dialog
+    RunOptionCommand(&stepLine_);
+    EXPECT_EQ(Calls(), "");
+    EXPECT_TRUE(Log.Lines.empty());
+
+    UseDevice(100);
+    InstallPort(nullptr);
+    RunOptionCommand(&stepLine_);
+    EXPECT_EQ(Calls(), "");
+    EXPECT_EQ(LogLines(), (Lines{"Can not be executed with Communication Error!"}));
+    InstallPort(&module);
+}
+
+TEST_F(DriverTest, CountersAddUpUntilCleared)
+{
+    EXPECT_EQ(Run(OpProgram), 1);
+    ScriptedFamily.chips[0][0] = 0;
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_EQ(Run(OpVerify), -1);
+    EXPECT_EQ((std::array{Driver.TotalCount, Driver.SuccessCount, Driver.FailureCount}), (std::array{2, 1, 1}));
+    EXPECT_EQ((std::array{window.counters[0], window.counters[1], window.counters[2]}), (std::array{2, 1, 1}));
+    ClearCounters();
+    EXPECT_EQ((std::array{Driver.TotalCount, Driver.SuccessCount, Driver.FailureCount}), (std::array{0, 0, 0}));
+    EXPECT_EQ((std::array{window.counters[0], window.counters[1], window.counters[2]}), (std::array{0, 0, 0}));
+}
+
+} // namespace
+} // namespace velora
