@@ -8,27 +8,41 @@ namespace velora::sim {
 namespace {
 
 // clang-format off
-// Package pins of A0-A10 and DQ0-DQ7.
-constexpr uint8_t kAddressPins[11] = {8, 7, 6, 5, 4, 3, 2, 1, 23, 22, 19};
-constexpr uint8_t kDataPins[8]     = {9, 10, 11, 13, 14, 15, 16, 17};
+constexpr SramType kSramTypes[] = {
+    // name     pins Vcc Gnd bits  A0 ...                                                   DQ0-DQ7                        /CS /OE /WE CE2
+    {"6116",    24,  24, 12, 11, {8, 7, 6, 5, 4, 3, 2, 1, 23, 22, 19},                      {9, 10, 11, 13, 14, 15, 16, 17},  18, 20, 21,  0},
+    {"6264",    28,  28, 14, 13, {10, 9, 8, 7, 6, 5, 4, 3, 25, 24, 21, 23, 2},              {11, 12, 13, 15, 16, 17, 18, 19}, 20, 22, 27, 26},
+    {"62256",   28,  28, 14, 15, {10, 9, 8, 7, 6, 5, 4, 3, 25, 24, 21, 23, 2, 26, 1},       {11, 12, 13, 15, 16, 17, 18, 19}, 20, 22, 27,  0},
+    {"628128",  32,  32, 16, 17, {12, 11, 10, 9, 8, 7, 6, 5, 27, 26, 23, 25, 4, 28, 3, 31, 2}, {13, 14, 15, 17, 18, 19, 20, 21}, 22, 24, 29, 30},
+};
 // clang-format on
-constexpr int kChipSelect = 18;
-constexpr int kOutputEnable = 20;
-constexpr int kWriteEnable = 21;
 
 } // namespace
 
-int Sram6116::Address(const ChipView& view) const
+const SramType* FindSramType(std::string_view name)
+{
+    for (const SramType& t : kSramTypes)
+        if (name == t.name)
+            return &t;
+    return nullptr;
+}
+
+SramChip::SramChip(const SramType& type)
+    : SimChip(type.pins, {type.vccPin}, {type.gndPin}), type_(type), cells_(size_t{1} << type.addressBits, 0)
+{
+}
+
+int SramChip::Address(const ChipView& view) const
 {
     int address = 0;
-    for (int i = 0; i < 11; ++i)
-        address |= view.Level(kAddressPins[i]) ? 1 << i : 0;
+    for (int i = 0; i < type_.addressBits; ++i)
+        address |= view.Level(type_.addressPins[i]) ? 1 << i : 0;
     return address;
 }
 
-uint8_t Sram6116::Cell(int address) const
+uint8_t SramChip::Cell(int address) const
 {
-    if (address < 0 || address >= kCells)
+    if (address < 0 || address >= Cells())
         return 0;
     uint8_t value = cells_[static_cast<size_t>(address)];
     if (address == stuck.address) {
@@ -38,7 +52,7 @@ uint8_t Sram6116::Cell(int address) const
     return value;
 }
 
-void Sram6116::Sense(const ChipView& view)
+void SramChip::Sense(const ChipView& view)
 {
     const bool powered = view.SupplyMillivolts() >= kPoweredMv;
     if (!powered) {
@@ -49,27 +63,34 @@ void Sram6116::Sense(const ChipView& view)
         return;
     }
     powered_ = true;
-    const bool selected = !view.Level(kChipSelect);
-    const bool writing = selected && !view.Level(kWriteEnable);
-    driving_ = selected && !writing && !view.Level(kOutputEnable);
+    const bool selected =
+        !view.Level(type_.chipSelect) && (type_.chipEnable2 == 0 || view.Level(type_.chipEnable2));
+    const bool writing = selected && !view.Level(type_.writeEnable);
+    driving_ = selected && !writing && !view.Level(type_.outputEnable);
     const int address = Address(view);
     if (writing) {
         uint8_t value = 0;
         for (int i = 0; i < 8; ++i)
-            value |= view.Level(kDataPins[i]) ? static_cast<uint8_t>(1u << i) : 0;
+            value |= view.Level(type_.dataPins[i]) ? static_cast<uint8_t>(1u << i) : 0;
         cells_[static_cast<size_t>(address)] = value;
     }
     out_ = Cell(address);
 }
 
-ChipOutput Sram6116::Output(int packagePin) const
+ChipOutput SramChip::Output(int packagePin) const
 {
     if (!driving_)
         return {};
     for (int i = 0; i < 8; ++i)
-        if (kDataPins[i] == packagePin)
+        if (type_.dataPins[i] == packagePin)
             return {((out_ >> i) & 1) ? Drive::High : Drive::Low, 0};
     return {};
+}
+
+std::unique_ptr<SramChip> MakeSram(std::string_view name)
+{
+    const SramType* type = FindSramType(name);
+    return type ? std::make_unique<SramChip>(*type) : nullptr;
 }
 
 } // namespace velora::sim

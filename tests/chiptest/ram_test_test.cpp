@@ -8,6 +8,8 @@
 #include "sim/dram_chip.h"
 #include "sim/ram_image.h"
 #include "sim/sram_chip.h"
+#include "link/detect.h"
+#include "link/registers.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +29,10 @@ constexpr int k6116 = 7;
 
 class RamTest : public test::ChipTestFixture {
 protected:
-    sim::Sram6116* Insert6116()
+    sim::SramChip* Insert6116() { return InsertSram("6116"); }
+    sim::SramChip* InsertSram(const char* name)
     {
-        return static_cast<sim::Sram6116*>(module.Socket().InsertCentred(std::make_unique<sim::Sram6116>()));
+        return static_cast<sim::SramChip*>(module.Socket().InsertCentred(sim::MakeSram(name)));
     }
     sim::DramChip* InsertDram(const char* name)
     {
@@ -87,7 +90,7 @@ TEST(RamTypes, EveryRowPowersItsChipOnTwoPinsOfItsOwnPackage)
 
 TEST_F(RamTest, AGood6116PassesAndTheStatusBarIsCleared)
 {
-    sim::Sram6116* chip = Insert6116();
+    sim::SramChip* chip = Insert6116();
     EXPECT_EQ(RamTestClick(k6116), RamTestGood);
     EXPECT_EQ(Lines(), std::vector<std::string>{"Good Memory!"});
     EXPECT_FALSE(chip->Powered());
@@ -101,7 +104,7 @@ TEST_F(RamTest, AGood6116PassesAndTheStatusBarIsCleared)
 
 TEST_F(RamTest, AStuckBitFailsAtItsStep)
 {
-    sim::Sram6116* chip = Insert6116();
+    sim::SramChip* chip = Insert6116();
     chip->stuck = {0x123, 4, false}; // stuck at 0: the 55h read of its step fails
     RecordReads();
     EXPECT_EQ(RamTestClick(k6116), RamTestDefective);
@@ -165,6 +168,65 @@ TEST_F(RamTest, DramStuckBitsAndTheWrongChip)
     InsertDram("4164");
     EXPECT_EQ(RunRamTest(k41464), RamTestDefective);
     EXPECT_EQ(dynamic_cast<sim::DramImage*>(module.Image())->Address(), 0u);
+}
+
+TEST_F(RamTest, EveryTypeReachesItsChipAndFailsAtAStuckCell)
+{
+    // Each type with its chip, a cell of step 21h stuck low in bit 0: the first
+    // read of that step fails, so every step before it passed.
+    // clang-format off
+    const std::pair<int, const char*> types[] = {
+        {0, "4164"}, {1, "41256"}, {2, "41000"}, {3, "44000"}, {4, "41416"}, {5, "41464"}, {6, "414256"},
+        {7, "6116"}, {8, "6264"}, {9, "62256"}, {10, "628128"},
+    };
+    // clang-format on
+    RecordReads();
+    for (const auto& [t, name] : types) {
+        const bool dram = RamTypeTable[t].Kind != RamSramX8;
+        if (dram)
+            InsertDram(name)->stuck = {RamTypeTable[t].Kind == RamDramX4 ? 8 * 0x21 + 1 : 0x21, 0, false};
+        else
+            InsertSram(name)->stuck = {0x21, 0, false};
+        module.Record().Clear();
+        EXPECT_EQ(RunRamTest(t), RamTestDefective) << name;
+        EXPECT_EQ(DataReads().size(), 2u * 0x21 + 1) << name;
+    }
+}
+
+TEST_F(RamTest, TheStaticRamImageDrivesEveryAddressLineOfEachPackage)
+{
+    // Each address bit alone, with the type's preset bits, lands in its own cell.
+    // clang-format off
+    const struct {
+        int type;
+        const char* chip;
+        uint32_t preset;
+    } cases[] = {
+        {7, "6116", 0}, {8, "6264", 0x2000}, {9, "62256", 0}, {10, "628128", 0x60000},
+    };
+    // clang-format on
+    ASSERT_EQ(DetectProgrammer(DetectQuiet), 1);
+    ASSERT_EQ(DownloadConfiguration(350), 1);
+    for (const auto& c : cases) {
+        sim::SramChip* chip = InsertSram(c.chip);
+        ResetProgrammer();
+        SetupRamSocket(c.type);
+        WriteReg(4, 3);
+        int bits = 0;
+        while ((1 << bits) < chip->Cells())
+            ++bits;
+        for (int bit = 0; bit < bits; ++bit) {
+            const uint32_t address = c.preset | (1u << bit);
+            WriteReg(0, address & 0xFF);
+            WriteReg(1, (address >> 8) & 0xFF);
+            WriteReg(2, (address >> 16) & 0xFF);
+            WriteReg(3, bit + 1);
+        }
+        for (int bit = 0; bit < bits; ++bit)
+            EXPECT_EQ(chip->Cell(1 << bit), bit + 1) << c.chip << " A" << bit;
+        ReleaseRamSocket(c.type);
+        ResetProgrammer();
+    }
 }
 
 TEST_F(RamTest, AUserBreakEndsTheWalk)

@@ -245,7 +245,7 @@ TEST_F(ChipTestForms, RamTestListsTheTypesAndLogsTheResult)
     EXPECT_EQ(types->currentRow(), 0);
     EXPECT_EQ(types->item(7)->text(), "SRAM6116(2K*8)");
 
-    module.Socket().InsertCentred(std::make_unique<sim::Sram6116>());
+    module.Socket().InsertCentred(sim::MakeSram("6116"));
     QTimer::singleShot(0, [&] {
         types->setCurrentRow(7);
         Child<QPushButton>(&dialog, "ButtonTest")->click();
