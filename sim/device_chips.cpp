@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sim/device_chips.h"
 
+#include "device/device_record.h"
 #include "sim/eprom_chip.h"
+#include "sim/pld_chips.h"
 #include "sim/sim_module.h"
 
 #include <span>
@@ -10,9 +12,16 @@ namespace velora::sim {
 
 namespace {
 
+// A blank serial-row PLD for the GAL-type and ID-byte families.
+std::unique_ptr<SimChip> MakePldChip(const DeviceRecord& device)
+{
+    return MakePldChipFor(device.AlgorithmNumber);
+}
+
 // clang-format off
 constexpr DeviceChipFactory kDeviceChipFactories[] = {
     MakeEpromChip, // EPROM pulse programming: algorithms 0, 3, 4, 65, 66, 301, 302
+    MakePldChip,   // GAL-type and ID-byte PLDs: algorithms 207, 208, 219-227, 231
 };
 // clang-format on
 

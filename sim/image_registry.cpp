@@ -3,6 +3,7 @@
 
 #include "sim/eprom_images.h"
 #include "sim/pin_image.h"
+#include "sim/pld_image.h"
 #include "sim/ram_image.h"
 
 namespace velora::sim {
@@ -24,6 +25,11 @@ constexpr ImageClass kImageClasses[] = {
     {"eprom16",  CreateEprom16Image},
     {"eprom8v",  CreateEprom8VariantImage},
     {"eprom16p", CreateEprom16PulseImage},
+    {"gal20",    CreateGal20Image},
+    {"gal24",    CreateGal24Image},
+    {"gal28",    CreateGal28Image},
+    {"idpld20",  CreateIdPld20Image},
+    {"idpld24",  CreateIdPld24Image},
     {"sram8",    CreateSramImage},
     {"dram1-16", CreateDram1Pins16Image},
     {"dram1-18", CreateDram1Pins18Image},

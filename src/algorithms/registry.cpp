@@ -2,8 +2,14 @@
 //
 // Every device-family module of the product, in one list. Adding a family means
 // adding its module file and its descriptor here (see docs/adding-a-family.md).
-#include "algorithms/memory/eprom_pulse.h"
 #include "shell/algorithm_table.h"
+
+#include "algorithms/logic/gal16v8.h"
+#include "algorithms/logic/gal22v10.h"
+#include "algorithms/logic/gal6001.h"
+#include "algorithms/logic/pld16v8_id_byte.h"
+#include "algorithms/logic/pld20ra10_no_id.h"
+#include "algorithms/memory/eprom_pulse.h"
 
 namespace velora {
 
@@ -18,6 +24,18 @@ const FamilyModule* const kFamilies[] = {
     &EeEprom16Module,
     &PinEprom8KModule,
     &PinEprom16KModule,
+    // GAL-type and ID-byte PLDs
+    &Pld16V8IdByteFamily,
+    &Pld20V8IdByteFamily,
+    &Gal16V8Family,
+    &Gal20V8Family,
+    &Gal18V10Family,
+    &Gal20RA10Family,
+    &Gal22V10Family,
+    &Gal6001Family,
+    &Gal20XV10Family,
+    &Gal26CV12Family,
+    &Pld20RA10NoIdFamily,
     nullptr,
 };
 

@@ -61,6 +61,9 @@ struct BufferState {
     /// The vector test's and the IC test's vector lists.
     std::array<std::vector<uint8_t>, 2> VectorBuffer;
     std::array<uint8_t, kEncTableBytes> EncTable = ErasedEncTable();
+    /// 1: the encryption dialog's decoding is on (the Run entries decode what they
+    /// read with EncTable); shown in the main window's information panel.
+    int32_t EncMode = 0;
 
     /// 0: a GAL-type device programmed as itself; 1-21: the simple PAL type it
     /// emulates (index into the type list of the PAL-type option dialog).

@@ -7,6 +7,7 @@
 #include "device/device_record.h"
 
 #include "device/device_tables.h"
+#include "dialogs/pal_type_option.h"
 #include "shell/algorithm_table.h"
 #include "shell/config_options.h"
 #include "shell/log.h"
@@ -212,6 +213,9 @@ bool ApplyDeviceRecord(const DeviceListEntry& entry)
     if ((Device.DeviceFlags & DeviceFlagGang) == 0)
         Config.GangSize = 0;
     ApplyAlgorithmQuirks();
+    // The PAL type chosen for an earlier device stays chosen; its sizes replace
+    // the library's again, so the fuse map and the sizes agree.
+    ReapplyPalEmulation();
     return true;
 }
 

@@ -81,6 +81,14 @@ void LogMessage(const char* format, ...)
     AppendLine(std::move(line));
 }
 
+void ClearLog()
+{
+    const int count = static_cast<int>(Log.Lines.size());
+    Log.RemovedLines += count;
+    Log.Lines.clear();
+    Window().LogTrimmed(count);
+}
+
 LogLineNumber LogNextLineNumber()
 {
     return Log.RemovedLines + static_cast<LogLineNumber>(Log.Lines.size());

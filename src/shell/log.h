@@ -31,6 +31,10 @@ extern LogState Log;
 /// more than 500 lines, removes the oldest 100 and appends an empty line.
 void LogMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+/// Removes every line (the main window's log starts empty). Their numbers stay
+/// taken, so a number handed out earlier never names a later line.
+void ClearLog();
+
 /// The number the next appended line will get. A step takes it before writing its
 /// progress line, and later passes it to LogReplaceLine.
 LogLineNumber LogNextLineNumber();

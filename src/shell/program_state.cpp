@@ -2,17 +2,20 @@
 #include "shell/program_state.h"
 
 #include "algorithms/memory/eprom_pulse.h"
+#include "algorithms/logic/gal_common.h"
 #include "buffer/buffer_state.h"
 #include "buffer/step_state.h"
 #include "chiptest/chiptest_state.h"
 #include "device/device_record.h"
 #include "device/library.h"
 #include "dialogs/fill_copy.h"
+#include "dialogs/pal_type_option.h"
 #include "link/link_state.h"
 #include "shell/algorithm_table.h"
 #include "shell/config_options.h"
 #include "shell/log.h"
 #include "shell/operation_driver.h"
+#include "shell/startup.h"
 
 namespace velora {
 
@@ -28,8 +31,11 @@ void ResetProgramState()
     Buffer = BufferState{};
     Step = StepState{};
     Driver = DriverState{};
+    Shell = ShellState{};
     EpromPulse = EpromPulseState{};
     FillCopy = FillCopyState{};
+    LogicFamilies = LogicFamilyState{};
+    PalTypeOption = PalTypeOptionState{};
     ChipTest = ChipTestState{};
 }
 

@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/project_dialog.h"
 
-#include "shell/config_file_adapter.h"
 #include "shell/config_options.h"
 #include "shell/log.h"
-#include "shell/window_interface.h"
 
 namespace velora {
 
@@ -33,30 +31,6 @@ std::string ProjectDescriptionText()
         if (!(stored[i] == '\r' && i + 1 < stored.size() && stored[i + 1] == '\n'))
             text += stored[i];
     return text;
-}
-
-int SaveProjectFile(const std::string& fileName)
-{
-    const int code = SaveConfiguration(fileName, 1);
-    if (code == 0)
-        LogMessage("Project file saved!");
-    else
-        PrintErrorMessage(code);
-    return code;
-}
-
-int LoadProjectFile(const std::string& fileName)
-{
-    const int code = LoadConfiguration(fileName, 1);
-    if (code != 0) {
-        LogMessage("Illegal Project File!");
-        return code;
-    }
-    LogMessage("Author : %s", Config.ProjectAuthor.c_str());
-    LogMessage("Discription : %s", Config.ProjectDescription.c_str());
-    LogMessage("Project file loaded!");
-    Window().RefreshInfoPanel();
-    return code;
 }
 
 } // namespace velora

@@ -27,16 +27,7 @@ void TakeProjectTexts(std::string_view author, std::string_view description);
 /// Windows ("\r\n") become plain ones.
 std::string ProjectDescriptionText();
 
-/// Writes the project file `fileName` (SaveConfiguration with the project flag).
-/// Logs "Project file saved!" on success and the error text otherwise; returns
-/// SaveConfiguration's code.
-int SaveProjectFile(const std::string& fileName);
-
-/// Reads the project file `fileName` (LoadConfiguration with the project flag).
-/// Logs "Illegal Project File!" on failure; on success "Author : %s",
-/// "Discription : %s" and "Project file loaded!", and redraws the information
-/// panel. Returns LoadConfiguration's code; on 0 the main window goes on to
-/// enable the device's commands and select the buffer editor.
-int LoadProjectFile(const std::string& fileName);
+/// SaveProjectFile and LoadProjectFile, which the project commands call, are in
+/// shell/file_commands.h.
 
 } // namespace velora

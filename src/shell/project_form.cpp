@@ -2,6 +2,7 @@
 #include "shell/project_form.h"
 
 #include "shell/config_options.h"
+#include "shell/file_commands.h"
 #include "shell/project_dialog.h"
 
 #include <QGridLayout>

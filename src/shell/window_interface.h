@@ -14,6 +14,11 @@ namespace velora {
 enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MessageAnswer { Ok, Cancel, Yes, No };
 
+/// The option dialogs a family's option entry opens.
+enum class OptionDialog {
+    PalType, // TOptRal
+};
+
 class WindowInterface {
 public:
     virtual ~WindowInterface() = default;
@@ -40,6 +45,9 @@ public:
     }
     /// The device or settings changed: redraw the information panel.
     virtual void RefreshInfoPanel() {}
+    /// Shows an option dialog modally, placed beside the main window; it returns
+    /// when the dialog has closed. The dialog's logic is the core's.
+    virtual void ShowOptionDialog(OptionDialog dialog) { (void)dialog; }
     /// The program counters of the main window changed.
     virtual void ShowCounters(int total, int success, int failure) { (void)total, (void)success, (void)failure; }
 };

@@ -2,7 +2,7 @@
 #include "shell/about_form.h"
 #include "shell/project_form.h"
 
-#include "shell/config_file_adapter.h"
+#include "shell/file_commands.h"
 #include "shell/config_options.h"
 #include "shell/log.h"
 #include "shell/program_state.h"
@@ -83,12 +83,8 @@ TEST_F(ProjectFormTest, OkSavesTheProject)
     });
     const bool saved = TProject::SaveProject(nullptr, file);
     EXPECT_EQ(Config.ProjectAuthor, "Ann");
-#ifdef VELORA_CONFIG_FILE_STAND_IN
-    EXPECT_FALSE(saved); // nothing to write with yet, and nothing claims it
-#else
     EXPECT_TRUE(saved);
     EXPECT_TRUE(std::filesystem::exists(file));
-#endif
 }
 
 TEST(AboutForm, ShowsTheNameAndRevision)

@@ -46,6 +46,12 @@ public:
         return WindowInterface::ShowMessage(text, caption, buttons);
     }
     void RefreshInfoPanel() override { ++infoRefreshes; }
+    void ShowOptionDialog(OptionDialog dialog) override
+    {
+        optionDialogs.push_back(dialog);
+        if (onOptionDialog)
+            onOptionDialog(dialog);
+    }
     void ShowCounters(int total, int success, int failure) override
     {
         counters[0] = total;
@@ -62,6 +68,9 @@ public:
     int infoRefreshes = 0;
     int counters[3]{};
     std::vector<std::string> messages;
+    std::vector<OptionDialog> optionDialogs;
+    /// Runs inside ShowOptionDialog: what the user does in the dialog.
+    std::function<void(OptionDialog)> onOptionDialog;
     std::deque<MessageAnswer> answers;
 };
 

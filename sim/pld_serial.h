@@ -1,0 +1,180 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The serial-row PLD framework of the simulator: what the electrically erasable
+// PLDs programmed through one shift register have in common. The chip sees the
+// lines its FPGA image drives (pld_image.h) and decodes their edges: the serial
+// clock shifts, the strobe loads the addressed row into the register, the program
+// strobe writes the register into a row, or erases, or secures. It works only
+// with Vcc up and its edit pin at the edit level, and a program or erase pulse
+// takes effect only at a programming level inside its window and for long
+// enough; every pulse goes into the pulse record with its level and width.
+//
+// A chip stores physical cells, by row address and position within the row, in
+// its own shift order; it knows nothing of JEDEC fuse numbers, so the program's
+// mapping for programming and its mapping for reading check each other. A cell
+// erases to 1 and programs only from 1 to 0; a bulk erase brings every cell but
+// the signature back to 1 and clears the security.
+#pragma once
+
+#include "sim/sim_chip.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace velora::sim {
+
+/// Registers 0, 1, 2 and 4 of a PLD image as the chip's lines see them.
+struct PldLines {
+    uint8_t mode = 0;    // register 0: row address or mode lines
+    uint8_t serial = 0;  // register 1: bit 0 clock, bit 1 data in, bit 2 enable
+    uint8_t strobe = 0;  // register 2: bit 0 load strobe (low), bit 1 program/verify, bits 2-3 lines
+    uint8_t control = 0; // register 4: bit 2 program strobe
+};
+
+enum class PldRowKind : uint8_t { Array, Ues, Signature, Architecture, Other };
+
+enum class PldPulseKind : uint8_t { Row, Architecture, Erase, PreErase, Security, Signature, None };
+
+struct PldPulse {
+    PldPulseKind kind;
+    int address;      // the row written, -1 where none applies
+    int32_t editMv;   // lowest level on the edit pin during the pulse
+    uint64_t widthNs;
+    bool effective;   // the level and the width were right, so the cells changed
+};
+
+class SerialRowPld : public SimChip {
+public:
+    /// `editPin` is the package pin of the edit (programming) level; `wiring` the
+    /// image class the chip's pins are wired for.
+    SerialRowPld(int pinCount, std::vector<int> vcc, std::vector<int> gnd, int editPin, const char* wiring);
+
+    const char* Wiring() const { return wiring_; }
+
+    /// The image's lines changed (a write of register 0, 1, 2 or 4).
+    void Lines(const PldLines& lines, uint64_t nowNs);
+    /// What register 9 reads: the serial output on bit 0, or a byte.
+    virtual uint8_t DataOut() const = 0;
+
+    void Sense(const ChipView& view) override;
+    int32_t MaxMillivolts(int packagePin) const override;
+
+    /// Cells of a row (empty when the chip has no such row).
+    const std::vector<uint8_t>& Row(int address) const;
+    /// Every cell of a row to `value`, for tests that set a chip up.
+    void FillRow(int address, uint8_t value);
+    void SetCell(int address, int position, uint8_t value);
+
+    const std::vector<PldPulse>& Pulses() const { return pulses_; }
+    void ClearPulses() { pulses_.clear(); }
+    /// Pulses that took effect, of one kind.
+    int EffectivePulses(PldPulseKind kind) const;
+    bool Secured() const { return secured_; }
+    void SetSecured(bool on) { secured_ = on; }
+    /// Cells programmed since the last erase: true when every array and UES cell
+    /// is still 1.
+    bool Blank() const;
+
+    // Knobs.
+    /// Programming and erase pulses take effect between these levels.
+    int32_t programMinMv;
+    int32_t programMaxMv;
+    uint64_t minPulseNs = 1'000'000;
+    uint64_t minEraseNs = 10'000'000;
+    /// The chip answers on its lines only at or above this level on the edit pin.
+    int32_t editMinMv;
+    /// Rating of the edit pin.
+    int32_t editPinMaxMv;
+    /// Vcc the chip needs to work.
+    int32_t minVccMv = 4000;
+    /// A cell that never programs: {row address, position}; none when row < 0.
+    std::pair<int, int> stuckCell{-1, -1};
+
+protected:
+    /// Adds a row of `length` cells, all erased.
+    void AddRow(int address, int length, PldRowKind kind);
+    bool HasRow(int address) const { return rows_.count(address) != 0; }
+    /// The kind of a row; Other for an address without a row.
+    PldRowKind KindOf(int address) const;
+    std::vector<uint8_t>& Cells(int address) { return rows_.at(address).cells; }
+    /// A read of the row as the secured chip gives it: array and UES rows read 0.
+    std::vector<uint8_t> ReadableRow(int address) const;
+    /// ANDs `bits` (from position `first` of `bits`) into the row, the stuck cell
+    /// excepted.
+    void ProgramRow(int address, const std::vector<uint8_t>& bits, size_t first);
+    void BulkErase(bool keepSignature);
+
+    bool InEdit() const { return vccMv_ >= minVccMv && editMv_ >= editMinMv; }
+    int32_t EditMillivolts() const { return editMv_; }
+    int32_t VccMillivolts() const { return vccMv_; }
+    const PldLines& CurrentLines() const { return lines_; }
+    /// Whether a pulse at this level and width may change cells.
+    bool PulseGood(int32_t mv, uint64_t widthNs, bool erase) const;
+    void RecordPulse(PldPulseKind kind, int address, int32_t mv, uint64_t widthNs, bool effective);
+    /// A pulse of `kind`: when `allowed` (the chip's lines ask for it) and the level
+    /// and width are good, `apply` changes the cells; the pulse is recorded either
+    /// way. Erase and pre-erase pulses need the erase width.
+    template <class Apply>
+    void ApplyPulse(PldPulseKind kind, int address, int32_t mv, uint64_t widthNs, bool allowed, Apply&& apply)
+    {
+        const bool erase = kind == PldPulseKind::Erase || kind == PldPulseKind::PreErase;
+        const bool good = allowed && PulseGood(mv, widthNs, erase);
+        if (good)
+            apply();
+        RecordPulse(kind, address, mv, widthNs, good);
+    }
+
+    // The decoded events, called only in edit mode.
+    virtual void OnClock(bool data) = 0;
+    /// The load strobe (strobe bit 0 rising with program/verify at verify).
+    virtual void OnLoad() {}
+    /// The lines other than the clock and strobes changed.
+    virtual void OnLinesChanged(const PldLines& before) { (void)before; }
+    /// A program strobe ended; the chip applies it and records it.
+    virtual void OnPulse(int32_t mv, uint64_t widthNs) = 0;
+    virtual void OnSensed(const ChipView& view) { (void)view; }
+
+    static bool Bit(uint8_t value, int bit) { return (value >> bit) & 1; }
+
+private:
+    struct StoredRow {
+        PldRowKind kind;
+        std::vector<uint8_t> cells;
+    };
+
+    int editPin_;
+    const char* wiring_;
+    std::map<int, StoredRow> rows_;
+    PldLines lines_{};
+    int32_t vccMv_ = 0;
+    int32_t editMv_ = 0;
+    bool secured_ = false;
+    bool pulseOn_ = false;
+    uint64_t pulseStartNs_ = 0;
+    int32_t pulseMinMv_ = 0;
+    std::vector<PldPulse> pulses_;
+};
+
+/// A shift register: each clock moves every cell one place toward position 0
+/// and takes the data in at the last position; the output is position 0. After n
+/// clocks of a row of n bits, bit j sits at position j.
+class ShiftRegister {
+public:
+    explicit ShiftRegister(size_t length = 0) : cells_(length, 1) {}
+    void Resize(size_t length) { cells_.assign(length, 1); }
+    size_t Size() const { return cells_.size(); }
+    void Shift(bool in);
+    uint8_t Out() const { return cells_.empty() ? 0 : cells_[0]; }
+    /// Loads `bits` at positions 0.. and sets the rest to 1.
+    void Load(const std::vector<uint8_t>& bits);
+    std::vector<uint8_t>& Cells() { return cells_; }
+    const std::vector<uint8_t>& Cells() const { return cells_; }
+
+private:
+    std::vector<uint8_t> cells_;
+};
+
+} // namespace velora::sim

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// Pld20V8IdByte (algorithm 208): the 24-pin ID-byte type. Its identification byte
+// is read with 9.2 V on pin 2 and no row selected; the levels then go onto pin 3
+// through the Vpp-odd rail. It strobes without the model's 30 us wait and has no
+// product-term row.
+#include "algorithms/logic/pld16v8_id_byte.h"
+
+#include "dialogs/pal_type_option.h"
+
+namespace velora {
+
+namespace {
+
+// clang-format off
+// Identification byte, programming level, read level (0.1 V).
+constexpr IdByteLevels Pld20V8IdByteLevels[] = {
+    {0x01, 135, 105},
+    {0x40,  92,  92},
+};
+
+constexpr IdByteMember kPld20V8IdByte = {
+    .ArrayRows        = 40,
+    .Columns          = 40,
+    .ReadArrayBase    = 2240,
+    .ProgramArrayBase = 2520,
+    .UesBase          = 2568,
+    .UesProgramBase   = 2575,
+    .ArchReadBase     = 2647,
+    .ArchProgramBase  = 2640,
+    .Row60Base        = 2567,
+    .Row61Base        = 2639,
+    .Row62Fuse        = 2704,
+    .Row63Fuse        = 2705,
+    .Levels           = Pld20V8IdByteLevels,
+    .IdFromRow58      = false,
+    .ProductTermRow   = false,
+    .StrobeWait       = false,
+    .State            = &LogicFamilies.Pld20V8IdByte,
+};
+// clang-format on
+
+int Pld20V8IdByteRun(int mode)
+{
+    return IdByteRun(kPld20V8IdByte, mode);
+}
+
+int Pld20V8IdByteProgram()
+{
+    return IdByteProgram(kPld20V8IdByte);
+}
+
+int Pld20V8IdByteErase()
+{
+    return IdByteErase(kPld20V8IdByte);
+}
+
+int Pld20V8IdByteSecure()
+{
+    return IdByteSecure(kPld20V8IdByte);
+}
+
+} // namespace
+
+const IdByteMember& Pld20V8IdByteMember()
+{
+    return kPld20V8IdByte;
+}
+
+const FamilyModule Pld20V8IdByteFamily = {"Pld20V8IdByte",     Pld20V8IdByteRun,    Pld20V8IdByteProgram,
+                                          Pld20V8IdByteErase,  Pld20V8IdByteSecure, "PalType20V8Option",
+                                          PalType20V8Option};
+
+} // namespace velora

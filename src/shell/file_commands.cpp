@@ -1,0 +1,197 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The main window's Load and Save and the configuration loader's reload choose
+// their reader and writer here, by the device's file types and the filter.
+#include "shell/file_commands.h"
+
+#include "buffer/buffer_state.h"
+#include "buffer/data_buffer.h"
+#include "buffer/hex_files.h"
+#include "buffer/jedec_file.h"
+#include "buffer/pof_file.h"
+#include "buffer/step_handlers.h"
+#include "device/device_record.h"
+#include "shell/config_file.h"
+#include "shell/config_options.h"
+#include "shell/log.h"
+#include "shell/window_interface.h"
+
+#include <algorithm>
+
+namespace velora {
+
+namespace {
+
+// clang-format off
+constexpr DataFileFilters BinaryHexFilters{
+    "Binary File(*.*)||Hex File(*.hex,*.prg,*.s0)|*.hex;*.prg;*.s0",
+    "Binary File(*.*)||Intel Hex File(*.hex)|*.hex|Motorola Hex File(*.s0)|*.s0|"
+    "Tektronix Hex File(*.hex)|*.hex|Asc File(*.asc)|*.asc"};
+constexpr DataFileFilters JedecFilters{"Jed File(*.jed)|*.jed", "Jed File(*.jed)|*.jed"};
+constexpr DataFileFilters PofFilters{"Pof File(*.pof)|*.pof", "Pof File(*.pof)|*.pof"};
+constexpr DataFileFilters PrgFilters{"Prg File(*.prg)|*.prg", "Prg File(*.prg)|*.prg"};
+// clang-format on
+
+// Filter indexes of the binary and hex dialogs.
+enum : int { FilterBinary = 1, FilterHex = 2, FilterMotorola = 3, FilterTektronix = 4, FilterAscii = 5 };
+
+struct JedecCounts {
+    uint32_t FileChecksum = 0;
+    uint32_t BlowCount = 0;
+};
+
+int LoadByFormat(int format, const std::string& name, JedecCounts& jedec)
+{
+    switch (format) {
+    case FormatBinary: return LoadBinary(name, Config.LoadFileOffset, Config.LoadBufferStart);
+    case FormatHex: return LoadHexFile(name, Config.LoadFileOffset, Config.LoadBufferStart);
+    case FormatJedec: return LoadJedecFile(name, jedec.FileChecksum, jedec.BlowCount);
+    case FormatPof: return LoadPofFile(name);
+    default: return 0;
+    }
+}
+
+int SaveHex(const std::string& name, int type)
+{
+    return SaveHexFile(name, Config.SaveBufferStart, Config.SaveBufferEnd, type);
+}
+
+int SaveBinaryOrHex(const std::string& name, int filterIndex)
+{
+    switch (filterIndex) {
+    case FilterBinary: return SaveBinary(name, Config.SaveBufferStart, Config.SaveBufferEnd);
+    case FilterHex: return SaveHex(name, HexIntel);
+    case FilterMotorola: return SaveHex(name, HexMotorola);
+    case FilterTektronix: return SaveHex(name, HexTektronix);
+    case FilterAscii: return SaveAsciiHexFile(name, Config.SaveBufferStart, Config.SaveBufferEnd);
+    default: return 0;
+    }
+}
+
+} // namespace
+
+const DataFileFilters* DataFileFiltersFor(uint8_t fileTypeFlags)
+{
+    if (fileTypeFlags & FileTypesBinaryHex)
+        return &BinaryHexFilters;
+    if (fileTypeFlags & FileTypeJedec)
+        return &JedecFilters;
+    if (fileTypeFlags & FileTypePof)
+        return &PofFilters;
+    if (fileTypeFlags & FileTypePrg)
+        return &PrgFilters;
+    return nullptr;
+}
+
+std::vector<std::string> DialogNameFilters(std::string_view filter)
+{
+    std::vector<std::string> parts;
+    if (filter.empty())
+        return parts;
+    while (true) {
+        const size_t bar = filter.find('|');
+        parts.emplace_back(filter.substr(0, bar));
+        if (bar == std::string_view::npos)
+            break;
+        filter.remove_prefix(bar + 1);
+    }
+    std::vector<std::string> filters;
+    for (size_t i = 0; i < parts.size(); i += 2) {
+        std::string patterns = i + 1 < parts.size() ? parts[i + 1] : std::string();
+        std::replace(patterns.begin(), patterns.end(), ';', ' ');
+        filters.push_back(parts[i] + " (" + (patterns.empty() ? "*" : patterns) + ")");
+    }
+    return filters;
+}
+
+int LoadDataFile(const std::string& name, int filterIndex)
+{
+    LogMessage("File Loading...");
+    const uint8_t flags = Device.FileTypeFlags;
+    int format = -1;
+    if ((flags & FileTypesBinaryHex) && filterIndex == FilterBinary)
+        format = FormatBinary;
+    else if ((flags & FileTypesBinaryHex) && filterIndex == FilterHex)
+        format = FormatHex;
+    else if (flags & FileTypeJedec)
+        format = FormatJedec;
+    else if (flags & FileTypePof)
+        format = FormatPof;
+    else if (flags & FileTypePrg)
+        format = FormatHex;
+
+    JedecCounts jedec;
+    const int result = LoadByFormat(format, name, jedec);
+    if (result != 1)
+        return result;
+    if (format == FormatJedec) {
+        LogMessage(" Buffer Check Sum: %04Xh", BufferChecksum(Config.BufferStart, Config.BufferEnd) & 0xFFFF);
+        LogMessage(" File Check Sum: %04Xh", jedec.FileChecksum & 0xFFFF);
+        LogMessage(" Blow Count: %lu", static_cast<unsigned long>(jedec.BlowCount));
+    }
+    Config.LoadFileFormat = format;
+    Config.LoadFileName = name;
+    BufferChecksum(Config.BufferStart, Config.BufferEnd);
+    LogMessage("File load success! (Checksum:%04Xh)", Config.CheckSum & 0xFFFF);
+    Window().RefreshInfoPanel();
+    return result;
+}
+
+int SaveDataFile(const std::string& name, int filterIndex)
+{
+    LogMessage("File Saving...");
+    const uint8_t flags = Device.FileTypeFlags;
+    int result = 0;
+    if (flags & FileTypesBinaryHex) {
+        result = SaveBinaryOrHex(name, filterIndex);
+    } else if (flags & FileTypeJedec) {
+        result = SaveJedecFile(name, Buffer.VectorBuffer[kVectorTestList]);
+    } else if (flags & FileTypePof) {
+        result = SavePofFile(name);
+    } else if (flags & FileTypePrg) {
+        result = SaveHex(name, HexIntel);
+    }
+    if (result == 1) {
+        Config.SaveFileName = name;
+        LogMessage("File save success!");
+        ResetProgress();
+    }
+    return result;
+}
+
+int ReloadDataFile()
+{
+    if (Config.LoadFileName.empty())
+        return 0;
+    LogMessage("File Loading...");
+    JedecCounts jedec;
+    const int result = LoadByFormat(Config.LoadFileFormat, Config.LoadFileName, jedec);
+    if (result == 1)
+        LogMessage("File Load ok!");
+    return result;
+}
+
+int LoadProjectFile(const std::string& name)
+{
+    const int code = LoadConfiguration(name, ProjectFile);
+    if (code != 0) {
+        LogMessage("Illegal Project File!");
+        return code;
+    }
+    LogMessage("Author : %s", Config.ProjectAuthor.c_str());
+    LogMessage("Discription : %s", Config.ProjectDescription.c_str());
+    LogMessage("Project file loaded!");
+    return code;
+}
+
+int SaveProjectFile(const std::string& name)
+{
+    const int code = SaveConfiguration(name, ProjectFile);
+    if (code == 0)
+        LogMessage("Project file saved!");
+    else
+        PrintErrorMessage(code);
+    return code;
+}
+
+} // namespace velora

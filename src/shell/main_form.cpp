@@ -1,0 +1,756 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The log view mirrors the core's lines one to one: block n of the document is
+// line n, a line's own line breaks are shown as line separators inside its block,
+// so the indexes the core reports stay valid.
+//
+// While an operation runs, an application-wide event filter drops user input
+// meant for anything but the break controls and the dialog the operation has
+// open; it judges the widget an event is delivered to, so events on their way
+// through a window pass and are judged at the widget.
+#include "shell/main_form.h"
+
+#include "buffer/step_handlers.h"
+#include "buffer/step_state.h"
+#include "device/device_record.h"
+#include "device/library.h"
+#include "device/select/select_form.h"
+#include "shell/file_commands.h"
+#include "shell/log.h"
+#include "shell/operation_driver.h"
+#include "shell/startup.h"
+#include "shell/user_dialogs_form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace velora {
+
+namespace {
+
+QString Text(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+// A log line as one block of the log view.
+QString LogLineText(const std::string& line)
+{
+    QString text = Text(line);
+    text.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    text.replace(QLatin1Char('\r'), QChar::LineSeparator);
+    return text;
+}
+
+bool IsUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::DragEnter:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsMouseButton(QEvent::Type type)
+{
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+           type == QEvent::MouseButtonDblClick;
+}
+
+bool IsEscape(QEvent* event)
+{
+    return (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+           static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+}
+
+// Whether `widget` belongs to the modal dialog now open (popups of its controls
+// included), following parents across windows.
+bool InActiveModal(const QWidget* widget)
+{
+    const QWidget* modal = QApplication::activeModalWidget();
+    for (const QWidget* w = widget; modal && w; w = w->parentWidget())
+        if (w == modal)
+            return true;
+    return false;
+}
+
+// The tool buttons of the second row: the device operations.
+bool OnOperationRow(Command c)
+{
+    switch (c) {
+    case Command::BlankCheck:
+    case Command::Program:
+    case Command::Read:
+    case Command::Verify:
+    case Command::Security:
+    case Command::Erase:
+    case Command::Auto:
+    case Command::Option:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Buttons with a hint and no caption: the style's icon where one fits, else
+// the hint as their text.
+// clang-format off
+struct ButtonIcon {
+    Command Cmd;
+    QStyle::StandardPixmap Icon;
+};
+constexpr ButtonIcon ButtonIcons[] = {
+    {Command::Load,        QStyle::SP_DialogOpenButton},
+    {Command::Save,        QStyle::SP_DialogSaveButton},
+    {Command::LoadProject, QStyle::SP_DirOpenIcon},
+    {Command::SaveProject, QStyle::SP_DriveFDIcon},
+};
+// clang-format on
+
+QLabel* NamedLabel(const char* name, const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+} // namespace
+
+// Drops user input while an operation runs, except for the break controls and the
+// dialog the operation has open.
+class TForm1::InputGuard final : public QObject {
+public:
+    explicit InputGuard(TForm1& form) : form_(form) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!IsUserInput(event->type()))
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget)
+            return event->type() == QEvent::Shortcut; // windows hand the rest on to their widgets
+        if (InActiveModal(widget))
+            return false;
+        if (widget == form_.Memo1 || widget == form_.Memo1->viewport())
+            return !IsEscape(event);
+        if (widget == form_.ProgressBar1 || widget == form_.SpeedButton3)
+            return !IsMouseButton(event->type());
+        return true;
+    }
+
+private:
+    TForm1& form_;
+};
+
+// Marks an operation as running for its lifetime.
+class TForm1::BusyScope {
+public:
+    explicit BusyScope(TForm1& form) : form_(form)
+    {
+        form_.busy_ = true;
+        form_.UpdateCommandStates();
+        qApp->installEventFilter(form_.inputGuard_.get());
+    }
+    ~BusyScope()
+    {
+        qApp->removeEventFilter(form_.inputGuard_.get());
+        form_.busy_ = false;
+        form_.UpdateCommandStates();
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    TForm1& form_;
+};
+
+TForm1::TForm1(UserDialogs* dialogs, QWidget* parent)
+    : QMainWindow(parent), dialogs_(dialogs), inputGuard_(std::make_unique<InputGuard>(*this))
+{
+    if (!dialogs_) {
+        ownDialogs_ = std::make_unique<QtUserDialogs>(this);
+        dialogs_ = ownDialogs_.get();
+    }
+    setObjectName("Form1");
+    setWindowTitle("Velora");
+
+    BuildMenus();
+    BuildToolButtons();
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName("Memo1");
+    Memo1->setReadOnly(true);
+    Memo1->setUndoRedoEnabled(false);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    Memo1->installEventFilter(this);
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName("ProgressBar1");
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setMaximumHeight(ProgressBar1->fontMetrics().height());
+    ProgressBar1->installEventFilter(this);
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(4);
+    layout->addWidget(BuildInfoPanel());
+    auto* logRow = new QHBoxLayout;
+    logRow->addWidget(Memo1, 1);
+    logRow->addWidget(BuildCounter());
+    layout->addLayout(logRow, 1);
+    layout->addWidget(ProgressBar1);
+    setCentralWidget(central);
+
+    statusBar()->setObjectName("StatusBar1");
+    const char* initialPanels[2] = {"Pro", "Addr"};
+    for (size_t i = 0; i < StatusPanels.size(); ++i) {
+        StatusPanels[i] = NamedLabel(i == 0 ? "StatusPanel0" : "StatusPanel1", initialPanels[i], this);
+        statusBar()->addWidget(StatusPanels[i], i == 0 ? 0 : 1);
+    }
+    StatusPanels[0]->setMinimumWidth(80);
+
+    ConnectCommands();
+    InstallWindow(this);
+
+    ClearLog();
+    velora::ClearCounters();
+    ShowCounters();
+    ClearStatusBar();
+    deviceCommands_ = EnabledDeviceCommands(0, Device).Enabled;
+    UpdateCommandStates();
+}
+
+TForm1::~TForm1()
+{
+    if (&Window() == this)
+        InstallWindow(nullptr);
+}
+
+void TForm1::BuildMenus()
+{
+    QMenu* menu = nullptr;
+    const char* menuCaption = nullptr;
+    for (const MenuItemSpec& item : MenuItems) {
+        if (!menuCaption || std::string_view(menuCaption) != item.Menu) {
+            menuCaption = item.Menu;
+            menu = menuBar()->addMenu(item.Menu);
+        }
+        auto* action = new QAction(item.Caption, this);
+        action->setObjectName(item.Name);
+        if (*item.Shortcut)
+            action->setShortcut(QKeySequence(item.Shortcut));
+        menu->addAction(action);
+        actions_[static_cast<size_t>(Index(item.Cmd))] = action;
+    }
+}
+
+void TForm1::BuildToolButtons()
+{
+    auto* files = addToolBar("Files");
+    files->setObjectName("ToolBarFiles");
+    addToolBarBreak();
+    auto* operations = addToolBar("Operations");
+    operations->setObjectName("ToolBarOperations");
+    for (QToolBar* bar : {files, operations}) {
+        bar->setMovable(false);
+        bar->setFloatable(false);
+        bar->setIconSize(QSize(16, 16));
+    }
+    for (const ToolButtonSpec& spec : ToolButtons) {
+        auto* button = new QToolButton(this);
+        button->setObjectName(spec.Name);
+        button->setText(*spec.Caption ? spec.Caption : spec.Hint);
+        button->setToolTip(spec.Hint);
+        for (const ButtonIcon& icon : ButtonIcons)
+            if (icon.Cmd == spec.Cmd && !*spec.Caption) {
+                button->setIcon(style()->standardIcon(icon.Icon));
+                button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+            }
+        button->setAutoRaise(true);
+        (OnOperationRow(spec.Cmd) ? operations : files)->addWidget(button);
+        connect(button, &QToolButton::clicked, ActionOf(spec.Cmd), &QAction::trigger);
+        buttons_.emplace_back(button, spec.Cmd);
+    }
+    SpeedButton3 = new QToolButton(this);
+    SpeedButton3->setObjectName("SpeedButton3");
+    SpeedButton3->setIcon(style()->standardIcon(QStyle::SP_BrowserStop));
+    SpeedButton3->setToolTip("Stop");
+    SpeedButton3->setAutoRaise(true);
+    operations->addSeparator();
+    operations->addWidget(SpeedButton3);
+    connect(SpeedButton3, &QToolButton::clicked, this, &TForm1::SpeedButton3Click);
+}
+
+QWidget* TForm1::BuildInfoPanel()
+{
+    auto* panel = new QWidget(this);
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(0, 0, 0, 0);
+
+    struct Pair {
+        const char* Caption;
+        const char* Name;
+        QLabel** Value;
+    };
+    const auto addPairs = [this](QGroupBox* group, QGridLayout* layout, int column, std::initializer_list<Pair> pairs) {
+        int row = 0;
+        for (const Pair& p : pairs) {
+            layout->addWidget(new QLabel(p.Caption, group), row, column);
+            *p.Value = NamedLabel(p.Name, "", group);
+            layout->addWidget(*p.Value, row, column + 1);
+            ++row;
+        }
+    };
+
+    auto* system = new QGroupBox(" System Info ", panel);
+    system->setObjectName("GroupSystemInfo");
+    auto* systemGrid = new QGridLayout(system);
+    addPairs(system, systemGrid, 0,
+             {{"Device Name :", "DeviceName", &DeviceName},
+              {"File :", "File", &File},
+              {"Device Size :", "DeviceSize", &DeviceSize},
+              {"Free Disk :", "FreeDisk", &FreeDisk},
+              {"Adapter :", "Adapter", &Adapter},
+              {"Pins :", "Pins", &Pins}});
+    systemGrid->setColumnStretch(1, 1);
+
+    auto* option = new QGroupBox(" Option Info ", panel);
+    option->setObjectName("GroupOptionInfo");
+    auto* optionGrid = new QGridLayout(option);
+    addPairs(option, optionGrid, 0,
+             {{"Gang Size :", "GangSize", &GangSize},
+              {"Split :", "Split", &Split},
+              {"Enc Mode :", "EncMode", &EncMode},
+              {"Base Port :", "BasePort", &BasePort},
+              {"Check Sum :", "CheckSum", &CheckSum},
+              {"H/W Rev :", "HWRev", &HWRev}});
+    addPairs(option, optionGrid, 2, {{"S/W Rev :", "SWRev", &SWRev}, {"Serial No :", "SerialNo", &SerialNo}});
+    const char* capNames[4] = {"Label1Cap", "Label2Cap", "Label3Cap", "Label4Cap"};
+    const char* valueNames[4] = {"Label1", "Label2", "Label3", "Label4"};
+    for (int i = 0; i < 4; ++i) {
+        LabelCaps[static_cast<size_t>(i)] = NamedLabel(capNames[i], "", option);
+        Labels[static_cast<size_t>(i)] = NamedLabel(valueNames[i], "", option);
+        optionGrid->addWidget(LabelCaps[static_cast<size_t>(i)], i + 2, 2);
+        optionGrid->addWidget(Labels[static_cast<size_t>(i)], i + 2, 3);
+    }
+    optionGrid->setColumnStretch(1, 1);
+    optionGrid->setColumnStretch(3, 1);
+
+    grid->addWidget(system, 0, 0);
+    grid->addWidget(option, 0, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    return panel;
+}
+
+QWidget* TForm1::BuildCounter()
+{
+    auto* counter = new QGroupBox(" Counter ", this);
+    counter->setObjectName("GroupCounter");
+    auto* column = new QVBoxLayout(counter);
+    LabelSuccess = NamedLabel("LabelSuccess", "", counter);
+    LabelFailuer = NamedLabel("LabelFailuer", "", counter);
+    LabelCount = NamedLabel("LabelCount", "", counter);
+    SpeedButtonCounter = new QToolButton(counter);
+    SpeedButtonCounter->setObjectName("SpeedButtonCounter");
+    SpeedButtonCounter->setText("Reset Counter");
+    connect(SpeedButtonCounter, &QToolButton::clicked, this, &TForm1::SpeedButtonCounterClick);
+    for (QLabel* label : {LabelSuccess, LabelFailuer, LabelCount})
+        column->addWidget(label);
+    column->addStretch();
+    column->addWidget(SpeedButtonCounter);
+    return counter;
+}
+
+void TForm1::ConnectCommands()
+{
+    struct CommandHandler {
+        Command Cmd;
+        Handler Run;
+    };
+    const CommandHandler table[] = {
+        {Command::Load, &TForm1::Load1Click},
+        {Command::Save, &TForm1::Save1Click},
+        {Command::LoadProject, &TForm1::LoadPorject1Click},
+        {Command::SaveProject, &TForm1::SaveProject1Click},
+        {Command::Exit, &TForm1::Exit1Click},
+        {Command::Select, &TForm1::Select1Click},
+        {Command::BlankCheck, &TForm1::BlankCheck1Click},
+        {Command::Program, &TForm1::Program1Click},
+        {Command::Read, &TForm1::Read1Click},
+        {Command::Verify, &TForm1::Verify1Click},
+        {Command::DataCompare, &TForm1::DataCompare1Click},
+        {Command::Erase, &TForm1::Erase1Click},
+        {Command::Security, &TForm1::Security1Click},
+        {Command::Encryption, &TForm1::Encryption1Click},
+        {Command::Option, &TForm1::Option1Click},
+        {Command::Auto, &TForm1::Auto1Click},
+    };
+    for (const CommandHandler& h : table) {
+        handlers_[static_cast<size_t>(Index(h.Cmd))] = h.Run;
+        connect(ActionOf(h.Cmd), &QAction::triggered, this, [this, run = h.Run] { (this->*run)(); });
+    }
+}
+
+void TForm1::UpdateCommandStates()
+{
+    const auto enabled = [this](Command c) {
+        const auto i = static_cast<size_t>(Index(c));
+        if (busy_ || !handlers_[i] || !deviceCommands_[i])
+            return false;
+        return c != Command::SaveProject || dialogs_->HasProjectDialog();
+    };
+    for (const MenuItemSpec& item : MenuItems)
+        ActionOf(item.Cmd)->setEnabled(enabled(item.Cmd));
+    for (const auto& [button, command] : buttons_)
+        button->setEnabled(enabled(command));
+    SpeedButtonCounter->setEnabled(!busy_);
+}
+
+void TForm1::AttachSelectDialog(TSelDev* dialog)
+{
+    selectDialog_ = dialog;
+    connect(dialog, &TSelDev::DeviceSelected, this, &TForm1::RefreshInfoPanel);
+    connect(dialog, &TSelDev::DeviceSelected, this, &TForm1::UpdateDeviceControls);
+    connect(dialog, &TSelDev::DeviceSelected, this, &TForm1::DeviceChanged);
+}
+
+void TForm1::LogAppended(const std::string& line)
+{
+    QTextCursor cursor(Memo1->document());
+    cursor.movePosition(QTextCursor::End);
+    // The document's first block exists before the first line: it takes that line.
+    if (memoLines_ > 0)
+        cursor.insertBlock();
+    cursor.insertText(LogLineText(line));
+    ++memoLines_;
+    Memo1->moveCursor(QTextCursor::End);
+    Memo1->ensureCursorVisible();
+}
+
+void TForm1::LogReplaced(int index, const std::string& line)
+{
+    const QTextBlock block = Memo1->document()->findBlockByNumber(index);
+    if (!block.isValid())
+        return;
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    cursor.insertText(LogLineText(line));
+}
+
+void TForm1::LogTrimmed(int count)
+{
+    if (count <= 0)
+        return;
+    QTextDocument* document = Memo1->document();
+    if (count >= memoLines_) {
+        document->clear();
+        memoLines_ = 0;
+        return;
+    }
+    QTextCursor cursor(document->firstBlock());
+    cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, count);
+    cursor.removeSelectedText();
+    memoLines_ -= count;
+}
+
+void TForm1::SetProgress(int percent)
+{
+    ProgressBar1->setValue(std::clamp(percent, 0, 100));
+}
+
+void TForm1::SetStatusText(int panel, const std::string& text)
+{
+    if (panel >= 0 && panel < static_cast<int>(StatusPanels.size()))
+        StatusPanels[static_cast<size_t>(panel)]->setText(Text(text));
+}
+
+void TForm1::ProcessEvents()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+MessageAnswer TForm1::ShowMessage(const std::string& text, const std::string& caption, MessageButtons buttons)
+{
+    return dialogs_->Message(text, caption, buttons);
+}
+
+void TForm1::RefreshInfoPanel()
+{
+    ResetProgress();
+    const InfoPanelTexts t = MakeInfoPanelTexts();
+    const std::pair<QLabel*, const std::string*> texts[] = {
+        {DeviceName, &t.DeviceName}, {File, &t.File},       {DeviceSize, &t.DeviceSize}, {FreeDisk, &t.FreeDisk},
+        {Adapter, &t.Adapter},       {Pins, &t.Pins},       {GangSize, &t.GangSize},     {Split, &t.Split},
+        {EncMode, &t.EncMode},       {BasePort, &t.BasePort}, {CheckSum, &t.CheckSum},   {HWRev, &t.HwRev},
+        {SWRev, &t.SwRev},           {SerialNo, &t.SerialNo},
+    };
+    for (const auto& [label, text] : texts)
+        label->setText(Text(*text));
+    for (size_t i = 0; i < 4; ++i) {
+        LabelCaps[i]->setText(Text(t.Captions[i]));
+        Labels[i]->setText(Text(t.Values[i]));
+    }
+}
+
+void TForm1::ShowCounters(int total, int success, int failure)
+{
+    const CounterTexts t = MakeCounterTexts(total, success, failure);
+    LabelSuccess->setText(Text(t.Success));
+    LabelFailuer->setText(Text(t.Failure));
+    LabelCount->setText(Text(t.Count));
+}
+
+void TForm1::ShowCounters()
+{
+    ShowCounters(Driver.TotalCount, Driver.SuccessCount, Driver.FailureCount);
+}
+
+void TForm1::ClearCounters()
+{
+    velora::ClearCounters();
+}
+
+void TForm1::ApplyDeviceOperations(int operationMask)
+{
+    const DeviceCommands commands = EnabledDeviceCommands(operationMask, Device);
+    deviceCommands_ = commands.Enabled;
+    // The vector test window, once it exists, closes here for a device that
+    // cannot use it (commands.CloseVectorTest).
+    UpdateCommandStates();
+}
+
+void TForm1::UpdateDeviceControls()
+{
+    ApplyDeviceOperations(Device.OperationMask);
+    SelectBufferEditor();
+}
+
+void TForm1::SelectBufferEditor()
+{
+    // The HEX and bit editors arrive with their windows: the one that suits the
+    // device (DeviceFlagBitEditor) is redrawn here and the other closed.
+}
+
+void TForm1::SetFileDialogFilters()
+{
+    if (const DataFileFilters* filters = DataFileFiltersFor(Device.FileTypeFlags)) {
+        openFilter_ = filters->Open;
+        saveFilter_ = filters->Save;
+    }
+}
+
+int TForm1::GetMainFormLeft() const
+{
+    return x();
+}
+
+int TForm1::GetMainFormTop() const
+{
+    return y();
+}
+
+void TForm1::Load1Click()
+{
+    SetFileDialogFilters();
+    if (const auto file = dialogs_->OpenFile({"Open", openFilter_, 1, ""}))
+        LoadDataFile(file->Path, file->FilterIndex);
+    SelectBufferEditor();
+}
+
+void TForm1::Save1Click()
+{
+    SetFileDialogFilters();
+    if (const auto file = dialogs_->SaveFile({"Save", saveFilter_, 1, ""}))
+        SaveDataFile(file->Path, file->FilterIndex);
+}
+
+void TForm1::LoadPorject1Click()
+{
+    SetFileDialogFilters();
+    const auto file = dialogs_->OpenFile({"Open Project", ProjectFileFilter, 1, ProjectFileExtension});
+    if (!file)
+        return;
+    LoadProjectFile(file->Path);
+    // Also after a refused project: the loader has reset the buffer and looked
+    // for the programmer, so the panel shows what is now true.
+    RefreshInfoPanel();
+    ApplyDeviceOperations(Device.OperationMask);
+    SelectBufferEditor();
+    emit DeviceChanged();
+}
+
+void TForm1::SaveProject1Click()
+{
+    SetFileDialogFilters();
+    const auto file = dialogs_->SaveFile({"Save Project", ProjectFileFilter, 1, ProjectFileExtension});
+    if (file && dialogs_->EditProject())
+        SaveProjectFile(file->Path);
+}
+
+void TForm1::Exit1Click()
+{
+    close();
+}
+
+void TForm1::Select1Click()
+{
+    const uint32_t length = OpenLibrarySection(SectionLibraryProbe);
+    CloseLibrary();
+    if (length == 0) {
+        ShowMessage("Can not open Library File!", "", MessageButtons::Ok);
+        return;
+    }
+    if (selectDialog_)
+        selectDialog_->ShowSelectDialog();
+}
+
+void TForm1::RunDeviceOperation(int operation)
+{
+    if (busy_)
+        return;
+    const BusyScope busy(*this);
+    LogLineNumber line = 0;
+    RunOperation(&line, operation);
+}
+
+void TForm1::BlankCheck1Click()
+{
+    RunDeviceOperation(OpBlankCheck);
+}
+
+void TForm1::Program1Click()
+{
+    RunDeviceOperation(OpProgram);
+}
+
+void TForm1::Read1Click()
+{
+    RunDeviceOperation(OpRead);
+    SelectBufferEditor();
+}
+
+void TForm1::Verify1Click()
+{
+    RunDeviceOperation(OpVerify);
+}
+
+void TForm1::DataCompare1Click()
+{
+    RunDeviceOperation(OpDataCompare);
+}
+
+void TForm1::Erase1Click()
+{
+    RunDeviceOperation(OpErase);
+}
+
+void TForm1::Security1Click()
+{
+    RunDeviceOperation(OpSecurity);
+}
+
+void TForm1::Encryption1Click()
+{
+    RunDeviceOperation(OpEncryption);
+}
+
+void TForm1::Auto1Click()
+{
+    RunDeviceOperation(OpAuto);
+}
+
+void TForm1::Option1Click()
+{
+    if (busy_)
+        return;
+    const BusyScope busy(*this);
+    LogLineNumber line = 0;
+    RunOptionCommand(&line);
+}
+
+void TForm1::SpeedButtonCounterClick()
+{
+    ClearCounters();
+    ShowCounters();
+}
+
+void TForm1::SpeedButton3Click()
+{
+    Step.UserBreak = 1;
+}
+
+void TForm1::ProgressBar1MouseDown()
+{
+    Step.UserBreak = 1;
+}
+
+void TForm1::Memo1KeyPress()
+{
+    Step.UserBreak = 1;
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (busy_) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Memo1 && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        Memo1KeyPress();
+    } else if (watched == ProgressBar1 && event->type() == QEvent::MouseButtonPress) {
+        ProgressBar1MouseDown();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace velora

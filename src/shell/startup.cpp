@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/startup.h"
+
+#include "platform/port_io.h"
+
+#include <cstdlib>
+#include <system_error>
+
+namespace velora {
+
+ShellState Shell;
+
+namespace {
+
+// Takes the value of "--name=value" into `value`; true when `arg` is that option.
+bool OptionValue(const std::string& arg, std::string_view name, std::string& value)
+{
+    if (!arg.starts_with(name) || arg.size() <= name.size() || arg[name.size()] != '=')
+        return false;
+    value = arg.substr(name.size() + 1);
+    return true;
+}
+
+bool Set(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+} // namespace
+
+bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& options, std::string& error)
+{
+    for (const std::string& arg : args) {
+        if (!arg.starts_with("--"))
+            continue;
+        if (arg == "--help") {
+            options.Help = true;
+            continue;
+        }
+        std::string value;
+        std::string* target = nullptr;
+        if (OptionValue(arg, "--port", value))
+            target = &options.Port;
+        else if (OptionValue(arg, "--library", value))
+            target = &options.Library;
+        else if (OptionValue(arg, "--config-dir", value))
+            target = &options.ConfigDirectory;
+        if (!target) {
+            error = "unknown option '" + arg + "'";
+            return false;
+        }
+        if (value.empty()) {
+            error = "option '" + arg + "' needs a value";
+            return false;
+        }
+        PortBackend backend;
+        if (target == &options.Port && !ParsePortBackend(value, backend)) {
+            error = "unknown port backend '" + value + "' (use sim, ppdev or direct)";
+            return false;
+        }
+        *target = value;
+    }
+    return true;
+}
+
+std::string ProgramUsage()
+{
+    return "Usage: velora [--port=sim|ppdev|direct] [--library=DIR] [--config-dir=DIR]\n"
+           "\n"
+           "  --port=BACKEND    how the programmer is reached: sim (the simulated programmer),\n"
+           "                    ppdev (/dev/parportN) or direct (port I/O, needs CAP_SYS_RAWIO);\n"
+           "                    default: the VELORA_PORT environment variable, else sim\n"
+           "  --library=DIR     the directory of the device library vlr.dat, for this run\n"
+           "  --config-dir=DIR  where vlr.cfg is read and written (default: the current directory)\n"
+           "  --help            this text\n";
+}
+
+std::string MissingDisplayMessage(const std::vector<std::string>& args)
+{
+    if (Set("QT_QPA_PLATFORM") || Set("DISPLAY") || Set("WAYLAND_DISPLAY"))
+        return {};
+    for (const std::string& arg : args)
+        if (arg == "-platform" || arg.starts_with("-platform="))
+            return {};
+    return "velora: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+           "Start it from a desktop session, or with QT_QPA_PLATFORM=offscreen to run it without a window.\n";
+}
+
+void RecordProgramDirectory(const std::string& configDirectory)
+{
+    std::error_code ec;
+    const std::filesystem::path dir =
+        configDirectory.empty() ? std::filesystem::current_path(ec) : std::filesystem::absolute(configDirectory, ec);
+    Shell.ProgramDirectory = dir.string();
+}
+
+std::filesystem::path ConfigFilePath()
+{
+    return std::filesystem::path(Shell.ProgramDirectory) / ConfigFileName;
+}
+
+} // namespace velora

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The program's dialogs for the main window: the toolkit's message box and file
+// dialogs. The file dialogs start in the directory the user last chose a file in
+// (the current directory at first) and leave the process's current directory
+// alone, so relative paths keep meaning what they meant at start-up.
+#pragma once
+
+#include "shell/user_dialogs.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace velora {
+
+class QtUserDialogs final : public UserDialogs {
+public:
+    explicit QtUserDialogs(QWidget* parent);
+
+    MessageAnswer Message(const std::string& text, const std::string& caption, MessageButtons buttons) override;
+    std::optional<ChosenFile> OpenFile(const FileDialogSpec& spec) override;
+    std::optional<ChosenFile> SaveFile(const FileDialogSpec& spec) override;
+    /// The project dialog comes with its own window; until then there is none.
+    bool EditProject() override { return false; }
+    bool HasProjectDialog() const override { return false; }
+
+private:
+    std::optional<ChosenFile> RunFileDialog(const FileDialogSpec& spec, bool save);
+
+    QWidget* parent_;
+    QString lastDirectory_;
+};
+
+} // namespace velora

@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "algorithms/gal_fixture.h"
+
+#include "buffer/data_buffer.h"
+#include "buffer/fuse_map.h"
+#include "device/device_record.h"
+#include "device/library.h"
+#include "mklib/library_writer.h"
+#include "shell/log.h"
+#include "shell/operation_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <random>
+
+namespace velora::test {
+
+namespace {
+
+// clang-format off
+const GalDevice kDevices[] = {
+    // name             algorithm image      package fuses  per row
+    {"PALCE16V8",        207, "idpld20",  4, 2194, 32},
+    {"PALCE20V8",        208, "idpld24",  6, 2706, 40},
+    {"GAL16V8",          219, "gal20",    4, 2194, 32},
+    {"GAL20V8",          220, "gal24",    6, 2706, 40},
+    {"GAL18V10",         221, "gal20",    4, 3540, 96},
+    {"GAL20RA10",        222, "gal24",    6, 3274, 80},
+    {"GAL22V10",         224, "gal24",    6, 5892, 132},
+    {"GAL6001",          225, "gal24",    6, 8294, 119},
+    {"GAL20XV10",        226, "gal24",    6, 1671, 40},
+    {"GAL26CV12",        227, "gal28",   12, 6432, 122},
+    {"PLD20RA10",        231, "gal24",    6, 3274, 80},
+};
+// clang-format on
+
+constexpr int kOperationMask = 0x7F; // blank check to security
+
+constexpr const char* kImageClasses[] = {"gal20", "gal24", "gal28", "idpld20", "idpld24"};
+constexpr int kFirstPldImage = 60;
+
+} // namespace
+
+int ImageNumberOf(const char* imageClass)
+{
+    for (int i = 0; i < static_cast<int>(std::size(kImageClasses)); ++i)
+        if (std::string(kImageClasses[i]) == imageClass)
+            return kFirstPldImage + i;
+    ADD_FAILURE() << "no image number for " << imageClass;
+    return kFirstPldImage;
+}
+
+const GalDevice& DeviceOf(int algorithm)
+{
+    for (const GalDevice& d : kDevices)
+        if (d.Algorithm == algorithm)
+            return d;
+    ADD_FAILURE() << "no test device for algorithm " << algorithm;
+    return kDevices[0];
+}
+
+GalTest::GalTest()
+{
+    EXPECT_EQ(InitBuffers(), 1);
+}
+
+GalTest::~GalTest()
+{
+    FreeBuffers();
+}
+
+void GalTest::Select(const GalDevice& device)
+{
+    mklib::LibraryWriter writer;
+    std::string fault;
+    const int image = ImageNumberOf(device.ImageClass);
+    EXPECT_TRUE(writer.AddImage(image, device.ImageClass, &fault)) << fault;
+    library.Install(writer);
+
+    const mklib::DeviceRow row = MakeDeviceRow(KindPld, "LATTICE", device.Name,
+                                               {{"AlgorithmNumber", static_cast<uint32_t>(device.Algorithm)},
+                                                {"DownloadNumber", static_cast<uint32_t>(image)},
+                                                {"OperationMask", kOperationMask},
+                                                {"Variant", static_cast<uint32_t>(device.Variant)},
+                                                {"PackageIndex", static_cast<uint32_t>(device.Package)},
+                                                {"DeviceSize", device.DeviceSize},
+                                                {"ProductTermSize", device.ProductTermSize},
+                                                {"ReadVcc", 50},
+                                                {"VerifyVcc1", 50},
+                                                {"VerifyVcc2", 50}});
+    LibraryDeviceEntry record;
+    record.ManufacturerIndex = static_cast<uint8_t>(row.ManufacturerIndex);
+    record.DeviceName = row.Name;
+    record.Params = row.Params;
+    DeviceListEntry entry;
+    ASSERT_TRUE(MakeDeviceListEntry(record, KindPld, &entry, &fault)) << fault;
+    ASSERT_TRUE(ApplyDeviceRecord(entry));
+}
+
+int GalTest::Operation(int operation)
+{
+    LogLineNumber line = 0;
+    return RunOperation(&line, operation);
+}
+
+void GalTest::RandomFuses(uint32_t seed, uint32_t count)
+{
+    std::mt19937 generator(seed);
+    for (uint32_t f = 0; f < count; ++f)
+        SetBufferBit(f, generator() & 1);
+}
+
+std::vector<uint8_t> GalTest::Fuses(uint32_t first, uint32_t count) const
+{
+    std::vector<uint8_t> bits;
+    for (uint32_t f = first; f < first + count; ++f)
+        bits.push_back(static_cast<uint8_t>(GetBufferBit(f)));
+    return bits;
+}
+
+void GalTest::FillFuses(uint32_t count, uint8_t value)
+{
+    ASSERT_EQ(FillBuffer(0, (count + 7) / 8, value), 1);
+}
+
+bool GalTest::LogHas(const std::string& line) const
+{
+    return std::find(Log.Lines.begin(), Log.Lines.end(), line) != Log.Lines.end();
+}
+
+} // namespace velora::test

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// Fixture of the serial-row PLD tests: a clean program state on the simulated
+// module, the buffers, a library of the device's image, the device selected and a
+// chip model of it in the socket. Operations run through the operation driver.
+#pragma once
+
+#include "sim/pld_chips.h"
+#include "support/program_fixture.h"
+#include "support/temp_library.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velora::test {
+
+struct GalDevice {
+    const char* Name;
+    int Algorithm;
+    const char* ImageClass;
+    int Package;           // 4 DIP20, 6 DIP24, 12 DIP28
+    uint32_t DeviceSize;   // fuses
+    uint32_t ProductTermSize;
+    int Variant = 0;
+};
+
+/// The demo-library rows of the members, shared by the tests.
+const GalDevice& DeviceOf(int algorithm);
+
+class GalTest : public ProgramTest {
+protected:
+    GalTest();
+    ~GalTest() override;
+
+    /// Writes a library with the device's image and selects the device.
+    void Select(const GalDevice& device);
+    /// Selects the device and puts `chip` in the socket; returns the chip.
+    template <class Chip>
+    Chip* Use(const GalDevice& device, std::unique_ptr<Chip> chip)
+    {
+        Select(device);
+        return static_cast<Chip*>(module.Socket().InsertCentred(std::move(chip)));
+    }
+
+    /// Runs an operation through the driver.
+    int Operation(int operation);
+
+    /// Fuses 0 .. count - 1 of the map from a seeded generator.
+    void RandomFuses(uint32_t seed, uint32_t count);
+    std::vector<uint8_t> Fuses(uint32_t first, uint32_t count) const;
+    /// Fuse-map bytes covering fuses 0 .. count - 1 (and the rest of their byte)
+    /// set to `value`.
+    void FillFuses(uint32_t count, uint8_t value);
+
+    bool LogHas(const std::string& line) const;
+
+    TempLibrary library;
+};
+
+/// The download number the tests give a PLD image class (as the demo library).
+int ImageNumberOf(const char* imageClass);
+
+} // namespace velora::test

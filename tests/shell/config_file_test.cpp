@@ -1,0 +1,319 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/config_file.h"
+
+#include "buffer/buffer_state.h"
+#include "shell/config_fixture.h"
+#include "shell/file_commands.h"
+#include "shell/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace velora {
+namespace {
+
+using test::ConfigTest;
+using test::ReadFileBytes;
+using test::WriteFileBytes;
+
+std::vector<uint8_t> Bytes(const ConfigurationRecord& r)
+{
+    return {r.begin(), r.end()};
+}
+
+TEST_F(ConfigTest, HandMadeConfigurationLoadsEveryFieldAndSavesBackByteForByte)
+{
+    ASSERT_EQ(LoadConfiguration(Fixture("vlr.cfg"), ConfigurationFile), 0);
+
+    EXPECT_EQ(Config.Split, 1);
+    EXPECT_EQ(Config.Fill, 0x5A);
+    EXPECT_EQ(Config.PortSelection, PortLpt2);
+    EXPECT_EQ(Config.BasePort, 0x3BC);
+    EXPECT_EQ(Config.GangSize, 0);
+    EXPECT_EQ(Config.ConfigSpareWord, 0x1234);
+    EXPECT_EQ(Config.PortDelayCount, 30);
+    const int32_t options[] = {Config.ClockSelect,     Config.BufferClearBeforeLoad, Config.BlankCheckBeforeProgram,
+                               Config.VerifyAfterRead, Config.VerifyAfterProgram,    Config.SpareOptions[0],
+                               Config.SpareOptions[1], Config.SpareOptions[2],       Config.SpareOptions[3],
+                               Config.ByteSwap,        Config.InsertTest,            Config.AutoRepeat};
+    const int32_t expected[] = {1, 1, 0, 1, 0, 100, 0, 0, 1, 1, 1, 0};
+    EXPECT_TRUE(std::equal(std::begin(options), std::end(options), std::begin(expected)));
+    EXPECT_EQ(Device.ManufacturerName, "INTEL");
+    EXPECT_EQ(Device.DeviceName, "2764");
+    EXPECT_EQ(Device.DeviceSize, 0x2000u);
+    EXPECT_EQ(Config.LibraryPath, "C:\\VL\\");
+    EXPECT_EQ(Config.LoadFileName, "");
+    EXPECT_EQ(Config.SaveFileName, "OUT.BIN");
+    EXPECT_EQ(Config.SpareFileName2, "SPARE2");
+    ASSERT_EQ(Config.RecentDeviceCount, 2);
+    EXPECT_EQ(Config.RecentDevices[0], "AMD Am27128");
+    EXPECT_EQ(Config.RecentDevices[1], "INTEL 2764");
+    // Page 0 is filled with the stored fill value; the sum of the device range
+    // is its checksum.
+    EXPECT_EQ(Buffer.BufferWindow[0], 0x5A);
+    EXPECT_EQ(Buffer.BufferWindow[0xFFFF], 0x5A);
+    // Split Even: the 8 KB device fills 16 KB of buffer.
+    EXPECT_EQ(Config.CheckSum, 0x4000u * 0x5A);
+    EXPECT_TRUE(LogHas("INTEL 2764"));
+    EXPECT_FALSE(LogHas("File Loading..."));
+
+    const std::string saved = dir.File("vlr.cfg");
+    ASSERT_EQ(SaveConfiguration(saved, ConfigurationFile), 0);
+    EXPECT_EQ(ReadFileBytes(saved), ReadFileBytes(Fixture("vlr.cfg")));
+}
+
+TEST_F(ConfigTest, ProjectOfAnotherVersionLoadsButKeepsTheLibraryDirectory)
+{
+    Config.LibraryPath = "/mine/";
+    ASSERT_EQ(LoadConfiguration(Fixture("other-version.prj"), ProjectFile), 0);
+    EXPECT_EQ(Config.LibraryPath, "/mine/");
+    EXPECT_EQ(Config.ProjectAuthor, "Jane Doe");
+    EXPECT_EQ(Config.ProjectDescription, "line one\r\nline two");
+    EXPECT_EQ(Config.BasePort, 0x3BC);
+    EXPECT_EQ(Config.InsertTest, 1);
+    EXPECT_EQ(Device.DeviceName, "2764");
+
+    // A project written now carries this version, the library path and the texts.
+    const std::string saved = dir.File("p.prj");
+    ASSERT_EQ(SaveConfiguration(saved, ProjectFile), 0);
+    const std::vector<uint8_t> bytes = ReadFileBytes(saved);
+    ASSERT_EQ(bytes.size(), size_t(ConfigurationRecordSize));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 30), std::string("Project File       Rev2.1t. \x1A", 29) + '\0');
+    EXPECT_STREQ(reinterpret_cast<const char*>(bytes.data() + RecordLibraryPath), "/mine/");
+    EXPECT_STREQ(reinterpret_cast<const char*>(bytes.data() + RecordProjectDescription), "line one\r\nline two");
+}
+
+// Files that are refused leave every setting as it was; each case names what is
+// wrong with the record.
+struct RefusedFile {
+    const char* name;
+    int kind;
+    int code;
+    void (*damage)(std::vector<uint8_t>&);
+};
+
+class RefusedConfigTest : public ConfigTest, public ::testing::WithParamInterface<RefusedFile> {};
+
+TEST_P(RefusedConfigTest, LeavesTheSettingsAndGivesItsCode)
+{
+    std::vector<uint8_t> bytes = ReadFileBytes(Fixture("vlr.cfg"));
+    GetParam().damage(bytes);
+    const std::string file = dir.File("damaged.cfg");
+    WriteFileBytes(file, bytes);
+    Config.LibraryPath = dir.Path().string();
+
+    EXPECT_EQ(LoadConfiguration(file, GetParam().kind), GetParam().code);
+    EXPECT_EQ(Config.BasePort, 0x378);
+    EXPECT_EQ(Config.Split, 0);
+    EXPECT_EQ(Config.RecentDeviceCount, 0);
+    EXPECT_EQ(Device.DeviceName, "Am27128");
+    // The device is applied again and page 0 reset all the same.
+    EXPECT_EQ(Buffer.BufferWindow[0x1234], 0xFF);
+}
+
+// clang-format off
+const RefusedFile RefusedFiles[] = {
+    {"Empty",             ConfigurationFile, ErrDiskRead,      [](std::vector<uint8_t>& b) { b.clear(); }},
+    {"OneByteShort",      ConfigurationFile, ErrDiskRead,      [](std::vector<uint8_t>& b) { b.pop_back(); }},
+    {"OtherVersion",      ConfigurationFile, ErrIllegalConfig, [](std::vector<uint8_t>& b) { b[25] = 'x'; }},
+    {"ConfigAsProject",   ProjectFile,       ErrIllegalConfig, [](std::vector<uint8_t>&) {}},
+    {"ProjectAsConfig",   ConfigurationFile, ErrIllegalConfig, [](std::vector<uint8_t>& b) { std::memcpy(b.data(), ProjectHeaderText, 22); }},
+    {"SplitOutOfRange",   ConfigurationFile, ErrIllegalConfig, [](std::vector<uint8_t>& b) { b[RecordSplit] = 7; }},
+    {"NegativeGangSize",  ConfigurationFile, ErrIllegalConfig, [](std::vector<uint8_t>& b) { b[RecordGangSize] = 0xFF; }},
+    {"PortSelection4",    ConfigurationFile, ErrIllegalConfig, [](std::vector<uint8_t>& b) { b[RecordPortSelection] = 4; }},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Damaged, RefusedConfigTest, ::testing::ValuesIn(RefusedFiles),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(ConfigTest, ARefusedConfigurationIsReportedAMissingOneIsNot)
+{
+    std::vector<uint8_t> bytes = ReadFileBytes(Fixture("vlr.cfg"));
+    bytes[25] = 'x';
+    WriteFileBytes(dir.File("old.cfg"), bytes);
+    EXPECT_EQ(LoadConfiguration(dir.File("old.cfg"), ConfigurationFile), ErrIllegalConfig);
+    EXPECT_TRUE(LogHas("Illegal configuration file."));
+
+    Log = LogState{};
+    EXPECT_EQ(LoadConfiguration(dir.File("none.cfg"), ConfigurationFile), ErrConfigOpen);
+    EXPECT_FALSE(LogHas("Unable to open Configuration file."));
+    // Not a regular file: refused at the open.
+    EXPECT_EQ(LoadConfiguration(dir.Path().string(), ConfigurationFile), ErrConfigOpen);
+}
+
+TEST_F(ConfigTest, TextsWithoutTerminatorsAreReadToTheEndOfTheirFields)
+{
+    std::vector<uint8_t> bytes = ReadFileBytes(Fixture("vlr.cfg"));
+    std::fill(bytes.begin() + RecordLibraryPath, bytes.end(), 'A');
+    bytes[RecordLoadFileFormat] = 9; // no such format: nothing is loaded
+    WriteFileBytes(dir.File("full.cfg"), bytes);
+
+    ASSERT_EQ(LoadConfiguration(dir.File("full.cfg"), ConfigurationFile), 0);
+    EXPECT_EQ(Config.LibraryPath, std::string(80, 'A'));
+    EXPECT_EQ(Config.LoadFileName, std::string(79, 'A'));
+    EXPECT_EQ(Config.SpareFileName2, std::string(80, 'A'));
+    EXPECT_EQ(Config.RecentDeviceCount, 9);
+    EXPECT_EQ(Config.RecentDevices[8], std::string(80, 'A'));
+    EXPECT_EQ(Config.ProjectAuthor, std::string(100, 'A'));
+    EXPECT_EQ(Config.ProjectDescription, std::string(400, 'A'));
+    EXPECT_TRUE(LogHas("File Loading..."));
+    EXPECT_FALSE(LogHas("File Load ok!"));
+}
+
+TEST_F(ConfigTest, ARefusedDeviceEntryKeepsTheDevice)
+{
+    std::vector<uint8_t> bytes = ReadFileBytes(Fixture("vlr.cfg"));
+    bytes[RecordDeviceEntry + EntryManufacturerOffset] = 200;
+    WriteFileBytes(dir.File("entry.cfg"), bytes);
+
+    EXPECT_EQ(LoadConfiguration(dir.File("entry.cfg"), ConfigurationFile), 0);
+    EXPECT_EQ(Device.DeviceName, "Am27128");
+    EXPECT_TRUE(std::any_of(Log.Lines.begin(), Log.Lines.end(),
+                            [](const std::string& l) { return l.starts_with("Device entry refused"); }));
+    // The device written back is the one in use, not the refused entry.
+    ASSERT_EQ(SaveConfiguration(dir.File("back.cfg"), ConfigurationFile), 0);
+    const std::vector<uint8_t> back = ReadFileBytes(dir.File("back.cfg"));
+    EXPECT_TRUE(std::equal(DefaultDeviceEntry().begin(), DefaultDeviceEntry().end(), back.begin() + RecordDeviceEntry));
+}
+
+TEST_F(ConfigTest, RecordRoundTripsTheSettingsAndWritesTheReservedBytesAsZero)
+{
+    Config.Split = 6;
+    Config.Fill = 0x80;
+    Config.PortDelayCount = 100;
+    Config.AutoRepeat = 1;
+    Config.LoadFileName = "data.bin";
+    Config.LoadFileFormat = FormatJedec;
+    Config.RecentDevices = {"a", "b", "c", "d", "e", "f", "g", "h", "i"};
+    Config.RecentDeviceCount = 9;
+    Config.ProjectAuthor = "\xC3\xA9" + std::string(99, 'x'); // a two-byte character first
+    const ConfigurationRecord r = EncodeConfigurationRecord(ConfigurationFile);
+    EXPECT_TRUE(std::all_of(r.begin() + RecordReserved, r.begin() + RecordReserved + RecordReservedSize,
+                            [](uint8_t b) { return b == 0; }));
+    // The author is cut at a character boundary to fit its 100 bytes.
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.data() + RecordProjectAuthor), 100),
+              "\xC3\xA9" + std::string(98, 'x'));
+
+    ResetProgramState();
+    DeviceListEntry entry{};
+    ASSERT_EQ(DecodeConfigurationRecord(r, ConfigurationFile, &entry), 0);
+    EXPECT_EQ(Config.Split, 6);
+    EXPECT_EQ(Config.Fill, 0x80);
+    EXPECT_EQ(Config.PortDelayCount, 100);
+    EXPECT_EQ(Config.AutoRepeat, 1);
+    EXPECT_EQ(Config.LoadFileName, "data.bin");
+    EXPECT_EQ(Config.LoadFileFormat, FormatJedec);
+    EXPECT_EQ(Config.RecentDeviceCount, 9);
+    EXPECT_EQ(Config.RecentDevices[8], "i");
+}
+
+TEST_F(ConfigTest, NamesLongerThanTheirFieldsAreWrittenEmptyNotCut)
+{
+    Config.LoadFileName = std::string(79, 'n');
+    Config.SaveFileName = "/" + std::string(80, 's');
+    Config.LibraryPath = std::string(79, 'l');
+    const ConfigurationRecord r = EncodeConfigurationRecord(ConfigurationFile);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.data() + RecordLoadFileName), 79), std::string(79, 'n'));
+    EXPECT_EQ(r[RecordSaveFileName], 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.data() + RecordLibraryPath)), std::string(79, 'l'));
+}
+
+TEST_F(ConfigTest, DroppedRecentDevicesAreNotWrittenBack)
+{
+    Config.RecentDevices[0] = "AMD Am27128";
+    Config.RecentDevices[1] = "stale";
+    Config.RecentDeviceCount = 1;
+    const ConfigurationRecord r = EncodeConfigurationRecord(ConfigurationFile);
+    EXPECT_EQ(r[RecordRecentDevices + 80], 0);
+}
+
+TEST_F(ConfigTest, SaveReportsAFileThatCannotBeCreated)
+{
+    const std::string file = dir.File("missing/vlr.cfg");
+    EXPECT_EQ(SaveConfiguration(file, ConfigurationFile), SystemErrorCode(ENOENT));
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(ConfigTest, SaveReplacesTheOldFileWhole)
+{
+    const std::string file = dir.File("vlr.cfg");
+    WriteFileBytes(file, std::vector<uint8_t>(5000, 0xEE));
+    ASSERT_EQ(SaveConfiguration(file, ConfigurationFile), 0);
+    EXPECT_EQ(ReadFileBytes(file), Bytes(EncodeConfigurationRecord(ConfigurationFile)));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1); // no temporary left
+}
+
+TEST_F(ConfigTest, AfterAFailedLoadTheLibraryIsLookedForOnThePath)
+{
+    test::TempDir work;
+    test::TempDir bin;
+    WriteFileBytes(bin.File("vlr.dat"), {0, 0});
+    std::filesystem::current_path(work.Path());
+    setenv("PATH", ("/nonexistent::" + bin.Path().string()).c_str(), 1);
+    EXPECT_EQ(LoadConfiguration("vlr.cfg", ConfigurationFile), ErrConfigOpen);
+    EXPECT_EQ(Config.LibraryPath, bin.Path().string() + "/");
+
+    // The current directory comes first.
+    WriteFileBytes(work.File("vlr.dat"), {0, 0});
+    LoadConfiguration("vlr.cfg", ConfigurationFile);
+    EXPECT_EQ(Config.LibraryPath, std::filesystem::current_path().string() + "/");
+
+    std::filesystem::remove(work.File("vlr.dat"));
+    setenv("PATH", "/nonexistent", 1);
+    Config.LibraryPath = "kept";
+    LoadConfiguration("vlr.cfg", ConfigurationFile);
+    EXPECT_EQ(Config.LibraryPath, "kept");
+    EXPECT_TRUE(LogHas("Unable to open Device library."));
+}
+
+TEST_F(ConfigTest, ALibraryNamedOnTheCommandLineReplacesTheConfiguredOneAndTheSearch)
+{
+    Shell.LibraryOverride = "/opt/lib";
+    setenv("PATH", "/nonexistent", 1);
+    LoadConfiguration(dir.File("none.cfg"), ConfigurationFile);
+    EXPECT_EQ(Config.LibraryPath, "/opt/lib");
+    EXPECT_FALSE(LogHas("Unable to open Device library."));
+    ASSERT_EQ(LoadConfiguration(Fixture("vlr.cfg"), ConfigurationFile), 0);
+    EXPECT_EQ(Config.LibraryPath, "/opt/lib");
+}
+
+TEST_F(ConfigTest, TheLastDataFileIsReloadedWithoutChangingItsName)
+{
+    const std::string data = dir.File("Data.BIN");
+    WriteFileBytes(data, {0x11, 0x22, 0x33});
+    Config.LoadFileName = data;
+    Config.LoadFileFormat = FormatBinary;
+    ASSERT_EQ(SaveConfiguration(dir.File("vlr.cfg"), ConfigurationFile), 0);
+
+    ResetProgramState();
+    InitBuffers();
+    ASSERT_EQ(LoadConfiguration(dir.File("vlr.cfg"), ConfigurationFile), 0);
+    EXPECT_TRUE(LogHas("File Loading..."));
+    EXPECT_TRUE(LogHas("File Load ok!"));
+    EXPECT_EQ(Buffer.BufferWindow[0], 0x11);
+    EXPECT_EQ(Buffer.BufferWindow[2], 0x33);
+    EXPECT_EQ(Buffer.BufferWindow[3], 0xFF);
+    EXPECT_EQ(Config.CheckSum, 0x11u + 0x22 + 0x33 + (0x4000u - 3) * 0xFF);
+}
+
+TEST_F(ConfigTest, APldClearsPageZeroAndAMissingModuleIsReported)
+{
+    DeviceListEntry pld = DefaultDeviceEntry();
+    pld[EntryKindOffset] = KindPld;
+    const uint8_t fuses[4] = {0x00, 0x00, 0x08, 0x92}; // 2194 fuses
+    std::copy(std::begin(fuses), std::end(fuses), pld.begin() + EntryParamsOffset + ParamPldDeviceSize);
+    ASSERT_TRUE(ApplyDeviceRecord(pld));
+    module.Unplugged = true;
+    LoadConfiguration(dir.File("none.cfg"), ConfigurationFile);
+    EXPECT_EQ(Device.DeviceKind, KindPld);
+    EXPECT_EQ(Buffer.BufferWindow[0], 0);
+    EXPECT_EQ(Buffer.BufferWindow[0xFFFF], 0);
+    EXPECT_TRUE(LogHas("Can not find the Velora programming module."));
+}
+
+} // namespace
+} // namespace velora

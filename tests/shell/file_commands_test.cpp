@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/file_commands.h"
+
+#include "shell/config_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace velora {
+namespace {
+
+using test::ConfigTest;
+using test::ReadFileBytes;
+using test::WriteFileBytes;
+
+TEST(DataFileFilters, TheFirstFileTypeThatHoldsChoosesTheFilters)
+{
+    EXPECT_EQ(DataFileFiltersFor(0), nullptr);
+    EXPECT_STREQ(DataFileFiltersFor(0x01)->Open, "Binary File(*.*)||Hex File(*.hex,*.prg,*.s0)|*.hex;*.prg;*.s0");
+    EXPECT_STREQ(DataFileFiltersFor(0x21)->Save,
+                 "Binary File(*.*)||Intel Hex File(*.hex)|*.hex|Motorola Hex File(*.s0)|*.s0|"
+                 "Tektronix Hex File(*.hex)|*.hex|Asc File(*.asc)|*.asc");
+    EXPECT_STREQ(DataFileFiltersFor(0x60)->Open, "Jed File(*.jed)|*.jed");
+    EXPECT_STREQ(DataFileFiltersFor(0x40)->Save, "Pof File(*.pof)|*.pof");
+    EXPECT_STREQ(DataFileFiltersFor(0x80)->Open, "Prg File(*.prg)|*.prg");
+}
+
+TEST(DataFileFilters, BecomeDialogNameFilters)
+{
+    EXPECT_EQ(DialogNameFilters(DataFileFiltersFor(0x1F)->Open),
+              (std::vector<std::string>{"Binary File(*.*) (*)", "Hex File(*.hex,*.prg,*.s0) (*.hex *.prg *.s0)"}));
+    EXPECT_EQ(DialogNameFilters(ProjectFileFilter), std::vector<std::string>{"Project File(*.prj) (*.prj)"});
+    EXPECT_TRUE(DialogNameFilters("").empty());
+    EXPECT_EQ(DialogNameFilters("Odd"), std::vector<std::string>{"Odd (*)"});
+}
+
+class FileCommandsTest : public ConfigTest {};
+
+TEST_F(FileCommandsTest, LoadThroughTheBinaryFilterTakesAHexFileAsBytes)
+{
+    const std::string name = dir.File("data.hex");
+    WriteFileBytes(name, {':', '0', '0'});
+    ASSERT_EQ(LoadDataFile(name, 1), 1);
+    EXPECT_EQ(Buffer.BufferWindow[0], ':');
+    EXPECT_EQ(Buffer.BufferWindow[1], '0');
+    EXPECT_EQ(Config.LoadFileName, name);
+    EXPECT_EQ(Config.LoadFileFormat, FormatBinary);
+    const uint32_t sum = ':' + '0' + '0' + (0x4000u - 3) * 0xFF;
+    EXPECT_EQ(Config.CheckSum, sum);
+    EXPECT_EQ(window.lines, (std::vector<std::string>{"File Loading...",
+                                                      FormatText("File load success! (Checksum:%04Xh)", sum & 0xFFFF)}));
+    EXPECT_EQ(window.infoRefreshes, 1);
+}
+
+TEST_F(FileCommandsTest, AFailedLoadKeepsTheLastFile)
+{
+    Config.LoadFileName = "before.bin";
+    EXPECT_NE(LoadDataFile(dir.File("missing.bin"), 1), 1);
+    EXPECT_EQ(Config.LoadFileName, "before.bin");
+    EXPECT_FALSE(LogHas("File load success! (Checksum:3FC0h)"));
+    EXPECT_EQ(window.infoRefreshes, 0);
+}
+
+TEST_F(FileCommandsTest, TheHexFilterAndAPrgDeviceLoadHexFiles)
+{
+    const std::string name = dir.File("data.hex");
+    const std::string text = ":0300000001020300F7\n:00000001FF\n";
+    WriteFileBytes(name, std::vector<uint8_t>(text.begin(), text.end()));
+    ASSERT_EQ(LoadDataFile(name, 2), 1);
+    EXPECT_EQ(Buffer.BufferWindow[2], 3);
+    EXPECT_EQ(Config.LoadFileFormat, FormatHex);
+
+    Buffer.BufferWindow[2] = 0;
+    Device.FileTypeFlags = FileTypePrg;
+    ASSERT_EQ(LoadDataFile(name, 1), 1);
+    EXPECT_EQ(Buffer.BufferWindow[2], 3);
+    EXPECT_EQ(Config.LoadFileFormat, FormatHex);
+}
+
+TEST_F(FileCommandsTest, AJedecLoadReportsItsChecksumsAndBlownFuses)
+{
+    DeviceListEntry pld = DefaultDeviceEntry();
+    pld[EntryKindOffset] = KindPld;
+    pld[EntryParamsOffset + ParamFileTypeFlags] = FileTypeJedec;
+    const uint8_t fuses[4] = {0, 0, 0, 16};
+    std::copy(std::begin(fuses), std::end(fuses), pld.begin() + EntryParamsOffset + ParamPldDeviceSize);
+    ASSERT_TRUE(ApplyDeviceRecord(pld));
+    const std::string name = dir.File("map.jed");
+    const std::string text = "\x02*QF16*F0*L0 1010000011110000*C0014*\x03";
+    WriteFileBytes(name, std::vector<uint8_t>(text.begin(), text.end()));
+    Log = LogState{};
+
+    ASSERT_EQ(LoadDataFile(name, 1), 1);
+    EXPECT_EQ(Buffer.BufferWindow[0], 0x05);
+    EXPECT_EQ(Buffer.BufferWindow[1], 0x0F);
+    EXPECT_EQ(Config.LoadFileFormat, FormatJedec);
+    const std::string sum = FormatText("%04Xh", Config.CheckSum & 0xFFFF);
+    EXPECT_EQ(std::vector<std::string>(Log.Lines.begin(), Log.Lines.end()),
+              (std::vector<std::string>{"File Loading...", " Buffer Check Sum: " + sum, " File Check Sum: 0014h",
+                                        " Blow Count: 6", "File load success! (Checksum:" + sum + ")"}));
+}
+
+TEST_F(FileCommandsTest, TheSaveFilterChoosesTheHexFormat)
+{
+    Config.SaveBufferStart = 0;
+    Config.SaveBufferEnd = 3;
+    ASSERT_EQ(SaveDataFile(dir.File("out.s0"), 3), 1);
+    EXPECT_EQ(ReadFileBytes(dir.File("out.s0")).at(0), 'S');
+    ASSERT_EQ(SaveDataFile(dir.File("out.hex"), 2), 1);
+    EXPECT_EQ(ReadFileBytes(dir.File("out.hex")).at(0), ':');
+    ASSERT_EQ(SaveDataFile(dir.File("out.asc"), 5), 1);
+    EXPECT_EQ(ReadFileBytes(dir.File("out.asc")).at(0), 0x02);
+    EXPECT_EQ(Config.SaveFileName, dir.File("out.asc"));
+}
+
+TEST_F(FileCommandsTest, SaveThroughTheBinaryFilterWritesTheSaveRange)
+{
+    Buffer.BufferWindow[0] = 0x12;
+    Buffer.BufferWindow[1] = 0x34;
+    Config.SaveBufferStart = 0;
+    Config.SaveBufferEnd = 1;
+    const std::string name = dir.File("out.bin");
+    window.progress = 50;
+    ASSERT_EQ(SaveDataFile(name, 1), 1);
+    EXPECT_EQ(ReadFileBytes(name), (std::vector<uint8_t>{0x12, 0x34}));
+    EXPECT_EQ(Config.SaveFileName, name);
+    EXPECT_EQ(window.lines, (std::vector<std::string>{"File Saving...", "File save success!"}));
+    EXPECT_EQ(window.progress, 0);
+
+    // A filter beyond the list writes nothing.
+    EXPECT_EQ(SaveDataFile(dir.File("none.bin"), 6), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("none.bin")));
+}
+
+TEST_F(FileCommandsTest, ProjectsAreSavedAndLoadedWithTheirTexts)
+{
+    Config.ProjectAuthor = "Ann";
+    Config.ProjectDescription = "first\r\nsecond";
+    Config.GangSize = 0;
+    Config.VerifyAfterRead = 1;
+    const std::string name = dir.File("job.prj");
+    ASSERT_EQ(SaveProjectFile(name), 0);
+    EXPECT_TRUE(LogHas("Project file saved!"));
+
+    Config.ProjectAuthor.clear();
+    Config.VerifyAfterRead = 0;
+    Log = LogState{};
+    ASSERT_EQ(LoadProjectFile(name), 0);
+    EXPECT_EQ(Config.VerifyAfterRead, 1);
+    EXPECT_TRUE(LogHas("Author : Ann"));
+    EXPECT_TRUE(LogHas("Discription : first\r\nsecond"));
+    EXPECT_TRUE(LogHas("Project file loaded!"));
+}
+
+TEST_F(FileCommandsTest, RefusedProjectsAndUnwritableOnesAreReported)
+{
+    EXPECT_EQ(LoadProjectFile(Fixture("vlr.cfg")), ErrIllegalConfig);
+    EXPECT_TRUE(LogHas("Illegal Project File!"));
+    EXPECT_FALSE(LogHas("Project file loaded!"));
+
+    EXPECT_EQ(SaveProjectFile(dir.File("no/such/dir.prj")), SystemErrorCode(ENOENT));
+    EXPECT_FALSE(LogHas("Project file saved!"));
+    EXPECT_TRUE(LogHas(ErrorText(SystemErrorCode(ENOENT))));
+}
+
+} // namespace
+} // namespace velora

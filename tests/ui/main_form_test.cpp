@@ -1,0 +1,472 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/main_form.h"
+
+#include "buffer/buffer_state.h"
+#include "buffer/data_buffer.h"
+#include "buffer/step_state.h"
+#include "device/device_record.h"
+#include "device/library.h"
+#include "device/select/select_form.h"
+#include "shell/algorithm_table.h"
+#include "shell/config_options.h"
+#include "shell/log.h"
+#include "shell/operation_driver.h"
+#include "shell/program_state.h"
+#include "sim/device_chips.h"
+#include "sim/sim_module.h"
+#include "support/temp_dir.h"
+#include "support/temp_library.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Readable texts in failure messages.
+void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace velora {
+namespace {
+
+// Answers the window's dialogs from what the test prepared.
+class ScriptedDialogs final : public UserDialogs {
+public:
+    MessageAnswer Message(const std::string& text, const std::string&, MessageButtons) override
+    {
+        messages.push_back(text);
+        return MessageAnswer::Ok;
+    }
+    std::optional<ChosenFile> OpenFile(const FileDialogSpec& spec) override { return Next(spec); }
+    std::optional<ChosenFile> SaveFile(const FileDialogSpec& spec) override { return Next(spec); }
+    bool EditProject() override
+    {
+        ++projectDialogs;
+        return projectAnswer;
+    }
+    bool HasProjectDialog() const override { return true; }
+
+    std::vector<std::string> messages;
+    std::deque<std::optional<ChosenFile>> files;
+    std::vector<FileDialogSpec> specs;
+    bool projectAnswer = false;
+    int projectDialogs = 0;
+
+private:
+    std::optional<ChosenFile> Next(const FileDialogSpec& spec)
+    {
+        specs.push_back(spec);
+        if (files.empty())
+            return std::nullopt;
+        std::optional<ChosenFile> f = files.front();
+        files.pop_front();
+        return f;
+    }
+};
+
+class MainFormTest : public ::testing::Test {
+protected:
+    MainFormTest()
+    {
+        ResetProgramState();
+        InstallPort(&module);
+        InitBuffers();
+        ApplyDefaultDevice();
+        form = std::make_unique<TForm1>(&dialogs);
+        form->ApplyDeviceOperations(Device.OperationMask);
+    }
+    ~MainFormTest() override
+    {
+        form.reset();
+        FreeBuffers();
+        InstallPort(nullptr);
+        ResetProgramState();
+    }
+
+    template <class T> T* Child(const char* name) const
+    {
+        T* child = form->findChild<T*>(name);
+        EXPECT_NE(child, nullptr) << name;
+        return child;
+    }
+    QAction* Action(const char* name) const { return Child<QAction>(name); }
+    QString Label(const char* name) const { return Child<QLabel>(name)->text(); }
+
+    QStringList MemoLines() const
+    {
+        QStringList lines;
+        for (QTextBlock b = Child<QPlainTextEdit>("Memo1")->document()->firstBlock(); b.isValid(); b = b.next())
+            lines << b.text();
+        return lines;
+    }
+    QStringList CoreLines() const
+    {
+        QStringList lines;
+        for (const std::string& line : Log.Lines)
+            lines << QString::fromStdString(line).replace('\n', QChar::LineSeparator);
+        return lines;
+    }
+
+    /// A library with the default device's image, so that operations can start.
+    void InstallImageLibrary()
+    {
+        mklib::LibraryWriter writer;
+        std::string fault;
+        ASSERT_TRUE(writer.AddImage(Device.DownloadNumber, "eprom8", &fault)) << fault;
+        library.Install(writer);
+    }
+
+    sim::SimModule module;
+    ScriptedDialogs dialogs;
+    test::TempDir dir;
+    test::TempLibrary library;
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(MainFormTest, StartsWithItsMenusAnEmptyLogAndZeroCounters)
+{
+    EXPECT_EQ(form->windowTitle(), "Velora");
+    QStringList menus;
+    for (const QAction* a : form->menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus, (QStringList{"&File", "&Buffer", "&Device", "&Test", "&Config", "&Help"}));
+    EXPECT_EQ(Action("Load1")->shortcut(), QKeySequence(Qt::Key_F3));
+    EXPECT_EQ(Action("Exit1")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_X));
+    EXPECT_EQ(Action("Auto1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
+    EXPECT_EQ(Child<QToolButton>("SpeedButtonProgram")->text(), "Prog..");
+    EXPECT_EQ(Child<QToolButton>("SpeedButtonLoad")->toolTip(), "Load File");
+
+    EXPECT_EQ(MemoLines(), QStringList{""});
+    EXPECT_EQ(Label("LabelSuccess"), "Success : 0");
+    EXPECT_EQ(Label("LabelFailuer"), "Failuer : 0");
+    EXPECT_EQ(Label("LabelCount"), "Count : 0");
+    EXPECT_EQ(Label("StatusPanel0"), "");
+    EXPECT_EQ(Label("StatusPanel1"), "");
+}
+
+TEST_F(MainFormTest, TheOperationMaskEnablesMenuItemsAndButtonsTogether)
+{
+    // The default device's mask 041Fh.
+    for (const char* on : {"BlankCheck1", "Program1", "Read1", "Verify1", "DataCompare1", "Auto1", "Select1", "Load1",
+                           "Save1", "LoadPorject1", "SaveProject1", "Exit1"})
+        EXPECT_TRUE(Action(on)->isEnabled()) << on;
+    for (const char* off : {"Erase1", "Security1", "Encryption1", "Option1", "Hardwaretest1", "Contents1",
+                            "UsingHelp1"})
+        EXPECT_FALSE(Action(off)->isEnabled()) << off;
+    EXPECT_TRUE(Child<QToolButton>("SpeedButtonProgram")->isEnabled());
+    EXPECT_FALSE(Child<QToolButton>("SpeedButtonErase")->isEnabled());
+    // Their windows are not built yet.
+    for (const char* later : {"EditBuffer1", "EditUES1", "VectorTest1", "ICTest1", "RAMTest1", "ConfigOption1", "About1"})
+        EXPECT_FALSE(Action(later)->isEnabled()) << later;
+    EXPECT_FALSE(Child<QToolButton>("SpeedButtonEdit")->isEnabled());
+
+    form->ApplyDeviceOperations(0);
+    for (const char* off : {"BlankCheck1", "Program1", "Read1", "Verify1", "DataCompare1", "Auto1"})
+        EXPECT_FALSE(Action(off)->isEnabled()) << off;
+    for (const char* button : {"SpeedButtonBlankCheck", "SpeedButtonProgram", "SpeedButtonRead", "SpeedButtonVerify",
+                               "SpeedButtonAuto"})
+        EXPECT_FALSE(Child<QToolButton>(button)->isEnabled()) << button;
+    EXPECT_TRUE(Action("Select1")->isEnabled());
+    EXPECT_TRUE(Child<QToolButton>("SpeedButtonSave")->isEnabled());
+    EXPECT_TRUE(Child<QToolButton>("SpeedButton3")->isEnabled());
+}
+
+TEST_F(MainFormTest, TheLogViewMirrorsTheLogThroughReplacementsAndTrimming)
+{
+    LogMessage("first");
+    LogMessage("%s", "");
+    LogLineNumber line = LogNextLineNumber();
+    LogMessage("Reading ...");
+    LogMessage("Author : two\nlines");
+    LogReplaceLine(&line, "Read ok!");
+    EXPECT_EQ(MemoLines(), CoreLines());
+    EXPECT_EQ(MemoLines().size(), 4);
+    for (int i = 0; i < 600; ++i)
+        LogMessage("line %d", i);
+    EXPECT_EQ(MemoLines(), CoreLines());
+    ClearLog();
+    EXPECT_EQ(MemoLines(), QStringList{""});
+    LogMessage("%s", "");
+    LogMessage("after");
+    EXPECT_EQ(MemoLines(), (QStringList{"", "after"}));
+}
+
+TEST_F(MainFormTest, TheInformationPanelShowsTheDevice)
+{
+    form->RefreshInfoPanel();
+    EXPECT_EQ(Label("DeviceName"), "AMD Am27128");
+    EXPECT_EQ(Label("DeviceSize"), "4000h(16384)Bytes");
+    EXPECT_EQ(Label("Pins"), "28");
+    EXPECT_EQ(Label("BasePort"), "Auto");
+    EXPECT_EQ(Label("SWRev"), "2.1t(Beta)");
+    EXPECT_EQ(Label("Label1Cap"), "Algorithm :");
+    EXPECT_EQ(Label("Label2"), "6.00V");
+
+    Device.DeviceKind = KindPld;
+    Child<QProgressBar>("ProgressBar1")->setValue(40);
+    form->RefreshInfoPanel();
+    EXPECT_EQ(Label("Label1Cap"), "");
+    EXPECT_EQ(Label("Label4"), "");
+    EXPECT_EQ(Child<QProgressBar>("ProgressBar1")->value(), 0);
+}
+
+TEST_F(MainFormTest, LoadAsksForAFileWithTheDevicesFiltersAndLoadsIt)
+{
+    const std::string name = dir.File("image.bin");
+    test::WriteFileBytes(name, {1, 2, 3});
+    dialogs.files.push_back(ChosenFile{name, 1});
+    Action("Load1")->trigger();
+    ASSERT_EQ(dialogs.specs.size(), 1u);
+    EXPECT_EQ(dialogs.specs[0].Title, "Open");
+    EXPECT_EQ(dialogs.specs[0].Filter, "Binary File(*.*)||Hex File(*.hex,*.prg,*.s0)|*.hex;*.prg;*.s0");
+    EXPECT_EQ(dialogs.specs[0].FilterIndex, 1);
+    EXPECT_EQ(Label("File"), QString::fromStdString(name));
+    EXPECT_TRUE(MemoLines().contains("File Loading..."));
+
+    // Cancelled: nothing happens.
+    ClearLog();
+    Action("Load1")->trigger();
+    EXPECT_EQ(MemoLines(), QStringList{""});
+
+    dialogs.files.push_back(ChosenFile{dir.File("saved.bin"), 1});
+    Action("Save1")->trigger();
+    EXPECT_EQ(dialogs.specs.back().Title, "Save");
+    EXPECT_TRUE(std::filesystem::exists(dir.File("saved.bin")));
+    EXPECT_TRUE(MemoLines().contains("File save success!"));
+}
+
+TEST_F(MainFormTest, ProjectCommands)
+{
+    const std::string name = dir.File("job.prj");
+    dialogs.files.push_back(ChosenFile{name, 1});
+    Action("SaveProject1")->trigger();
+    EXPECT_EQ(dialogs.specs.back().Title, "Save Project");
+    EXPECT_EQ(dialogs.specs.back().Filter, "Project File(*.prj)|*.prj");
+    EXPECT_EQ(dialogs.specs.back().DefaultExtension, "prj");
+    EXPECT_EQ(dialogs.projectDialogs, 1);
+    EXPECT_FALSE(std::filesystem::exists(name)); // the project dialog was cancelled
+
+    dialogs.projectAnswer = true;
+    dialogs.files.push_back(ChosenFile{name, 1});
+    Action("SaveProject1")->trigger();
+    EXPECT_TRUE(std::filesystem::exists(name));
+    EXPECT_TRUE(MemoLines().contains("Project file saved!"));
+
+    QSignalSpy changed(form.get(), &TForm1::DeviceChanged);
+    dialogs.files.push_back(ChosenFile{name, 1});
+    Action("LoadPorject1")->trigger();
+    EXPECT_EQ(dialogs.specs.back().Title, "Open Project");
+    EXPECT_TRUE(MemoLines().contains("Project file loaded!"));
+    EXPECT_EQ(changed.count(), 1);
+
+    test::WriteFileBytes(dir.File("bad.prj"), {1, 2, 3});
+    dialogs.files.push_back(ChosenFile{dir.File("bad.prj"), 1});
+    Action("LoadPorject1")->trigger();
+    EXPECT_EQ(MemoLines().back(), "Illegal Project File!");
+}
+
+TEST_F(MainFormTest, SelectNeedsTheLibraryAndShowsTheSelectionWindow)
+{
+    TSelDev select(form.get());
+    form->AttachSelectDialog(&select);
+    Config.LibraryPath = dir.Path().string();
+    Action("Select1")->trigger();
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Can not open Library File!"});
+    EXPECT_FALSE(select.isVisible());
+
+    mklib::LibraryWriter writer;
+    std::string fault;
+    ASSERT_TRUE(writer.AddDevice(
+        test::MakeDeviceRow(KindEprom, "INTEL", "2764", {{"PackageIndex", 12}, {"OperationMask", 0x20}}), &fault));
+    ASSERT_TRUE(writer.AddDevice(test::MakeDeviceRow(KindEprom, "AMD", "Am27128", {{"PackageIndex", 13}}), &fault));
+    ASSERT_TRUE(writer.AddImage(SectionLibraryProbe, "eprom8", &fault)) << fault;
+    library.Install(writer);
+    select.InitSelectDialog();
+    Action("Select1")->trigger();
+    EXPECT_TRUE(select.isVisible());
+
+    // OK on a device refreshes the panel and the commands.
+    QSignalSpy changed(form.get(), &TForm1::DeviceChanged);
+    auto* list = select.findChild<QListWidget*>("ListBoxMfg");
+    list->setCurrentRow(1); // INTEL
+    auto* devices = select.findChild<QTreeWidget*>("ListViewDev");
+    devices->setCurrentItem(devices->topLevelItem(0));
+    select.findChild<QPushButton*>("BitBtnOk")->click();
+    EXPECT_EQ(Label("DeviceName"), "INTEL 2764");
+    EXPECT_TRUE(Action("Erase1")->isEnabled());
+    EXPECT_FALSE(Action("Program1")->isEnabled());
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(MainFormTest, BreakControlsSetTheUserBreak)
+{
+    form->show();
+    QTest::keyClick(Child<QPlainTextEdit>("Memo1"), Qt::Key_Escape);
+    EXPECT_EQ(Step.UserBreak, 1);
+    Step.UserBreak = 0;
+    QTest::mouseClick(Child<QProgressBar>("ProgressBar1"), Qt::LeftButton);
+    EXPECT_EQ(Step.UserBreak, 1);
+    Step.UserBreak = 0;
+    Child<QToolButton>("SpeedButton3")->click();
+    EXPECT_EQ(Step.UserBreak, 1);
+}
+
+TEST_F(MainFormTest, CommandShortcutsWorkFromTheLog)
+{
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    auto* memo = Child<QPlainTextEdit>("Memo1");
+    memo->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), memo);
+    LogMessage("some text");
+    QSignalSpy autoRuns(Action("Auto1"), &QAction::triggered);
+    QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(autoRuns.count(), 1);
+}
+
+TEST_F(MainFormTest, ExitEndsTheMessageLoopAlsoWithTheSelectionWindowOpen)
+{
+    TSelDev select(form.get());
+    form->AttachSelectDialog(&select);
+    form->show();
+    bool timedOut = false;
+    QTimer::singleShot(0, form.get(), [&] {
+        select.show();
+        Action("Exit1")->trigger();
+    });
+    QTimer::singleShot(5000, form.get(), [&] {
+        timedOut = true;
+        QCoreApplication::quit();
+    });
+    QCoreApplication::exec();
+    EXPECT_FALSE(timedOut);
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(MainFormTest, CountersShowTheDriversCountsAndResetWithTheButton)
+{
+    Driver.TotalCount = 4;
+    Driver.SuccessCount = 3;
+    Driver.FailureCount = 1;
+    form->ShowCounters();
+    EXPECT_EQ(Label("LabelCount"), "Count : 4");
+    Child<QToolButton>("SpeedButtonCounter")->click();
+    EXPECT_EQ(Driver.TotalCount, 0);
+    EXPECT_EQ(Label("LabelSuccess"), "Success : 0");
+}
+
+// What the test does while the operation runs, when the family lets events
+// through; the fake family below reports through the program's window.
+int LetEventsThrough(int)
+{
+    Window().ProcessEvents();
+    return Step.UserBreak ? -1 : 1;
+}
+
+TEST_F(MainFormTest, WhileAnOperationRunsOnlyTheBreakControlsAndItsDialogsTakeInput)
+{
+    InstallImageLibrary();
+    Algorithms.AlgorithmTable[static_cast<size_t>(Device.AlgorithmNumber)].Run = LetEventsThrough;
+    form->show();
+
+    QWidget other;
+    auto* otherButton = new QPushButton("other", &other);
+    int otherClicks = 0;
+    QObject::connect(otherButton, &QPushButton::clicked, [&] { ++otherClicks; });
+    other.show();
+
+    bool ran = false;
+    QTimer::singleShot(0, form.get(), [&] {
+        ran = true;
+        EXPECT_TRUE(form->OperationRunning());
+        EXPECT_FALSE(Action("Program1")->isEnabled());
+        EXPECT_FALSE(Child<QToolButton>("SpeedButtonCounter")->isEnabled());
+        EXPECT_FALSE(form->close());
+
+        QTest::mouseClick(otherButton, Qt::LeftButton);
+        EXPECT_EQ(otherClicks, 0);
+        QTest::keyClick(Child<QPlainTextEdit>("Memo1"), Qt::Key_F3);
+        EXPECT_EQ(Step.UserBreak, 0);
+
+        // A dialog the operation opens takes its input.
+        QDialog dialog(form.get());
+        auto* ok = new QPushButton("OK", &dialog);
+        QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+        QTimer::singleShot(0, &dialog, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
+        QTimer::singleShot(5000, &dialog, &QDialog::reject); // the test fails rather than hangs
+        EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+
+        QTest::keyClick(Child<QPlainTextEdit>("Memo1"), Qt::Key_Escape);
+        EXPECT_EQ(Step.UserBreak, 1);
+    });
+    Action("BlankCheck1")->trigger();
+
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(form->OperationRunning());
+    EXPECT_TRUE(MemoLines().contains("Blank check error!"));
+    EXPECT_TRUE(Action("Program1")->isEnabled());
+    QTest::mouseClick(otherButton, Qt::LeftButton);
+    EXPECT_EQ(otherClicks, 1);
+    EXPECT_TRUE(form->close());
+}
+
+// What the program does on the simulator: the demo library, a blank chip of
+// the device in the socket, then the commands from the window.
+TEST_F(MainFormTest, ProgramsReadsAndVerifiesABlankChipOnTheSimulator)
+{
+    Config.LibraryPath = VELORA_DEMO_LIBRARY_DIR;
+    ASSERT_EQ(sim::InsertChipsForDevice(module, Device), 1);
+    const std::string name = dir.File("image.bin");
+    std::vector<uint8_t> image(0x4000);
+    for (size_t i = 0; i < image.size(); ++i)
+        image[i] = static_cast<uint8_t>(i * 7);
+    test::WriteFileBytes(name, image);
+    dialogs.files.push_back(ChosenFile{name, 1});
+    Action("Load1")->trigger();
+
+    // The stop button ends the blank check of the blank chip, and the sequence.
+    QTimer::singleShot(0, form.get(), [this] { QTest::mouseClick(Child<QToolButton>("SpeedButton3"), Qt::LeftButton); });
+    Action("Program1")->trigger();
+    EXPECT_EQ(Step.UserBreak, 1);
+    EXPECT_TRUE(MemoLines().contains("Blank check error!"));
+    EXPECT_FALSE(MemoLines().contains("Programming ..."));
+    EXPECT_EQ(Label("LabelFailuer"), "Failuer : 1");
+
+    Action("Program1")->trigger();
+    EXPECT_TRUE(MemoLines().contains("Program ok!"));
+    EXPECT_TRUE(MemoLines().contains("Verification ok!!"));
+    EXPECT_EQ(Label("LabelSuccess"), "Success : 1");
+
+    FillBuffer(0, 0x3FFF, 0xFF);
+    Action("Read1")->trigger();
+    EXPECT_TRUE(MemoLines().contains("Read ok!"));
+    EXPECT_EQ(Buffer.BufferWindow[5], 35);
+}
+
+} // namespace
+} // namespace velora
