@@ -11,8 +11,8 @@
 #include "device/device_record.h"
 #include "mklib/library_writer.h"
 #include "shell/log.h"
+#include "sim/dram_chip.h"
 #include "sim/logic_chips.h"
-#include "sim/sram_chip.h"
 #include "support/program_fixture.h"
 #include "support/temp_library.h"
 
@@ -45,7 +45,7 @@ protected:
         mklib::LibraryWriter writer;
         std::string fault;
         EXPECT_TRUE(writer.AddImage(47, "pins", &fault)) << fault;
-        EXPECT_TRUE(writer.AddImage(350, "sram8", &fault)) << fault;
+        EXPECT_TRUE(writer.AddImage(354, "dram4-18", &fault)) << fault;
         library.Install(writer);
     }
     ~ChipTestForms() override { FreeBuffers(); }
@@ -245,9 +245,10 @@ TEST_F(ChipTestForms, RamTestListsTheTypesAndLogsTheResult)
     EXPECT_EQ(types->currentRow(), 0);
     EXPECT_EQ(types->item(7)->text(), "SRAM6116(2K*8)");
 
-    module.Socket().InsertCentred(sim::MakeSram("6116"));
+    // A DRAM: the image serves it at bus level, so the walk is quick.
+    module.Socket().InsertCentred(sim::MakeDram("41416"));
     QTimer::singleShot(0, [&] {
-        types->setCurrentRow(7);
+        types->setCurrentRow(4);
         Child<QPushButton>(&dialog, "ButtonTest")->click();
         Child<QPushButton>(&dialog, "BitBtnClose")->click();
     });
