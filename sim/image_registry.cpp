@@ -5,6 +5,7 @@
 #include "sim/mcu_images.h"
 #include "sim/pin_image.h"
 #include "sim/pld_image.h"
+#include "sim/ram_image.h"
 
 namespace velora::sim {
 
@@ -35,6 +36,12 @@ constexpr ImageClass kImageClasses[] = {
     {"mcu51-enc16", CreateMcu51Enc16Image},
     {"mcu51-cfg",   CreateMcu51ConfigImage},
     {"mcu51-ctr",   CreateMcu51CounterImage},
+    {"sram8",       CreateSramImage},
+    {"dram1-16",    CreateDram1Pins16Image},
+    {"dram1-18",    CreateDram1Pins18Image},
+    {"dram1-20",    CreateDram1Pins20Image},
+    {"dram4-18",    CreateDram4Pins18Image},
+    {"dram4-20",    CreateDram4Pins20Image},
 };
 // clang-format on
 

@@ -32,6 +32,9 @@ inline constexpr uint32_t kWindowMoveWords = kWindowMoveBytes / 2;
 
 /// Each vector list: 10000h bytes of vectors and a terminating byte.
 inline constexpr size_t kVectorBufferBytes = 0x10001;
+/// Vectors are kept in the first 10000h bytes of a list; the byte after them
+/// stays NUL and ends the list.
+inline constexpr size_t kVectorListBytes = 0x10000;
 inline constexpr int kVectorTestList = 0;
 inline constexpr int kIcTestList = 1;
 

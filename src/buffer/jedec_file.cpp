@@ -26,9 +26,6 @@ namespace velora {
 namespace {
 
 constexpr uint64_t kWindowFuses = uint64_t(kWindowMoveBytes) * 8;
-// Vectors are kept in the first 10000h bytes of the list; the byte after them
-// stays NUL and ends the list.
-constexpr size_t kVectorListBytes = 0x10000;
 // Vector characters written for pins a vector in the file leaves out: not
 // driven and not checked.
 constexpr uint8_t kUnusedPin = 'N';

@@ -295,6 +295,17 @@ void SwitchVccOnPin(int pin, int on, int v)
     }
 }
 
+// The Vcc socket pin fixed by the adapter or the algorithm; 0: the package's.
+int FixedVccPin()
+{
+    if (Device.AdapterCode == 'R')
+        return Device.AlgorithmNumber == 150 || Device.AlgorithmNumber == 151 ? 48 : 0;
+    if (OnAdapterPqr())
+        return 0;
+    const FixedPins* row = FindFixedPins(kFixedVccPins);
+    return row ? row->pins[0] : 0;
+}
+
 } // namespace
 
 const PackageEntry& DevicePackage()
@@ -433,14 +444,7 @@ void ConnectGround(int on)
 void SwitchVcc(int on, int v)
 {
     on = on ? 1 : 0;
-    int pin = 0;
-    if (Device.AdapterCode == 'R') {
-        if (Device.AlgorithmNumber == 150 || Device.AlgorithmNumber == 151)
-            pin = 48;
-    } else if (!OnAdapterPqr()) {
-        if (const FixedPins* row = FindFixedPins(kFixedVccPins))
-            pin = row->pins[0];
-    }
+    int pin = FixedVccPin();
     if (pin == 0) {
         const char* list = DevicePackage().VccPins;
         if (list != nullptr && std::strchr(list, ',') != nullptr) {
@@ -477,6 +481,35 @@ void SwitchVccPins(int on, int v)
             Link.DelayUsOp(10);
         }
     }
+}
+
+uint64_t DeviceSupplyPinMask()
+{
+    uint64_t mask = 0;
+    auto add = [&mask](int pin) {
+        if (IsSocketPin(pin))
+            mask |= uint64_t{1} << (pin - 1);
+    };
+    // The package's own pins, without the log lines of a switching call.
+    auto addListed = [&add](const char* list) {
+        const int pinCount = DevicePackage().PinCount;
+        ForEachListedPin(list, [&](int packagePin) {
+            if (packagePin > 0 && packagePin <= pinCount)
+                add(PackagePinToSocket(packagePin));
+        });
+    };
+    const FixedPins* ground = OnAdapterPqr() ? nullptr : FindFixedPins(kFixedGroundPins);
+    if (ground) {
+        for (const uint8_t pin : ground->pins)
+            add(pin);
+    } else {
+        addListed(DevicePackage().GndPins);
+    }
+    if (const int vccPin = FixedVccPin())
+        add(vccPin);
+    else
+        addListed(DevicePackage().VccPins);
+    return mask;
 }
 
 void SwitchVpp(int on, int v)

@@ -159,6 +159,11 @@ void SwitchVccPins(int on, int v);
 /// the channel at 5.0 V.
 void SwitchVpp(int on, int v);
 
+/// The socket pins that ConnectGround and SwitchVcc switch for the selected
+/// device, as a mask (bit p-1 for socket pin p): pins that must never be driven
+/// while the device is powered.
+uint64_t DeviceSupplyPinMask();
+
 /// Socket pin of package pin p of the selected device, centred in the socket. The
 /// result may lie outside 1-48 for large packages; the switch functions refuse it.
 int PackagePinToSocket(int p);

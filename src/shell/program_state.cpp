@@ -6,6 +6,7 @@
 #include "algorithms/logic/gal_common.h"
 #include "buffer/buffer_state.h"
 #include "buffer/step_state.h"
+#include "chiptest/chiptest_state.h"
 #include "device/device_record.h"
 #include "device/library.h"
 #include "dialogs/encryption_state.h"
@@ -39,6 +40,7 @@ void ResetProgramState()
     PalTypeOption = PalTypeOptionState{};
     Encryption = EncryptionState{};
     Mcu51 = Mcu51State{};
+    ChipTest = ChipTestState{};
 }
 
 } // namespace velora

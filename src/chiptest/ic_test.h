@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The IC test: a standard logic IC tested against vectors independently of the
+// selected device. The first vector says where the IC's ground ("G") and Vcc
+// ("V") pins are, so the test powers the IC from it; the vectors come from the
+// IC test's own list or from an entry of the logic-IC library, and auto-find
+// runs every library entry against an unmarked IC.
+//
+// Every pin is released before any supply is switched, so no pin left driven by
+// an earlier run (an earlier auto-find entry) meets ground or Vcc; the pins the
+// first vector puts on a supply are never driven by a later vector.
+#pragma once
+
+#include "chiptest/chiptest_state.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace velora {
+
+struct LgLibrary;
+
+inline constexpr int kMinIcPins = 8;
+inline constexpr int kMaxIcPins = 48;
+
+/// Whether socket position k (socket pin k + 1) belongs to an n-pin IC.
+bool IsDevicePin(int k, int n);
+/// Closes (on 1) or opens the ground switch of every pin whose character in the
+/// first vector is "G" or "g".
+void SwitchVectorGroundPins(int n, std::span<const uint8_t> vectors, int on);
+/// The same for "V" or "v" and the Vcc switches.
+void SwitchVectorVccPins(int n, std::span<const uint8_t> vectors, int on);
+/// Socket pins (bit p-1 for pin p) that the first vector puts on a supply.
+uint64_t VectorSupplyPins(int n, std::span<const uint8_t> vectors);
+
+/// Releases every pin, switches ground and then Vcc onto the pins of the first
+/// vector, runs the list in `run`, and switches Vcc and then ground off again.
+/// Returns the last vector's result; -1 for an empty list, which is never
+/// powered.
+int RunIcVectorsOn(VectorRun& run, int n, std::span<const uint8_t> vectors, int xValue, int delayMs,
+                   bool showProgress);
+/// RunIcVectorsOn with the IC test's own run (ChipTest.IcTestRun).
+int RunIcVectors(int n, std::span<const uint8_t> vectors, int xValue, int delayMs, bool showProgress);
+int ApplyIcVector(int n, const char* vector, int xValue);
+void ShowIcTestProgress(const char* vector, const char* readBack, int index);
+
+/// Counts the vectors of the IC list and clears the slot after the last one
+/// (when the list has room for one). Returns the count.
+int TerminateVectorList();
+
+/// The Pins field: its digits, made even by taking 1 from an odd number, clamped
+/// to 8-48.
+int IcPinCountFromText(std::string_view text);
+
+/// The IC test on the IC list, as its window's Test button runs it. Returns 1 or
+/// -1 for a run, 0 when nothing ran.
+int RunIcTest();
+
+/// Runs every entry of `library` against the IC in the socket and shows the
+/// names of those that pass ("%s," each) or "Device not found!". Returns the
+/// names; empty when none passed or nothing ran.
+std::string AutoFindIc(const LgLibrary& library);
+
+} // namespace velora

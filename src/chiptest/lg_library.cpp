@@ -1,0 +1,235 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "chiptest/lg_library.h"
+
+#include "buffer/buffer_state.h"
+#include "chiptest/chiptest_state.h"
+#include "chiptest/ic_test.h"
+#include "chiptest/vector_engine.h"
+#include "platform/files.h"
+#include "platform/stored_path.h"
+#include "shell/config_options.h"
+#include "shell/log.h"
+#include "shell/window_interface.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+
+namespace velora {
+
+namespace {
+
+bool IsLineBreak(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+bool IsControl(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7F;
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Parses the header of the entry whose "." is at `dot`, its text ending at `end`.
+// Returns the refusal, or nullptr with `entry` filled.
+const char* ParseHeader(const std::string& text, size_t dot, size_t end, LgEntry& entry)
+{
+    size_t p = dot + 1;
+    while (p < end && text[p] != ' ' && !IsLineBreak(text[p]))
+        ++p;
+    if (p >= end || text[p] != ' ')
+        return "no blank follows its name";
+    const std::string_view name(text.data() + dot + 1, p - dot - 1);
+    if (name.empty())
+        return "it has no name";
+    if (name.size() > kLgNameMaxRead)
+        return "its name is too long";
+    if (std::any_of(name.begin(), name.end(), IsControl))
+        return "its name holds a control character";
+    const size_t digits = p + 1;
+    if (digits + 2 > end || !IsDigit(text[digits]) || !IsDigit(text[digits + 1]))
+        return "its pin count is not two digits";
+    const int pins = (text[digits] - '0') * 10 + (text[digits + 1] - '0');
+    if (pins % 2 != 0 || pins < kMinIcPins || pins > kMaxIcPins)
+        return "its pin count is not even and 8-48";
+    size_t vectors = digits + 2;
+    if (vectors < end && text[vectors] == '\r')
+        ++vectors;
+    if (vectors < end) {
+        if (text[vectors] != '\n')
+            return "its pin count is not followed by a line end";
+        ++vectors;
+    }
+    entry.Name = std::string(name.substr(0, kLgNameKept));
+    entry.PinCount = pins;
+    entry.DotOffset = dot;
+    entry.VectorOffset = vectors;
+    entry.EndOffset = end;
+    return nullptr;
+}
+
+// Rewrites the file with `text`; shows why it could not.
+bool WriteLgLibrary(LgLibrary& library, std::string text)
+{
+    if (library.State == LgLoadState::TooLarge || text.size() > kLgLibraryMaxBytes) {
+        Window().ShowMessage(ErrorText(ErrFileTooLarge), "Warning", MessageButtons::Ok);
+        return false;
+    }
+    if (library.State == LgLoadState::Unreadable) {
+        Window().ShowMessage(ErrorText(ErrDiskRead), "Warning", MessageButtons::Ok);
+        return false;
+    }
+    OutputFile out;
+    if (!out.Create(LgLibraryPath().string())) {
+        Window().ShowMessage("Can not open File!", "Warning", MessageButtons::Ok);
+        return false;
+    }
+    if (!out.Write(text.data(), text.size()) || !out.Commit()) {
+        LogMessage("%s: %s", LgLibraryFileName, ErrorText(SystemErrorCode(errno)).c_str());
+        Window().ShowMessage(ErrorText(ErrDiskWrite), "Warning", MessageButtons::Ok);
+        return false;
+    }
+    library.Text = std::move(text);
+    library.State = LgLoadState::Loaded;
+    ParseLgLibrary(library, false);
+    return true;
+}
+
+} // namespace
+
+std::filesystem::path LgLibraryPath()
+{
+    return JoinStoredPath(Config.LibraryPath, LgLibraryFileName);
+}
+
+bool LgLibraryExists()
+{
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(LgLibraryPath(), ignored);
+}
+
+LgLoadState ReadLgLibrary(LgLibrary& library)
+{
+    library = LgLibrary{};
+    InputFile in;
+    if (!in.Open(LgLibraryPath().string()))
+        return library.State = LgLoadState::Missing;
+    if (in.Size() > kLgLibraryMaxBytes) {
+        LogMessage("%s: %s", LgLibraryFileName, ErrorText(ErrFileTooLarge).c_str());
+        return library.State = LgLoadState::TooLarge;
+    }
+    std::string text(static_cast<size_t>(in.Size()), '\0');
+    size_t done = 0;
+    while (done < text.size()) {
+        const long long n = in.ReadAt(text.data() + done, text.size() - done, done);
+        if (n <= 0) {
+            LogMessage("%s: %s", LgLibraryFileName, ErrorText(ErrDiskRead).c_str());
+            return library.State = LgLoadState::Unreadable;
+        }
+        done += static_cast<size_t>(n);
+    }
+    library.Text = std::move(text);
+    library.State = LgLoadState::Loaded;
+    ParseLgLibrary(library);
+    return library.State;
+}
+
+void ParseLgLibrary(LgLibrary& library, bool log)
+{
+    library.Entries.clear();
+    const std::string& text = library.Text;
+    size_t dot = text.find('.');
+    while (dot != std::string::npos) {
+        const size_t next = text.find('.', dot + 1);
+        const size_t end = next == std::string::npos ? text.size() : next;
+        LgEntry entry;
+        if (const char* refusal = ParseHeader(text, dot, end, entry)) {
+            if (log)
+                LogMessage("%s: the entry at offset %zu is refused: %s.", LgLibraryFileName, dot, refusal);
+        } else {
+            library.Entries.push_back(std::move(entry));
+        }
+        dot = next;
+    }
+}
+
+std::string GetLgVectors(const LgLibrary& library, size_t i)
+{
+    if (i >= library.Entries.size())
+        return {};
+    const LgEntry& entry = library.Entries[i];
+    std::string vectors;
+    vectors.reserve(entry.EndOffset - entry.VectorOffset);
+    for (size_t p = entry.VectorOffset; p < entry.EndOffset; ++p)
+        if (!IsLineBreak(library.Text[p]))
+            vectors.push_back(library.Text[p]);
+    return vectors;
+}
+
+int FindLgEntry(const LgLibrary& library, std::string_view name)
+{
+    for (size_t i = 0; i < library.Entries.size(); ++i)
+        if (library.Entries[i].Name == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool IsValidLgName(std::string_view name)
+{
+    if (name.empty() || name.size() > kLgNameKept)
+        return false;
+    return std::none_of(name.begin(), name.end(), [](char c) { return c == ' ' || c == '.' || IsControl(c); });
+}
+
+std::string FormatLgEntry(std::string_view name, int pinCount, std::span<const uint8_t> list)
+{
+    std::string entry = FormatText(".%.*s %02d\r\n", static_cast<int>(name.size()), name.data(), pinCount);
+    const int count = CountVectors(list, pinCount);
+    for (int v = 0; v < count; ++v) {
+        const auto* vector = reinterpret_cast<const char*>(&list[static_cast<size_t>(v) * static_cast<size_t>(pinCount)]);
+        entry.append(vector, static_cast<size_t>(pinCount));
+        entry += "\r\n";
+    }
+    return entry;
+}
+
+bool SaveLgEntry(LgLibrary& library, std::string_view name, int pinCount, std::span<const uint8_t> list)
+{
+    if (!IsValidLgName(name) || pinCount % 2 != 0 || pinCount < kMinIcPins || pinCount > kMaxIcPins) {
+        Window().ShowMessage(InvalidLgNameText, "Warning", MessageButtons::Ok);
+        return false;
+    }
+    const std::string entry = FormatLgEntry(name, pinCount, list);
+    const int existing = FindLgEntry(library, name);
+    if (existing < 0)
+        return WriteLgLibrary(library, library.Text + entry);
+    const LgEntry& old = library.Entries[static_cast<size_t>(existing)];
+    return WriteLgLibrary(library, library.Text.substr(0, old.DotOffset) + entry + library.Text.substr(old.EndOffset));
+}
+
+bool DeleteLgEntry(LgLibrary& library, size_t i)
+{
+    if (i >= library.Entries.size())
+        return false;
+    const LgEntry& entry = library.Entries[i];
+    return WriteLgLibrary(library, library.Text.substr(0, entry.DotOffset) + library.Text.substr(entry.EndOffset));
+}
+
+void LoadLgEntry(const LgLibrary& library, size_t i)
+{
+    if (i >= library.Entries.size())
+        return;
+    const std::span<uint8_t> list = VectorList(kIcTestList);
+    std::fill(list.begin(), list.end(), uint8_t{0});
+    const std::string vectors = GetLgVectors(library, i);
+    std::copy_n(vectors.begin(), std::min(vectors.size(), list.size()), list.begin());
+    ChipTest.Ic.IcName = library.Entries[i].Name;
+    ChipTest.Ic.IcPinCount = library.Entries[i].PinCount;
+}
+
+} // namespace velora

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "chiptest/ram_test_form.h"
+
+#include "buffer/step_state.h"
+#include "chiptest/ram_test.h"
+
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace velora {
+
+TRamTest1::TRamTest1(QWidget* mainWindow) : QDialog(mainWindow)
+{
+    setObjectName("RamTest1");
+    setWindowTitle("RAM Test");
+    setModal(true);
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName("ListBox1");
+    for (const RamType& type : RamTypeTable)
+        ListBox1->addItem(type.Text);
+    ListBox1->setCurrentRow(0);
+    ButtonTest = new QPushButton("&Test", this);
+    ButtonTest->setObjectName("ButtonTest");
+    ButtonTest->setDefault(true);
+    BitBtnClose = new QPushButton("&Close", this);
+    BitBtnClose->setObjectName("BitBtnClose");
+    BitBtnClose->setAutoDefault(false);
+
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(ButtonTest);
+    buttons->addWidget(BitBtnClose);
+    buttons->addStretch();
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(ListBox1, 1);
+    layout->addLayout(buttons);
+    resize(280, 240);
+
+    connect(ButtonTest, &QPushButton::clicked, this, &TRamTest1::ButtonTestClick);
+    connect(BitBtnClose, &QPushButton::clicked, this, &TRamTest1::BitBtnCloseClick);
+}
+
+int TRamTest1::ShowRamTest()
+{
+    if (parentWidget() != nullptr)
+        move(parentWidget()->pos() + QPoint(320, 100));
+    return exec();
+}
+
+void TRamTest1::ButtonTestClick()
+{
+    const int type = ListBox1->currentRow();
+    if (running_ || type < 0)
+        return;
+    running_ = true;
+    ButtonTest->setEnabled(false);
+    RamTestClick(type);
+    ButtonTest->setEnabled(true);
+    running_ = false;
+}
+
+void TRamTest1::BitBtnCloseClick()
+{
+    if (running_) {
+        Step.UserBreak = 1;
+        return;
+    }
+    done(1);
+}
+
+void TRamTest1::reject()
+{
+    if (running_) {
+        Step.UserBreak = 1;
+        return;
+    }
+    QDialog::reject();
+}
+
+} // namespace velora

@@ -1,0 +1,200 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "chiptest/lg_library.h"
+
+#include "buffer/buffer_state.h"
+#include "chiptest/vector_engine.h"
+#include "chiptest_fixture.h"
+#include "shell/config_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace velora {
+namespace {
+
+const std::string k7400 = ".7400 14\r\n00H00HGH00H00V\r\n11L11LGL11L11V\r\n";
+const std::string k7408 = ".7408 14\r\n00L00LGL00L00V\r\n11H11HGH11H11V\r\n";
+
+class LgLibraryTest : public test::ChipTestFixture {
+protected:
+    LgLibrary Read(const std::string& text)
+    {
+        WriteLgFile(text);
+        LgLibrary lib;
+        ReadLgLibrary(lib);
+        return lib;
+    }
+
+    static std::vector<std::string> Names(const LgLibrary& lib)
+    {
+        std::vector<std::string> names;
+        for (const LgEntry& e : lib.Entries)
+            names.push_back(e.Name);
+        return names;
+    }
+
+    static void SetIcList(const std::string& vectors)
+    {
+        auto& list = Buffer.VectorBuffer[kIcTestList];
+        std::fill(list.begin(), list.end(), uint8_t{0});
+        std::copy(vectors.begin(), vectors.end(), list.begin());
+    }
+};
+
+TEST_F(LgLibraryTest, ReadsEntriesAndTheirVectorsWithEitherLineEnd)
+{
+    const LgLibrary lib = Read(k7400 + ".74574 20\n000000000GCLLLLLLLLV\n0111111\n11GCHHHHHHHHV\n");
+    ASSERT_EQ(Names(lib), (std::vector<std::string>{"7400", "74574"}));
+    EXPECT_EQ(lib.Entries[0].PinCount, 14);
+    EXPECT_EQ(lib.Entries[1].PinCount, 20);
+    EXPECT_EQ(GetLgVectors(lib, 0), "00H00HGH00H00V11L11LGL11L11V");
+    // Line breaks anywhere in the vector text are ignored.
+    EXPECT_EQ(GetLgVectors(lib, 1), "000000000GCLLLLLLLLV011111111GCHHHHHHHHV");
+    EXPECT_EQ(GetLgVectors(lib, 2), "");
+}
+
+TEST_F(LgLibraryTest, MalformedEntriesAreRefusedAndTheRestRead)
+{
+    struct Case {
+        const char* label;
+        std::string text;
+        std::vector<std::string> names;
+    };
+    const std::string name81(81, 'A');
+    // clang-format off
+    const std::vector<Case> cases = {
+        {"pin count 0",             ".ZERO 00\r\nNNNN\r\n" + k7400,         {"7400"}},
+        {"odd pin count",           ".ODD 13\r\n" + k7400,                  {"7400"}},
+        {"more than 48 pins",       ".BIG 50\r\n" + k7400,                  {"7400"}},
+        {"fewer than 8 pins",       ".SMALL 06\r\n" + k7400,                {"7400"}},
+        {"one digit",               ".ONE 8\r\n" + k7400,                   {"7400"}},
+        {"three digits",            ".THREE 140\r\n" + k7400,               {"7400"}},
+        {"no blank before the end", k7400 + ".LAST",                        {"7400"}},
+        {"line break in the name",  ".BR\r\nEAK 14\r\n" + k7400,            {"7400"}},
+        {"no name",                 ". 14\r\n" + k7400,                     {"7400"}},
+        {"name too long",           "." + name81 + " 14\r\n" + k7400,       {"7400"}},
+        {"control character",       ".74\x01" "00 14\r\n" + k7400,          {"7400"}},
+        {"dot in the vectors",      ".7400 14\r\n00H0.0HGH00H00V\r\n",      {"7400"}},
+        {"text before the first",   "; logic ICs\r\n" + k7400,              {"7400"}},
+        {"long name kept to 10",    ".74LS00ABCDEFG 14\r\n" + k7408,        {"74LS00ABCD", "7408"}},
+        {"last entry without line", k7408 + ".7400 14",                     {"7408", "7400"}},
+        {"empty file",              "",                                     {}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        const LgLibrary lib = Read(c.text);
+        EXPECT_EQ(lib.State, LgLoadState::Loaded) << c.label;
+        EXPECT_EQ(Names(lib), c.names) << c.label;
+        for (size_t i = 0; i < lib.Entries.size(); ++i) {
+            const LgEntry& e = lib.Entries[i];
+            EXPECT_TRUE(e.PinCount % 2 == 0 && e.PinCount >= 8 && e.PinCount <= 48) << c.label;
+            EXPECT_LE(e.VectorOffset, e.EndOffset) << c.label;
+            EXPECT_LE(e.EndOffset, lib.Text.size()) << c.label;
+        }
+    }
+    EXPECT_TRUE(LogHas("lg.dat: the entry at offset 0 is refused: its pin count is not even and 8-48."));
+    EXPECT_TRUE(LogHas("lg.dat: the entry at offset 0 is refused: its pin count is not followed by a line end."));
+}
+
+TEST_F(LgLibraryTest, SaveAppendsANewNameAndReplacesAnExistingOneInPlace)
+{
+    WriteLgFile(k7400 + k7408);
+    LgLibrary lib;
+    ASSERT_EQ(ReadLgLibrary(lib), LgLoadState::Loaded);
+
+    ChipTest.Ic.IcPinCount = 14;
+    SetIcList("01H01HGH01H01V10H10HGH10H10V");
+    ASSERT_TRUE(SaveLgEntry(lib, "7400", 14, VectorList(kIcTestList)));
+    EXPECT_EQ(ReadLgFile(), ".7400 14\r\n01H01HGH01H01V\r\n10H10HGH10H10V\r\n" + k7408);
+    EXPECT_EQ(Names(lib), (std::vector<std::string>{"7400", "7408"}));
+
+    ASSERT_TRUE(SaveLgEntry(lib, "7432", 14, VectorList(kIcTestList)));
+    EXPECT_EQ(Names(lib), (std::vector<std::string>{"7400", "7408", "7432"}));
+
+    // Round trip: what was saved loads back into the IC list as it was.
+    LgLibrary again;
+    ASSERT_EQ(ReadLgLibrary(again), LgLoadState::Loaded);
+    SetIcList("");
+    LoadLgEntry(again, 2);
+    EXPECT_EQ(ChipTest.Ic.IcName, "7432");
+    EXPECT_EQ(ChipTest.Ic.IcPinCount, 14);
+    const auto& list = Buffer.VectorBuffer[kIcTestList];
+    EXPECT_EQ(std::string(list.begin(), list.begin() + 29), std::string("01H01HGH01H01V10H10HGH10H10V") + '\0');
+    EXPECT_TRUE(TakeMessages().empty());
+}
+
+TEST_F(LgLibraryTest, DeleteKeepsEverythingElseAndTheOnlyEntryLeavesAnEmptyFile)
+{
+    const std::string refused = ".BAD 13\r\nNNNN\r\n";
+    WriteLgFile(k7400 + refused + k7408);
+    LgLibrary lib;
+    ReadLgLibrary(lib);
+    ASSERT_EQ(Names(lib), (std::vector<std::string>{"7400", "7408"}));
+    ASSERT_TRUE(DeleteLgEntry(lib, 0));
+    EXPECT_EQ(ReadLgFile(), refused + k7408); // the refused entry's text stays
+
+    WriteLgFile(k7408);
+    ReadLgLibrary(lib);
+    ASSERT_TRUE(DeleteLgEntry(lib, 0));
+    EXPECT_EQ(ReadLgFile(), "");
+}
+
+TEST_F(LgLibraryTest, AFileTooLargeToReadIsNeverRewritten)
+{
+    // 65537 bytes: nothing is listed, and a save would drop every entry.
+    std::string big = k7400;
+    big.resize(65537, 'N');
+    WriteLgFile(big);
+    LgLibrary lib;
+    EXPECT_EQ(ReadLgLibrary(lib), LgLoadState::TooLarge);
+    EXPECT_TRUE(lib.Entries.empty());
+    SetIcList("00H00HGH00H00V");
+    EXPECT_FALSE(SaveLgEntry(lib, "7400", 14, VectorList(kIcTestList)));
+    EXPECT_EQ(TakeMessages(), std::vector<std::string>{"File is too large."});
+    EXPECT_EQ(ReadLgFile(), big);
+    EXPECT_TRUE(LogHas("lg.dat: File is too large."));
+
+    // Nor is a file rewritten into one too large to read back.
+    big.resize(65536 - 20);
+    WriteLgFile(big);
+    ASSERT_EQ(ReadLgLibrary(lib), LgLoadState::Loaded);
+    EXPECT_FALSE(SaveLgEntry(lib, "7408", 14, VectorList(kIcTestList)));
+    EXPECT_EQ(TakeMessages(), std::vector<std::string>{"File is too large."});
+    EXPECT_EQ(ReadLgFile(), big);
+}
+
+TEST_F(LgLibraryTest, NamesThatCannotBeReadBackAreRefused)
+{
+    // clang-format off
+    const std::pair<const char*, bool> cases[] = {
+        {"7400", true}, {"74HCT4040A", true}, {"74HCT4040AB", false}, {"", false},
+        {"74 00", false}, {"74.00", false}, {"74\r00", false}, {"74\n00", false}, {"74\t00", false},
+    };
+    // clang-format on
+    for (const auto& [name, valid] : cases)
+        EXPECT_EQ(IsValidLgName(name), valid) << name;
+
+    WriteLgFile(k7400);
+    LgLibrary lib;
+    ReadLgLibrary(lib);
+    SetIcList("00H00HGH00H00V");
+    EXPECT_FALSE(SaveLgEntry(lib, "74 00", 14, VectorList(kIcTestList)));
+    EXPECT_EQ(TakeMessages(), std::vector<std::string>{InvalidLgNameText});
+    EXPECT_EQ(ReadLgFile(), k7400);
+}
+
+TEST_F(LgLibraryTest, AFileThatCannotBeCreatedIsReported)
+{
+    Config.LibraryPath = (library.Directory() / "missing").string();
+    LgLibrary lib;
+    EXPECT_EQ(ReadLgLibrary(lib), LgLoadState::Missing);
+    EXPECT_FALSE(LgLibraryExists());
+    SetIcList("00H00HGH00H00V");
+    EXPECT_FALSE(SaveLgEntry(lib, "7400", 14, VectorList(kIcTestList)));
+    EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Can not open File!"});
+}
+
+} // namespace
+} // namespace velora
