@@ -5,8 +5,8 @@
 // in every row, so they drop out of each term, and unused product terms are held
 // false (all 0) and switched off by their product-term-disable fuse. The PAL's own
 // JEDEC map is read row by row, columns ascending, over the used rows and columns
-// only; the architecture fuses come from the tables or, where a table holds 2,
-// from the JEDEC map.
+// only, then the polarity fuses of the P types; the other architecture fuses come
+// from the tables.
 #include "buffer/fuse_map.h"
 
 #include "buffer/buffer_state.h"
@@ -129,7 +129,10 @@ constexpr uint8_t PalEmulationArchBits[2][kPalTypes][19] = {
         {0,0,0,2,2,0,0,0, 1,1,1,0,0,1,1,1, 1,0, 0}, // 12 20P2
         {1,1,1,1,1,1,1,1, 1,1,1,1,1,1,1,1, 1,1, 0}, // 13 20H8
         {0,0,0,0,0,0,0,0, 1,1,1,1,1,1,1,1, 1,1, 0}, // 14 20L8
-        {0,0,0,0,0,0,0,0, 1,1,1,1,1,1,1,1, 1,1, 0}, // 15 20P8
+        // 20P8 takes its output polarity from the map like 16P8 and the 20RP
+        // types: its 2568-fuse map ends with the eight polarity fuses, which a
+        // row of fixed 0 (the 20L8's) would drop.
+        {2,2,2,2,2,2,2,2, 1,1,1,1,1,1,1,1, 1,1, 0}, // 15 20P8
         {0,0,0,0,0,0,0,0, 1,1,0,0,0,0,1,1, 0,1, 0}, // 16 20R4
         {0,0,0,0,0,0,0,0, 1,0,0,0,0,0,0,1, 0,1, 0}, // 17 20R6
         {0,0,0,0,0,0,0,0, 0,0,0,0,0,0,0,0, 0,1, 0}, // 18 20R8
@@ -305,16 +308,30 @@ void ConvertPalFuseMap(int direction)
         }
     }
 
-    for (int k = 0; k < 18; ++k)
-        CopyFuseBit(direction, PalEmulationArchBits[set][type][k], ArchFuse(set, k));
+    // The architecture fuses the type takes from its map (the output polarity of
+    // the P types, one per output in XOR order) follow the array in the PAL's map,
+    // as j goes on. The GAL's own positions from 2048 / 2560 lie past the end of
+    // every smaller PAL map, where they would drop the polarity of a loaded file
+    // and program whatever the buffer held there.
+    for (int k = 0; k < 18; ++k) {
+        const int value = PalEmulationArchBits[set][type][k];
+        if (value == 2)
+            CopyBetween(direction, j++, NativeFuseOffset + ArchFuse(set, k));
+        else
+            CopyFuseBit(direction, value, ArchFuse(set, k));
+    }
 
     // The product terms the type uses are enabled, the others disabled.
     for (uint32_t p = 0; p < 8; ++p)
         for (uint32_t b = 0; b < 8; ++b)
             SetBufferBit(NativeFuseOffset + PalPtdFuseBase[set] + 8 * p + b, (mask[5 + p] >> b) & 1);
 
-    for (uint32_t i = 0; i < 64; ++i)
-        CopyBetween(direction, PalUesFuseBase[set] + i, NativeFuseOffset + PalUesFuseBase[set] + i);
+    // A PAL map has no user signature: its fuses all lie below the GAL's UES
+    // positions. The signature row is left erased (1) rather than programmed from
+    // buffer bits past the map, and a read gives nothing back there.
+    if (direction == 1)
+        for (uint32_t i = 0; i < 64; ++i)
+            SetBufferBit(NativeFuseOffset + PalUesFuseBase[set] + i, 1);
 }
 
 } // namespace velora

@@ -38,7 +38,9 @@ void CopyFuseBit(int direction, int value, uint32_t fuse);
 
 /// Direction 1 fills the native copy from the JEDEC map (before program and
 /// verify), 2 the JEDEC map from the native copy (after a read). A
-/// PalEmulationMode outside 1-21 converts as the GAL type itself.
+/// PalEmulationMode outside 1-21 converts as the GAL type itself. A PAL type
+/// reads and writes only its own map: the array, then the polarity fuses of the
+/// P types.
 void ConvertPalFuseMap(int direction);
 
 /// 0 for the set of 20-pin devices (32 array columns), 1 for the others (40).

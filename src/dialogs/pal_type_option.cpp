@@ -20,10 +20,14 @@ const char* const PalTypeNames20V8[PalTypeCount] = {
     "20L2", "20P2", "20H8", "20L8", "20P8", "20R4", "20R6", "20R8", "20RP4", "20RP6", "20RP8",
 };
 
-// PalFuseCount, PalRowLength.
+// PalFuseCount, PalRowLength. A type's count is its array (columns used times
+// product terms used, as ConvertPalFuseMap reads them) plus the polarity fuses of
+// the P types, which end the map. The 14x4 types have 28 x 16 array fuses and the
+// 16x2 types 32 x 16: 448 / 452 and 512 / 514, not 560 / 564 and 736 / 738, which
+// no map of these types has (a file saved with them carries fuses past the map).
 const PalTypeSize PalTypeSizes16V8[PalTypeCount] = {
-    {2194, 32}, { 320, 20}, { 320, 20}, { 328, 20}, { 384, 24}, { 384, 24}, { 390, 24}, { 560, 28},
-    { 560, 28}, { 564, 28}, { 736, 32}, { 736, 32}, { 738, 32}, {2048, 32}, {2048, 32}, {2056, 32},
+    {2194, 32}, { 320, 20}, { 320, 20}, { 328, 20}, { 384, 24}, { 384, 24}, { 390, 24}, { 448, 28},
+    { 448, 28}, { 452, 28}, { 512, 32}, { 512, 32}, { 514, 32}, {2048, 32}, {2048, 32}, {2056, 32},
     {2048, 32}, {2048, 32}, {2048, 32}, {2056, 32}, {2056, 32}, {2056, 32},
 };
 const PalTypeSize PalTypeSizes20V8[PalTypeCount] = {

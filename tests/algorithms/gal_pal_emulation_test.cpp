@@ -25,7 +25,7 @@ struct Emulation {
     int Type;
 };
 
-class GalPalEmulation : public GalTest, public ::testing::WithParamInterface<Emulation> {
+class PalTypeTest : public GalTest {
 protected:
     void ChooseType(int type)
     {
@@ -38,6 +38,8 @@ protected:
         window.onOptionDialog = nullptr;
     }
 };
+
+class GalPalEmulation : public PalTypeTest, public ::testing::WithParamInterface<Emulation> {};
 
 TEST_P(GalPalEmulation, ProgramsTheConvertedMap)
 {
@@ -80,6 +82,70 @@ std::vector<Emulation> Emulations()
 
 INSTANTIATE_TEST_SUITE_P(Types, GalPalEmulation, ::testing::ValuesIn(Emulations()),
                          [](const ::testing::TestParamInfo<Emulation>& p) {
+                             const char* const* names = p.param.Algorithm == 219 ? PalTypeNames16V8 : PalTypeNames20V8;
+                             return std::string("Emulate") + names[p.param.Type];
+                         });
+
+// A P type on the chip: its map of the dialog's size, with the buffer cleared
+// past it, programs one polarity fuse per output, in order, into the chip's XOR
+// cells, and a read gives them back at the end of the map.
+struct Polarity {
+    int Algorithm;
+    int Type;
+    int Outputs;     // polarity fuses at the end of the map
+    int FirstOutput; // of the GAL's eight, in XOR order
+};
+
+class GalPalPolarity : public PalTypeTest, public ::testing::WithParamInterface<Polarity> {};
+
+TEST_P(GalPalPolarity, APTypeProgramsAndReadsBackItsPolarity)
+{
+    const Polarity& e = GetParam();
+    const bool small = e.Algorithm == 219;
+    const GalRowMember& m = small ? Gal16V8Member() : Gal20V8Member();
+    auto* chip = Use(DeviceOf(e.Algorithm), sim::MakePldChipFor(e.Algorithm));
+    ChooseType(e.Type);
+    const uint32_t count = Device.DeviceSize;
+    const uint32_t array = count - static_cast<uint32_t>(e.Outputs);
+
+    // Junk past the map where the GAL's own XOR and signature positions are: all
+    // 0, while the polarity alternates.
+    FillFuses(NativeFuseOffset, 0x00);
+    RandomFuses(static_cast<uint32_t>(e.Type), array);
+    for (int i = 0; i < e.Outputs; ++i)
+        SetBufferBit(array + static_cast<uint32_t>(i), static_cast<uint32_t>(i % 2 == 0));
+    const std::vector<uint8_t> written = Fuses(0, count);
+    ASSERT_EQ(Operation(OpProgram), 1) << Log.Lines.back();
+
+    const uint32_t xorBase = small ? 2048 : 2560;
+    const auto& arch = chip->Row(GalArchitectureRow);
+    int seen = 0;
+    for (int j = 0; j < GalArchPositions; ++j) {
+        const uint32_t f = GalRowFuse(m, m.State->ArchOrder, m.ArrayRows + 1, j);
+        const int k = static_cast<int>(f) - static_cast<int>(xorBase) - e.FirstOutput;
+        if (k < 0 || k >= e.Outputs)
+            continue;
+        ++seen;
+        EXPECT_EQ(arch[static_cast<size_t>(j)], written[array + static_cast<uint32_t>(k)]) << "output " << k;
+    }
+    EXPECT_EQ(seen, e.Outputs);
+    for (const uint8_t cell : chip->Row(m.UesAddress))
+        ASSERT_EQ(cell, 1) << "the signature row is left erased";
+
+    FillFuses(NativeFuseOffset, 0x00);
+    ASSERT_EQ(Operation(OpRead), 1);
+    EXPECT_EQ(Fuses(0, count), written);
+}
+
+// clang-format off
+const Polarity kPolarities[] = {
+    {219,  3, 8, 0}, {219,  6, 6, 1}, {219,  9, 4, 2}, {219, 12, 2, 3}, {219, 15, 8, 0}, {219, 21, 8, 0},
+    {220,  3, 8, 0}, {220,  6, 6, 1}, {220,  9, 4, 2}, {220, 12, 2, 3}, {220, 15, 8, 0}, {220, 21, 8, 0},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Types, GalPalPolarity, ::testing::ValuesIn(kPolarities),
+                         [](const ::testing::TestParamInfo<Polarity>& p) {
                              const char* const* names = p.param.Algorithm == 219 ? PalTypeNames16V8 : PalTypeNames20V8;
                              return std::string("Emulate") + names[p.param.Type];
                          });

@@ -4,9 +4,11 @@
 #include "buffer/step_handlers.h"
 #include "buffer_fixture.h"
 #include "device/device_tables.h"
+#include "dialogs/pal_type_option.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <set>
@@ -156,29 +158,34 @@ TEST_F(FuseMapTest, TenH8OnATwentyPinDevice)
         EXPECT_EQ(GetBufferBit(NativeFuseOffset + 2128 + t), t % 8 < 2 ? 1 : 0) << "PTD " << t;
 }
 
+// Every PAL type with its standard JEDEC map: inputs x product terms of array
+// fuses, then, for the P types, one polarity fuse per output, for the outputs
+// from `firstOutput` on in the GAL's XOR order.
 struct PalType {
     int set;
     int type;
     const char* name;
-    uint32_t fuses; // the PAL's own array fuses
+    uint32_t array;
+    uint32_t polarity;
+    uint32_t firstOutput;
 };
 
 // clang-format off
 const PalType kPalTypes[] = {
-    {0,  1, "10H8",  320}, {0,  2, "10L8",  320}, {0,  3, "10P8",  320},
-    {0,  4, "12H6",  384}, {0,  5, "12L6",  384}, {0,  6, "12P6",  384},
-    {0,  7, "14H4",  448}, {0,  8, "14L4",  448}, {0,  9, "14P4",  448},
-    {0, 10, "16H2",  512}, {0, 11, "16L2",  512}, {0, 12, "16P2",  512},
-    {0, 13, "16H8", 2048}, {0, 14, "16L8", 2048}, {0, 15, "16P8", 2048},
-    {0, 16, "16R4", 2048}, {0, 17, "16R6", 2048}, {0, 18, "16R8", 2048},
-    {0, 19, "16RP4",2048}, {0, 20, "16RP6",2048}, {0, 21, "16RP8",2048},
-    {1,  1, "14H8",  560}, {1,  2, "14L8",  560}, {1,  3, "14P8",  560},
-    {1,  4, "16H6",  640}, {1,  5, "16L6",  640}, {1,  6, "16P6",  640},
-    {1,  7, "18H4",  720}, {1,  8, "18L4",  720}, {1,  9, "18P4",  720},
-    {1, 10, "20H2",  640}, {1, 11, "20L2",  640}, {1, 12, "20P2",  640},
-    {1, 13, "20H8", 2560}, {1, 14, "20L8", 2560}, {1, 15, "20P8", 2560},
-    {1, 16, "20R4", 2560}, {1, 17, "20R6", 2560}, {1, 18, "20R8", 2560},
-    {1, 19, "20RP4",2560}, {1, 20, "20RP6",2560}, {1, 21, "20RP8",2560},
+    {0,  1, "10H8",   320, 0, 0}, {0,  2, "10L8",   320, 0, 0}, {0,  3, "10P8",   320, 8, 0},
+    {0,  4, "12H6",   384, 0, 0}, {0,  5, "12L6",   384, 0, 0}, {0,  6, "12P6",   384, 6, 1},
+    {0,  7, "14H4",   448, 0, 0}, {0,  8, "14L4",   448, 0, 0}, {0,  9, "14P4",   448, 4, 2},
+    {0, 10, "16H2",   512, 0, 0}, {0, 11, "16L2",   512, 0, 0}, {0, 12, "16P2",   512, 2, 3},
+    {0, 13, "16H8",  2048, 0, 0}, {0, 14, "16L8",  2048, 0, 0}, {0, 15, "16P8",  2048, 8, 0},
+    {0, 16, "16R4",  2048, 0, 0}, {0, 17, "16R6",  2048, 0, 0}, {0, 18, "16R8",  2048, 0, 0},
+    {0, 19, "16RP4", 2048, 8, 0}, {0, 20, "16RP6", 2048, 8, 0}, {0, 21, "16RP8", 2048, 8, 0},
+    {1,  1, "14H8",   560, 0, 0}, {1,  2, "14L8",   560, 0, 0}, {1,  3, "14P8",   560, 8, 0},
+    {1,  4, "16H6",   640, 0, 0}, {1,  5, "16L6",   640, 0, 0}, {1,  6, "16P6",   640, 6, 1},
+    {1,  7, "18H4",   720, 0, 0}, {1,  8, "18L4",   720, 0, 0}, {1,  9, "18P4",   720, 4, 2},
+    {1, 10, "20H2",   640, 0, 0}, {1, 11, "20L2",   640, 0, 0}, {1, 12, "20P2",   640, 2, 3},
+    {1, 13, "20H8",  2560, 0, 0}, {1, 14, "20L8",  2560, 0, 0}, {1, 15, "20P8",  2560, 8, 0},
+    {1, 16, "20R4",  2560, 0, 0}, {1, 17, "20R6",  2560, 0, 0}, {1, 18, "20R8",  2560, 0, 0},
+    {1, 19, "20RP4", 2560, 8, 0}, {1, 20, "20RP6", 2560, 8, 0}, {1, 21, "20RP8", 2560, 8, 0},
 };
 // clang-format on
 
@@ -187,63 +194,97 @@ void PrintTo(const PalType& p, std::ostream* os)
     *os << p.name;
 }
 
-class PalRoundTrip : public FuseMapTest, public ::testing::WithParamInterface<PalType> {};
+class PalRoundTrip : public FuseMapTest, public ::testing::WithParamInterface<PalType> {
+protected:
+    static constexpr uint32_t kJedecBytes = NativeFuseOffset / 8;
 
-TEST_P(PalRoundTrip, JedecToNativeAndBackLosesNothing)
+    /// The buffer below the native copy holds `junk`, then the map over its first
+    /// fuses; the native copy holds `stale`.
+    void Load(const std::vector<uint8_t>& map, const std::vector<uint8_t>& junk, uint8_t stale)
+    {
+        std::memcpy(Buffer.BufferWindow, junk.data(), kJedecBytes);
+        std::memset(Buffer.BufferWindow + kJedecBytes, stale, kWindowMoveBytes - kJedecBytes);
+        for (uint32_t n = 0; n < map.size(); ++n)
+            SetBufferBit(n, map[n]);
+    }
+
+    static std::vector<uint8_t> Native(uint32_t deviceFuses)
+    {
+        std::vector<uint8_t> bits(deviceFuses);
+        for (uint32_t n = 0; n < deviceFuses; ++n)
+            bits[n] = static_cast<uint8_t>(GetBufferBit(NativeFuseOffset + n));
+        return bits;
+    }
+};
+
+TEST_P(PalRoundTrip, TheTypesMapConvertsBothWaysAndNothingPastItIsTaken)
 {
     const PalType& p = GetParam();
     Device.PackageIndex = PackageWithPins(p.set == 0 ? 20 : 24);
     ASSERT_EQ(PalDeviceSet(), p.set);
     Buffer.PalEmulationMode = p.type;
+    const uint32_t count = p.array + p.polarity;
+    // The dialog gives the device the size of the type's standard map.
+    EXPECT_EQ(static_cast<uint32_t>((p.set == 0 ? PalTypeSizes16V8 : PalTypeSizes20V8)[p.type].PalFuseCount), count);
+    Device.DeviceSize = count;
+    const uint32_t deviceFuses = p.set == 0 ? 2194 : 2706;
+    const uint32_t xorBase = p.set == 0 ? 2048 : 2560;
 
-    // A random JEDEC map over everything below the native copy.
     std::mt19937_64 random(static_cast<uint64_t>(p.set * 100 + p.type));
-    std::vector<uint8_t> original(NativeFuseOffset / 8);
-    for (auto& b : original)
+    std::vector<uint8_t> map(count);
+    for (auto& b : map)
+        b = static_cast<uint8_t>(random() & 1);
+    for (uint32_t i = 0; i < p.polarity; ++i) // polarity fuses both set and cleared
+        map[p.array + i] = static_cast<uint8_t>((i + static_cast<uint32_t>(p.type)) % 2);
+    std::vector<uint8_t> junk(kJedecBytes);
+    for (auto& b : junk)
         b = static_cast<uint8_t>(random());
-    std::memcpy(Buffer.BufferWindow, original.data(), original.size());
 
+    // Junk past the map and a stale native copy must not change what the
+    // conversion makes of the map.
+    Load(map, std::vector<uint8_t>(kJedecBytes, 0x00), 0x00);
     ConvertPalFuseMap(1);
-    std::memset(Buffer.BufferWindow, 0, original.size());
-    ConvertPalFuseMap(2);
+    const std::vector<uint8_t> native = Native(deviceFuses);
+    Load(map, junk, 0xFF);
+    ConvertPalFuseMap(1);
+    ASSERT_EQ(Native(deviceFuses), native);
+    for (uint32_t i = 0; i < p.polarity; ++i)
+        EXPECT_EQ(native[xorBase + p.firstOutput + i], map[p.array + i]) << "polarity " << i;
 
-    auto bit = [&](uint32_t n) { return (original[n / 8] >> (n % 8)) & 1; };
-    const uint32_t ues = p.set == 0 ? 2056 : 2568;
+    // Back into a map that holds the complement of every fuse: each comes back,
+    // and nothing is written past the map.
+    std::memcpy(Buffer.BufferWindow, junk.data(), kJedecBytes);
+    for (uint32_t n = 0; n < count; ++n)
+        SetBufferBit(n, map[n] ^ 1u);
+    const std::vector<uint8_t> beyond(Buffer.BufferWindow + count / 8 + 1, Buffer.BufferWindow + kJedecBytes);
+    ConvertPalFuseMap(2);
     uint32_t differing = 0;
-    uint32_t restored = 0;
-    for (uint32_t n = 0; n < NativeFuseOffset; ++n) {
-        const bool carried = n < p.fuses || (n >= ues && n < ues + 64);
-        if (carried) {
-            ++restored;
-            differing += GetBufferBit(n) != bit(n);
-        }
-    }
-    EXPECT_EQ(restored, p.fuses + 64);
+    for (uint32_t n = 0; n < count; ++n)
+        differing += static_cast<uint32_t>(GetBufferBit(n) != map[n]);
     EXPECT_EQ(differing, 0u);
-    // The array gives back nothing beyond the PAL's own map: the first fuse
-    // after a map smaller than the array stays clear.
-    if (p.fuses < (p.set == 0 ? 2048u : 2560u)) {
-        EXPECT_EQ(GetBufferBit(p.fuses), 0);
-    }
+    EXPECT_TRUE(std::equal(beyond.begin(), beyond.end(), Buffer.BufferWindow + count / 8 + 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, PalRoundTrip, ::testing::ValuesIn(kPalTypes),
                          [](const auto& param) { return std::string("Pal") + param.param.name; });
 
-TEST_F(FuseMapTest, PassThroughArchitectureFusesComeFromTheJedecMap)
+TEST_F(FuseMapTest, AFixedPolarityIgnoresTheMapAndTheSignatureIsLeftErased)
 {
-    // 16P8 takes its XOR fuses (polarity) from the map; 20P8 sets them to 0.
+    // 16L8 has no polarity fuses: its outputs are active low whatever the
+    // buffer holds at the GAL's XOR positions, and the signature row is not
+    // programmed from the buffer.
     Device.PackageIndex = PackageWithPins(20);
-    Buffer.PalEmulationMode = 15;
+    Buffer.PalEmulationMode = 14;
+    Device.DeviceSize = 2048;
+    std::memset(Buffer.BufferWindow, 0x00, NativeFuseOffset / 8);
     SetBufferBit(2048 + 3, 1);
     ConvertPalFuseMap(1);
-    EXPECT_EQ(GetBufferBit(NativeFuseOffset + 2048 + 3), 1);
-    EXPECT_EQ(GetBufferBit(NativeFuseOffset + 2048 + 4), 0);
-    std::memset(Buffer.BufferWindow, 0, NativeFuseOffset / 8);
-    ConvertPalFuseMap(2);
-    EXPECT_EQ(GetBufferBit(2048 + 3), 1);
+    EXPECT_EQ(GetBufferBit(NativeFuseOffset + 2048 + 3), 0);
+    for (uint32_t i = 0; i < 64; ++i)
+        ASSERT_EQ(GetBufferBit(NativeFuseOffset + 2056 + i), 1) << "UES " << i;
 
     Device.PackageIndex = PackageWithPins(24);
+    Device.DeviceSize = 2560;
     SetBufferBit(2560 + 3, 1);
     ConvertPalFuseMap(1);
     EXPECT_EQ(GetBufferBit(NativeFuseOffset + 2560 + 3), 0);
