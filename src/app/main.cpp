@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // The velora program: start-up, the message loop and shut-down, in this order.
-// Start-up: the work buffers and the swap file, the application object and its
+// Start-up: the program's state with its algorithm table, the work buffers and
+// the swap file, the application object and its
 // title, the long-lived windows, the window's size, the program directory, the
 // port backend, the configuration (which applies the device, resets the buffer,
 // reloads the last data file and looks for the programmer), the enabled
@@ -15,6 +16,7 @@
 #include "shell/config_file.h"
 #include "shell/log.h"
 #include "shell/main_form.h"
+#include "shell/program_state.h"
 #include "shell/startup.h"
 
 #include <QApplication>
@@ -41,6 +43,9 @@ QString LogText()
 
 int RunProgram(const ProgramOptions& options)
 {
+    // Every state struct at its start-up value; this builds the algorithm table
+    // from the registered families, without which no operation has an entry.
+    ResetProgramState();
     if (InitBuffers() != 1) {
         QMessageBox::critical(nullptr, ApplicationTitle, LogText());
         return 1;
