@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // The velora program: start-up, the message loop and shut-down, in this order.
-// Start-up: the work buffers and the swap file, the application object and its
-// title, the long-lived windows, the window's size, the program directory, the
-// port backend, the configuration (which applies the device, resets the buffer,
-// reloads the last data file and looks for the programmer), the enabled
-// commands, the information panel and the device list. Shut-down: the windows
-// close, the configuration is written back to the program directory and the
-// buffers are released.
+// Start-up: the program's state with its algorithm table, the work buffers and
+// the swap file, the application object and its title, the long-lived windows
+// (the main window makes its own, takes its size and its place from the last
+// run, then the about box beside it), the program directory, the port backend,
+// the configuration (which applies the device, resets the buffer, reloads the
+// last data file and looks for the programmer), the enabled commands, the
+// information panel and the device list. Shut-down: the windows close, the
+// configuration is written back to the program directory and the buffers are
+// released.
 #include "buffer/data_buffer.h"
 #include "device/device_record.h"
 #include "device/select/select_form.h"
@@ -15,6 +17,7 @@
 #include "shell/config_file.h"
 #include "shell/log.h"
 #include "shell/main_form.h"
+#include "shell/program_state.h"
 #include "shell/startup.h"
 
 #include <QApplication>
@@ -41,6 +44,9 @@ QString LogText()
 
 int RunProgram(const ProgramOptions& options)
 {
+    // Every state struct at its start-up value; this builds the algorithm table
+    // from the registered families, without which no operation has an entry.
+    ResetProgramState();
     if (InitBuffers() != 1) {
         QMessageBox::critical(nullptr, ApplicationTitle, LogText());
         return 1;
@@ -48,12 +54,11 @@ int RunProgram(const ProgramOptions& options)
     if (!options.Library.empty())
         Shell.LibraryOverride = std::filesystem::absolute(options.Library).string();
 
+    // The main window makes the editors, Config Option, the about box and the
+    // UES window; the selection window follows, then the RAM test's.
     TForm1 Form1;
-    // The other long-lived windows (editors, configuration, tests, about) are
-    // made here, in this order, as they arrive.
     TSelDev SelDev(&Form1);
     Form1.AttachSelectDialog(&SelDev);
-    Form1.resize(MainWindowWidth, MainWindowHeight);
 
     RecordProgramDirectory(options.ConfigDirectory);
     ProgramPort port(ChoosePortBackend(options.Port));
@@ -69,6 +74,7 @@ int RunProgram(const ProgramOptions& options)
     const int result = QApplication::exec();
 
     SelDev.close();
+    Form1.CloseWindows();
     Form1.close();
     const std::string configFile = ConfigFilePath().string();
     if (const int code = SaveConfiguration(configFile, ConfigurationFile); code != 0)

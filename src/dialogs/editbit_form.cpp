@@ -88,6 +88,13 @@ TEditBit1::TEditBit1(QWidget* parent) : TEditorWindowOf(parent)
 
 void TEditBit1::RefreshBitEditor()
 {
+    // An open editor takes the device again: a device selected meanwhile, or a
+    // PAL type chosen, changes the fuse count and the row length. A closed one
+    // takes them when it is shown.
+    if (isVisible()) {
+        FormActivate();
+        return;
+    }
     editor_.RefreshBitEditor();
     ShowEditorState();
 }

@@ -34,7 +34,8 @@ class TEditBit1 : public TEditorWindowOf<BitEditor> {
 public:
     explicit TEditBit1(QWidget* parent = nullptr);
 
-    /// Redraws the rows from the current view (after the buffer changed).
+    /// Redraws the rows from the current view (after the buffer or the device
+    /// changed); while the window is open it is laid out for the device again.
     void RefreshBitEditor();
 
 private:

@@ -15,9 +15,16 @@
 #include "device/device_record.h"
 #include "device/library.h"
 #include "device/select/select_form.h"
+#include "dialogs/editbit_form.h"
+#include "dialogs/editbyte_form.h"
+#include "dialogs/opt_ral_form.h"
+#include "dialogs/save_position_form.h"
+#include "shell/about_form.h"
+#include "shell/config_form.h"
 #include "shell/file_commands.h"
 #include "shell/log.h"
 #include "shell/operation_driver.h"
+#include "shell/product.h"
 #include "shell/startup.h"
 #include "shell/user_dialogs_form.h"
 
@@ -261,6 +268,34 @@ TForm1::TForm1(UserDialogs* dialogs, QWidget* parent)
     ClearStatusBar();
     deviceCommands_ = EnabledDeviceCommands(0, Device).Enabled;
     UpdateCommandStates();
+
+    CreateWindows();
+}
+
+void TForm1::CreateWindows()
+{
+    // The window's designed size, then the place and size of the last run, which
+    // the component keeps on a screen that is there now.
+    resize(MainWindowWidth, MainWindowHeight);
+    SavePosition1 = new TSavePosition(this);
+    SavePosition1->SetRegistrySection(ProductName);
+    SavePosition1->FormLoaded();
+
+    // The about box places itself beside the window when it is made, so all of
+    // these come after the window's place.
+    EditByte1 = new TEditByte1(this);
+    EditBit1 = new TEditBit1(this);
+    CfgOpt = new TCfgOpt(this);
+    // The vector and IC test windows (Editvector, Editlg, EditLgFile) go here.
+    AboutVl = new TAboutVl(this);
+    EditUes1 = new TEditUes1(this);
+}
+
+void TForm1::CloseWindows()
+{
+    EditByte1->close();
+    EditBit1->close();
+    CfgOpt->close();
 }
 
 TForm1::~TForm1()
@@ -417,6 +452,8 @@ void TForm1::ConnectCommands()
         {Command::LoadProject, &TForm1::LoadPorject1Click},
         {Command::SaveProject, &TForm1::SaveProject1Click},
         {Command::Exit, &TForm1::Exit1Click},
+        {Command::EditBuffer, &TForm1::EditBuffer1Click},
+        {Command::EditUes, &TForm1::EditUES1Click},
         {Command::Select, &TForm1::Select1Click},
         {Command::BlankCheck, &TForm1::BlankCheck1Click},
         {Command::Program, &TForm1::Program1Click},
@@ -428,6 +465,9 @@ void TForm1::ConnectCommands()
         {Command::Encryption, &TForm1::Encryption1Click},
         {Command::Option, &TForm1::Option1Click},
         {Command::Auto, &TForm1::Auto1Click},
+        // VectorTest, IcTest and RamTest: their windows add their lines here.
+        {Command::ConfigOption, &TForm1::ConfigOption1Click},
+        {Command::About, &TForm1::About1Click},
     };
     for (const CommandHandler& h : table) {
         handlers_[static_cast<size_t>(Index(h.Cmd))] = h.Run;
@@ -439,9 +479,7 @@ void TForm1::UpdateCommandStates()
 {
     const auto enabled = [this](Command c) {
         const auto i = static_cast<size_t>(Index(c));
-        if (busy_ || !handlers_[i] || !deviceCommands_[i])
-            return false;
-        return c != Command::SaveProject || dialogs_->HasProjectDialog();
+        return !busy_ && handlers_[i] && deviceCommands_[i];
     };
     for (const MenuItemSpec& item : MenuItems)
         ActionOf(item.Cmd)->setEnabled(enabled(item.Cmd));
@@ -536,6 +574,16 @@ void TForm1::RefreshInfoPanel()
     }
 }
 
+void TForm1::ShowOptionDialog(OptionDialog dialog)
+{
+    // Each family's option dialog adds its line here.
+    switch (dialog) {
+    case OptionDialog::PalType:
+        TOptRal::ShowModal(this);
+        return;
+    }
+}
+
 void TForm1::ShowCounters(int total, int success, int failure)
 {
     const CounterTexts t = MakeCounterTexts(total, success, failure);
@@ -571,8 +619,13 @@ void TForm1::UpdateDeviceControls()
 
 void TForm1::SelectBufferEditor()
 {
-    // The HEX and bit editors arrive with their windows: the one that suits the
-    // device (DeviceFlagBitEditor) is redrawn here and the other closed.
+    if (Device.DeviceFlags & DeviceFlagBitEditor) {
+        EditByte1->close();
+        EditBit1->RefreshBitEditor();
+    } else {
+        EditBit1->close();
+        EditByte1->RefreshByteEditor();
+    }
 }
 
 void TForm1::SetFileDialogFilters()
@@ -634,6 +687,20 @@ void TForm1::SaveProject1Click()
 void TForm1::Exit1Click()
 {
     close();
+}
+
+void TForm1::EditBuffer1Click()
+{
+    if (Device.DeviceFlags & DeviceFlagBitEditor)
+        EditBit1->ShowEditor();
+    else
+        EditByte1->ShowEditor();
+}
+
+void TForm1::EditUES1Click()
+{
+    // The item is enabled for a device with a user signature, but opens nothing:
+    // the UES window is made at start-up and left closed.
 }
 
 void TForm1::Select1Click()
@@ -710,6 +777,19 @@ void TForm1::Option1Click()
     const BusyScope busy(*this);
     LogLineNumber line = 0;
     RunOptionCommand(&line);
+    // A PAL type chosen in the dialog changes the fuse count and the row length
+    // the bit editor shows.
+    SelectBufferEditor();
+}
+
+void TForm1::ConfigOption1Click()
+{
+    CfgOpt->ShowConfigDialog();
+}
+
+void TForm1::About1Click()
+{
+    AboutVl->ShowAbout();
 }
 
 void TForm1::SpeedButtonCounterClick()

@@ -12,10 +12,11 @@
 // bar, the stop button) and the dialogs the operation opens take input; every
 // command is disabled and the window refuses to close.
 //
-// The commands whose windows are not built yet (the editors, the tests, the
-// configuration, project and about dialogs) have their menu items and buttons but
-// no handler, and stay disabled. Their windows connect a handler in
-// ConnectCommands.
+// The window makes the long-lived windows it opens (the HEX and bit editors, the
+// UES window, Config Option and the about box) once, when it is made, and places
+// itself where it was in the last run. The commands whose windows are not built
+// yet (the vector, IC and RAM tests) have their menu items and buttons but no
+// handler, and stay disabled; their windows connect a handler in ConnectCommands.
 #pragma once
 
 #include "shell/main_window_logic.h"
@@ -37,6 +38,12 @@ class QToolButton;
 
 namespace velora {
 
+class TAboutVl;
+class TCfgOpt;
+class TEditBit1;
+class TEditByte1;
+class TEditUes1;
+class TSavePosition;
 class TSelDev;
 
 class TForm1 : public QMainWindow, public WindowInterface {
@@ -51,6 +58,9 @@ public:
     /// The device selection window the Select command shows (not owned). Its
     /// selections refresh the information panel and the enabled commands.
     void AttachSelectDialog(TSelDev* dialog);
+    /// Closes the long-lived windows the main window made (at shut-down, before
+    /// the main window itself).
+    void CloseWindows();
 
     // WindowInterface.
     void LogAppended(const std::string& line) override;
@@ -61,6 +71,7 @@ public:
     void ProcessEvents() override;
     MessageAnswer ShowMessage(const std::string& text, const std::string& caption, MessageButtons buttons) override;
     void RefreshInfoPanel() override;
+    void ShowOptionDialog(OptionDialog dialog) override;
     void ShowCounters(int total, int success, int failure) override;
 
     /// Enables the commands the device and its operation mask allow.
@@ -86,6 +97,8 @@ public:
     void LoadPorject1Click();
     void SaveProject1Click();
     void Exit1Click();
+    void EditBuffer1Click();
+    void EditUES1Click();
     void Select1Click();
     void BlankCheck1Click();
     void Program1Click();
@@ -97,6 +110,8 @@ public:
     void Encryption1Click();
     void Option1Click();
     void Auto1Click();
+    void ConfigOption1Click();
+    void About1Click();
     void SpeedButtonCounterClick();
     void SpeedButton3Click();
     void ProgressBar1MouseDown();
@@ -116,6 +131,7 @@ private:
     class InputGuard;
     using Handler = void (TForm1::*)();
 
+    void CreateWindows();
     void BuildMenus();
     void BuildToolButtons();
     QWidget* BuildInfoPanel();
@@ -128,6 +144,14 @@ private:
     std::unique_ptr<UserDialogs> ownDialogs_;
     UserDialogs* dialogs_;
     TSelDev* selectDialog_ = nullptr;
+
+    // The long-lived windows, children of the main window.
+    TSavePosition* SavePosition1 = nullptr;
+    TEditByte1* EditByte1 = nullptr;
+    TEditBit1* EditBit1 = nullptr;
+    TCfgOpt* CfgOpt = nullptr;
+    TAboutVl* AboutVl = nullptr;
+    TEditUes1* EditUes1 = nullptr;
 
     std::array<QAction*, CommandCount> actions_{};
     std::array<Handler, CommandCount> handlers_{};

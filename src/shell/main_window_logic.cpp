@@ -66,7 +66,8 @@ DeviceCommands EnabledDeviceCommands(int operationMask, const DeviceRecord& devi
     DeviceCommands result;
     for (const MaskCommand& m : DeviceMaskCommands)
         result.Enabled[static_cast<size_t>(Index(m.Cmd))] = (operationMask & m.Bit) != 0;
-    result.Enabled[static_cast<size_t>(Index(Command::EditUes))] = device.UesStart != 0;
+    // Only a PLD entry sets UesStart; other kinds keep the previous device's.
+    result.Enabled[static_cast<size_t>(Index(Command::EditUes))] = device.DeviceKind == KindPld && device.UesStart != 0;
     const bool vectors = device.DeviceKind == KindPld && PackagePinCount(device.PackageIndex) <= kVectorTestMaxPins;
     result.Enabled[static_cast<size_t>(Index(Command::VectorTest))] = vectors;
     result.CloseVectorTest = !vectors;

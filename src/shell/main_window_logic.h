@@ -132,7 +132,7 @@ struct DeviceCommands {
 
 /// What the device enables: the device commands by the bits of `operationMask`
 /// (Data Compare and Encryption in the menu only, as they have no button), Edit
-/// UES for a device with a user signature, Vector Test for a PLD of at most 48
+/// UES for a PLD with a user signature, Vector Test for a PLD of at most 48
 /// pins; the commands that do not depend on the device (Load, Save, Select, the
 /// projects, the editors, the IC and RAM tests, the configuration, About, Exit);
 /// never Hardware test and the two help items.

@@ -42,8 +42,6 @@ public:
     /// The project dialog, modal, on the project's author and description; true
     /// when closed with OK (the texts are then taken into the settings).
     virtual bool EditProject() = 0;
-    /// Whether EditProject has a dialog to show; Save Project needs one.
-    virtual bool HasProjectDialog() const = 0;
 };
 
 } // namespace velora

@@ -2,6 +2,7 @@
 #include "shell/user_dialogs_form.h"
 
 #include "shell/file_commands.h"
+#include "shell/project_form.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -58,6 +59,11 @@ std::optional<ChosenFile> QtUserDialogs::OpenFile(const FileDialogSpec& spec)
 std::optional<ChosenFile> QtUserDialogs::SaveFile(const FileDialogSpec& spec)
 {
     return RunFileDialog(spec, true);
+}
+
+bool QtUserDialogs::EditProject()
+{
+    return TProject::Run(parent_);
 }
 
 std::optional<ChosenFile> QtUserDialogs::RunFileDialog(const FileDialogSpec& spec, bool save)

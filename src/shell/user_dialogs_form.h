@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // The program's dialogs for the main window: the toolkit's message box and file
-// dialogs. The file dialogs start in the directory the user last chose a file in
+// dialogs, and the project dialog. The file dialogs start in the directory the user last chose a file in
 // (the current directory at first) and leave the process's current directory
 // alone, so relative paths keep meaning what they meant at start-up.
 #pragma once
@@ -21,9 +21,8 @@ public:
     MessageAnswer Message(const std::string& text, const std::string& caption, MessageButtons buttons) override;
     std::optional<ChosenFile> OpenFile(const FileDialogSpec& spec) override;
     std::optional<ChosenFile> SaveFile(const FileDialogSpec& spec) override;
-    /// The project dialog comes with its own window; until then there is none.
-    bool EditProject() override { return false; }
-    bool HasProjectDialog() const override { return false; }
+    /// The project dialog (TProject).
+    bool EditProject() override;
 
 private:
     std::optional<ChosenFile> RunFileDialog(const FileDialogSpec& spec, bool save);

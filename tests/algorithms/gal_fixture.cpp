@@ -90,13 +90,7 @@ void GalTest::Select(const GalDevice& device)
                                                 {"ReadVcc", 50},
                                                 {"VerifyVcc1", 50},
                                                 {"VerifyVcc2", 50}});
-    LibraryDeviceEntry record;
-    record.ManufacturerIndex = static_cast<uint8_t>(row.ManufacturerIndex);
-    record.DeviceName = row.Name;
-    record.Params = row.Params;
-    DeviceListEntry entry;
-    ASSERT_TRUE(MakeDeviceListEntry(record, KindPld, &entry, &fault)) << fault;
-    ASSERT_TRUE(ApplyDeviceRecord(entry));
+    ASSERT_TRUE(ApplyDeviceRecord(MakeDeviceEntry(row)));
 }
 
 int GalTest::Operation(int operation)

@@ -32,14 +32,7 @@ protected:
                                                             {"PackageIndex", static_cast<uint32_t>(package)},
                                                             {"DeviceSize", size},
                                                             {"ProductTermSize", perRow}});
-        LibraryDeviceEntry record;
-        record.ManufacturerIndex = static_cast<uint8_t>(row.ManufacturerIndex);
-        record.DeviceName = row.Name;
-        record.Params = row.Params;
-        DeviceListEntry entry;
-        std::string fault;
-        ASSERT_TRUE(MakeDeviceListEntry(record, KindPld, &entry, &fault)) << fault;
-        ASSERT_TRUE(ApplyDeviceRecord(entry));
+        ASSERT_TRUE(ApplyDeviceRecord(test::MakeDeviceEntry(row)));
     }
     static void Select16V8() { SelectPld(219, 4, 2194, 32); }
     static void Select20V8() { SelectPld(220, 6, 2706, 40); }

@@ -81,10 +81,12 @@ TEST_F(DeviceCommandsTest, UserSignatureAndVectorTestFollowTheDevice)
 {
     DeviceRecord d = Device;
     EXPECT_TRUE(EnabledDeviceCommands(0, d).CloseVectorTest);
+    // An EPROM after a PLD with a user signature still holds its UesStart.
     d.UesStart = 0x800;
-    EXPECT_TRUE(On(EnabledDeviceCommands(0, d), Command::EditUes));
+    EXPECT_FALSE(On(EnabledDeviceCommands(0, d), Command::EditUes));
 
     d.DeviceKind = KindPld;
+    EXPECT_TRUE(On(EnabledDeviceCommands(0, d), Command::EditUes));
     d.PackageIndex = 4; // DIP20
     ASSERT_EQ(PackageTable[d.PackageIndex].PinCount, 20);
     EXPECT_TRUE(On(EnabledDeviceCommands(0, d), Command::VectorTest));

@@ -31,6 +31,18 @@ mklib::DeviceRow MakeDeviceRow(int kind, const char* manufacturer, const char* n
     return row;
 }
 
+DeviceListEntry MakeDeviceEntry(const mklib::DeviceRow& row)
+{
+    LibraryDeviceEntry record;
+    record.ManufacturerIndex = static_cast<uint8_t>(row.ManufacturerIndex);
+    record.DeviceName = row.Name;
+    record.Params = row.Params;
+    DeviceListEntry entry{};
+    std::string fault;
+    EXPECT_TRUE(MakeDeviceListEntry(record, row.Kind, &entry, &fault)) << fault;
+    return entry;
+}
+
 TempLibrary::TempLibrary()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "velora-lib-XXXXXX").string();

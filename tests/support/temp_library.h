@@ -5,6 +5,7 @@
 // raw bytes, for damaged files). The directory goes away with the object.
 #pragma once
 
+#include "device/device_record.h"
 #include "mklib/library_writer.h"
 
 #include <cstdint>
@@ -19,6 +20,10 @@ using DeviceFields = std::vector<std::pair<const char*, uint32_t>>;
 /// A device of a device list: the manufacturer by its table text, the parameter
 /// fields by name (the test fails on an unknown name or value).
 mklib::DeviceRow MakeDeviceRow(int kind, const char* manufacturer, const char* name, const DeviceFields& fields = {});
+
+/// The entry the device list makes of a library row (the test fails on a refused
+/// row).
+DeviceListEntry MakeDeviceEntry(const mklib::DeviceRow& row);
 
 class TempLibrary {
 public:

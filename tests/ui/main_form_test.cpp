@@ -7,13 +7,21 @@
 #include "device/device_record.h"
 #include "device/library.h"
 #include "device/select/select_form.h"
+#include "dialogs/editbit_form.h"
+#include "dialogs/editbyte_form.h"
+#include "dialogs/opt_ral_form.h"
+#include "shell/about_form.h"
 #include "shell/algorithm_table.h"
+#include "shell/config_form.h"
 #include "shell/config_options.h"
 #include "shell/log.h"
 #include "shell/operation_driver.h"
 #include "shell/program_state.h"
+#include "shell/project_form.h"
+#include "shell/user_dialogs_form.h"
 #include "sim/device_chips.h"
 #include "sim/sim_module.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/temp_library.h"
 
@@ -21,12 +29,14 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -68,7 +78,6 @@ public:
         ++projectDialogs;
         return projectAnswer;
     }
-    bool HasProjectDialog() const override { return true; }
 
     std::vector<std::string> messages;
     std::deque<std::optional<ChosenFile>> files;
@@ -87,6 +96,14 @@ private:
         return f;
     }
 };
+
+// A named child of `parent` (the test fails without one).
+template <class T> T* Find(const QObject* parent, const char* name)
+{
+    T* child = parent->findChild<T*>(name);
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+}
 
 class MainFormTest : public ::testing::Test {
 protected:
@@ -114,6 +131,26 @@ protected:
         return child;
     }
     QAction* Action(const char* name) const { return Child<QAction>(name); }
+    QString RowText(const QWidget* editor, const char* edit) const { return Find<QLineEdit>(editor, edit)->text(); }
+
+    /// Runs `act` on the modal dialog of class T once the next command opens it
+    /// (the command may let events through before). A dialog that `act` leaves
+    /// open is rejected, so that the test fails rather than hangs.
+    template <class T> void WhenModal(std::function<void(T*)> act)
+    {
+        auto* timer = new QTimer(form.get());
+        QObject::connect(timer, &QTimer::timeout, [timer, act] {
+            auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            act(dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        timer->start(0);
+    }
     QString Label(const char* name) const { return Child<QLabel>(name)->text(); }
 
     QStringList MemoLines() const
@@ -131,6 +168,21 @@ protected:
         return lines;
     }
 
+    /// Makes `Device` a 16V8-type PLD of the demo library (its image is there),
+    /// edited in the bit editor; `fields` adds to or overrides its row.
+    void SelectPld16V8(const test::DeviceFields& fields = {})
+    {
+        test::DeviceFields row = {{"AlgorithmNumber", 207}, {"DownloadNumber", 63}, {"OperationMask", 0x56F},
+                                  {"FileTypeFlags", 0x20},  {"DeviceFlags", DeviceFlagBitEditor},
+                                  {"PackageIndex", 4},      {"DeviceSize", 2194},
+                                  {"ProductTermSize", 32},  {"ReadVcc", 50},
+                                  {"VerifyVcc1", 50},       {"VerifyVcc2", 50}};
+        row.insert(row.end(), fields.begin(), fields.end());
+        ASSERT_TRUE(ApplyDeviceRecord(test::MakeDeviceEntry(test::MakeDeviceRow(KindPld, "AMD", "PALCE16V8", row))));
+        Config.LibraryPath = VELORA_DEMO_LIBRARY_DIR;
+        form->UpdateDeviceControls();
+    }
+
     /// A library with the default device's image, so that operations can start.
     void InstallImageLibrary()
     {
@@ -140,6 +192,9 @@ protected:
         library.Install(writer);
     }
 
+    // Window positions go to a settings file of the test's own.
+    test::TempDir config;
+    test::ScopedEnv xdg{"XDG_CONFIG_HOME", config.Path().c_str()};
     sim::SimModule module;
     ScriptedDialogs dialogs;
     test::TempDir dir;
@@ -179,10 +234,15 @@ TEST_F(MainFormTest, TheOperationMaskEnablesMenuItemsAndButtonsTogether)
         EXPECT_FALSE(Action(off)->isEnabled()) << off;
     EXPECT_TRUE(Child<QToolButton>("SpeedButtonProgram")->isEnabled());
     EXPECT_FALSE(Child<QToolButton>("SpeedButtonErase")->isEnabled());
+    for (const char* on : {"EditBuffer1", "ConfigOption1", "About1"})
+        EXPECT_TRUE(Action(on)->isEnabled()) << on;
+    EXPECT_TRUE(Child<QToolButton>("SpeedButtonEdit")->isEnabled());
+    // No user signature; an EPROM has no vectors.
+    EXPECT_FALSE(Action("EditUES1")->isEnabled());
+    EXPECT_FALSE(Action("VectorTest1")->isEnabled());
     // Their windows are not built yet.
-    for (const char* later : {"EditBuffer1", "EditUES1", "VectorTest1", "ICTest1", "RAMTest1", "ConfigOption1", "About1"})
+    for (const char* later : {"ICTest1", "RAMTest1"})
         EXPECT_FALSE(Action(later)->isEnabled()) << later;
-    EXPECT_FALSE(Child<QToolButton>("SpeedButtonEdit")->isEnabled());
 
     form->ApplyDeviceOperations(0);
     for (const char* off : {"BlankCheck1", "Program1", "Read1", "Verify1", "DataCompare1", "Auto1"})
@@ -462,10 +522,136 @@ TEST_F(MainFormTest, ProgramsReadsAndVerifiesABlankChipOnTheSimulator)
     EXPECT_TRUE(MemoLines().contains("Verification ok!!"));
     EXPECT_EQ(Label("LabelSuccess"), "Success : 1");
 
+    // The open HEX editor shows what was read.
     FillBuffer(0, 0x3FFF, 0xFF);
+    Action("EditBuffer1")->trigger();
+    auto* hex = Child<TEditByte1>("EditByte1");
+    EXPECT_TRUE(RowText(hex, "EditHex0").startsWith("FF FF "));
     Action("Read1")->trigger();
     EXPECT_TRUE(MemoLines().contains("Read ok!"));
     EXPECT_EQ(Buffer.BufferWindow[5], 35);
+    EXPECT_TRUE(RowText(hex, "EditHex0").startsWith("00 07 0E 15 1C 23 ")) << RowText(hex, "EditHex0").toStdString();
+}
+
+TEST_F(MainFormTest, EditBufferShowsTheHexEditorForAnEpromAndTheBitEditorForAPld)
+{
+    auto* hex = Child<TEditByte1>("EditByte1");
+    auto* bits = Child<TEditBit1>("EditBit1");
+    Action("EditBuffer1")->trigger();
+    EXPECT_TRUE(hex->isVisible());
+    EXPECT_FALSE(hex->isModal());
+    EXPECT_FALSE(bits->isVisible());
+
+    // The open editor shows a file just loaded.
+    const std::string name = dir.File("image.bin");
+    test::WriteFileBytes(name, {0x12, 0x34, 0x56});
+    dialogs.files.push_back(ChosenFile{name, 1});
+    Action("Load1")->trigger();
+    EXPECT_TRUE(RowText(hex, "EditHex0").startsWith("12 34 56 ")) << RowText(hex, "EditHex0").toStdString();
+
+    // Selecting a PLD closes the HEX editor; the button opens the bit editor,
+    // laid out for the device's rows.
+    SelectPld16V8({{"UesStart", 2056}});
+    EXPECT_FALSE(hex->isVisible());
+    Child<QToolButton>("SpeedButtonEdit")->click();
+    EXPECT_TRUE(bits->isVisible());
+    EXPECT_EQ(RowText(bits, "EditData0").size(), 32);
+
+    // A user signature offers Edit UES, which opens nothing.
+    EXPECT_TRUE(Action("EditUES1")->isEnabled());
+    Action("EditUES1")->trigger();
+    EXPECT_FALSE(Child<TEditUes1>("EditUes1")->isVisible());
+
+    // Another PLD while the bit editor is open: it takes the new rows.
+    Device.DeviceSize = 5892;
+    Device.ProductTermSize = 132;
+    form->UpdateDeviceControls();
+    EXPECT_EQ(RowText(bits, "EditData0").size(), 50);
+    EXPECT_TRUE(Find<QScrollBar>(bits, "ScrollBar2")->isVisible());
+
+    ApplyDefaultDevice();
+    form->UpdateDeviceControls();
+    EXPECT_FALSE(bits->isVisible());
+    EXPECT_FALSE(Action("EditUES1")->isEnabled());
+}
+
+TEST_F(MainFormTest, OptionOfA16V8TypeDeviceOpensThePalTypeDialogBesideTheWindow)
+{
+    SelectPld16V8();
+    form->show();
+    Action("EditBuffer1")->trigger();
+    ASSERT_TRUE(Action("Option1")->isEnabled());
+    int shown = 0;
+    WhenModal<TOptRal>([&](TOptRal* dialog) {
+        ++shown;
+        EXPECT_EQ(dialog->pos(), form->pos() + QPoint(220, 40));
+        auto* list = Find<QListWidget>(dialog, "ListBoxDev");
+        ASSERT_NE(list->currentItem(), nullptr);
+        EXPECT_EQ(list->currentItem()->text(), "16V8");
+        list->setCurrentRow(1); // 10H8
+        Find<QPushButton>(dialog, "BitBtnOk")->click();
+    });
+    Child<QToolButton>("SpeedButtonOption")->click();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(Buffer.PalEmulationMode, 1);
+    EXPECT_EQ(Label("DeviceSize"), "140h(320)Bytes");
+    // The open bit editor follows the PAL type's rows.
+    EXPECT_EQ(RowText(Child<TEditBit1>("EditBit1"), "EditData0").size(), 20);
+    EXPECT_FALSE(form->OperationRunning());
+}
+
+TEST_F(MainFormTest, ConfigOptionShowsTheConfigWindowWithoutWaiting)
+{
+    auto* config = Child<TCfgOpt>("CfgOpt");
+    EXPECT_FALSE(config->isVisible());
+    Action("ConfigOption1")->trigger();
+    EXPECT_TRUE(config->isVisible());
+    EXPECT_FALSE(config->isModal());
+}
+
+TEST_F(MainFormTest, AboutShowsTheAboutBoxModallyBesideTheWindow)
+{
+    auto* about = Child<TAboutVl>("AboutVl");
+    EXPECT_EQ(about->pos(), form->pos() + QPoint(130, 130));
+    int shown = 0;
+    WhenModal<TAboutVl>([&](TAboutVl* dialog) {
+        ++shown;
+        EXPECT_EQ(dialog, about);
+        EXPECT_EQ(Find<QLabel>(dialog, "LabelTitle")->text(), "Velora For Windows 95");
+        Find<QPushButton>(dialog, "OKButton")->click();
+    });
+    Action("About1")->trigger();
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(MainFormTest, TheWindowsPlaceSurvivesARestart)
+{
+    // The first run: the designed size less 10 pixels each way, at 1, 1.
+    EXPECT_EQ(form->pos(), QPoint(1, 1));
+    EXPECT_EQ(form->size(), QSize(520, 444));
+    form->show();
+    form->move(60, 40);
+    form->resize(500, 420);
+    QApplication::processEvents();
+    form->close();
+    form.reset();
+    EXPECT_TRUE(std::filesystem::exists(config.Path() / "velora" / "forms.ini"));
+
+    form = std::make_unique<TForm1>(&dialogs);
+    EXPECT_EQ(form->pos(), QPoint(60, 40));
+    EXPECT_EQ(form->size(), QSize(500, 420));
+    EXPECT_EQ(Child<TAboutVl>("AboutVl")->pos(), QPoint(190, 170));
+}
+
+TEST_F(MainFormTest, TheProgramsProjectDialogIsTheProjectWindow)
+{
+    QtUserDialogs program(form.get());
+    WhenModal<TProject>([](TProject* dialog) {
+        Find<QLineEdit>(dialog, "Edit1")->setText("Ann");
+        Find<QPushButton>(dialog, "BitBtnOk")->click();
+    });
+    EXPECT_TRUE(program.EditProject());
+    EXPECT_EQ(Config.ProjectAuthor, "Ann");
 }
 
 } // namespace

@@ -29,14 +29,7 @@ mklib::DeviceRow Row(int kind, const char* manufacturer, const char* name, const
 // The entry the device list makes of a row, for the description texts.
 DeviceListEntry Entry(const mklib::DeviceRow& row)
 {
-    LibraryDeviceEntry record;
-    record.ManufacturerIndex = static_cast<uint8_t>(row.ManufacturerIndex);
-    record.DeviceName = row.Name;
-    record.Params = row.Params;
-    DeviceListEntry entry{};
-    std::string fault;
-    EXPECT_TRUE(MakeDeviceListEntry(record, row.Kind, &entry, &fault)) << fault;
-    return entry;
+    return test::MakeDeviceEntry(row);
 }
 
 class DeviceSelectionTest : public ::testing::Test {
