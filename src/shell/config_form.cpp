@@ -183,20 +183,20 @@ QWidget* TCfgOpt::MakeAddressPage()
         layout->addWidget(box);
     }
     for (int i = 0; i < ConfigAddressCount; ++i) {
-        const ConfigAddressSpec& spec = ConfigAddresses[i];
-        QGridLayout* grid = grids[static_cast<size_t>(spec.Group)];
+        const ConfigAddressSpec& address = ConfigAddresses[i];
+        QGridLayout* grid = grids[static_cast<size_t>(address.Group)];
         auto* edit = new TMultiBaseEdit(page);
         edit->setObjectName(QString("MultiBaseEditAddress%1").arg(i));
         edit->SetBase(bHEX);
         edit->setMaxLength(ConfigAddressDigits);
-        edit->setReadOnly(spec.ReadOnly);
-        auto* label = new QLabel(spec.Caption, page);
+        edit->setReadOnly(address.ReadOnly);
+        auto* label = new QLabel(address.Caption, page);
         label->setBuddy(edit);
-        const int row = grid->rowCount();
-        grid->addWidget(label, row, 0);
-        grid->addWidget(edit, row, 1);
+        const int line = grid->rowCount();
+        grid->addWidget(label, line, 0);
+        grid->addWidget(edit, line, 1);
         AddressEdits[static_cast<size_t>(i)] = edit;
-        if (!spec.ReadOnly)
+        if (!address.ReadOnly)
             connect(edit, &QLineEdit::textEdited, this, &TCfgOpt::CheckValue);
     }
     layout->addStretch();

@@ -36,9 +36,9 @@ public:
     /// A modal message box; `caption` empty shows the application's title.
     virtual MessageAnswer Message(const std::string& text, const std::string& caption, MessageButtons buttons) = 0;
     /// The open dialog (one existing file); nothing when cancelled.
-    virtual std::optional<ChosenFile> OpenFile(const FileDialogSpec& spec) = 0;
+    virtual std::optional<ChosenFile> OpenFile(const FileDialogSpec& request) = 0;
     /// The save dialog, which asks before overwriting; nothing when cancelled.
-    virtual std::optional<ChosenFile> SaveFile(const FileDialogSpec& spec) = 0;
+    virtual std::optional<ChosenFile> SaveFile(const FileDialogSpec& request) = 0;
     /// The project dialog, modal, on the project's author and description; true
     /// when closed with OK (the texts are then taken into the settings).
     virtual bool EditProject() = 0;

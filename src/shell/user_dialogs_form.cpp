@@ -51,14 +51,14 @@ MessageAnswer QtUserDialogs::Message(const std::string& text, const std::string&
     return AnswerOf(box.exec(), buttons);
 }
 
-std::optional<ChosenFile> QtUserDialogs::OpenFile(const FileDialogSpec& spec)
+std::optional<ChosenFile> QtUserDialogs::OpenFile(const FileDialogSpec& request)
 {
-    return RunFileDialog(spec, false);
+    return RunFileDialog(request, false);
 }
 
-std::optional<ChosenFile> QtUserDialogs::SaveFile(const FileDialogSpec& spec)
+std::optional<ChosenFile> QtUserDialogs::SaveFile(const FileDialogSpec& request)
 {
-    return RunFileDialog(spec, true);
+    return RunFileDialog(request, true);
 }
 
 bool QtUserDialogs::EditProject()
@@ -66,20 +66,20 @@ bool QtUserDialogs::EditProject()
     return TProject::Run(parent_);
 }
 
-std::optional<ChosenFile> QtUserDialogs::RunFileDialog(const FileDialogSpec& spec, bool save)
+std::optional<ChosenFile> QtUserDialogs::RunFileDialog(const FileDialogSpec& request, bool save)
 {
-    QFileDialog dialog(parent_, QString::fromStdString(spec.Title), lastDirectory_);
+    QFileDialog dialog(parent_, QString::fromStdString(request.Title), lastDirectory_);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     QStringList filters;
-    for (const std::string& f : DialogNameFilters(spec.Filter))
+    for (const std::string& f : DialogNameFilters(request.Filter))
         filters << QString::fromStdString(f);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
-        if (spec.FilterIndex >= 1 && spec.FilterIndex <= filters.size())
-            dialog.selectNameFilter(filters[spec.FilterIndex - 1]);
+        if (request.FilterIndex >= 1 && request.FilterIndex <= filters.size())
+            dialog.selectNameFilter(filters[request.FilterIndex - 1]);
     }
-    dialog.setDefaultSuffix(QString::fromStdString(spec.DefaultExtension));
+    dialog.setDefaultSuffix(QString::fromStdString(request.DefaultExtension));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     lastDirectory_ = dialog.directory().absolutePath();

@@ -19,13 +19,13 @@ public:
     explicit QtUserDialogs(QWidget* parent);
 
     MessageAnswer Message(const std::string& text, const std::string& caption, MessageButtons buttons) override;
-    std::optional<ChosenFile> OpenFile(const FileDialogSpec& spec) override;
-    std::optional<ChosenFile> SaveFile(const FileDialogSpec& spec) override;
+    std::optional<ChosenFile> OpenFile(const FileDialogSpec& request) override;
+    std::optional<ChosenFile> SaveFile(const FileDialogSpec& request) override;
     /// The project dialog (TProject).
     bool EditProject() override;
 
 private:
-    std::optional<ChosenFile> RunFileDialog(const FileDialogSpec& spec, bool save);
+    std::optional<ChosenFile> RunFileDialog(const FileDialogSpec& request, bool save);
 
     QWidget* parent_;
     QString lastDirectory_;
