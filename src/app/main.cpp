@@ -1,23 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// The velora program: start-up, the message loop and shut-down, in this order.
-// Start-up: the program's state with its algorithm table, the work buffers and
-// the swap file, the application object and its title, the long-lived windows
-// (the main window makes its own, takes its size and its place from the last
-// run, then the about box beside it), the program directory, the port backend,
-// the configuration (which applies the device, resets the buffer, reloads the
-// last data file and looks for the programmer), the enabled commands, the
-// information panel and the device list. Shut-down: the windows close, the
-// configuration is written back to the program directory and the buffers are
-// released.
-#include "buffer/data_buffer.h"
-#include "device/device_record.h"
-#include "device/select/select_form.h"
-#include "program_port.h"
-#include "shell/config_file.h"
+// The velora program: the command line, the application object and its title,
+// then start-up, the message loop and shut-down (ProgramRun) in this order.
+#include "program.h"
+
 #include "shell/log.h"
 #include "shell/main_form.h"
-#include "shell/program_state.h"
 #include "shell/startup.h"
 
 #include <QApplication>
@@ -25,7 +13,6 @@
 
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -44,42 +31,15 @@ QString LogText()
 
 int RunProgram(const ProgramOptions& options)
 {
-    // Every state struct at its start-up value; this builds the algorithm table
-    // from the registered families, without which no operation has an entry.
-    ResetProgramState();
-    if (InitBuffers() != 1) {
+    ProgramRun program;
+    if (!program.StartUp(options)) {
         QMessageBox::critical(nullptr, ApplicationTitle, LogText());
         return 1;
     }
-    if (!options.Library.empty())
-        Shell.LibraryOverride = std::filesystem::absolute(options.Library).string();
-
-    // The main window makes the editors, Config Option, the about box and the
-    // UES window; the selection window follows, then the RAM test's.
-    TForm1 Form1;
-    TSelDev SelDev(&Form1);
-    Form1.AttachSelectDialog(&SelDev);
-
-    RecordProgramDirectory(options.ConfigDirectory);
-    ProgramPort port(ChoosePortBackend(options.Port));
-    QObject::connect(&Form1, &TForm1::DeviceChanged, &Form1, [&port] { port.DeviceChanged(); });
-
-    LoadConfiguration(ConfigFilePath().string(), ConfigurationFile);
-    port.DeviceChanged();
-    Form1.ApplyDeviceOperations(Device.OperationMask);
-    Form1.RefreshInfoPanel();
-    SelDev.InitSelectDialog();
-
-    Form1.show();
+    program.MainWindow().show();
     const int result = QApplication::exec();
-
-    SelDev.close();
-    Form1.CloseWindows();
-    Form1.close();
-    const std::string configFile = ConfigFilePath().string();
-    if (const int code = SaveConfiguration(configFile, ConfigurationFile); code != 0)
-        std::fprintf(stderr, "velora: %s not written: %s\n", configFile.c_str(), ErrorText(code).c_str());
-    FreeBuffers();
+    if (const int code = program.ShutDown(); code != 0)
+        std::fprintf(stderr, "velora: %s not written: %s\n", ConfigFilePath().c_str(), ErrorText(code).c_str());
     return result;
 }
 

@@ -10,6 +10,7 @@
 #include "buffer/jedec_file.h"
 #include "buffer/pof_file.h"
 #include "buffer/step_handlers.h"
+#include "chiptest/vector_engine.h"
 #include "device/device_record.h"
 #include "shell/config_file.h"
 #include "shell/config_options.h"
@@ -145,7 +146,7 @@ int SaveDataFile(const std::string& name, int filterIndex)
     if (flags & FileTypesBinaryHex) {
         result = SaveBinaryOrHex(name, filterIndex);
     } else if (flags & FileTypeJedec) {
-        result = SaveJedecFile(name, Buffer.VectorBuffer[kVectorTestList]);
+        result = SaveJedecFile(name, VectorList(kVectorTestList));
     } else if (flags & FileTypePof) {
         result = SavePofFile(name);
     } else if (flags & FileTypePrg) {

@@ -12,11 +12,16 @@
 
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
+#include "chiptest/ic_test_form.h"
+#include "chiptest/lg_file_form.h"
+#include "chiptest/ram_test_form.h"
+#include "chiptest/vector_test_form.h"
 #include "device/device_record.h"
 #include "device/library.h"
 #include "device/select/select_form.h"
 #include "dialogs/editbit_form.h"
 #include "dialogs/editbyte_form.h"
+#include "dialogs/encrypt_form.h"
 #include "dialogs/opt_ral_form.h"
 #include "dialogs/save_position_form.h"
 #include "shell/about_form.h"
@@ -286,7 +291,10 @@ void TForm1::CreateWindows()
     EditByte1 = new TEditByte1(this);
     EditBit1 = new TEditBit1(this);
     CfgOpt = new TCfgOpt(this);
-    // The vector and IC test windows (Editvector, Editlg, EditLgFile) go here.
+    Editvector = new TEditvector(this);
+    Editlg = new TEditlg(this);
+    EditLgFile = new TEditLgFile(this);
+    Editlg->SetLibraryBrowser(EditLgFile);
     AboutVl = new TAboutVl(this);
     EditUes1 = new TEditUes1(this);
 }
@@ -296,6 +304,9 @@ void TForm1::CloseWindows()
     EditByte1->close();
     EditBit1->close();
     CfgOpt->close();
+    Editvector->close();
+    Editlg->close();
+    EditLgFile->close();
 }
 
 TForm1::~TForm1()
@@ -465,7 +476,9 @@ void TForm1::ConnectCommands()
         {Command::Encryption, &TForm1::Encryption1Click},
         {Command::Option, &TForm1::Option1Click},
         {Command::Auto, &TForm1::Auto1Click},
-        // VectorTest, IcTest and RamTest: their windows add their lines here.
+        {Command::VectorTest, &TForm1::VectorTest1Click},
+        {Command::IcTest, &TForm1::ICTest1Click},
+        {Command::RamTest, &TForm1::RAMTest1Click},
         {Command::ConfigOption, &TForm1::ConfigOption1Click},
         {Command::About, &TForm1::About1Click},
     };
@@ -479,7 +492,7 @@ void TForm1::UpdateCommandStates()
 {
     const auto enabled = [this](Command c) {
         const auto i = static_cast<size_t>(Index(c));
-        return !busy_ && handlers_[i] && deviceCommands_[i];
+        return !busy_ && handlers_[i] && deviceCommands_[i] && (c != Command::RamTest || ramTest_);
     };
     for (const MenuItemSpec& item : MenuItems)
         ActionOf(item.Cmd)->setEnabled(enabled(item.Cmd));
@@ -494,6 +507,12 @@ void TForm1::AttachSelectDialog(TSelDev* dialog)
     connect(dialog, &TSelDev::DeviceSelected, this, &TForm1::RefreshInfoPanel);
     connect(dialog, &TSelDev::DeviceSelected, this, &TForm1::UpdateDeviceControls);
     connect(dialog, &TSelDev::DeviceSelected, this, &TForm1::DeviceChanged);
+}
+
+void TForm1::AttachRamTestDialog(TRamTest1* dialog)
+{
+    ramTest_ = dialog;
+    UpdateCommandStates();
 }
 
 void TForm1::LogAppended(const std::string& line)
@@ -584,6 +603,11 @@ void TForm1::ShowOptionDialog(OptionDialog dialog)
     }
 }
 
+void TForm1::OpenEncryptionDialog()
+{
+    RunEncryptionDialog(this);
+}
+
 void TForm1::ShowCounters(int total, int success, int failure)
 {
     const CounterTexts t = MakeCounterTexts(total, success, failure);
@@ -606,8 +630,8 @@ void TForm1::ApplyDeviceOperations(int operationMask)
 {
     const DeviceCommands commands = EnabledDeviceCommands(operationMask, Device);
     deviceCommands_ = commands.Enabled;
-    // The vector test window, once it exists, closes here for a device that
-    // cannot use it (commands.CloseVectorTest).
+    if (commands.CloseVectorTest)
+        Editvector->close();
     UpdateCommandStates();
 }
 
@@ -780,6 +804,22 @@ void TForm1::Option1Click()
     // A PAL type chosen in the dialog changes the fuse count and the row length
     // the bit editor shows.
     SelectBufferEditor();
+}
+
+void TForm1::VectorTest1Click()
+{
+    Editvector->ShowVectorTest();
+}
+
+void TForm1::ICTest1Click()
+{
+    Editlg->ShowIcTest();
+}
+
+void TForm1::RAMTest1Click()
+{
+    if (ramTest_)
+        ramTest_->ShowRamTest();
 }
 
 void TForm1::ConfigOption1Click()

@@ -13,10 +13,11 @@
 // command is disabled and the window refuses to close.
 //
 // The window makes the long-lived windows it opens (the HEX and bit editors, the
-// UES window, Config Option and the about box) once, when it is made, and places
-// itself where it was in the last run. The commands whose windows are not built
-// yet (the vector, IC and RAM tests) have their menu items and buttons but no
-// handler, and stay disabled; their windows connect a handler in ConnectCommands.
+// UES window, Config Option, the vector and IC test windows with the IC library
+// browser, and the about box) once, when it is made, and places itself where it
+// was in the last run. The device selection window and the RAM test dialog are
+// made after it by the program and attached; RAM Test stays disabled until its
+// dialog is attached.
 #pragma once
 
 #include "shell/main_window_logic.h"
@@ -42,7 +43,11 @@ class TAboutVl;
 class TCfgOpt;
 class TEditBit1;
 class TEditByte1;
+class TEditLgFile;
 class TEditUes1;
+class TEditlg;
+class TEditvector;
+class TRamTest1;
 class TSavePosition;
 class TSelDev;
 
@@ -58,6 +63,8 @@ public:
     /// The device selection window the Select command shows (not owned). Its
     /// selections refresh the information panel and the enabled commands.
     void AttachSelectDialog(TSelDev* dialog);
+    /// The RAM test dialog the RAM Test command shows (not owned).
+    void AttachRamTestDialog(TRamTest1* dialog);
     /// Closes the long-lived windows the main window made (at shut-down, before
     /// the main window itself).
     void CloseWindows();
@@ -73,6 +80,7 @@ public:
     void RefreshInfoPanel() override;
     void ShowOptionDialog(OptionDialog dialog) override;
     void ShowCounters(int total, int success, int failure) override;
+    void OpenEncryptionDialog() override;
 
     /// Enables the commands the device and its operation mask allow.
     void ApplyDeviceOperations(int operationMask);
@@ -110,6 +118,9 @@ public:
     void Encryption1Click();
     void Option1Click();
     void Auto1Click();
+    void VectorTest1Click();
+    void ICTest1Click();
+    void RAMTest1Click();
     void ConfigOption1Click();
     void About1Click();
     void SpeedButtonCounterClick();
@@ -144,12 +155,16 @@ private:
     std::unique_ptr<UserDialogs> ownDialogs_;
     UserDialogs* dialogs_;
     TSelDev* selectDialog_ = nullptr;
+    TRamTest1* ramTest_ = nullptr;
 
     // The long-lived windows, children of the main window.
     TSavePosition* SavePosition1 = nullptr;
     TEditByte1* EditByte1 = nullptr;
     TEditBit1* EditBit1 = nullptr;
     TCfgOpt* CfgOpt = nullptr;
+    TEditvector* Editvector = nullptr;
+    TEditlg* Editlg = nullptr;
+    TEditLgFile* EditLgFile = nullptr;
     TAboutVl* AboutVl = nullptr;
     TEditUes1* EditUes1 = nullptr;
 

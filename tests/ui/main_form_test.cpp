@@ -4,11 +4,17 @@
 #include "buffer/buffer_state.h"
 #include "buffer/data_buffer.h"
 #include "buffer/step_state.h"
+#include "chiptest/ic_test_form.h"
+#include "chiptest/lg_file_form.h"
+#include "chiptest/ram_test_form.h"
+#include "chiptest/vector_test_form.h"
 #include "device/device_record.h"
+#include "device/device_tables.h"
 #include "device/library.h"
 #include "device/select/select_form.h"
 #include "dialogs/editbit_form.h"
 #include "dialogs/editbyte_form.h"
+#include "dialogs/encrypt_form.h"
 #include "dialogs/opt_ral_form.h"
 #include "shell/about_form.h"
 #include "shell/algorithm_table.h"
@@ -240,9 +246,9 @@ TEST_F(MainFormTest, TheOperationMaskEnablesMenuItemsAndButtonsTogether)
     // No user signature; an EPROM has no vectors.
     EXPECT_FALSE(Action("EditUES1")->isEnabled());
     EXPECT_FALSE(Action("VectorTest1")->isEnabled());
-    // Their windows are not built yet.
-    for (const char* later : {"ICTest1", "RAMTest1"})
-        EXPECT_FALSE(Action(later)->isEnabled()) << later;
+    // The IC test is always there; the RAM test once its dialog is attached.
+    EXPECT_TRUE(Action("ICTest1")->isEnabled());
+    EXPECT_FALSE(Action("RAMTest1")->isEnabled());
 
     form->ApplyDeviceOperations(0);
     for (const char* off : {"BlankCheck1", "Program1", "Read1", "Verify1", "DataCompare1", "Auto1"})
@@ -607,6 +613,57 @@ TEST_F(MainFormTest, ConfigOptionShowsTheConfigWindowWithoutWaiting)
     Action("ConfigOption1")->trigger();
     EXPECT_TRUE(config->isVisible());
     EXPECT_FALSE(config->isModal());
+}
+
+TEST_F(MainFormTest, TheTestCommandsShowTheirWindowsAndVectorTestFollowsTheDevice)
+{
+    auto* vectors = Child<TEditvector>("Editvector");
+    SelectPld16V8();
+    ASSERT_TRUE(Action("VectorTest1")->isEnabled());
+    EXPECT_TRUE(Child<QToolButton>("SpeedButtonVectorTest")->isEnabled());
+    Action("VectorTest1")->trigger();
+    EXPECT_TRUE(vectors->isVisible());
+    EXPECT_FALSE(vectors->isModal());
+
+    // A PLD in a 68-pin package cannot use it: the command goes and the window closes.
+    SelectPld16V8({{"PackageIndex", 33}});
+    ASSERT_GT(PackagePinCount(Device.PackageIndex), 48);
+    EXPECT_FALSE(Action("VectorTest1")->isEnabled());
+    EXPECT_FALSE(vectors->isVisible());
+
+    auto* ic = Child<TEditlg>("Editlg");
+    Action("ICTest1")->trigger();
+    EXPECT_TRUE(ic->isVisible());
+    // Its Select opens the long-lived library browser.
+    int browsed = 0;
+    WhenModal<TEditLgFile>([&](TEditLgFile* dialog) {
+        ++browsed;
+        EXPECT_EQ(dialog, Child<TEditLgFile>("EditLgFile"));
+    });
+    Find<QPushButton>(ic, "ButtonFile")->click();
+    EXPECT_EQ(browsed, 1);
+
+    TRamTest1 ram(form.get());
+    form->AttachRamTestDialog(&ram);
+    ASSERT_TRUE(Action("RAMTest1")->isEnabled());
+    int shown = 0;
+    WhenModal<TRamTest1>([&](TRamTest1* dialog) {
+        ++shown;
+        EXPECT_EQ(dialog, &ram);
+    });
+    Action("RAMTest1")->trigger();
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(MainFormTest, TheCoreOpensTheEncryptionDialogOverTheWindow)
+{
+    int shown = 0;
+    WhenModal<TEncryption1>([&](TEncryption1* dialog) {
+        ++shown;
+        EXPECT_EQ(dialog->parentWidget(), form.get());
+    });
+    Window().OpenEncryptionDialog();
+    EXPECT_EQ(shown, 1);
 }
 
 TEST_F(MainFormTest, AboutShowsTheAboutBoxModallyBesideTheWindow)

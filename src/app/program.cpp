@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "program.h"
+
+#include "buffer/data_buffer.h"
+#include "chiptest/ram_test_form.h"
+#include "device/device_record.h"
+#include "device/select/select_form.h"
+#include "program_port.h"
+#include "shell/config_file.h"
+#include "shell/main_form.h"
+#include "shell/program_state.h"
+
+#include <filesystem>
+#include <string>
+
+namespace velora {
+
+ProgramRun::ProgramRun(UserDialogs* dialogs) : dialogs_(dialogs) {}
+
+ProgramRun::~ProgramRun() = default;
+
+bool ProgramRun::StartUp(const ProgramOptions& options)
+{
+    // Every state struct at its start-up value; this builds the algorithm table
+    // from the registered families, without which no operation has an entry.
+    ResetProgramState();
+    if (InitBuffers() != 1)
+        return false;
+    if (!options.Library.empty())
+        Shell.LibraryOverride = std::filesystem::absolute(options.Library).string();
+
+    // The main window makes the editors, Config Option, the vector and IC test
+    // windows, the about box and the UES window; the selection window follows,
+    // then the RAM test's.
+    form_ = std::make_unique<TForm1>(dialogs_);
+    selDev_ = std::make_unique<TSelDev>(form_.get());
+    form_->AttachSelectDialog(selDev_.get());
+    ramTest_ = std::make_unique<TRamTest1>(form_.get());
+    form_->AttachRamTestDialog(ramTest_.get());
+
+    RecordProgramDirectory(options.ConfigDirectory);
+    port_ = std::make_unique<ProgramPort>(ChoosePortBackend(options.Port));
+    QObject::connect(form_.get(), &TForm1::DeviceChanged, form_.get(), [port = port_.get()] { port->DeviceChanged(); });
+
+    LoadConfiguration(ConfigFilePath().string(), ConfigurationFile);
+    port_->DeviceChanged();
+    form_->ApplyDeviceOperations(Device.OperationMask);
+    form_->RefreshInfoPanel();
+    selDev_->InitSelectDialog();
+    running_ = true;
+    return true;
+}
+
+int ProgramRun::ShutDown()
+{
+    if (!running_)
+        return 0;
+    running_ = false;
+    selDev_->close();
+    form_->CloseWindows();
+    form_->close();
+    const int code = SaveConfiguration(ConfigFilePath().string(), ConfigurationFile);
+    FreeBuffers();
+    return code;
+}
+
+} // namespace velora

@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// One run of the program around the message loop: StartUp brings the program up
+// to the point where the main window is shown, ShutDown takes it down after the
+// loop ends. The program's main (main.cpp) makes the application object, shows
+// the main window and runs the loop between the two; the start-up tests drive
+// the same sequence with the loop left out.
+//
+// Start-up: the program's state with its algorithm table, the work buffers and
+// the swap file, the long-lived windows (the main window makes its own, takes its
+// size and its place from the last run, then the about box beside it; the device
+// selection window and the RAM test dialog follow), the program directory, the
+// port backend, the configuration (which applies the device, resets the buffer,
+// reloads the last data file and looks for the programmer), the enabled
+// commands, the information panel and the device list. Shut-down: the windows
+// close, the configuration is written back to the program directory and the
+// buffers are released.
+#pragma once
+
+#include "shell/startup.h"
+
+#include <memory>
+
+namespace velora {
+
+class ProgramPort;
+class TForm1;
+class TRamTest1;
+class TSelDev;
+class UserDialogs;
+
+class ProgramRun {
+public:
+    /// `dialogs` answers the main window's message boxes and file dialogs (not
+    /// owned); null uses the toolkit's.
+    explicit ProgramRun(UserDialogs* dialogs = nullptr);
+    /// Releases the windows and the port; after a start-up that did not reach
+    /// ShutDown the configuration is left as it was.
+    ~ProgramRun();
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+    /// Runs the start-up steps. False when the work buffers cannot be had (the
+    /// log says why); nothing else is made then.
+    bool StartUp(const ProgramOptions& options);
+    /// Runs the shut-down steps once, after a successful StartUp. Returns 0, or
+    /// the error code of writing the configuration file (the caller reports it).
+    int ShutDown();
+
+    /// The windows of the run; valid between StartUp and the destructor.
+    TForm1& MainWindow() const { return *form_; }
+    TSelDev& SelectWindow() const { return *selDev_; }
+
+private:
+    UserDialogs* dialogs_;
+    bool running_ = false;
+    // Destroyed in reverse: the port first, the main window last.
+    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<TSelDev> selDev_;
+    std::unique_ptr<TRamTest1> ramTest_;
+    std::unique_ptr<ProgramPort> port_;
+};
+
+} // namespace velora
