@@ -345,20 +345,20 @@ void TForm1::BuildToolButtons()
         bar->setFloatable(false);
         bar->setIconSize(QSize(16, 16));
     }
-    for (const ToolButtonSpec& spec : ToolButtons) {
+    for (const ToolButtonSpec& row : ToolButtons) {
         auto* button = new QToolButton(this);
-        button->setObjectName(spec.Name);
-        button->setText(*spec.Caption ? spec.Caption : spec.Hint);
-        button->setToolTip(spec.Hint);
+        button->setObjectName(row.Name);
+        button->setText(*row.Caption ? row.Caption : row.Hint);
+        button->setToolTip(row.Hint);
         for (const ButtonIcon& icon : ButtonIcons)
-            if (icon.Cmd == spec.Cmd && !*spec.Caption) {
+            if (icon.Cmd == row.Cmd && !*row.Caption) {
                 button->setIcon(style()->standardIcon(icon.Icon));
                 button->setToolButtonStyle(Qt::ToolButtonIconOnly);
             }
         button->setAutoRaise(true);
-        (OnOperationRow(spec.Cmd) ? operations : files)->addWidget(button);
-        connect(button, &QToolButton::clicked, ActionOf(spec.Cmd), &QAction::trigger);
-        buttons_.emplace_back(button, spec.Cmd);
+        (OnOperationRow(row.Cmd) ? operations : files)->addWidget(button);
+        connect(button, &QToolButton::clicked, ActionOf(row.Cmd), &QAction::trigger);
+        buttons_.emplace_back(button, row.Cmd);
     }
     SpeedButton3 = new QToolButton(this);
     SpeedButton3->setObjectName("SpeedButton3");

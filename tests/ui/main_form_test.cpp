@@ -77,8 +77,8 @@ public:
         messages.push_back(text);
         return MessageAnswer::Ok;
     }
-    std::optional<ChosenFile> OpenFile(const FileDialogSpec& spec) override { return Next(spec); }
-    std::optional<ChosenFile> SaveFile(const FileDialogSpec& spec) override { return Next(spec); }
+    std::optional<ChosenFile> OpenFile(const FileDialogSpec& request) override { return Next(request); }
+    std::optional<ChosenFile> SaveFile(const FileDialogSpec& request) override { return Next(request); }
     bool EditProject() override
     {
         ++projectDialogs;
@@ -87,14 +87,14 @@ public:
 
     std::vector<std::string> messages;
     std::deque<std::optional<ChosenFile>> files;
-    std::vector<FileDialogSpec> specs;
+    std::vector<FileDialogSpec> requests;
     bool projectAnswer = false;
     int projectDialogs = 0;
 
 private:
-    std::optional<ChosenFile> Next(const FileDialogSpec& spec)
+    std::optional<ChosenFile> Next(const FileDialogSpec& request)
     {
-        specs.push_back(spec);
+        requests.push_back(request);
         if (files.empty())
             return std::nullopt;
         std::optional<ChosenFile> f = files.front();
@@ -306,10 +306,10 @@ TEST_F(MainFormTest, LoadAsksForAFileWithTheDevicesFiltersAndLoadsIt)
     test::WriteFileBytes(name, {1, 2, 3});
     dialogs.files.push_back(ChosenFile{name, 1});
     Action("Load1")->trigger();
-    ASSERT_EQ(dialogs.specs.size(), 1u);
-    EXPECT_EQ(dialogs.specs[0].Title, "Open");
-    EXPECT_EQ(dialogs.specs[0].Filter, "Binary File(*.*)||Hex File(*.hex,*.prg,*.s0)|*.hex;*.prg;*.s0");
-    EXPECT_EQ(dialogs.specs[0].FilterIndex, 1);
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].Title, "Open");
+    EXPECT_EQ(dialogs.requests[0].Filter, "Binary File(*.*)||Hex File(*.hex,*.prg,*.s0)|*.hex;*.prg;*.s0");
+    EXPECT_EQ(dialogs.requests[0].FilterIndex, 1);
     EXPECT_EQ(Label("File"), QString::fromStdString(name));
     EXPECT_TRUE(MemoLines().contains("File Loading..."));
 
@@ -320,7 +320,7 @@ TEST_F(MainFormTest, LoadAsksForAFileWithTheDevicesFiltersAndLoadsIt)
 
     dialogs.files.push_back(ChosenFile{dir.File("saved.bin"), 1});
     Action("Save1")->trigger();
-    EXPECT_EQ(dialogs.specs.back().Title, "Save");
+    EXPECT_EQ(dialogs.requests.back().Title, "Save");
     EXPECT_TRUE(std::filesystem::exists(dir.File("saved.bin")));
     EXPECT_TRUE(MemoLines().contains("File save success!"));
 }
@@ -330,9 +330,9 @@ TEST_F(MainFormTest, ProjectCommands)
     const std::string name = dir.File("job.prj");
     dialogs.files.push_back(ChosenFile{name, 1});
     Action("SaveProject1")->trigger();
-    EXPECT_EQ(dialogs.specs.back().Title, "Save Project");
-    EXPECT_EQ(dialogs.specs.back().Filter, "Project File(*.prj)|*.prj");
-    EXPECT_EQ(dialogs.specs.back().DefaultExtension, "prj");
+    EXPECT_EQ(dialogs.requests.back().Title, "Save Project");
+    EXPECT_EQ(dialogs.requests.back().Filter, "Project File(*.prj)|*.prj");
+    EXPECT_EQ(dialogs.requests.back().DefaultExtension, "prj");
     EXPECT_EQ(dialogs.projectDialogs, 1);
     EXPECT_FALSE(std::filesystem::exists(name)); // the project dialog was cancelled
 
@@ -345,7 +345,7 @@ TEST_F(MainFormTest, ProjectCommands)
     QSignalSpy changed(form.get(), &TForm1::DeviceChanged);
     dialogs.files.push_back(ChosenFile{name, 1});
     Action("LoadPorject1")->trigger();
-    EXPECT_EQ(dialogs.specs.back().Title, "Open Project");
+    EXPECT_EQ(dialogs.requests.back().Title, "Open Project");
     EXPECT_TRUE(MemoLines().contains("Project file loaded!"));
     EXPECT_EQ(changed.count(), 1);
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// The main of the window tests. The application object is made when the tests
+// The main of every window-test program. The application object is made when the tests
 // start, not when the program merely lists them (CTest does that while building,
 // outside the tests' environment), and Qt's offscreen platform is the default, so
 // the tests run without a display also when started by hand.
@@ -18,7 +18,7 @@ public:
     void TearDown() override { application_.reset(); }
 
 private:
-    char name_[24] = "chiptest_ui_tests";
+    char name_[64] = VELORA_TEST_PROGRAM_NAME;
     char* argv_[2] = {name_, nullptr};
     int argc_ = 1;
     std::unique_ptr<QApplication> application_;
