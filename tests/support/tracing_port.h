@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// A forwarding port for trace tests: placed between the program and a real
+// backend (usually the simulated module), it passes every access through and
+// folds it into a 64-bit FNV-1a digest and a count, so that a whole operation's
+// port traffic compares as two numbers.
+#pragma once
+
+#include "platform/port_io.h"
+
+#include <cstdint>
+#include <string>
+
+namespace velora::test {
+
+class TracingPort final : public PortIo {
+public:
+    /// Forwards to `target`; port offsets are taken from `basePort`.
+    TracingPort(PortIo& target, uint16_t basePort) : target_(target), base_(basePort) {}
+
+    void Out(uint16_t port, uint8_t value) override
+    {
+        target_.Out(port, value);
+        Note('O', port, value);
+    }
+    uint8_t In(uint16_t port) override
+    {
+        const uint8_t value = target_.In(port);
+        Note('I', port, value);
+        return value;
+    }
+    /// The clock is forwarded but not traced: how often a wait reads it is not
+    /// part of the protocol.
+    uint64_t NowUs() override { return target_.NowUs(); }
+    std::string Describe() const override { return "tracing " + target_.Describe(); }
+
+    uint64_t Digest() const { return digest_; }
+    uint64_t Count() const { return count_; }
+    void Reset()
+    {
+        digest_ = kFnvOffset;
+        count_ = 0;
+    }
+
+private:
+    static constexpr uint64_t kFnvOffset = 0xCBF29CE484222325ull;
+    static constexpr uint64_t kFnvPrime = 0x100000001B3ull;
+
+    void Feed(uint8_t byte) { digest_ = (digest_ ^ byte) * kFnvPrime; }
+    // Each access is four bytes: direction, port offset (low, high), value.
+    void Note(char direction, uint16_t port, uint8_t value)
+    {
+        const auto offset = static_cast<uint16_t>(port - base_);
+        Feed(static_cast<uint8_t>(direction));
+        Feed(static_cast<uint8_t>(offset));
+        Feed(static_cast<uint8_t>(offset >> 8));
+        Feed(value);
+        ++count_;
+    }
+
+    PortIo& target_;
+    uint16_t base_;
+    uint64_t digest_ = kFnvOffset;
+    uint64_t count_ = 0;
+};
+
+} // namespace velora::test
