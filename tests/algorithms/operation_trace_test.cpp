@@ -360,7 +360,7 @@ TraceRow RowOf(const TraceCaseId& c, const Outcome& outcome)
 // The cases are many and some are slow on the simulator, so they run in shards
 // that CTest runs in parallel: shard k takes every case whose index is k modulo
 // kShards.
-constexpr int kShards = 12;
+constexpr int kShards = 24;
 
 class OperationTraceShard : public ::testing::TestWithParam<int> {};
 
