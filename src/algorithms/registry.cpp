@@ -2,7 +2,7 @@
 //
 // Every device-family module of the product, in one list. Adding a family means
 // adding its module file and its descriptor here (see docs/adding-a-family.md).
-#include "shell/algorithm_table.h"
+#include "algorithms/registry.h"
 
 #include "algorithms/logic/gal16v8.h"
 #include "algorithms/logic/gal22v10.h"

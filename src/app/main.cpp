@@ -4,7 +4,7 @@
 // then start-up, the message loop and shut-down (ProgramRun) in this order.
 #include "program.h"
 
-#include "shell/log.h"
+#include "core/log.h"
 #include "shell/main_form.h"
 #include "shell/startup.h"
 

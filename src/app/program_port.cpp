@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "program_port.h"
 
-#include "shell/log.h"
+#include "core/log.h"
 #include "simulated_socket.h"
 
 namespace velora {

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "simulated_socket.h"
 
+#include "core/config_options.h"
 #include "device/device_record.h"
 #include "device/device_tables.h"
 #include "link/insertion_test.h"
 #include "link/supply.h"
-#include "shell/config_options.h"
 #include "sim/device_chips.h"
 
 #include <vector>

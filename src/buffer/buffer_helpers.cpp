@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "buffer/buffer_helpers.h"
 
-#include "shell/config_options.h"
+#include "core/config_options.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 #include "buffer/data_file_io.h"
 
 #include "buffer/step_handlers.h"
-#include "shell/log.h"
+#include "core/log.h"
 
 #include <algorithm>
 #include <cstdarg>

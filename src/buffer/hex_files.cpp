@@ -15,9 +15,9 @@
 #include "buffer/buffer_helpers.h"
 #include "buffer/buffer_state.h"
 #include "buffer/data_buffer.h"
+#include "core/config_options.h"
+#include "core/log.h"
 #include "device/device_record.h"
-#include "shell/config_options.h"
-#include "shell/log.h"
 
 #include <algorithm>
 #include <array>

@@ -11,11 +11,11 @@
 #include "buffer/data_buffer.h"
 #include "buffer/data_file_io.h"
 #include "buffer/fuse_map.h"
+#include "core/config_options.h"
+#include "core/log.h"
+#include "core/product.h"
 #include "device/device_record.h"
 #include "device/device_tables.h"
-#include "shell/config_options.h"
-#include "shell/log.h"
-#include "shell/product.h"
 
 #include <algorithm>
 #include <bit>

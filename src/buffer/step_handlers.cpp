@@ -13,11 +13,11 @@
 #include "buffer/buffer_helpers.h"
 #include "buffer/buffer_state.h"
 #include "buffer/data_buffer.h"
+#include "core/config_options.h"
+#include "core/log.h"
+#include "core/window_interface.h"
 #include "device/device_record.h"
 #include "platform/port_io.h"
-#include "shell/config_options.h"
-#include "shell/log.h"
-#include "shell/window_interface.h"
 
 #include <cstdio>
 

@@ -7,7 +7,7 @@
 // instance, `Step`.
 #pragma once
 
-#include "shell/algorithm_table.h" // RunModeValue: how a handler treats a unit
+#include "core/entry_types.h" // RunModeValue: how a handler treats a unit
 
 #include <array>
 #include <cstdint>

@@ -5,12 +5,12 @@
 #include "buffer/step_handlers.h"
 #include "chiptest/lg_library.h"
 #include "chiptest/vector_engine.h"
+#include "core/log.h"
+#include "core/window_interface.h"
 #include "link/link_state.h"
 #include "link/pins.h"
 #include "link/registers.h"
 #include "link/supply.h"
-#include "shell/log.h"
-#include "shell/window_interface.h"
 
 #include <algorithm>
 #include <cctype>

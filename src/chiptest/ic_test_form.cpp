@@ -5,7 +5,7 @@
 #include "chiptest/ic_test.h"
 #include "chiptest/lg_file_form.h"
 #include "chiptest/lg_library.h"
-#include "shell/window_interface.h"
+#include "core/window_interface.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -5,8 +5,8 @@
 #include "chiptest/chiptest_state.h"
 #include "chiptest/get_string_form.h"
 #include "chiptest/vector_engine.h"
-#include "shell/log.h"
-#include "shell/window_interface.h"
+#include "core/log.h"
+#include "core/window_interface.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

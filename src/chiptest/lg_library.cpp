@@ -5,11 +5,11 @@
 #include "chiptest/chiptest_state.h"
 #include "chiptest/ic_test.h"
 #include "chiptest/vector_engine.h"
+#include "core/config_options.h"
+#include "core/log.h"
+#include "core/window_interface.h"
 #include "platform/files.h"
 #include "platform/stored_path.h"
-#include "shell/config_options.h"
-#include "shell/log.h"
-#include "shell/window_interface.h"
 
 #include <algorithm>
 #include <cerrno>

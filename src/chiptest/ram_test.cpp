@@ -4,14 +4,14 @@
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
 #include "chiptest/vector_engine.h"
+#include "core/log.h"
+#include "core/window_interface.h"
 #include "link/detect.h"
 #include "link/download.h"
 #include "link/insertion_test.h"
 #include "link/link_state.h"
 #include "link/registers.h"
 #include "link/supply.h"
-#include "shell/log.h"
-#include "shell/window_interface.h"
 
 #include <cstring>
 

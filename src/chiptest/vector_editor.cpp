@@ -2,7 +2,7 @@
 #include "chiptest/vector_editor.h"
 
 #include "chiptest/vector_engine.h"
-#include "shell/log.h"
+#include "core/log.h"
 
 #include <algorithm>
 #include <cctype>

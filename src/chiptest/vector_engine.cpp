@@ -7,14 +7,14 @@
 
 #include "buffer/buffer_state.h"
 #include "buffer/step_handlers.h"
+#include "core/log.h"
+#include "core/window_interface.h"
 #include "link/detect.h"
 #include "link/download.h"
 #include "link/link_state.h"
 #include "link/pins.h"
 #include "link/registers.h"
 #include "link/supply.h"
-#include "shell/log.h"
-#include "shell/window_interface.h"
 
 #include <algorithm>
 #include <cctype>

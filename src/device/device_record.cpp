@@ -6,12 +6,12 @@
 // or configuration file) never leaves a half-decoded device behind.
 #include "device/device_record.h"
 
+#include "core/config_options.h"
+#include "core/entry_types.h"
+#include "core/log.h"
 #include "device/device_tables.h"
+#include "device/encryption_state.h"
 #include "dialogs/pal_type_option.h"
-#include "dialogs/encryption_state.h"
-#include "shell/algorithm_table.h"
-#include "shell/config_options.h"
-#include "shell/log.h"
 
 #include <algorithm>
 #include <cstring>

@@ -8,10 +8,10 @@
 // block instead of leaving bytes of an earlier block behind.
 #include "device/library.h"
 
+#include "core/config_options.h"
+#include "core/log.h"
 #include "device/device_tables.h"
 #include "platform/stored_path.h"
-#include "shell/config_options.h"
-#include "shell/log.h"
 
 #include <sys/stat.h>
 

@@ -5,8 +5,8 @@
 #include "buffer/buffer_state.h"
 #include "buffer/data_buffer.h"
 #include "buffer/fuse_map.h"
+#include "core/log.h"
 #include "device/device_record.h"
-#include "shell/log.h"
 
 #include <algorithm>
 #include <cctype>

@@ -11,7 +11,7 @@
 #include "dialogs/encrypt_form.h"
 
 #include "device/device_record.h"
-#include "dialogs/encryption_state.h"
+#include "device/encryption_state.h"
 #include "dialogs/multi_base_edit_form.h"
 
 #include <QComboBox>

@@ -3,12 +3,12 @@
 
 #include "algorithms/mcu/mcu51_families.h"
 #include "buffer/buffer_helpers.h"
+#include "core/log.h"
+#include "core/window_interface.h"
 #include "device/device_record.h"
-#include "dialogs/encryption_state.h"
+#include "device/encryption_state.h"
 #include "dialogs/multi_base.h"
 #include "platform/files.h"
-#include "shell/log.h"
-#include "shell/window_interface.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -6,9 +6,9 @@
 #include "dialogs/fill_copy.h"
 
 #include "buffer/data_buffer.h"
+#include "core/log.h"
+#include "core/window_interface.h"
 #include "platform/files.h"
-#include "shell/log.h"
-#include "shell/window_interface.h"
 
 namespace velora {
 

@@ -3,8 +3,8 @@
 
 #include "buffer/buffer_state.h"
 #include "buffer/fuse_map.h"
+#include "core/window_interface.h"
 #include "device/device_record.h"
-#include "shell/window_interface.h"
 
 namespace velora {
 

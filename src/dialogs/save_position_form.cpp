@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/save_position_form.h"
 
+#include "core/log.h"
 #include "platform/settings_file.h"
-#include "shell/log.h"
 
 #include <QEvent>
 #include <QGuiApplication>

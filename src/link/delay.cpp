@@ -5,10 +5,10 @@
 // the single write of the count register.
 #include "link/delay.h"
 
+#include "core/log.h"
 #include "link/link_state.h"
 #include "link/registers.h"
 #include "platform/port_io.h"
-#include "shell/log.h"
 
 #include <algorithm>
 

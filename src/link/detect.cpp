@@ -5,15 +5,15 @@
 // search over three ports costs little beyond its three configuration downloads.
 #include "link/detect.h"
 
+#include "core/config_options.h"
+#include "core/log.h"
+#include "core/product.h"
+#include "core/window_interface.h"
 #include "device/device_record.h"
 #include "link/delay.h"
 #include "link/download.h"
 #include "link/link_state.h"
 #include "link/registers.h"
-#include "shell/config_options.h"
-#include "shell/log.h"
-#include "shell/product.h"
-#include "shell/window_interface.h"
 
 #include <cctype>
 #include <cstdio>

@@ -4,11 +4,11 @@
 // is walked once from start to end, which its reader serves block by block.
 #include "link/download.h"
 
+#include "core/log.h"
 #include "device/library.h"
 #include "link/link_state.h"
 #include "link/registers.h"
 #include "platform/port_io.h"
-#include "shell/log.h"
 
 namespace velora {
 

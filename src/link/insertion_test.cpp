@@ -5,6 +5,7 @@
 // diodes or its ground) to another pin reads low while that pin is grounded.
 #include "link/insertion_test.h"
 
+#include "core/log.h"
 #include "device/device_record.h"
 #include "device/device_tables.h"
 #include "link/link_state.h"
@@ -12,7 +13,6 @@
 #include "link/registers.h"
 #include "link/supply.h"
 #include "shell/algorithm_table.h"
-#include "shell/log.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -6,8 +6,8 @@
 // and driven, which halves the cost of driving a bus bit by bit.
 #include "link/pins.h"
 
+#include "core/log.h"
 #include "link/registers.h"
-#include "shell/log.h"
 
 #include <algorithm>
 #include <cstdint>

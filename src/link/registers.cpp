@@ -5,10 +5,10 @@
 // whether a module answers.
 #include "link/registers.h"
 
+#include "core/config_options.h"
 #include "link/delay.h"
 #include "link/link_state.h"
 #include "platform/port_io.h"
-#include "shell/config_options.h"
 
 namespace velora {
 

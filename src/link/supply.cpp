@@ -6,12 +6,12 @@
 // ground pin, as those switches carry more current.
 #include "link/supply.h"
 
+#include "core/config_options.h"
+#include "core/log.h"
 #include "device/device_record.h"
 #include "link/detect.h"
 #include "link/link_state.h"
 #include "link/registers.h"
-#include "shell/config_options.h"
-#include "shell/log.h"
 
 #include <algorithm>
 #include <cstring>

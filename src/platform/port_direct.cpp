@@ -4,9 +4,9 @@
 // needs CAP_SYS_RAWIO, and it is granted only for the three legacy bases and the
 // bases the kernel lists for its parallel ports, never for an arbitrary address
 // from a configuration file.
+#include "core/log.h"
 #include "platform/kernel_parports.h"
 #include "platform/port_io.h"
-#include "shell/log.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/port_io.h"
 
-#include "shell/config_options.h"
+#include "core/config_options.h"
 
 #include <cstdlib>
 #include <ctime>

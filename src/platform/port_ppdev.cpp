@@ -5,9 +5,9 @@
 // /dev/parportN whose base the kernel reports; the port is claimed exclusively in
 // compatibility mode when first used and released when the backend closes. A base
 // with no port behind it behaves like an empty I/O address.
+#include "core/log.h"
 #include "platform/kernel_parports.h"
 #include "platform/port_io.h"
-#include "shell/log.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/about_form.h"
 
-#include "shell/log.h"
-#include "shell/product.h"
+#include "core/log.h"
+#include "core/product.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -19,23 +19,14 @@
 // failing unit for the driver's failure report.
 #pragma once
 
+#include "algorithms/registry.h"
+#include "core/entry_types.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
 
 namespace velora {
-
-enum RunModeValue : int {
-    ModeBlankCheck = 0,
-    ModeProgram = 1,
-    ModeRead = 2,
-    ModeVerify = 3,
-    ModeCompare = 4,
-    ModeEraseCheck = 6,
-};
-
-using RunEntry = int (*)(int mode);
-using StepEntry = int (*)();
 
 struct AlgorithmEntry {
     /// Byte 0 AlgorithmClass, byte 1 InsertTestPinOffset (signed), bytes 2-3 zero.
@@ -62,22 +53,6 @@ int AlgReadNotSupported(int mode);
 /// The option entry of rows whose family has no dialog but keeps the slot.
 int NoOption();
 
-/// What a family module registers: its tag and its entries. Rows of the table
-/// that name the tag get the entries their slot letters ask for.
-struct FamilyModule {
-    const char* Tag;
-    RunEntry Run;
-    StepEntry Program;
-    StepEntry Erase;
-    StepEntry Secure;
-    /// The option entry's name as the row list gives it, and the entry.
-    const char* OptionName;
-    StepEntry Option;
-    /// The encryption-table programmer, for the rows whose encryption step calls
-    /// one; not a slot of the table.
-    StepEntry ProgramEncryption = nullptr;
-};
-
 /// One used row: the slots are four letters of "RPES", '-' where the row holds a
 /// not-supported entry; OptionEntry is the option entry's name, kNoOptionDialog
 /// for the rows that hold NoOption, or null for AlgNotSupported.
@@ -91,14 +66,10 @@ struct UsedAlgorithmRow {
 };
 
 inline constexpr const char* kNoOptionDialog = "";
-inline constexpr int AlgorithmTableRows = 305;
 inline constexpr int UsedAlgorithmRowCount = 163;
 inline constexpr uint8_t EmptyRowClass = 99;
 
 extern const UsedAlgorithmRow UsedAlgorithmRows[UsedAlgorithmRowCount];
-
-/// The product's family modules (src/algorithms/registry.cpp).
-std::span<const FamilyModule* const> RegisteredFamilies();
 
 struct AlgorithmState {
     std::array<AlgorithmEntry, AlgorithmTableRows> AlgorithmTable{};

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/config_dialog.h"
 
+#include "core/log.h"
+#include "core/window_interface.h"
 #include "device/device_record.h"
 #include "device/library.h"
 #include "dialogs/multi_base.h"
 #include "platform/stored_path.h"
-#include "shell/log.h"
-#include "shell/window_interface.h"
 
 #include <algorithm>
 #include <sys/stat.h>

@@ -12,7 +12,7 @@
 // the chip range against.
 #pragma once
 
-#include "shell/config_options.h"
+#include "core/config_options.h"
 
 #include <array>
 #include <cstdint>

@@ -8,14 +8,14 @@
 #include "shell/config_file.h"
 
 #include "buffer/data_buffer.h"
+#include "core/config_options.h"
+#include "core/log.h"
+#include "core/product.h"
 #include "device/device_record.h"
 #include "device/library.h"
 #include "link/detect.h"
 #include "platform/files.h"
-#include "shell/config_options.h"
 #include "shell/file_commands.h"
-#include "shell/log.h"
-#include "shell/product.h"
 #include "shell/startup.h"
 
 #include <cerrno>

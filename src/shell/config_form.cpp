@@ -6,8 +6,8 @@
 // so that a refill never runs a handler.
 #include "shell/config_form.h"
 
+#include "core/log.h"
 #include "dialogs/multi_base_edit_form.h"
-#include "shell/log.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

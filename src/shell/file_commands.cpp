@@ -11,11 +11,11 @@
 #include "buffer/pof_file.h"
 #include "buffer/step_handlers.h"
 #include "chiptest/vector_engine.h"
+#include "core/config_options.h"
+#include "core/log.h"
+#include "core/window_interface.h"
 #include "device/device_record.h"
 #include "shell/config_file.h"
-#include "shell/config_options.h"
-#include "shell/log.h"
-#include "shell/window_interface.h"
 
 #include <algorithm>
 

@@ -16,6 +16,8 @@
 #include "chiptest/lg_file_form.h"
 #include "chiptest/ram_test_form.h"
 #include "chiptest/vector_test_form.h"
+#include "core/log.h"
+#include "core/product.h"
 #include "device/device_record.h"
 #include "device/library.h"
 #include "device/select/select_form.h"
@@ -27,9 +29,7 @@
 #include "shell/about_form.h"
 #include "shell/config_form.h"
 #include "shell/file_commands.h"
-#include "shell/log.h"
 #include "shell/operation_driver.h"
-#include "shell/product.h"
 #include "shell/startup.h"
 #include "shell/user_dialogs_form.h"
 

@@ -20,9 +20,9 @@
 // dialog is attached.
 #pragma once
 
+#include "core/window_interface.h"
 #include "shell/main_window_logic.h"
 #include "shell/user_dialogs.h"
-#include "shell/window_interface.h"
 
 #include <QMainWindow>
 

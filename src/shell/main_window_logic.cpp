@@ -3,13 +3,13 @@
 
 #include "buffer/buffer_state.h"
 #include "buffer/data_buffer.h"
+#include "core/config_options.h"
+#include "core/log.h"
+#include "core/product.h"
 #include "device/device_tables.h"
-#include "dialogs/encryption_state.h"
+#include "device/encryption_state.h"
 #include "link/detect.h"
 #include "link/link_state.h"
-#include "shell/config_options.h"
-#include "shell/log.h"
-#include "shell/product.h"
 
 #include <iterator>
 

@@ -14,6 +14,8 @@
 #include "buffer/data_buffer.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
+#include "core/config_options.h"
+#include "core/window_interface.h"
 #include "device/device_record.h"
 #include "link/detect.h"
 #include "link/download.h"
@@ -22,8 +24,6 @@
 #include "link/registers.h"
 #include "platform/port_io.h"
 #include "shell/algorithm_table.h"
-#include "shell/config_options.h"
-#include "shell/window_interface.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -7,7 +7,7 @@
 // report, and keeps the program counters.
 #pragma once
 
-#include "shell/log.h"
+#include "core/log.h"
 
 #include <cstdint>
 

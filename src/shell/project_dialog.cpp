@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/project_dialog.h"
 
-#include "shell/config_options.h"
-#include "shell/log.h"
+#include "core/config_options.h"
+#include "core/log.h"
 
 namespace velora {
 

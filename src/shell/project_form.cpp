@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/project_form.h"
 
-#include "shell/config_options.h"
+#include "core/config_options.h"
 #include "shell/file_commands.h"
 #include "shell/project_dialog.h"
 

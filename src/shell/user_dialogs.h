@@ -6,7 +6,7 @@
 // from a script it prepared, so window tests never block on a dialog.
 #pragma once
 
-#include "shell/window_interface.h"
+#include "core/window_interface.h"
 
 #include <optional>
 #include <string>

@@ -8,10 +8,10 @@
 
 #include "buffer/buffer_state.h"
 #include "buffer/data_buffer.h"
+#include "core/config_options.h"
+#include "core/log.h"
 #include "device/device_record.h"
 #include "device/library.h"
-#include "shell/config_options.h"
-#include "shell/log.h"
 #include "shell/operation_driver.h"
 #include "sim/device_chips.h"
 #include "sim/eprom_chip.h"

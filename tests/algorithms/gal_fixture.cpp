@@ -3,10 +3,10 @@
 
 #include "buffer/data_buffer.h"
 #include "buffer/fuse_map.h"
+#include "core/log.h"
 #include "device/device_record.h"
 #include "device/library.h"
 #include "mklib/library_writer.h"
-#include "shell/log.h"
 #include "shell/operation_driver.h"
 
 #include <gtest/gtest.h>

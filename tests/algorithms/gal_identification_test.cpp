@@ -7,8 +7,8 @@
 // refuses gets the module's message, -1 and no pulse at all.
 #include "algorithms/gal_fixture.h"
 
+#include "core/config_options.h"
 #include "device/device_record.h"
-#include "shell/config_options.h"
 #include "shell/operation_driver.h"
 
 #include <gtest/gtest.h>

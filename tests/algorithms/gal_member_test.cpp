@@ -8,12 +8,12 @@
 #include "buffer/buffer_state.h"
 #include "buffer/fuse_map.h"
 #include "buffer/step_state.h"
+#include "core/config_options.h"
+#include "core/log.h"
 #include "device/device_record.h"
 #include "device/library.h"
-#include "sim/image_registry.h"
-#include "shell/config_options.h"
-#include "shell/log.h"
 #include "shell/operation_driver.h"
+#include "sim/image_registry.h"
 
 #include <gtest/gtest.h>
 

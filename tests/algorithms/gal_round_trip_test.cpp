@@ -7,8 +7,8 @@
 #include "algorithms/gal_fixture.h"
 
 #include "buffer/fuse_map.h"
+#include "core/config_options.h"
 #include "device/device_record.h"
-#include "shell/config_options.h"
 #include "shell/operation_driver.h"
 
 #include <gtest/gtest.h>

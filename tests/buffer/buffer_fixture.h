@@ -7,10 +7,10 @@
 
 #include "buffer/buffer_state.h"
 #include "buffer/data_buffer.h"
+#include "core/config_options.h"
+#include "core/log.h"
 #include "device/device_record.h"
 #include "device/device_tables.h"
-#include "shell/config_options.h"
-#include "shell/log.h"
 #include "shell/program_state.h"
 #include "support/fake_window.h"
 

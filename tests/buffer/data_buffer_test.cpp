@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "buffer/buffer_helpers.h"
 #include "buffer_fixture.h"
+#include "device/encryption_state.h"
 #include "device/library.h"
-#include "dialogs/encryption_state.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -9,9 +9,9 @@
 #include "buffer/data_buffer.h"
 #include "chiptest/chiptest_state.h"
 #include "chiptest/lg_library.h"
+#include "core/log.h"
 #include "link/detect.h"
 #include "mklib/library_writer.h"
-#include "shell/log.h"
 #include "support/program_fixture.h"
 #include "support/temp_library.h"
 

@@ -5,9 +5,9 @@
 #include "chiptest/lg_library.h"
 #include "chiptest/vector_engine.h"
 #include "chiptest_fixture.h"
+#include "core/config_options.h"
 #include "link/link_state.h"
 #include "link/supply.h"
-#include "shell/config_options.h"
 #include "sim/logic_chips.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "buffer/buffer_state.h"
 #include "chiptest/vector_engine.h"
 #include "chiptest_fixture.h"
-#include "shell/config_options.h"
+#include "core/config_options.h"
 
 #include <gtest/gtest.h>
 

@@ -4,12 +4,12 @@
 #include "buffer/buffer_state.h"
 #include "buffer/jedec_file.h"
 #include "chiptest_fixture.h"
+#include "core/config_options.h"
 #include "device/device_record.h"
 #include "device/device_tables.h"
 #include "link/download.h"
 #include "link/link_state.h"
 #include "link/registers.h"
-#include "shell/config_options.h"
 #include "sim/logic_chips.h"
 
 #include <gtest/gtest.h>

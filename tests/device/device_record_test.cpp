@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "device/device_record.h"
 
+#include "core/config_options.h"
+#include "core/log.h"
 #include "device/device_tables.h"
 #include "device/library.h"
 #include "mklib/library_writer.h"
-#include "shell/config_options.h"
-#include "shell/log.h"
 #include "shell/program_state.h"
 #include "support/fake_window.h"
 

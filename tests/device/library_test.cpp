@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "device/library.h"
 
+#include "core/config_options.h"
+#include "core/log.h"
 #include "device/device_tables.h"
 #include "mklib/description.h"
 #include "mklib/library_writer.h"
-#include "shell/config_options.h"
-#include "shell/log.h"
 #include "shell/program_state.h"
 #include "support/fake_window.h"
 #include "support/temp_library.h"

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/encryption_table.h"
 
+#include "core/log.h"
 #include "device/device_record.h"
+#include "device/encryption_state.h"
 #include "device/library.h"
-#include "dialogs/encryption_state.h"
-#include "shell/log.h"
 #include "shell/program_state.h"
 #include "support/fake_window.h"
 #include "support/temp_dir.h"

@@ -2,11 +2,11 @@
 #include "dialogs/encrypt_form.h"
 
 #include "buffer/step_state.h"
+#include "core/log.h"
 #include "device/device_record.h"
-#include "dialogs/encryption_state.h"
+#include "device/encryption_state.h"
 #include "link/detect.h"
 #include "platform/port_io.h"
-#include "shell/log.h"
 #include "shell/program_state.h"
 #include "sim/image_registry.h"
 #include "sim/mcu_chip.h"

@@ -2,9 +2,9 @@
 #include "shell/about_form.h"
 #include "shell/project_form.h"
 
+#include "core/config_options.h"
+#include "core/log.h"
 #include "shell/file_commands.h"
-#include "shell/config_options.h"
-#include "shell/log.h"
 #include "shell/program_state.h"
 #include "support/fake_window.h"
 #include "support/temp_dir.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/config_options.h"
+#include "core/log.h"
 #include "link/delay.h"
 #include "link/link_state.h"
 #include "link/registers.h"
-#include "shell/config_options.h"
-#include "shell/log.h"
 #include "support/program_fixture.h"
 #include "support/recording_port.h"
 

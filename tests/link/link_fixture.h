@@ -5,12 +5,12 @@
 // into it with WriteLibrary).
 #pragma once
 
+#include "core/config_options.h"
+#include "core/log.h"
 #include "device/library.h"
 #include "link/detect.h"
 #include "link/download.h"
 #include "mklib/library_writer.h"
-#include "shell/config_options.h"
-#include "shell/log.h"
 #include "sim/image_registry.h"
 #include "support/program_fixture.h"
 #include "support/temp_library.h"

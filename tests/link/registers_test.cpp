@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/config_options.h"
 #include "link/link_state.h"
 #include "link/registers.h"
-#include "shell/config_options.h"
 #include "shell/program_state.h"
 #include "support/recording_port.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/config_dialog.h"
 
+#include "core/log.h"
 #include "device/device_record.h"
-#include "shell/log.h"
 #include "shell/program_state.h"
 #include "support/fake_window.h"
 #include "support/temp_dir.h"

@@ -8,10 +8,10 @@
 
 #include "buffer/buffer_state.h"
 #include "buffer/data_buffer.h"
+#include "core/config_options.h"
+#include "core/log.h"
 #include "device/device_record.h"
 #include "shell/config_file.h"
-#include "shell/config_options.h"
-#include "shell/log.h"
 #include "support/program_fixture.h"
 #include "support/temp_dir.h"
 

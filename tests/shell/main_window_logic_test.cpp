@@ -2,10 +2,10 @@
 #include "shell/main_window_logic.h"
 
 #include "buffer/buffer_state.h"
+#include "core/config_options.h"
 #include "device/device_tables.h"
-#include "dialogs/encryption_state.h"
+#include "device/encryption_state.h"
 #include "link/detect.h"
-#include "shell/config_options.h"
 #include "support/program_fixture.h"
 
 #include <gtest/gtest.h>

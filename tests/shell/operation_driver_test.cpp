@@ -8,12 +8,12 @@
 
 #include "buffer/buffer_state.h"
 #include "buffer/data_buffer.h"
+#include "core/config_options.h"
 #include "link/detect.h"
 #include "link/download.h"
 #include "link/link_state.h"
 #include "mklib/library_writer.h"
 #include "scripted_family.h"
-#include "shell/config_options.h"
 #include "sim/image_registry.h"
 #include "support/gang_sense_image.h"
 #include "support/program_fixture.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/project_dialog.h"
 
+#include "core/config_options.h"
+#include "core/log.h"
 #include "shell/file_commands.h"
-#include "shell/config_options.h"
-#include "shell/log.h"
 #include "shell/program_state.h"
 #include "support/fake_window.h"
 #include "support/temp_dir.h"

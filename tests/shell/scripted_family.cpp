@@ -4,8 +4,8 @@
 #include "buffer/buffer_helpers.h"
 #include "buffer/buffer_state.h"
 #include "buffer/step_handlers.h"
+#include "core/config_options.h"
 #include "device/device_record.h"
-#include "shell/config_options.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/config_options.h"
 #include "link/registers.h"
-#include "shell/config_options.h"
 #include "sim/sim_module.h"
 #include "support/program_fixture.h"
 

@@ -5,7 +5,7 @@
 // act as the user while events are let through.
 #pragma once
 
-#include "shell/window_interface.h"
+#include "core/window_interface.h"
 
 #include <deque>
 #include <functional>

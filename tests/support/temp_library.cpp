@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/temp_library.h"
 
+#include "core/config_options.h"
 #include "device/device_tables.h"
 #include "device/library.h"
-#include "shell/config_options.h"
 
 #include <gtest/gtest.h>
 

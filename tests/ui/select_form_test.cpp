@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "device/select/select_form.h"
 
+#include "core/config_options.h"
 #include "device/device_record.h"
-#include "shell/config_options.h"
 #include "shell/program_state.h"
 #include "support/fake_window.h"
 #include "support/temp_library.h"

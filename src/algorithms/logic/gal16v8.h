@@ -6,7 +6,7 @@
 #pragma once
 
 #include "algorithms/logic/gal_common.h"
-#include "shell/algorithm_table.h"
+#include "algorithms/registry.h"
 
 #include <cstdint>
 

@@ -10,11 +10,11 @@
 
 #include "buffer/fuse_map.h"
 #include "buffer/step_state.h"
+#include "core/log.h"
 #include "device/device_record.h"
 #include "link/link_state.h"
 #include "link/registers.h"
 #include "link/supply.h"
-#include "shell/log.h"
 
 namespace velora {
 

@@ -8,8 +8,8 @@
 #pragma once
 
 #include "algorithms/logic/gal_common.h"
+#include "algorithms/registry.h"
 #include "link/registers.h"
-#include "shell/algorithm_table.h"
 
 #include <cstdint>
 #include <span>

@@ -6,7 +6,7 @@
 // erase counter and, for algorithm code 5, codes of its own timing.
 #pragma once
 
-#include "shell/algorithm_table.h"
+#include "algorithms/registry.h"
 
 #include <cstdint>
 

@@ -2,11 +2,11 @@
 #include "algorithms/logic/gal_common.h"
 
 #include "buffer/step_state.h"
+#include "core/entry_types.h"
 #include "device/device_record.h"
 #include "link/link_state.h"
 #include "link/registers.h"
 #include "link/supply.h"
-#include "shell/algorithm_table.h"
 
 #include <algorithm>
 

@@ -11,12 +11,12 @@
 #include "buffer/fuse_map.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
+#include "core/log.h"
 #include "device/device_record.h"
 #include "dialogs/pal_type_option.h"
 #include "link/link_state.h"
 #include "link/registers.h"
 #include "link/supply.h"
-#include "shell/log.h"
 
 namespace velora {
 

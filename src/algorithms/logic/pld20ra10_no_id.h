@@ -3,7 +3,7 @@
 // Pld20RA10NoId (algorithm 231): the 20RA10-layout PLD without identification.
 #pragma once
 
-#include "shell/algorithm_table.h"
+#include "algorithms/registry.h"
 
 #include <cstdint>
 

@@ -9,10 +9,10 @@
 #include "algorithms/mcu/mcu51_families.h"
 
 #include "algorithms/mcu/mcu51_pass.h"
+#include "core/log.h"
 #include "dialogs/encryption_table.h"
 #include "link/registers.h"
 #include "link/supply.h"
-#include "shell/log.h"
 
 namespace velora {
 

@@ -10,11 +10,11 @@
 //
 // Every entry powers the socket up at its start and down before it returns, and
 // returns 1 or -1. The settings they read (table, modes, option values) are in
-// dialogs/encryption_state.h; their private state is here, so that
+// device/encryption_state.h; their private state is here, so that
 // ResetProgramState can reset it.
 #pragma once
 
-#include "shell/algorithm_table.h"
+#include "algorithms/registry.h"
 
 #include <cstdint>
 

@@ -11,12 +11,12 @@
 #include "buffer/buffer_state.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
+#include "core/config_options.h"
+#include "core/entry_types.h"
 #include "device/device_record.h"
-#include "dialogs/encryption_state.h"
+#include "device/encryption_state.h"
 #include "link/link_state.h"
-#include "shell/algorithm_table.h"
 #include "link/registers.h"
-#include "shell/config_options.h"
 
 #include <cstdint>
 

@@ -25,13 +25,13 @@
 #include "buffer/buffer_state.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
+#include "core/config_options.h"
+#include "core/log.h"
 #include "device/device_record.h"
 #include "link/link_state.h"
 #include "link/pins.h"
 #include "link/registers.h"
 #include "link/supply.h"
-#include "shell/config_options.h"
-#include "shell/log.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -16,7 +16,7 @@
 // The entries reach the modules only through the algorithm table.
 #pragma once
 
-#include "shell/algorithm_table.h"
+#include "algorithms/registry.h"
 
 #include <cstdint>
 

@@ -7,10 +7,10 @@
 // over every entry at each typed character.
 #include "device/select/device_selection.h"
 
+#include "core/config_options.h"
+#include "core/log.h"
 #include "device/device_tables.h"
 #include "device/library.h"
-#include "shell/config_options.h"
-#include "shell/log.h"
 
 #include <algorithm>
 #include <array>

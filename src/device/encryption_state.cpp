@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dialogs/encryption_state.h"
+#include "device/encryption_state.h"
 
 #include "device/device_record.h"
 

@@ -3,9 +3,9 @@
 // The log keeps at most about 500 lines: passing 500 drops the oldest hundred at
 // once (cheaper than trimming line by line, and what users of the original saw),
 // then an empty line marks the cut.
-#include "shell/log.h"
+#include "core/log.h"
 
-#include "shell/window_interface.h"
+#include "core/window_interface.h"
 
 #include <cstdarg>
 #include <cstdio>

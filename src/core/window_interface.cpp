@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/window_interface.h"
+#include "core/window_interface.h"
 
 namespace velora {
 

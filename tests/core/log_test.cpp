@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/log.h"
+#include "core/log.h"
 #include "shell/program_state.h"
 #include "support/fake_window.h"
 

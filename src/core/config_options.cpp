@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/config_options.h"
+#include "core/config_options.h"
 
 namespace velora {
 
