@@ -51,10 +51,6 @@ struct BufferState {
 
     /// The vector test's and the IC test's vector lists.
     std::array<std::vector<uint8_t>, 2> VectorBuffer;
-
-    /// 0: a GAL-type device programmed as itself; 1-21: the simple PAL type it
-    /// emulates (index into the type list of the PAL-type option dialog).
-    int32_t PalEmulationMode = 0;
 };
 
 extern BufferState Buffer;

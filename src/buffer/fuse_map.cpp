@@ -13,6 +13,7 @@
 #include "buffer/step_handlers.h"
 #include "device/device_record.h"
 #include "device/device_tables.h"
+#include "device/pal_type_state.h"
 
 namespace velora {
 
@@ -277,16 +278,11 @@ void CopyFuseBit(int direction, int value, uint32_t fuse)
     }
 }
 
-int PalDeviceSet()
-{
-    return PackagePinCount(Device.PackageIndex) == 20 ? 0 : 1;
-}
-
 void ConvertPalFuseMap(int direction)
 {
     const int set = PalDeviceSet();
     const int columns = kColumns[set];
-    const int type = Buffer.PalEmulationMode;
+    const int type = PalTypeOption.PalEmulationMode;
 
     if (type < 1 || type >= kPalTypes) {
         for (uint32_t n = 0; n < Device.DeviceSize; ++n)

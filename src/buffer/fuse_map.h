@@ -43,7 +43,4 @@ void CopyFuseBit(int direction, int value, uint32_t fuse);
 /// P types.
 void ConvertPalFuseMap(int direction);
 
-/// 0 for the set of 20-pin devices (32 array columns), 1 for the others (40).
-int PalDeviceSet();
-
 } // namespace velora

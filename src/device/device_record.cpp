@@ -11,7 +11,7 @@
 #include "core/log.h"
 #include "device/device_tables.h"
 #include "device/encryption_state.h"
-#include "dialogs/pal_type_option.h"
+#include "device/pal_type_state.h"
 
 #include <algorithm>
 #include <cstring>

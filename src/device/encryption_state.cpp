@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "device/encryption_state.h"
 
+#include "core/window_interface.h"
 #include "device/device_record.h"
 
 #include <algorithm>
@@ -20,6 +21,24 @@ int32_t DecodeChipByte(int32_t raw, uint32_t address)
         return raw;
     const uint8_t key = Encryption.EncTable[address % static_cast<uint32_t>(UsedEncSize())];
     return ~(raw ^ key) & 0xFF;
+}
+
+int ShowEncryptionOptions()
+{
+    Window().OpenEncryptionDialog();
+    return 1;
+}
+
+int EncryptionOption()
+{
+    ShowEncryptionOptions();
+    return Encryption.OptionRegisterResult;
+}
+
+int Mcu51ConfigOption()
+{
+    ShowEncryptionOptions();
+    return Encryption.OptionRegisterResult;
 }
 
 } // namespace velora

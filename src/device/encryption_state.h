@@ -5,7 +5,8 @@
 // the family modules when they program, secure and decode. EncSize and PulseCount
 // stay in the device record, because selecting a device sets them. None of these
 // settings is stored in the configuration or project files. One instance,
-// `Encryption`.
+// `Encryption`. The option entries of these families open the encryption dialog
+// through the window interface.
 #pragma once
 
 #include <array>
@@ -49,5 +50,13 @@ int UsedEncSize();
 /// A byte read at device `address` as the program sees it: with EncMode on,
 /// NOT(raw XOR EncTable[address mod EncSize]); otherwise the raw byte.
 int32_t DecodeChipByte(int32_t raw, uint32_t address);
+
+/// Opens the encryption dialog (dialogs/encryption_table.h) modally through the
+/// window interface; returns 1.
+int ShowEncryptionOptions();
+/// The option entries of rows 100, 104, 173 and of row 107: the dialog, then
+/// the result of the last device routine its buttons ran.
+int EncryptionOption();
+int Mcu51ConfigOption();
 
 } // namespace velora

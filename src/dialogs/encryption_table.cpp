@@ -4,7 +4,6 @@
 #include "algorithms/mcu/mcu51_families.h"
 #include "buffer/buffer_helpers.h"
 #include "core/log.h"
-#include "core/window_interface.h"
 #include "device/device_record.h"
 #include "device/encryption_state.h"
 #include "dialogs/multi_base.h"
@@ -31,24 +30,6 @@ int ComboValue(int index, int count, int previous)
 }
 
 } // namespace
-
-int ShowEncryptionOptions()
-{
-    Window().OpenEncryptionDialog();
-    return 1;
-}
-
-int EncryptionOption()
-{
-    ShowEncryptionOptions();
-    return Encryption.OptionRegisterResult;
-}
-
-int Mcu51ConfigOption()
-{
-    ShowEncryptionOptions();
-    return Encryption.OptionRegisterResult;
-}
 
 EncryptionDialogLayout EncryptionLayoutFor(int algorithm, uint8_t subVariant)
 {

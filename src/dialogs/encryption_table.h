@@ -2,9 +2,10 @@
 //
 // The logic of the encryption table dialog TEncryption1 (the window is
 // dialogs/encrypt_form.h), kept outside the widget so that it runs and is tested
-// without a display: the option entries that open the dialog, which panels and
-// lock levels a device gets, the option values and their clamping, the table grid
-// with its typing rules, the encryption files and the two device buttons.
+// without a display (its option entries are in device/encryption_state.h): which
+// panels and lock levels a device gets, the option values and their clamping, the
+// table grid with its typing rules, the encryption files and the two device
+// buttons.
 //
 // Encryption files ("*.enc") are the first EncSize bytes of the table, raw, with
 // no header. A file is read only up to EncSize bytes, a shorter one replaces only
@@ -16,13 +17,6 @@
 #include <string>
 
 namespace velora {
-
-/// Opens the dialog modally through the window interface; returns 1.
-int ShowEncryptionOptions();
-/// The option entries of rows 100, 104, 173 and of row 107: the dialog, then
-/// the result of the last device routine its buttons ran.
-int EncryptionOption();
-int Mcu51ConfigOption();
 
 // Form geometry and lists.
 inline constexpr int EncryptionFormHeight = 345;      // as designed, and with the option-register panel

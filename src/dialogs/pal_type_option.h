@@ -1,46 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // TOptRal, the PAL-type option dialog of the 16V8- and 20V8-type PLDs: which of 22
-// PAL types the chip shall emulate. The choice (PalEmulationMode) steers
-// ConvertPalFuseMap, and it sets the device's fuse count and fuses per row to the
-// PAL type's, so JEDEC files, the bit editor and the progress follow the type.
-// The logic lives here; the window (opt_ral_form) only shows it. The option
-// entries open the window through the window interface.
+// PAL types the chip shall emulate. The choice and the type lists are the device's
+// (device/pal_type_state.h); the logic of the dialog lives here, and the window
+// (opt_ral_form) only shows it.
 #pragma once
 
-#include <cstdint>
+#include "device/pal_type_state.h"
+
 #include <span>
 
 namespace velora {
-
-inline constexpr int PalTypeCount = 22;
-
-struct PalTypeSize {
-    int32_t PalFuseCount; // the PAL type's JEDEC fuse count
-    int32_t PalRowLength; // fuses per product term
-};
-
-extern const char* const PalTypeNames16V8[PalTypeCount];
-extern const char* const PalTypeNames20V8[PalTypeCount];
-extern const PalTypeSize PalTypeSizes16V8[PalTypeCount];
-extern const PalTypeSize PalTypeSizes20V8[PalTypeCount];
-
-struct PalTypeOptionState {
-    /// The dialog shows its "Sleep Mode" group.
-    uint8_t OptRalSleepMode = 0;
-    /// The dialog lists the 20V8 types.
-    int32_t OptRalList20V8 = 0;
-};
-
-extern PalTypeOptionState PalTypeOption;
-
-/// The option entries of the 16V8 rows (207, 219, 228, 235), the 16V8Z row (243)
-/// and the 20V8 rows (208, 220, 229, 236). The result is not used.
-int PalType16V8Option();
-int PalType16V8ZOption();
-int PalType20V8Option();
-/// Shows the dialog modally (through the window interface).
-void ShowOptRal();
 
 /// What the dialog shows when it opens.
 struct OptRalView {
@@ -55,15 +25,5 @@ OptRalView OptRalOpen();
 /// and its sizes as the device's. With no entry selected (-1, or an index outside
 /// the list) nothing changes.
 void OptRalAccept(int selected);
-
-/// The type list (0: 16V8, 1: 20V8) that the option entry of a 16V8/20V8-type
-/// algorithm shows; -1 for any other algorithm.
-int PalTypeListOf(int algorithm);
-
-/// Device selection applies the library's fuse count and row length, while the
-/// PAL type stays chosen. For a 16V8/20V8-type device this applies the type's
-/// sizes again, so the fuse map and the sizes agree; where the device's pin count
-/// does not fit the type list of its algorithm, the type is cleared instead.
-void ReapplyPalEmulation();
 
 } // namespace velora

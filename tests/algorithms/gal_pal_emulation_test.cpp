@@ -49,7 +49,7 @@ TEST_P(GalPalEmulation, ProgramsTheConvertedMap)
     ChooseType(e.Type);
     ASSERT_EQ(window.optionDialogs.size(), 1u);
     const PalTypeSize& size = (e.Algorithm == 219 ? PalTypeSizes16V8 : PalTypeSizes20V8)[e.Type];
-    ASSERT_EQ(Buffer.PalEmulationMode, e.Type);
+    ASSERT_EQ(PalTypeOption.PalEmulationMode, e.Type);
     ASSERT_EQ(Device.DeviceSize, static_cast<uint32_t>(size.PalFuseCount));
     ASSERT_EQ(Device.ProductTermSize, static_cast<uint32_t>(size.PalRowLength));
 
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Types, GalPalPolarity, ::testing::ValuesIn(kPolarities)
 TEST_F(GalTest, TenH8LeavesItsUnusedColumnsUnprogrammed)
 {
     auto* chip = Use(DeviceOf(219), sim::MakePldChipFor(219));
-    Buffer.PalEmulationMode = 1;
+    PalTypeOption.PalEmulationMode = 1;
     Device.DeviceSize = 320;
     FillFuses(320, 0); // every used fuse programmed
     ASSERT_EQ(Operation(OpProgram), 1);

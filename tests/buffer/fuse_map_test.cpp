@@ -4,7 +4,7 @@
 #include "buffer/step_handlers.h"
 #include "buffer_fixture.h"
 #include "device/device_tables.h"
-#include "dialogs/pal_type_option.h"
+#include "device/pal_type_state.h"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +126,7 @@ TEST_F(FuseMapTest, PlainConversionCopiesExactlyTheDeviceFuses)
 TEST_F(FuseMapTest, TenH8OnATwentyPinDevice)
 {
     Device.PackageIndex = PackageWithPins(20);
-    Buffer.PalEmulationMode = 1;
+    PalTypeOption.PalEmulationMode = 1;
     auto jedec = [](uint32_t j) { return (j * 5 + j / 7) & 1; };
     for (uint32_t j = 0; j < 320; ++j)
         SetBufferBit(j, jedec(j));
@@ -222,7 +222,7 @@ TEST_P(PalRoundTrip, TheTypesMapConvertsBothWaysAndNothingPastItIsTaken)
     const PalType& p = GetParam();
     Device.PackageIndex = PackageWithPins(p.set == 0 ? 20 : 24);
     ASSERT_EQ(PalDeviceSet(), p.set);
-    Buffer.PalEmulationMode = p.type;
+    PalTypeOption.PalEmulationMode = p.type;
     const uint32_t count = p.array + p.polarity;
     // The dialog gives the device the size of the type's standard map.
     EXPECT_EQ(static_cast<uint32_t>((p.set == 0 ? PalTypeSizes16V8 : PalTypeSizes20V8)[p.type].PalFuseCount), count);
@@ -274,7 +274,7 @@ TEST_F(FuseMapTest, AFixedPolarityIgnoresTheMapAndTheSignatureIsLeftErased)
     // buffer holds at the GAL's XOR positions, and the signature row is not
     // programmed from the buffer.
     Device.PackageIndex = PackageWithPins(20);
-    Buffer.PalEmulationMode = 14;
+    PalTypeOption.PalEmulationMode = 14;
     Device.DeviceSize = 2048;
     std::memset(Buffer.BufferWindow, 0x00, NativeFuseOffset / 8);
     SetBufferBit(2048 + 3, 1);

@@ -80,11 +80,11 @@ TEST_F(PalTypeOptionTest, OkTakesTheTypeAndItsSizes)
     Select16V8();
     PalType16V8Option();
     OptRalAccept(1);
-    EXPECT_EQ(Buffer.PalEmulationMode, 1);
+    EXPECT_EQ(PalTypeOption.PalEmulationMode, 1);
     EXPECT_EQ(Device.DeviceSize, 320u);
     EXPECT_EQ(Device.ProductTermSize, 20u);
     OptRalAccept(0);
-    EXPECT_EQ(Buffer.PalEmulationMode, 0);
+    EXPECT_EQ(PalTypeOption.PalEmulationMode, 0);
     EXPECT_EQ(Device.DeviceSize, 2194u);
     EXPECT_EQ(Device.ProductTermSize, 32u);
 }
@@ -96,7 +96,7 @@ TEST_F(PalTypeOptionTest, OkWithNothingSelectedChangesNothing)
     OptRalAccept(14);
     for (const int none : {-1, PalTypeCount, 1000}) {
         OptRalAccept(none);
-        EXPECT_EQ(Buffer.PalEmulationMode, 14);
+        EXPECT_EQ(PalTypeOption.PalEmulationMode, 14);
         EXPECT_EQ(Device.DeviceSize, 2048u);
         EXPECT_EQ(Device.ProductTermSize, 32u);
     }
@@ -120,38 +120,38 @@ TEST_F(PalTypeOptionTest, DeviceSelectionKeepsTheTypeAndItsSizes)
     PalType16V8Option();
     OptRalAccept(1);
     Select16V8();
-    EXPECT_EQ(Buffer.PalEmulationMode, 1);
+    EXPECT_EQ(PalTypeOption.PalEmulationMode, 1);
     EXPECT_EQ(Device.DeviceSize, 320u);
     EXPECT_EQ(Device.ProductTermSize, 20u);
 
     // The same index on a 20V8-type device is the 20V8 list's type.
-    Buffer.PalEmulationMode = 14;
+    PalTypeOption.PalEmulationMode = 14;
     Select20V8();
     EXPECT_EQ(Device.DeviceSize, 2560u);
     EXPECT_EQ(Device.ProductTermSize, 40u);
 
     // A device of another family keeps the type but its own sizes.
     ApplyDefaultDevice();
-    EXPECT_EQ(Buffer.PalEmulationMode, 14);
+    EXPECT_EQ(PalTypeOption.PalEmulationMode, 14);
     EXPECT_EQ(Device.DeviceSize, 0x4000u);
 }
 
 TEST_F(PalTypeOptionTest, ATypeThatDoesNotFitThePackageIsCleared)
 {
-    Buffer.PalEmulationMode = 3;
+    PalTypeOption.PalEmulationMode = 3;
     SelectPld(219, 6, 2194, 32); // a 16V8-list algorithm in a 24-pin package
-    EXPECT_EQ(Buffer.PalEmulationMode, 0);
+    EXPECT_EQ(PalTypeOption.PalEmulationMode, 0);
     EXPECT_EQ(Device.DeviceSize, 2194u);
     EXPECT_EQ(Device.ProductTermSize, 32u);
 }
 
 TEST_F(PalTypeOptionTest, AModeOutsideTheListSelectsNothingAndIsCleared)
 {
-    Buffer.PalEmulationMode = 40;
+    PalTypeOption.PalEmulationMode = 40;
     PalType16V8Option();
     EXPECT_EQ(OptRalOpen().Selected, -1);
     Select16V8();
-    EXPECT_EQ(Buffer.PalEmulationMode, 0);
+    EXPECT_EQ(PalTypeOption.PalEmulationMode, 0);
     EXPECT_EQ(Device.DeviceSize, 2194u);
 }
 

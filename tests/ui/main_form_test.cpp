@@ -13,6 +13,7 @@
 #include "device/device_record.h"
 #include "device/device_tables.h"
 #include "device/library.h"
+#include "device/pal_type_state.h"
 #include "device/select/select_form.h"
 #include "dialogs/editbit_form.h"
 #include "dialogs/editbyte_form.h"
@@ -599,7 +600,7 @@ TEST_F(MainFormTest, OptionOfA16V8TypeDeviceOpensThePalTypeDialogBesideTheWindow
     });
     Child<QToolButton>("SpeedButtonOption")->click();
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(Buffer.PalEmulationMode, 1);
+    EXPECT_EQ(PalTypeOption.PalEmulationMode, 1);
     EXPECT_EQ(Label("DeviceSize"), "140h(320)Bytes");
     // The open bit editor follows the PAL type's rows.
     EXPECT_EQ(RowText(Child<TEditBit1>("EditBit1"), "EditData0").size(), 20);

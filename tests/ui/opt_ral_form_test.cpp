@@ -29,7 +29,6 @@ protected:
 
     void Open(int (*entry)())
     {
-        PalTypeOption = PalTypeOptionState{};
         entry(); // sets the list and group; the fake-less window interface shows nothing
         form = std::make_unique<TOptRal>();
         list = form->findChild<QListWidget*>("ListBoxDev");
@@ -48,7 +47,7 @@ protected:
 
 TEST_F(OptRalFormTest, Lists20V8TypesWithTheChosenOneSelected)
 {
-    Buffer.PalEmulationMode = 14;
+    PalTypeOption.PalEmulationMode = 14;
     Open(PalType20V8Option);
     EXPECT_EQ(form->windowTitle(), "Option");
     ASSERT_EQ(list->count(), PalTypeCount);
@@ -71,24 +70,24 @@ TEST_F(OptRalFormTest, OkTakesTheSelectedTypeAndCancelNothing)
     Open(PalType20V8Option);
     list->setCurrentRow(1);
     Click("BitBtn2");
-    EXPECT_EQ(Buffer.PalEmulationMode, 0);
+    EXPECT_EQ(PalTypeOption.PalEmulationMode, 0);
     EXPECT_EQ(Device.DeviceSize, 2706u);
 
     list->setCurrentRow(1);
     Click("BitBtnOk");
     EXPECT_EQ(form->result(), QDialog::Accepted);
-    EXPECT_EQ(Buffer.PalEmulationMode, 1);
+    EXPECT_EQ(PalTypeOption.PalEmulationMode, 1);
     EXPECT_EQ(Device.DeviceSize, 560u);
     EXPECT_EQ(Device.ProductTermSize, 28u);
 }
 
 TEST_F(OptRalFormTest, OkWithNoEntrySelectedChangesNothing)
 {
-    Buffer.PalEmulationMode = 3;
+    PalTypeOption.PalEmulationMode = 3;
     Open(PalType16V8Option);
     list->clearSelection();
     Click("BitBtnOk");
-    EXPECT_EQ(Buffer.PalEmulationMode, 3);
+    EXPECT_EQ(PalTypeOption.PalEmulationMode, 3);
     EXPECT_EQ(Device.DeviceSize, 2706u);
 }
 

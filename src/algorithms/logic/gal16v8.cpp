@@ -13,7 +13,7 @@
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
 #include "core/log.h"
-#include "dialogs/pal_type_option.h"
+#include "device/pal_type_state.h"
 #include "link/link_state.h"
 #include "link/registers.h"
 #include "link/supply.h"

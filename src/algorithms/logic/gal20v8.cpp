@@ -5,7 +5,7 @@
 // own voltage and pulse tables, and only the device codes 32 and 58.
 #include "algorithms/logic/gal16v8.h"
 
-#include "dialogs/pal_type_option.h"
+#include "device/pal_type_state.h"
 
 namespace velora {
 

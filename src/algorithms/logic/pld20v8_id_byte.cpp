@@ -6,7 +6,7 @@
 // product-term row.
 #include "algorithms/logic/pld16v8_id_byte.h"
 
-#include "dialogs/pal_type_option.h"
+#include "device/pal_type_state.h"
 
 namespace velora {
 

@@ -11,7 +11,7 @@
 
 #include "algorithms/mcu/mcu51_pass.h"
 #include "core/log.h"
-#include "dialogs/encryption_table.h"
+#include "device/encryption_state.h"
 #include "link/registers.h"
 #include "link/supply.h"
 
