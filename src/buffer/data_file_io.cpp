@@ -14,7 +14,6 @@ namespace velora {
 namespace {
 
 constexpr size_t kCacheBlock = 0x10000;
-constexpr size_t kSinkBuffer = 0x10000;
 
 } // namespace
 
@@ -38,7 +37,7 @@ uint8_t CachedSource::Load(uint64_t index)
     return offset < valid_ ? cache_[static_cast<size_t>(offset)] : 0;
 }
 
-TextSink::TextSink(ByteSink& sink) : sink_(sink), buffer_(kSinkBuffer) {}
+TextSink::TextSink(ByteSink& sink, size_t bufferBytes) : sink_(sink), buffer_(std::max<size_t>(bufferBytes, 1)) {}
 
 void TextSink::Drain()
 {

@@ -59,7 +59,9 @@ private:
 /// dropped, and Flush reports the failure.
 class TextSink {
 public:
-    explicit TextSink(ByteSink& sink);
+    static constexpr size_t kDefaultBuffer = 0x10000;
+
+    explicit TextSink(ByteSink& sink, size_t bufferBytes = kDefaultBuffer);
     ~TextSink() = default;
     TextSink(const TextSink&) = delete;
     TextSink& operator=(const TextSink&) = delete;
@@ -84,6 +86,8 @@ public:
     void Format(const char* format, ...) __attribute__((format(printf, 2, 3)));
     /// Writes what is buffered; false when any write so far has failed.
     bool Flush();
+    /// True once a write of the buffered bytes has failed.
+    bool Failed() const { return failed_; }
 
     static constexpr char kDigits[] = "0123456789ABCDEF";
 

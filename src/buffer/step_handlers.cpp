@@ -13,6 +13,7 @@
 #include "buffer/buffer_helpers.h"
 #include "buffer/buffer_state.h"
 #include "buffer/data_buffer.h"
+#include "buffer/data_file_io.h"
 #include "core/config_options.h"
 #include "core/log.h"
 #include "core/window_interface.h"
@@ -153,7 +154,8 @@ int WriteCompareLine()
                                 unsigned(Step.BufferData) & 0xFF, unsigned(Step.ChipData) & 0xFF)
                 : std::snprintf(line, sizeof line, "%08lXh:(%04X)-(%04X)\r\n", address,
                                 unsigned(Step.BufferData) & 0xFFFF, unsigned(Step.ChipData) & 0xFFFF);
-    if (std::fwrite(line, 1, static_cast<size_t>(n), Step.CompareFile) != static_cast<size_t>(n)) {
+    Step.CompareFile->Append(line, static_cast<size_t>(n));
+    if (Step.CompareFile->Failed()) {
         PrintErrorMessage(ErrDiskWrite);
         return -1;
     }

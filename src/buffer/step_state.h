@@ -11,9 +11,10 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 
 namespace velora {
+
+class TextSink;
 
 inline constexpr int kMaxSockets = 8;
 
@@ -42,7 +43,7 @@ struct StepState {
 
     /// The data-compare report while the compare step runs (opened and closed by
     /// the driver); the compare handlers append their lines to it.
-    std::FILE* CompareFile = nullptr;
+    TextSink* CompareFile = nullptr;
     /// Host time before which the progress report does not let window events
     /// through again; 0 lets the next report through at once.
     uint64_t EventsDueUs = 0;

@@ -12,6 +12,7 @@
 #include "shell/operation_driver.h"
 
 #include "buffer/data_buffer.h"
+#include "buffer/data_file_io.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
 #include "core/config_options.h"
@@ -28,8 +29,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace velora {
 
@@ -81,55 +80,50 @@ int SingleEntryStep(LogLineNumber* line, const char* progress, const char* ok, c
     return result;
 }
 
-// The compare report is written to a private temporary file beside its name and
-// renamed over it when the step succeeded, so a failed or interrupted compare
-// never leaves a report that looks complete.
+// The compare report goes to a whole-or-nothing output file that replaces the
+// old report only when the step succeeded, so a failed or interrupted compare
+// never leaves a report that looks complete. While it is open the compare
+// handlers append their lines through Step.CompareFile; it is buffered like a
+// stdio stream, so a disk that fills up fails the pass within a few lines.
 class CompareReport {
 public:
+    CompareReport() = default;
+    CompareReport(const CompareReport&) = delete;
+    CompareReport& operator=(const CompareReport&) = delete;
+    ~CompareReport() { Step.CompareFile = nullptr; }
+
     bool Create()
     {
-        tempPath_ = std::string(CompareReportName) + ".XXXXXX";
-        const int fd = mkstemp(tempPath_.data());
-        if (fd < 0) {
+        if (!file_.Create(CompareReportName)) {
             error_ = errno;
             return false;
         }
-        // mkstemp makes the file private; the report gets the permissions any
-        // file the user creates would get.
-        const mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
-        Step.CompareFile = fdopen(fd, "wb");
-        if (!Step.CompareFile) {
-            error_ = errno;
-            close(fd);
-            unlink(tempPath_.c_str());
-            return false;
-        }
+        Step.CompareFile = &text_;
         return true;
     }
     int Error() const { return error_; }
 
-    bool Write(const char* text, size_t n) { return std::fwrite(text, 1, n, Step.CompareFile) == n; }
+    bool Write(const char* text, size_t n)
+    {
+        text_.Append(text, n);
+        return text_.Flush();
+    }
 
     /// Closes the report; keeps it only when `keep`. False on a write error.
     bool Close(bool keep)
     {
-        // A line that failed to write leaves the stream's error flag set even when
-        // the later flush succeeds.
-        bool ok = std::fflush(Step.CompareFile) == 0 && !std::ferror(Step.CompareFile) &&
-                  fsync(fileno(Step.CompareFile)) == 0;
-        ok = std::fclose(Step.CompareFile) == 0 && ok;
         Step.CompareFile = nullptr;
-        if (keep && ok && std::rename(tempPath_.c_str(), CompareReportName) == 0)
-            return true;
-        unlink(tempPath_.c_str());
-        return !keep;
+        if (!keep)
+            return true; // the output file removes what was written
+        return text_.Flush() && file_.Commit();
     }
 
 private:
-    std::string tempPath_;
+    static constexpr size_t kBuffer = BUFSIZ;
+
     int error_ = 0;
+    OutputFile file_;
+    TextSink text_{file_, kBuffer};
 };
 
 void CountDevices(int result)

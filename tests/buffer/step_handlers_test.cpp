@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "buffer/step_handlers.h"
 
+#include "buffer/data_file_io.h"
 #include "buffer_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace velora {
@@ -246,25 +246,33 @@ TEST_F(BufferTest, NextBufferPageThatCannotMoveEndsTheStep)
 
 // --- Compare lines --------------------------------------------------------
 
+// The report as the driver opens it, over a sink that keeps the bytes in memory
+// or refuses every write.
 class CompareReport {
 public:
-    CompareReport() { Step.CompareFile = open_memstream(&data_, &size_); }
-    ~CompareReport()
-    {
-        if (Step.CompareFile)
-            std::fclose(Step.CompareFile);
-        Step.CompareFile = nullptr;
-        std::free(data_);
-    }
+    explicit CompareReport(bool refuse = false) : sink_(refuse) { Step.CompareFile = &text_; }
+    ~CompareReport() { Step.CompareFile = nullptr; }
     std::string Text()
     {
-        std::fflush(Step.CompareFile);
-        return std::string(data_, size_);
+        text_.Flush();
+        return sink_.bytes;
     }
 
 private:
-    char* data_ = nullptr;
-    size_t size_ = 0;
+    struct Sink final : ByteSink {
+        explicit Sink(bool refuseWrites) : refuse(refuseWrites) {}
+        bool Write(const void* data, size_t n) override
+        {
+            if (refuse)
+                return false;
+            bytes.append(static_cast<const char*>(data), n);
+            return true;
+        }
+        bool refuse;
+        std::string bytes;
+    };
+    Sink sink_;
+    TextSink text_{sink_, 64};
 };
 
 TEST_F(BufferTest, CompareLinesOnlyForDifferences)
@@ -292,15 +300,16 @@ TEST_F(BufferTest, CompareLinesOnlyForDifferences)
 
 TEST_F(BufferTest, CompareLineThatCannotBeWrittenFailsTheStep)
 {
-    Step.CompareFile = std::fopen("/dev/full", "wb");
-    if (!Step.CompareFile)
-        GTEST_SKIP() << "no /dev/full";
-    std::setvbuf(Step.CompareFile, nullptr, _IONBF, 0);
+    // The report buffers 64 bytes: the fourth line of 21 bytes reaches the sink.
+    CompareReport report(true);
     Step.ChipData = 0x00;
+    for (int line = 1; line <= 3; ++line)
+        EXPECT_EQ(StepByte(ModeCompare), 1) << line;
+    EXPECT_FALSE(LogHas("Disk write failure."));
     EXPECT_EQ(StepByte(ModeCompare), -1);
     EXPECT_TRUE(LogHas("Disk write failure."));
-    std::fclose(Step.CompareFile);
-    Step.CompareFile = nullptr;
+    // Every later line fails too.
+    EXPECT_EQ(StepByte(ModeCompare), -1);
 }
 
 // --- Progress -------------------------------------------------------------

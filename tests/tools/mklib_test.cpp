@@ -17,6 +17,15 @@
 namespace velora::mklib {
 namespace {
 
+// The names in `dir`, so that a left-over temporary file shows.
+std::vector<std::string> Entries(const std::filesystem::path& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
 class MklibTest : public ::testing::Test {
 protected:
     MklibTest() { ResetProgramState(); }
@@ -136,9 +145,9 @@ TEST_F(MklibTest, WriteErrorIsReportedAndLeavesNoFile)
     test::TempLibrary library;
     const std::filesystem::path target = library.Directory() / "missing" / "vlr.dat";
     const std::string error = writer.Write(target);
-    EXPECT_NE(error, "");
+    EXPECT_EQ(error.rfind(target.string() + ": ", 0), 0u) << error;
     EXPECT_FALSE(std::filesystem::exists(target));
-    EXPECT_FALSE(std::filesystem::exists(target.string() + ".tmp"));
+    EXPECT_EQ(Entries(library.Directory()), std::vector<std::string>{});
 }
 
 TEST_F(MklibTest, RewritingReplacesTheWholeFile)
@@ -152,7 +161,7 @@ TEST_F(MklibTest, RewritingReplacesTheWholeFile)
     ASSERT_TRUE(smaller.AddSection(3, {1, 2}, &fault));
     library.Install(smaller);
     EXPECT_EQ(std::filesystem::file_size(library.File()), 2u + 4 * 8 + 2);
-    EXPECT_FALSE(std::filesystem::exists(library.File().string() + ".tmp"));
+    EXPECT_EQ(Entries(library.Directory()), std::vector<std::string>{library.File().filename().string()});
 }
 
 } // namespace

@@ -7,10 +7,10 @@
 
 #include "device/device_tables.h"
 #include "device/library.h"
+#include "platform/files.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace velora::mklib {
@@ -178,21 +178,9 @@ std::string LibraryWriter::Write(const std::filesystem::path& path) const
     if (!Build(&bytes, &fault))
         return fault;
 
-    const std::filesystem::path temporary = path.string() + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file)
-        return temporary.string() + ": " + std::strerror(errno);
-    int error = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fflush(file) != 0)
-        error = errno != 0 ? errno : EIO;
-    if (std::fclose(file) != 0 && error == 0)
-        error = errno != 0 ? errno : EIO;
-    if (error == 0 && std::rename(temporary.c_str(), path.c_str()) != 0)
-        error = errno;
-    if (error != 0) {
-        std::remove(temporary.c_str());
-        return path.string() + ": " + std::strerror(error);
-    }
+    OutputFile file;
+    if (!file.Create(path.string()) || !file.Write(bytes.data(), bytes.size()) || !file.Commit())
+        return path.string() + ": " + std::strerror(errno != 0 ? errno : EIO);
     return {};
 }
 
