@@ -15,9 +15,9 @@ namespace velora {
 /// What the dialog shows when it opens.
 struct OptRalView {
     bool SleepModeVisible;
-    int ListHeight;                       // 108 with the group shown, 162 without
-    std::span<const char* const> Names;   // the list chosen by OptRalList20V8
-    int Selected;                         // PalEmulationMode, -1 when outside the list
+    int ListHeight;                     // 108 with the group shown, 162 without
+    std::span<const char* const> Names; // the list chosen by OptRalList20V8
+    int Selected;                       // PalEmulationMode, -1 when outside the list
 };
 OptRalView OptRalOpen();
 

@@ -69,7 +69,7 @@ const FolderRow* FindRow(const std::string& folder)
 }
 
 struct Include {
-    std::string File;   // relative to the source tree, e.g. "src/link/detect.cpp"
+    std::string File; // relative to the source tree, e.g. "src/link/detect.cpp"
     int Line;
     std::string Header; // as written between the quotes
 };
@@ -115,17 +115,15 @@ std::vector<Include> ReadIncludes(const fs::path& root, const std::vector<std::s
             }
         }
     }
-    std::sort(includes.begin(), includes.end(), [](const Include& a, const Include& b) {
-        return a.File != b.File ? a.File < b.File : a.Line < b.Line;
-    });
+    std::sort(includes.begin(), includes.end(),
+              [](const Include& a, const Include& b) { return a.File != b.File ? a.File < b.File : a.Line < b.Line; });
     return includes;
 }
 
 bool IsKnownUpward(const Include& inc)
 {
-    return std::any_of(std::begin(kKnownUpward), std::end(kKnownUpward), [&](const KnownUpwardInclude& k) {
-        return inc.File == k.File && inc.Header == k.Header;
-    });
+    return std::any_of(std::begin(kKnownUpward), std::end(kKnownUpward),
+                       [&](const KnownUpwardInclude& k) { return inc.File == k.File && inc.Header == k.Header; });
 }
 
 // The includes that break the table, one message each ("file:line: ..."), and
