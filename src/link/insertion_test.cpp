@@ -12,7 +12,6 @@
 #include "link/pins.h"
 #include "link/registers.h"
 #include "link/supply.h"
-#include "shell/algorithm_table.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -150,12 +149,10 @@ int ProbePinMap(PinMap map)
     return kSocketPins - 2 * open;
 }
 
-int CheckDeviceInsertion()
+int CheckDeviceInsertion(int pinOffset)
 {
     const PackageEntry& package = DevicePackage();
-    const AlgorithmEntry* row = FindAlgorithm(Device.AlgorithmNumber);
-    const int offset = row ? InsertTestPinOffset(*row) : 0;
-    const int threshold = package.PinCount - CountSupplyPins() - 2 - offset;
+    const int threshold = package.PinCount - CountSupplyPins() - 2 - pinOffset;
 
     PinMap map;
     ProbeSocketPins(map, threshold);

@@ -14,7 +14,9 @@ namespace velora {
 using PinMap = char[49];
 
 /// The insertion test for the selected device (image 47 loaded by the caller).
-int CheckDeviceInsertion();
+/// `pinOffset` is the insertion-test pin offset of the device's algorithm row,
+/// which lowers the number of pins that must reach ground.
+int CheckDeviceInsertion(int pinOffset);
 /// Builds the ground-contact map: a pin is "G" when grounding at least
 /// `threshold` other pins, one at a time, pulls it low.
 void ProbeSocketPins(PinMap map, int threshold);

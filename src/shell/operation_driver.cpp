@@ -191,7 +191,8 @@ int PrepareOperation()
         if (Link.CurrentDownloadNumber != PinConfigDownloadNumber &&
             DownloadConfiguration(PinConfigDownloadNumber) != 1)
             return -1;
-        if (CheckDeviceInsertion() == -1)
+        const AlgorithmEntry* row = FindAlgorithm(Device.AlgorithmNumber);
+        if (CheckDeviceInsertion(row ? InsertTestPinOffset(*row) : 0) == -1)
             return -1;
     }
     // Running on whatever image happens to be loaded would drive the socket with

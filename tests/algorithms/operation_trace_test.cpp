@@ -27,11 +27,11 @@
 // syntax, ready to paste; a row without its demo device and operation fails too.
 // VELORA_TRACE_PRINT=1 prints the whole table of actual rows, for regeneration.
 #include "buffer/data_buffer.h"
+#include "core/config_options.h"
+#include "core/log.h"
 #include "device/device_record.h"
 #include "device/library.h"
 #include "shell/algorithm_table.h"
-#include "shell/config_options.h"
-#include "shell/log.h"
 #include "shell/operation_driver.h"
 #include "shell/program_state.h"
 #include "sim/device_chips.h"

@@ -7,6 +7,7 @@
 
 #include "device/device_record.h"
 #include "link/registers.h"
+#include "shell/algorithm_table.h"
 #include "link_fixture.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +63,7 @@ TEST_F(InsertionTest, ACentredChipOfThePackagePasses)
     EXPECT_EQ(std::string(map), Map('A', 11, 38, 24));
 
     Log = LogState{};
-    EXPECT_EQ(CheckDeviceInsertion(), 1);
+    EXPECT_EQ(CheckDeviceInsertion(0), 1);
     EXPECT_TRUE(Log.Lines.empty());
 }
 
@@ -87,7 +88,8 @@ TEST_P(Refusals, NameWhatIsWrongInTheSocket)
     if (c.chipPins)
         InsertChip(c.chipPins, c.chipVcc, c.chipGnd, c.firstSocketPin);
     Log = LogState{};
-    EXPECT_EQ(CheckDeviceInsertion(), c.message ? -1 : 1);
+    const AlgorithmEntry* row = FindAlgorithm(c.algorithm);
+    EXPECT_EQ(CheckDeviceInsertion(row ? InsertTestPinOffset(*row) : 0), c.message ? -1 : 1);
     if (c.message)
         EXPECT_EQ(Log.Lines, std::deque<std::string>{c.message});
     else

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -53,11 +54,8 @@ struct KnownUpwardInclude {
     const char* File;
     const char* Header;
 };
-const KnownUpwardInclude kKnownUpward[] = {
-    // The insertion test takes the pin offset of the selected algorithm from the
-    // algorithm table (FindAlgorithm, InsertTestPinOffset).
-    {"src/link/insertion_test.cpp", "shell/algorithm_table.h"},
-};
+// None today; an entry names the file and the header it includes.
+constexpr std::array<KnownUpwardInclude, 0> kKnownUpward{};
 // clang-format on
 
 const FolderRow* FindRow(const std::string& folder)
