@@ -63,11 +63,18 @@ bool WaitReady()
         if (PortIn(status) & StatusTimerDone)
             return true;
         if ((polls & 0xFF) == 0 && port.NowUs() - start > kTimerRunBoundUs) {
-            Link.LinkLost = true;
-            LogMessage("Programmer does not answer: its timer never ran out. Check the cable and power.");
+            MarkLinkLost("its timer never ran out. Check the cable and power.");
             return false;
         }
     }
+}
+
+void MarkLinkLost(const std::string& reason)
+{
+    if (Link.LinkLost)
+        return;
+    Link.LinkLost = true;
+    LogMessage("Programmer does not answer: %s", reason.c_str());
 }
 
 void DelayUs(uint32_t n)

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace velora {
 
@@ -32,6 +33,11 @@ void DelayPulseUs(uint32_t n);
 /// Polls the status register until the timer-done bit is set. Returns false, marks
 /// the link lost and logs once when the module does not answer within the bound.
 bool WaitReady();
+
+/// Marks the link lost, so that waits return at once and the pass in progress
+/// ends with -1, and logs "Programmer does not answer: " with the reason, once:
+/// nothing when the link already is lost. The next successful detection clears it.
+void MarkLinkLost(const std::string& reason);
 
 /// Installs the real delay services (after a successful detection) or the
 /// do-nothing stubs (after a failed one).

@@ -14,6 +14,7 @@
 #include "link/download.h"
 #include "link/link_state.h"
 #include "link/registers.h"
+#include "platform/port_io.h"
 
 #include <cctype>
 #include <cstdio>
@@ -140,6 +141,10 @@ int CheckCalibration()
 
 int DetectProgrammer(int msgMode)
 {
+    // A port that was busy or lost is tried again, and losing it during what
+    // follows ends the operation as a module that stopped answering does.
+    CurrentPort().Reconnect();
+    SetPortLostHandler(MarkLinkLost);
     int r = CheckModuleSignature(); // the module usually answers where it was last found
     if (r == -1) {
         const int selection = Config.PortSelection;

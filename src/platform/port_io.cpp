@@ -2,6 +2,7 @@
 #include "platform/port_io.h"
 
 #include "core/config_options.h"
+#include "core/log.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -24,6 +25,7 @@ public:
 
 IdlePort TheIdlePort;
 PortIo* Installed = &TheIdlePort;
+PortLostHandler LostHandler = nullptr;
 
 } // namespace
 
@@ -68,6 +70,19 @@ void InstallPort(PortIo* port)
 PortIo& CurrentPort()
 {
     return *Installed;
+}
+
+void SetPortLostHandler(PortLostHandler handler)
+{
+    LostHandler = handler;
+}
+
+void ReportPortLost(const std::string& reason)
+{
+    if (LostHandler)
+        LostHandler(reason);
+    else
+        LogMessage("%s", reason.c_str());
 }
 
 void SpinLoop(int32_t iterations)

@@ -27,6 +27,10 @@ public:
     virtual uint64_t NowUs() = 0;
     /// One line for the log: which backend and which port are in use.
     virtual std::string Describe() const = 0;
+    /// Detection calls this before it looks for the module. A backend that could
+    /// not open a port (busy, no permission) or lost one during use tries it again
+    /// from here on, so the port works once it is free or back, without a restart.
+    virtual void Reconnect() {}
 };
 
 enum class PortBackend { Simulated, Ppdev, Direct };
@@ -48,6 +52,16 @@ std::unique_ptr<PortIo> OpenDirectPort(std::string& error);
 /// idle port, which reads FFh like an unconnected port and ignores writes.
 void InstallPort(PortIo* port);
 PortIo& CurrentPort();
+
+/// What the link does when the installed backend loses its port during use: the
+/// kernel refused an access (a USB adapter pulled, the port taken away). The
+/// backend then stops touching the port until Reconnect, reads the idle pattern,
+/// and calls ReportPortLost once with what failed; the handler the link installs
+/// ends the operation in progress as for a module that stopped answering. With no
+/// handler installed, the reason goes to the log as it stands.
+using PortLostHandler = void (*)(const std::string& reason);
+void SetPortLostHandler(PortLostHandler handler);
+void ReportPortLost(const std::string& reason);
 
 void PortDelay();
 void PortOut(uint16_t port, uint8_t value);

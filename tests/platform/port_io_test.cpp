@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/kernel_parports.h"
 #include "platform/port_io.h"
+#include "platform/port_ppdev.h"
+#include "support/temp_dir.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -58,13 +60,13 @@ TEST(PortIo, WithoutABackendReadsTheIdlePattern)
     EXPECT_EQ(PortIn(0x379), 0x7F);
 }
 
-TEST(PortIo, HardwareBackendsFailWithAMessageWhenNoPortIsThere)
+TEST(PortIo, PpdevFailsWithAMessageWhenTheKernelListsNoPort)
 {
-    if (!ListKernelParports().empty())
-        GTEST_SKIP() << "this machine has a parallel port";
+    const test::TempDir proc;
     std::string error;
-    EXPECT_EQ(OpenPpdevPort(error), nullptr);
-    EXPECT_NE(error.find("ppdev"), std::string::npos);
+    EXPECT_EQ(OpenPpdevPort(error, KernelPpdevSystem(), proc.Path().string()), nullptr);
+    EXPECT_NE(error.find(proc.Path().string() + " lists none"), std::string::npos) << error;
+    EXPECT_NE(error.find("modprobe parport_pc ppdev"), std::string::npos) << error;
 }
 
 } // namespace
