@@ -23,6 +23,7 @@
 #include "platform/kernel_parports.h"
 #include "platform/port_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -178,12 +179,11 @@ private:
     Channel* Usable(uint16_t port)
     {
         if (!last_ || !last_->Covers(port)) {
-            last_ = nullptr;
-            for (Channel& c : channels_)
-                if (c.Covers(port))
-                    last_ = &c;
-            if (!last_)
+            const auto it = std::find_if(channels_.begin(), channels_.end(),
+                                         [port](const Channel& c) { return c.Covers(port); });
+            if (it == channels_.end())
                 return nullptr;
+            last_ = &*it;
         }
         if (last_->state == Channel::State::Closed)
             Claim(*last_);
