@@ -566,20 +566,42 @@ const LossCase kLosses[] = {
     {"PortFails", EIO, "Input/output error"},
 };
 
+// Pulls the adapter once the programming pass is half through (the chip's first
+// byte is programmed, so the blank check is over).
+class PullingWindow final : public FakeWindow {
+public:
+    PullingWindow(FakePpdev& kernel, const sim::EpromChip& chip, int error)
+        : kernel_(kernel), chip_(chip), error_(error)
+    {
+    }
+    void SetProgress(int percent) override
+    {
+        FakeWindow::SetProgress(percent);
+        if (!pulled_ && percent >= 50 && chip_.Cell(0) != 0xFF) {
+            kernel_.PullAfter(kModulePort, 0, error_);
+            pulled_ = true;
+        }
+    }
+
+private:
+    FakePpdev& kernel_;
+    const sim::EpromChip& chip_;
+    int error_;
+    bool pulled_ = false;
+};
+
 class PpdevLoss : public ::testing::TestWithParam<LossCase> {};
 
 TEST_P(PpdevLoss, EndsTheOperationOnceAndTheNextDetectionOpensThePortAgain)
 {
-    // Into the programming pass: past the detection, the image download and the
-    // blank check of the operation's preparation.
-    constexpr uint64_t kRequestsIntoProgramming = 2'000'000;
     Bench bench(Path::Ppdev);
     bench.Select(KindEprom, "AM27C256");
+    auto* chip = dynamic_cast<sim::EpromChip*>(bench.module.Socket().Chip());
+    ASSERT_NE(chip, nullptr);
     for (uint32_t a = 0; a < Device.DeviceSize; ++a)
         ASSERT_TRUE(StoreBufferByte(a, static_cast<uint8_t>(a)));
-    bench.kernel.PullAfter(kModulePort, kRequestsIntoProgramming, GetParam().error);
-
     ClearLog();
+    PullingWindow window(bench.kernel, *chip, GetParam().error);
     LogLineNumber line = 0;
     EXPECT_EQ(RunOperation(&line, OpProgram), -1);
     EXPECT_EQ(LogCountStarting("Programmer does not answer: "), 1u);
@@ -592,8 +614,6 @@ TEST_P(PpdevLoss, EndsTheOperationOnceAndTheNextDetectionOpensThePortAgain)
         << *lost;
     EXPECT_EQ(LogCount("Program error!"), 1u);
     // It was lost in the middle: the chip holds some of the data, not all.
-    auto* chip = dynamic_cast<sim::EpromChip*>(bench.module.Socket().Chip());
-    ASSERT_NE(chip, nullptr);
     EXPECT_NE(chip->Cell(1), 0xFF);
     EXPECT_EQ(chip->Cell(Device.DeviceSize - 2), 0xFF);
     EXPECT_TRUE(bench.module.Socket().Hazards().empty()) << bench.module.Socket().DescribeHazards();
