@@ -22,8 +22,15 @@ constexpr uint8_t kControlWritable = 0xEF;
 // What a ppdev device's control lines start as (parport_pc_init_state): init
 // high, select-in set, forward.
 constexpr uint8_t kInitialControl = PARPORT_CONTROL_INIT | PARPORT_CONTROL_SELECT;
-// What the inputs read with nothing attached.
-constexpr uint8_t kFloatingInputs = 0x7F;
+// A port with nothing attached: writes go nowhere, the inputs float high.
+class NothingAttached final : public PortIo {
+public:
+    void Out(uint16_t, uint8_t) override {}
+    uint8_t In(uint16_t) override { return 0x7F; }
+    uint64_t NowUs() override { return 0; }
+    std::string Describe() const override { return "nothing"; }
+};
+NothingAttached TheEmptyPort;
 
 const char* RequestName(unsigned long request)
 {
@@ -87,7 +94,8 @@ void FakePpdev::AddPort(int index, uint16_t base, PortIo* device)
 {
     Port& p = ports_[index];
     p.base = base;
-    p.device = device;
+    p.device = device ? device : &TheEmptyPort;
+    p.trace = std::make_unique<TracingPort>(*p.device, base);
     p.mode = IEEE1284_MODE_COMPAT;
 }
 
@@ -324,17 +332,14 @@ void FakePpdev::Write(Port& p, int offset, uint8_t value, bool onBehalf)
 {
     const auto port = static_cast<uint16_t>(p.base + offset);
     if (onBehalf)
-        p.digest.Add(true, port, value);
-    if (p.device)
+        p.trace->Out(port, value);
+    else
         p.device->Out(port, value);
 }
 
 uint8_t FakePpdev::Read(Port& p, int offset)
 {
-    const auto port = static_cast<uint16_t>(p.base + offset);
-    const uint8_t value = p.device ? p.device->In(port) : kFloatingInputs;
-    p.digest.Add(false, port, value);
-    return value;
+    return p.trace->In(static_cast<uint16_t>(p.base + offset));
 }
 
 void FakePpdev::FrobControl(Port& p, uint8_t mask, uint8_t value)

@@ -16,35 +16,16 @@
 #pragma once
 
 #include "platform/port_ppdev.h"
+#include "support/tracing_port.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace velora::test {
-
-/// A digest of port accesses (FNV-1a over direction, address and value), for
-/// comparing two long access sequences without keeping them.
-class AccessDigest {
-public:
-    void Add(bool write, uint16_t port, uint8_t value)
-    {
-        const uint8_t bytes[4] = {static_cast<uint8_t>(write ? 1 : 0), static_cast<uint8_t>(port),
-                                  static_cast<uint8_t>(port >> 8), value};
-        for (uint8_t b : bytes)
-            hash_ = (hash_ ^ b) * 0x100000001B3ull;
-        ++count_;
-    }
-    uint64_t Hash() const { return hash_; }
-    uint64_t Count() const { return count_; }
-    bool operator==(const AccessDigest&) const = default;
-
-private:
-    uint64_t hash_ = 0xCBF29CE484222325ull;
-    uint64_t count_ = 0;
-};
 
 class FakePpdev final : public PpdevSystem {
 public:
@@ -81,10 +62,9 @@ public:
     /// with its mode), "close"; a run of requests on the lines is one "lines",
     /// and a refused call carries its error ("PPCLAIM -> ENXIO").
     const std::vector<std::string>& Journal(int index) const { return ports_.at(index).journal; }
-    /// The accesses to the device made on the caller's behalf; the kernel's own
-    /// write of the control lines at a claim is not among them.
-    const AccessDigest& Digest(int index) const { return ports_.at(index).digest; }
-    void ResetDigest(int index) { ports_.at(index).digest = {}; }
+    /// The trace of the accesses to the device made on the caller's behalf; the
+    /// kernel's own write of the control lines at a claim is not in it.
+    TracingPort& Trace(int index) { return *ports_.at(index).trace; }
     /// The flags of the last open of the port's node.
     int OpenFlags(int index) const { return ports_.at(index).openFlags; }
     /// Descriptors open on any port.
@@ -110,6 +90,8 @@ private:
     struct Port {
         uint16_t base = 0;
         PortIo* device = nullptr;
+        /// In front of the device, for the accesses made on a caller's behalf.
+        std::unique_ptr<TracingPort> trace;
         bool present = true;
         int generation = 0;
         int openError = 0;
@@ -124,7 +106,6 @@ private:
         bool pullArmed = false;
         int pullError = 0;
         int openFlags = 0;
-        AccessDigest digest;
         std::vector<std::string> journal;
     };
 

@@ -26,6 +26,7 @@
 #include "support/fake_window.h"
 #include "support/recording_port.h"
 #include "support/temp_dir.h"
+#include "support/tracing_port.h"
 
 #include <gtest/gtest.h>
 
@@ -51,32 +52,24 @@ constexpr int kModulePort = 1;
 
 const std::vector<std::string> kClaimSequence = {"open", "PPEXCL", "PPCLAIM", "PPSETMODE COMPAT"};
 
-// The direct path: the module installed as the port, with a digest of the
-// accesses that reach its base.
-class DigestPort final : public PortIo {
+// The direct path's machine: the module on its base behind a trace, nothing on
+// any other base (as on the fake machine, where the other port is empty).
+class ModuleOnItsBase final : public PortIo {
 public:
-    explicit DigestPort(PortIo& inner) : inner_(inner) {}
+    explicit ModuleOnItsBase(PortIo& module) : trace(module, kModuleBase) {}
     void Out(uint16_t port, uint8_t value) override
     {
         if (Covers(port))
-            digest.Add(true, port, value);
-        inner_.Out(port, value);
+            trace.Out(port, value);
     }
-    uint8_t In(uint16_t port) override
-    {
-        const uint8_t value = inner_.In(port);
-        if (Covers(port))
-            digest.Add(false, port, value);
-        return value;
-    }
-    uint64_t NowUs() override { return inner_.NowUs(); }
-    std::string Describe() const override { return inner_.Describe(); }
+    uint8_t In(uint16_t port) override { return Covers(port) ? trace.In(port) : 0x7F; }
+    uint64_t NowUs() override { return trace.NowUs(); }
+    std::string Describe() const override { return trace.Describe(); }
 
-    AccessDigest digest;
+    TracingPort trace;
 
 private:
     static bool Covers(uint16_t port) { return port >= kModuleBase && port <= kModuleBase + 2; }
-    PortIo& inner_;
 };
 
 enum class Path { Direct, Ppdev };
@@ -113,12 +106,8 @@ public:
     Bench(const Bench&) = delete;
     Bench& operator=(const Bench&) = delete;
 
-    const AccessDigest& Digest() const { return path_ == Path::Direct ? direct.digest : kernel.Digest(kModulePort); }
-    void ResetDigest()
-    {
-        direct.digest = {};
-        kernel.ResetDigest(kModulePort);
-    }
+    /// The trace of the accesses that reached the module for the program.
+    TracingPort& Trace() { return path_ == Path::Direct ? direct.trace : kernel.Trace(kModulePort); }
 
     /// Selects the demo device `name` of `kind` and puts a blank chip of it in
     /// the socket.
@@ -136,7 +125,7 @@ public:
 
     FakeWindow window;
     sim::SimModule module{kModuleBase};
-    DigestPort direct{module};
+    ModuleOnItsBase direct{module};
     FakePpdev kernel;
     TempDir proc;
     std::unique_ptr<PortIo> ppdev;
@@ -274,7 +263,7 @@ TEST(FakePpdev, DrivesTheControlLinesFromItsSoftCopy)
     EXPECT_EQ(device.Written(control), (std::vector<uint8_t>{0x0C, 0x2C, 0x2F, 0x0F, 0x0E}));
     EXPECT_EQ(device.Accesses().size(), 5u);
     // The claim's own write is the kernel's, not the caller's.
-    EXPECT_EQ(kernel.Digest(0).Count(), 4u);
+    EXPECT_EQ(kernel.Trace(0).Count(), 4u);
     kernel.Close(fd);
 }
 
@@ -333,13 +322,14 @@ struct StepOutcome {
     int operation;
     int result;
     std::vector<std::string> lines;
-    AccessDigest accesses;
+    uint64_t accesses;
+    uint64_t digest;
     bool operator==(const StepOutcome&) const = default;
 };
 
 void PrintTo(const StepOutcome& s, std::ostream* os)
 {
-    *os << "operation " << s.operation << ": " << s.result << ", " << s.accesses.Count() << " accesses";
+    *os << "operation " << s.operation << ": " << s.result << ", " << s.accesses << " accesses";
     for (const std::string& l : s.lines)
         *os << " | " << l;
 }
@@ -387,9 +377,9 @@ std::vector<std::string> StepLines()
 template <class Action> StepOutcome Measure(Bench& bench, int operation, Action&& action)
 {
     ClearLog();
-    bench.ResetDigest();
+    bench.Trace().Reset();
     const int result = action();
-    return {operation, result, StepLines(), bench.Digest()};
+    return {operation, result, StepLines(), bench.Trace().Count(), bench.Trace().Digest()};
 }
 
 StepOutcome RunStep(Bench& bench, int operation)
@@ -519,7 +509,7 @@ TEST_P(PpdevRefusal, SaysWhatToDoOnceAndTheNextDetectionTriesAgain)
         ASSERT_NE(secondRun, nullptr) << error;
         secondRun->Out(kModuleBase, 0x00); // claims the port
         ASSERT_EQ(Head(bench.kernel.Journal(kModulePort), 4), kClaimSequence);
-        bench.kernel.ResetDigest(kModulePort);
+        bench.kernel.Trace(kModulePort).Reset();
         break;
     }
     case Refusal::ClaimBusy: bench.kernel.FailNext(kModulePort, PPCLAIM, EBUSY); break;
@@ -532,7 +522,7 @@ TEST_P(PpdevRefusal, SaysWhatToDoOnceAndTheNextDetectionTriesAgain)
     const std::vector<std::string>& journal = bench.kernel.Journal(kModulePort);
     EXPECT_EQ(std::vector<std::string>(journal.begin() + static_cast<std::ptrdiff_t>(before), journal.end()),
               c.journal);
-    EXPECT_EQ(bench.kernel.Digest(kModulePort).Count(), 0u);
+    EXPECT_EQ(bench.kernel.Trace(kModulePort).Count(), 0u);
 
     // Freed: the next detection opens and claims the port and finds the module.
     bench.kernel.FailOpen(kModulePort, 0);
