@@ -82,7 +82,9 @@ struct Channel {
     enum class State { Closed, Claimed, Failed, Lost };
 
     explicit Channel(const KernelParport& port)
-        : index(port.index), base(port.baseAddress), node("/dev/parport" + std::to_string(port.index))
+        : index(port.index),
+          base(port.baseAddress),
+          node("/dev/parport" + std::to_string(port.index))
     {
     }
 
@@ -100,7 +102,8 @@ struct Channel {
 class PpdevPort final : public PortIo {
 public:
     PpdevPort(PpdevSystem& system, std::string procRoot, const std::vector<KernelParport>& ports)
-        : system_(system), procRoot_(std::move(procRoot))
+        : system_(system),
+          procRoot_(std::move(procRoot))
     {
         for (const auto& p : ports)
             channels_.emplace_back(p);
@@ -131,10 +134,8 @@ public:
             return kIdleStatus;
         uint8_t value = 0;
         switch (port - c->base) {
-        case 0:
-            return Call(*c, PPRDATA, &value, "PPRDATA") ? value : kIdleStatus;
-        case 1:
-            return Call(*c, PPRSTATUS, &value, "PPRSTATUS") ? value : kIdleStatus;
+        case 0: return Call(*c, PPRDATA, &value, "PPRDATA") ? value : kIdleStatus;
+        case 1: return Call(*c, PPRSTATUS, &value, "PPRSTATUS") ? value : kIdleStatus;
         default:
             // The kernel answers from its copy of the control lines only.
             if (!Call(*c, PPRCONTROL, &value, "PPRCONTROL"))
@@ -179,8 +180,8 @@ private:
     Channel* Usable(uint16_t port)
     {
         if (!last_ || !last_->Covers(port)) {
-            const auto it = std::find_if(channels_.begin(), channels_.end(),
-                                         [port](const Channel& c) { return c.Covers(port); });
+            const auto it =
+                std::find_if(channels_.begin(), channels_.end(), [port](const Channel& c) { return c.Covers(port); });
             if (it == channels_.end())
                 return nullptr;
             last_ = &*it;
@@ -243,8 +244,7 @@ private:
         system_.Close(c.fd);
         c.fd = -1;
         c.state = Channel::State::Lost;
-        ReportPortLost(c.node + " refused " + name + " (" + std::strerror(err) +
-                       "). Check the cable and the adapter.");
+        ReportPortLost(c.node + " refused " + name + " (" + std::strerror(err) + "). Check the cable and the adapter.");
         return false;
     }
 

@@ -229,9 +229,7 @@ int FakePpdev::Request(Descriptor& d, Port& p, unsigned long request, void* arg)
             p.mode = d.mode;
         Note(p, name + " " + ModeName(d.mode), 0);
         return 0;
-    case PPGETMODE:
-        *static_cast<int*>(arg) = d.claimed ? p.mode : d.mode;
-        break;
+    case PPGETMODE: *static_cast<int*>(arg) = d.claimed ? p.mode : d.mode; break;
     default:
         // Everything else needs the port claimed.
         if (!d.claimed) {
@@ -294,9 +292,7 @@ int FakePpdev::LineRequest(Port& p, unsigned long request, void* arg)
         FrobControl(p, PARPORT_CONTROL_SELECT | PARPORT_CONTROL_AUTOFD, PARPORT_CONTROL_SELECT);
         return EIO;
     }
-    default:
-        ADD_FAILURE() << "the fake does not serve request " << std::hex << request;
-        return EINVAL;
+    default: ADD_FAILURE() << "the fake does not serve request " << std::hex << request; return EINVAL;
     }
 }
 

@@ -35,10 +35,10 @@
 #include <fcntl.h>
 #include <linux/parport.h>
 #include <linux/ppdev.h>
-#include <sys/ioctl.h>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <sys/ioctl.h>
 #include <vector>
 
 namespace velora::test {
@@ -142,7 +142,7 @@ size_t LogCount(const std::string& line)
 size_t LogCountStarting(const std::string& prefix)
 {
     return static_cast<size_t>(std::count_if(Log.Lines.begin(), Log.Lines.end(),
-                                              [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
+                                             [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
 }
 
 std::vector<std::string> Head(const std::vector<std::string>& journal, size_t n)
@@ -175,27 +175,53 @@ using K = KernelStep;
 
 const KernelScript kKernelScripts[] = {
     {"AccessBeforeClaim",
-     {{K::Open}, {K::Request, 0, PPWDATA, 0, EINVAL}, {K::Request, 0, PPRSTATUS, 0, EINVAL},
-      {K::Request, 0, PPRELEASE, 0, EINVAL}, {K::Request, 0, PPCLAIM}, {K::Request, 0, PPWDATA},
-      {K::Request, 0, PPRELEASE}, {K::Request, 0, PPRSTATUS, 0, EINVAL}}},
+     {{K::Open},
+      {K::Request, 0, PPWDATA, 0, EINVAL},
+      {K::Request, 0, PPRSTATUS, 0, EINVAL},
+      {K::Request, 0, PPRELEASE, 0, EINVAL},
+      {K::Request, 0, PPCLAIM},
+      {K::Request, 0, PPWDATA},
+      {K::Request, 0, PPRELEASE},
+      {K::Request, 0, PPRSTATUS, 0, EINVAL}}},
     {"ClaimTwice", {{K::Open}, {K::Request, 0, PPCLAIM}, {K::Request, 0, PPCLAIM, 0, EINVAL}}},
     {"ExclusiveOnlyBeforeTheClaim",
-     {{K::Open}, {K::Request, 0, PPCLAIM}, {K::Request, 0, PPEXCL, 0, EINVAL}, {K::Open, 1},
-      {K::Request, 1, PPEXCL}, {K::Request, 1, PPCLAIM, 0, ENXIO}}},
+     {{K::Open},
+      {K::Request, 0, PPCLAIM},
+      {K::Request, 0, PPEXCL, 0, EINVAL},
+      {K::Open, 1},
+      {K::Request, 1, PPEXCL},
+      {K::Request, 1, PPCLAIM, 0, ENXIO}}},
     {"ExclusiveAgainAfterAnExclusiveClaim",
      {{K::Open}, {K::Request, 0, PPEXCL}, {K::Request, 0, PPCLAIM}, {K::Request, 0, PPEXCL}}},
     {"SecondExclusiveClaimUntilTheFirstCloses",
-     {{K::Open}, {K::Request, 0, PPEXCL}, {K::Request, 0, PPCLAIM}, {K::Open, 1}, {K::Request, 1, PPEXCL},
-      {K::Request, 1, PPCLAIM, 0, ENXIO}, {K::Close}, {K::Request, 1, PPCLAIM}, {K::Request, 1, PPWDATA}}},
+     {{K::Open},
+      {K::Request, 0, PPEXCL},
+      {K::Request, 0, PPCLAIM},
+      {K::Open, 1},
+      {K::Request, 1, PPEXCL},
+      {K::Request, 1, PPCLAIM, 0, ENXIO},
+      {K::Close},
+      {K::Request, 1, PPCLAIM},
+      {K::Request, 1, PPWDATA}}},
     {"AnotherOwnerKeepsAnExclusiveClaimOut",
      {{K::OtherTakes}, {K::Open}, {K::Request, 0, PPEXCL}, {K::Request, 0, PPCLAIM, 0, ENXIO}}},
     {"NegotiationFailsWithAModuleThatSpeaksNo1284",
-     {{K::Open}, {K::Request, 0, PPCLAIM}, {K::Request, 0, PPNEGOT, IEEE1284_MODE_ECP, EIO},
+     {{K::Open},
+      {K::Request, 0, PPCLAIM},
+      {K::Request, 0, PPNEGOT, IEEE1284_MODE_ECP, EIO},
       {K::Request, 0, PPNEGOT, IEEE1284_MODE_COMPAT}}},
     {"PulledAdapter",
-     {{K::Open}, {K::Request, 0, PPCLAIM}, {K::Pull}, {K::Request, 0, PPWDATA, 0, ENODEV},
-      {K::Request, 0, PPRELEASE, 0, ENODEV}, {K::Open, 1, 0, 0, ENOENT}, {K::Plug}, {K::Open, 1},
-      {K::Request, 1, PPCLAIM}, {K::Close}, {K::Request, 1, PPWDATA}}},
+     {{K::Open},
+      {K::Request, 0, PPCLAIM},
+      {K::Pull},
+      {K::Request, 0, PPWDATA, 0, ENODEV},
+      {K::Request, 0, PPRELEASE, 0, ENODEV},
+      {K::Open, 1, 0, 0, ENOENT},
+      {K::Plug},
+      {K::Open, 1},
+      {K::Request, 1, PPCLAIM},
+      {K::Close},
+      {K::Request, 1, PPWDATA}}},
 };
 
 class FakePpdevRules : public ::testing::TestWithParam<KernelScript> {};
@@ -354,10 +380,12 @@ std::vector<uint8_t> BufferContent()
         return fuses;
     }
     std::vector<uint8_t> bytes;
-    EXPECT_EQ(ForEachBufferPiece(0, Device.DeviceSize - 1, [&](uint8_t* p, uint32_t n) {
-        bytes.insert(bytes.end(), p, p + n);
-        return true;
-    }), 1);
+    EXPECT_EQ(ForEachBufferPiece(0, Device.DeviceSize - 1,
+                                 [&](uint8_t* p, uint32_t n) {
+                                     bytes.insert(bytes.end(), p, p + n);
+                                     return true;
+                                 }),
+              1);
     return bytes;
 }
 
@@ -374,7 +402,8 @@ std::vector<std::string> StepLines()
     return lines;
 }
 
-template <class Action> StepOutcome Measure(Bench& bench, int operation, Action&& action)
+template <class Action>
+StepOutcome Measure(Bench& bench, int operation, Action&& action)
 {
     ClearLog();
     bench.Trace().Reset();
@@ -476,11 +505,16 @@ const char* const kInUse = "/dev/parport1 is in use by another program (another 
 const std::vector<std::string> kClaimRefused = {"open", "PPEXCL", "PPCLAIM -> ENXIO", "close"};
 
 const RefusalCase kRefusals[] = {
-    {"NotInGroupLp", Refusal::Permission,
-     "/dev/parport1: permission denied. Add your user to group lp and log in again.", {"open -> EACCES"}},
-    {"PpdevNotLoaded", Refusal::NoPpdev, "/dev/parport1 not found. Load the ppdev module (modprobe ppdev).",
+    {"NotInGroupLp",
+     Refusal::Permission,
+     "/dev/parport1: permission denied. Add your user to group lp and log in again.",
+     {"open -> EACCES"}},
+    {"PpdevNotLoaded",
+     Refusal::NoPpdev,
+     "/dev/parport1 not found. Load the ppdev module (modprobe ppdev).",
      {"open -> ENOENT"}},
-    {"PortGone", Refusal::NoPort,
+    {"PortGone",
+     Refusal::NoPort,
      "/dev/parport1: No such device or address. Load the parport_pc and ppdev modules (modprobe parport_pc "
      "ppdev), or plug the adapter in again.",
      {"open -> ENXIO"}},
@@ -561,7 +595,9 @@ const LossCase kLosses[] = {
 class PullingWindow final : public FakeWindow {
 public:
     PullingWindow(FakePpdev& kernel, const sim::EpromChip& chip, int error)
-        : kernel_(kernel), chip_(chip), error_(error)
+        : kernel_(kernel),
+          chip_(chip),
+          error_(error)
     {
     }
     void SetProgress(int percent) override
@@ -599,8 +635,7 @@ TEST_P(PpdevLoss, EndsTheOperationOnceAndTheNextDetectionOpensThePortAgain)
         return l.rfind("Programmer does not answer: /dev/parport1 refused PP", 0) == 0;
     });
     ASSERT_NE(lost, Log.Lines.end());
-    EXPECT_NE(lost->find(std::string("(") + GetParam().text + "). Check the cable and the adapter."),
-              std::string::npos)
+    EXPECT_NE(lost->find(std::string("(") + GetParam().text + "). Check the cable and the adapter."), std::string::npos)
         << *lost;
     EXPECT_EQ(LogCount("Program error!"), 1u);
     // It was lost in the middle: the chip holds some of the data, not all.
