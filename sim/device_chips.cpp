@@ -2,9 +2,9 @@
 #include "sim/device_chips.h"
 
 #include "device/device_record.h"
-#include "sim/eprom_chip.h"
-#include "sim/pld_chips.h"
-#include "sim/mcu_chip.h"
+#include "sim/logic/pld_chips.h"
+#include "sim/mcu/mcu_chip.h"
+#include "sim/memory/eprom_chip.h"
 #include "sim/sim_module.h"
 
 #include <span>

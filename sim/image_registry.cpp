@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sim/image_registry.h"
 
-#include "sim/eprom_images.h"
-#include "sim/mcu_images.h"
+#include "sim/chiptest/ram_image.h"
+#include "sim/logic/pld_image.h"
+#include "sim/mcu/mcu_images.h"
+#include "sim/memory/eprom_images.h"
 #include "sim/pin_image.h"
-#include "sim/pld_image.h"
-#include "sim/ram_image.h"
 
 namespace velora::sim {
 

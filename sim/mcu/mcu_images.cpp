@@ -5,9 +5,9 @@
 // line, and what it programs is decided by the mode the registers hold when it
 // ends. Reads of the data register 9 give what the chip drives, FFh (the bus
 // pulled up) while it drives nothing; other registers read 00h.
-#include "sim/mcu_images.h"
+#include "sim/mcu/mcu_images.h"
 
-#include "sim/mcu_chip.h"
+#include "sim/mcu/mcu_chip.h"
 #include "sim/sim_module.h"
 
 #include <array>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "sim/pld_image.h"
+#include "sim/logic/pld_image.h"
 
 #include "sim/sim_module.h"
 

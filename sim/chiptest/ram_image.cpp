@@ -3,9 +3,9 @@
 // The static RAM image drives each cycle as a few steps, settling the socket
 // after each, so the chip model sees its select, enable and data lines change in
 // the order a real bus cycle has them.
-#include "sim/ram_image.h"
+#include "sim/chiptest/ram_image.h"
 
-#include "sim/dram_chip.h"
+#include "sim/chiptest/dram_chip.h"
 #include "sim/sim_module.h"
 
 namespace velora::sim {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "sim/pld_serial.h"
+#include "sim/logic/pld_serial.h"
 
 #include <algorithm>
 

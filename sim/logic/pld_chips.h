@@ -21,7 +21,7 @@
 // identification byte given.
 #pragma once
 
-#include "sim/pld_serial.h"
+#include "sim/logic/pld_serial.h"
 
 #include <cstdint>
 #include <memory>

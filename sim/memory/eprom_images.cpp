@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "sim/eprom_images.h"
+#include "sim/memory/eprom_images.h"
 
-#include "sim/eprom_chip.h"
 #include "sim/image_registry.h"
+#include "sim/memory/eprom_chip.h"
 #include "sim/sim_module.h"
 
 namespace velora::sim {

@@ -3,7 +3,7 @@
 // Row addresses and mode-line codes are the chips' own; the program only has to
 // send them. A row-program pulse needs the program/verify line at program; the
 // ID-byte types have no such line and take the mode code instead.
-#include "sim/pld_chips.h"
+#include "sim/logic/pld_chips.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // the programming voltage all hold, and ends when any of them drops or the bus
 // moves to another unit or other data. So a pulse whose Vpp is switched on
 // after the strobe (or off before it) counts only for the time both held.
-#include "sim/eprom_chip.h"
+#include "sim/memory/eprom_chip.h"
 
 #include "device/device_record.h"
 #include "device/device_tables.h"
