@@ -54,4 +54,12 @@ std::unique_ptr<SimImage> CreatePinImage(std::span<const uint8_t>)
     return std::make_unique<PinImage>();
 }
 
+namespace {
+
+constexpr ImageClass kImageClasses[] = {{"pins", CreatePinImage}};
+
+} // namespace
+
+constexpr SimFamily PinImageFamily = {"pin-level image", kImageClasses, nullptr};
+
 } // namespace velora::sim

@@ -4,8 +4,14 @@
 // Writes to register 2k set the release bits of socket pins 8k+1 .. 8k+8 (1
 // releases the pin), writes to 2k+1 their levels; reads of register k (0-5) give
 // the levels now on those pins. The image comes up with every pin released.
+//
+// The image is the module's own rather than one family's: the insertion test
+// loads it for every device, the IC, vector and RAM tests work through it, and
+// the pin-driven modules of any family drive their parts with it. Its
+// descriptor, PinImageFamily, has no chip factory.
 #pragma once
 
+#include "sim/sim_family.h"
 #include "sim/sim_image.h"
 
 #include <array>
@@ -31,5 +37,7 @@ private:
 };
 
 std::unique_ptr<SimImage> CreatePinImage(std::span<const uint8_t> image);
+
+extern const SimFamily PinImageFamily;
 
 } // namespace velora::sim

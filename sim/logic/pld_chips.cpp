@@ -540,23 +540,4 @@ std::unique_ptr<IdBytePld> MakePld20V8IdByte(uint8_t idByte)
     return std::make_unique<IdBytePld>("PLD20V8", 24, 24, 12, "idpld24", 40, idByte, true);
 }
 
-std::unique_ptr<SerialRowPld> MakePldChipFor(int algorithm)
-{
-    // Signature bytes: erase counter, algorithm code, device code, manufacturer.
-    switch (algorithm) {
-    case 207: return MakePld16V8IdByte(0x90);
-    case 208: return MakePld20V8IdByte(0x40);
-    case 219: return MakeGal16V8({0x00, 0x02, 0x00, 0xA1});
-    case 220: return MakeGal20V8({0x00, 0x02, 0x20, 0xA1});
-    case 221: return MakeGal18V10({0x00, 0x02, 0x50, 0xA1});
-    case 222: return MakeGal20RA10({0x00, 0x02, 0x60, 0xA1});
-    case 224: return MakeGal22V10({0x00, 0x02, 0x48, 0xA1});
-    case 225: return MakeGal6001({0x00, 0x02, 0x40, 0xA1});
-    case 226: return MakeGal20XV10({0x00, 0x02, 0x65, 0xA1});
-    case 227: return MakeGal26CV12({0x00, 0x02, 0x58, 0xA1});
-    case 231: return MakePld20RA10NoId();
-    default: return nullptr;
-    }
-}
-
 } // namespace velora::sim

@@ -170,8 +170,4 @@ std::unique_ptr<IdBytePld> MakePld16V8IdByte(uint8_t idByte);
 std::unique_ptr<IdBytePld> MakePld20V8IdByte(uint8_t idByte);
 std::unique_ptr<RowAddressedGal> MakePld20RA10NoId();
 
-/// A blank chip that fits the algorithm's module, with a signature it accepts;
-/// null for an algorithm without a model here.
-std::unique_ptr<SerialRowPld> MakePldChipFor(int algorithm);
-
 } // namespace velora::sim

@@ -6,12 +6,8 @@
 // after the strobe (or off before it) counts only for the time both held.
 #include "sim/memory/eprom_chip.h"
 
-#include "device/device_record.h"
-#include "device/device_tables.h"
-
 #include <algorithm>
 #include <cstdlib>
-#include <initializer_list>
 
 namespace velora::sim {
 
@@ -230,113 +226,6 @@ int32_t EpromChip::MaxMillivolts(int packagePin) const
         return traits_.erasePin != 0 ? std::max(limit, kEraseLevelLimitMv) : limit;
     }
     return kSignalLimitMv;
-}
-
-// ---------------------------------------------------------------------------
-// The chip of a device record.
-
-namespace {
-
-constexpr int kSocketPins = 48;
-// 24 address lines: the most any of these parts (and their images) address.
-constexpr uint32_t kMaxUnits = 1u << 24;
-
-// Package pins of a pin list such as "28" or "3,15,23,35"; 0 names none.
-std::vector<int> ListedPins(const char* list)
-{
-    std::vector<int> pins;
-    int value = 0;
-    bool digits = false;
-    for (const char* s = list ? list : "";; ++s) {
-        if (*s >= '0' && *s <= '9') {
-            value = std::min(value * 10 + (*s - '0'), 1000);
-            digits = true;
-        } else if (*s == ',' || *s == '\0') {
-            if (digits && value > 0)
-                pins.push_back(value);
-            value = 0;
-            digits = false;
-            if (*s == '\0')
-                break;
-        }
-    }
-    return pins;
-}
-
-// The package pin that sits on socket pin `socketPin` when the chip is centred;
-// 0 when the package does not reach it.
-int PackagePin(int pinCount, int socketPin)
-{
-    const int p = socketPin - (kSocketPins - pinCount) / 2;
-    return p >= 1 && p <= pinCount ? p : 0;
-}
-
-std::vector<int> PackagePins(int pinCount, std::initializer_list<int> socketPins)
-{
-    std::vector<int> pins;
-    for (const int s : socketPins)
-        pins.push_back(PackagePin(pinCount, s));
-    return pins;
-}
-
-// The pin-driven parts, as the modules of algorithms 65 and 66 wire them.
-EpromPinWiring PinEpromWiring(int algorithm, int n)
-{
-    EpromPinWiring w;
-    w.data = PackagePins(n, {21, 22, 23, 25, 26, 27, 28, 29});
-    if (algorithm == 65) {
-        w.address = PackagePins(n, {20, 19, 18, 17, 16, 15, 14, 13, 35, 34, 31, 30, 33});
-        w.readStrobe = w.programStrobe = PackagePin(n, 32);
-        w.selectLow = PackagePins(n, {12, 37});
-        w.selectHigh = PackagePins(n, {36, 38});
-    } else {
-        w.address = PackagePins(n, {20, 19, 18, 17, 16, 15, 14, 13, 35, 34, 31, 33, 12, 36});
-        w.readStrobe = PackagePin(n, 32);
-        w.programStrobe = PackagePin(n, 30);
-    }
-    return w;
-}
-
-} // namespace
-
-std::unique_ptr<SimChip> MakeEpromChip(const DeviceRecord& device)
-{
-    const int algorithm = device.AlgorithmNumber;
-    const bool known = algorithm == 0 || algorithm == 3 || algorithm == 4 || algorithm == 65 || algorithm == 66 ||
-                       algorithm == 301 || algorithm == 302;
-    if (!known || device.PackageIndex >= PackageTableRows)
-        return nullptr;
-    const PackageEntry& package = PackageTable[device.PackageIndex];
-    const int n = package.PinCount;
-    if (n < 1 || n > kSocketPins || device.DeviceSize == 0 || device.DeviceSize > kMaxUnits)
-        return nullptr;
-
-    EpromChipTraits traits;
-    traits.name = device.DeviceName.empty() ? "EPROM" : device.DeviceName;
-    traits.pinCount = n;
-    traits.vccPins = ListedPins(package.VccPins);
-    traits.gndPins = ListedPins(package.GndPins);
-    traits.vppPin = package.VppPin <= n ? package.VppPin : 0;
-    traits.units = device.DeviceSize;
-    traits.width = device.WordWidth > 8 ? 16 : 8;
-    const bool erasesToZero = algorithm == 66 || algorithm == 301 || algorithm == 302 ||
-                              (algorithm == 0 && device.ManufacturerName == "CYPRESS");
-    traits.erased = erasesToZero ? 0x0000 : (traits.width > 8 ? 0xFFFF : 0xFF);
-    traits.vppMv = device.Vpp * 10;
-    traits.minPulseNs = static_cast<uint64_t>(std::max(device.PulseWidth, 0)) * 900;
-    if (device.OperationMask & OpMaskErase) {
-        if (algorithm == 0)
-            traits.erasePin = PackagePin(n, 34);
-        else if (algorithm == 3 || algorithm == 4)
-            traits.erasePin = PackagePin(n, n == 40 ? 35 : 37);
-    }
-    if (algorithm == 302)
-        traits.marginPin = PackagePin(n, 30);
-    if (algorithm == 301)
-        traits.extraWordPin = PackagePin(n, 28);
-    if (algorithm == 65 || algorithm == 66)
-        traits.pins = PinEpromWiring(algorithm, n);
-    return std::make_unique<EpromChip>(std::move(traits));
 }
 
 } // namespace velora::sim

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "sim/logic/pld_chips.h"
+#include "sim/logic/pld_family.h"
 #include "support/program_fixture.h"
 #include "support/temp_library.h"
 

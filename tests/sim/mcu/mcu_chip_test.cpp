@@ -3,6 +3,7 @@
 
 #include "device/device_record.h"
 #include "sim/device_chips.h"
+#include "sim/mcu/mcu51_family.h"
 
 #include <gtest/gtest.h>
 
