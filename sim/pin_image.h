@@ -11,6 +11,7 @@
 // descriptor, PinImageFamily, has no chip factory.
 #pragma once
 
+#include "sim/pin_registers.h"
 #include "sim/sim_family.h"
 #include "sim/sim_image.h"
 
@@ -23,7 +24,7 @@ namespace velora::sim {
 
 class PinImage final : public SimImage {
 public:
-    const char* ClassName() const override { return "pins"; }
+    const char* ClassName() const override { return kPinsClass; }
     void Attach(SimModule& module) override;
     void Write(int reg, uint8_t value) override;
     uint8_t Read(int reg) override;
@@ -32,8 +33,8 @@ private:
     void ApplyGroup(int group);
 
     SimModule* module_ = nullptr;
-    std::array<uint8_t, 6> release_{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-    std::array<uint8_t, 6> level_{};
+    std::array<uint8_t, PinImageRegisters::kGroups> release_{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    std::array<uint8_t, PinImageRegisters::kGroups> level_{};
 };
 
 std::unique_ptr<SimImage> CreatePinImage(std::span<const uint8_t> image);

@@ -12,6 +12,7 @@
 // configuration loader and the 48-pin socket with whatever chip sits in it.
 #pragma once
 
+#include "link/registers.h"
 #include "platform/port_io.h"
 #include "sim/config_loader.h"
 #include "sim/gang_adapter.h"
@@ -56,7 +57,7 @@ public:
     uint8_t SupplyLatches() const { return supplyLatch_; }
     /// The code last written to DAC channel 0-3.
     uint8_t DacCode(int channel) const { return rails_.Code(channel); }
-    bool UpperBankSelected() const { return normal_[15] & 0x80; }
+    bool UpperBankSelected() const { return normal_[RegBank] & BankUpper; }
     uint8_t ControlPortValue() const { return control_; }
 
     /// Timer: whether it has run out, and the length of the last run.

@@ -2,6 +2,7 @@
 #include "sim/chiptest/ram_test_family.h"
 
 #include "sim/chiptest/ram_image.h"
+#include "sim/chiptest/ram_registers.h"
 
 namespace velora::sim {
 
@@ -9,13 +10,13 @@ namespace {
 
 // clang-format off
 constexpr ImageClass kImageClasses[] = {
-    // name       factory
-    {"sram8",     CreateSramImage},
-    {"dram1-16",  CreateDram1Pins16Image},
-    {"dram1-18",  CreateDram1Pins18Image},
-    {"dram1-20",  CreateDram1Pins20Image},
-    {"dram4-18",  CreateDram4Pins18Image},
-    {"dram4-20",  CreateDram4Pins20Image},
+    // name             factory
+    {kSram8Class,       CreateSramImage},
+    {kDram1Pins16Class, CreateDram1Pins16Image},
+    {kDram1Pins18Class, CreateDram1Pins18Image},
+    {kDram1Pins20Class, CreateDram1Pins20Image},
+    {kDram4Pins18Class, CreateDram4Pins18Image},
+    {kDram4Pins20Class, CreateDram4Pins20Image},
 };
 // clang-format on
 

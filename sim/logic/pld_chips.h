@@ -145,7 +145,7 @@ private:
     void OnLinesChanged(const PldLines& before) override;
     void OnPulse(int32_t mv, uint64_t widthNs) override;
     void OnSensed(const ChipView& view) override;
-    bool Enabled() const { return Bit(CurrentLines().serial, 2); }
+    bool Enabled() const;
     bool IdMode() const;
 
     const char* name_;

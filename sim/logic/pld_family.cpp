@@ -4,6 +4,7 @@
 #include "device/device_record.h"
 #include "sim/logic/pld_chips.h"
 #include "sim/logic/pld_image.h"
+#include "sim/logic/pld_registers.h"
 
 namespace velora::sim {
 
@@ -11,12 +12,12 @@ namespace {
 
 // clang-format off
 constexpr ImageClass kImageClasses[] = {
-    // name      factory
-    {"gal20",    CreateGal20Image},
-    {"gal24",    CreateGal24Image},
-    {"gal28",    CreateGal28Image},
-    {"idpld20",  CreateIdPld20Image},
-    {"idpld24",  CreateIdPld24Image},
+    // name         factory
+    {kGal20Class,   CreateGal20Image},
+    {kGal24Class,   CreateGal24Image},
+    {kGal28Class,   CreateGal28Image},
+    {kIdPld20Class, CreateIdPld20Image},
+    {kIdPld24Class, CreateIdPld24Image},
 };
 // clang-format on
 

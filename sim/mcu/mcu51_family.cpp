@@ -3,6 +3,7 @@
 
 #include "device/device_record.h"
 #include "device/device_tables.h"
+#include "sim/mcu/mcu51_registers.h"
 #include "sim/mcu/mcu_chip.h"
 #include "sim/mcu/mcu_images.h"
 
@@ -14,12 +15,12 @@ namespace {
 
 // clang-format off
 constexpr ImageClass kImageClasses[] = {
-    // name          factory
-    {"mcu51-opt",    CreateMcu51OptionRegImage},
-    {"mcu51-eprom",  CreateMcu51EpromImage},
-    {"mcu51-enc16",  CreateMcu51Enc16Image},
-    {"mcu51-cfg",    CreateMcu51ConfigImage},
-    {"mcu51-ctr",    CreateMcu51CounterImage},
+    // name            factory
+    {kMcu51OptClass,   CreateMcu51OptionRegImage},
+    {kMcu51EpromClass, CreateMcu51EpromImage},
+    {kMcu51Enc16Class, CreateMcu51Enc16Image},
+    {kMcu51CfgClass,   CreateMcu51ConfigImage},
+    {kMcu51CtrClass,   CreateMcu51CounterImage},
 };
 // clang-format on
 

@@ -11,12 +11,12 @@
 #include "device/device_tables.h"
 #include "sim/memory/eprom_chip.h"
 #include "sim/memory/eprom_images.h"
+#include "sim/memory/eprom_registers.h"
 #include "sim/package_pins.h"
 #include "sim/socket.h"
 
 #include <algorithm>
 #include <span>
-#include <string_view>
 
 namespace velora::sim {
 
@@ -24,11 +24,11 @@ namespace {
 
 // clang-format off
 constexpr ImageClass kImageClasses[] = {
-    // name       factory
-    {"eprom8",    CreateEprom8Image},
-    {"eprom16",   CreateEprom16Image},
-    {"eprom8v",   CreateEprom8VariantImage},
-    {"eprom16p",  CreateEprom16PulseImage},
+    // name          factory
+    {kEprom8Class,   CreateEprom8Image},
+    {kEprom16Class,  CreateEprom16Image},
+    {kEprom8VClass,  CreateEprom8VariantImage},
+    {kEprom16PClass, CreateEprom16PulseImage},
 };
 // clang-format on
 
@@ -46,11 +46,11 @@ struct PinModuleWiring {
 };
 
 // clang-format off
-constexpr int kPinEpromData[]        = {21, 22, 23, 25, 26, 27, 28, 29};
-constexpr int kPinEprom8KAddress[]   = {20, 19, 18, 17, 16, 15, 14, 13, 35, 34, 31, 30, 33};
+constexpr int kPinEpromData[]         = {21, 22, 23, 25, 26, 27, 28, 29};
+constexpr int kPinEprom8KAddress[]    = {20, 19, 18, 17, 16, 15, 14, 13, 35, 34, 31, 30, 33};
 constexpr int kPinEprom8KSelectLow[]  = {12, 37};
 constexpr int kPinEprom8KSelectHigh[] = {36, 38};
-constexpr int kPinEprom16KAddress[]  = {20, 19, 18, 17, 16, 15, 14, 13, 35, 34, 31, 33, 12, 36};
+constexpr int kPinEprom16KAddress[]   = {20, 19, 18, 17, 16, 15, 14, 13, 35, 34, 31, 33, 12, 36};
 
 constexpr PinModuleWiring kPinEprom8KWiring  = {kPinEprom8KAddress,  kPinEpromData, 32, 32, kPinEprom8KSelectLow, kPinEprom8KSelectHigh};
 constexpr PinModuleWiring kPinEprom16KWiring = {kPinEprom16KAddress, kPinEpromData, 32, 30, {}, {}};
@@ -66,7 +66,7 @@ struct EpromModuleRow {
     int eraseSocketPin;
     int eraseSocketPin40;
     bool erasesToZero;
-    /// Parts of this maker erase to zero as well (the module blank-checks them for 00h).
+    // Parts of this maker erase to zero as well (the module blank-checks them for 00h).
     const char* zeroErasedMaker;
     int marginSocketPin;    // a programming voltage here: reads give the complement
     int extraWordSocketPin; // a programming voltage here: the bus reaches the extra word
