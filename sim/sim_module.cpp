@@ -26,9 +26,8 @@ namespace velora::sim {
 namespace {
 
 constexpr uint64_t kTimerClockMHz[4] = {16, 8, 4, 2};
-// Registers 0-12 are the loaded image's; 16-31 have the upper bank.
+// Registers 0-12 are the loaded image's.
 constexpr int kLastImageRegister = 12;
-constexpr int kFirstBankedRegister = 16;
 constexpr int kLastRegister = 31;
 
 } // namespace
