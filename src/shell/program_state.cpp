@@ -3,7 +3,6 @@
 
 #include "algorithms/logic/gal_common.h"
 #include "algorithms/mcu/mcu51_families.h"
-#include "algorithms/memory/eprom_pulse.h"
 #include "buffer/buffer_state.h"
 #include "buffer/step_state.h"
 #include "chiptest/chiptest_state.h"
@@ -34,7 +33,6 @@ void ResetProgramState()
     Step = StepState{};
     Driver = DriverState{};
     Shell = ShellState{};
-    EpromPulse = EpromPulseState{};
     FillCopy = FillCopyState{};
     LogicFamilies = LogicFamilyState{};
     PalTypeOption = PalTypeOptionState{};
