@@ -66,8 +66,14 @@ class [[nodiscard]] PowerScope {
 public:
     PowerScope(PowerDown powerDown, int vcc) : powerDown_(std::move(powerDown)), vcc_(vcc) {}
     ~PowerScope() { Down(); }
+    /// A helper may power up and hand the scope to its entry.
+    PowerScope(PowerScope&& other) noexcept
+        : powerDown_(std::move(other.powerDown_)), vcc_(other.vcc_), on_(std::exchange(other.on_, false))
+    {
+    }
     PowerScope(const PowerScope&) = delete;
     PowerScope& operator=(const PowerScope&) = delete;
+    PowerScope& operator=(PowerScope&&) = delete;
 
     /// The level switched on, in 0.1 V.
     int Vcc() const { return vcc_; }
@@ -150,6 +156,13 @@ inline bool PassGoesOn(uint32_t address)
 inline bool MovePageWhenUsedUp(int mode)
 {
     return !BufferPageUsedUp() || NextBufferPageIf(mode) == 1;
+}
+
+/// Whether an image that keeps the address bits above A7 between writes needs
+/// them written: at the pass's first address and wherever the low byte is 00h.
+inline bool HighByteDue(uint32_t address, bool first)
+{
+    return first || (address & 0xFF) == 0;
 }
 
 /// The buffer unit at BufferIndex: a byte of BufferWindow, or a 16-bit unit of

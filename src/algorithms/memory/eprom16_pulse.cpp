@@ -111,7 +111,7 @@ int Eprom16PulseExtraWord(int mode)
 
 void Eprom16PulseAddress(uint32_t a, bool first)
 {
-    if ((a & 0xFF) == 0 || first)
+    if (HighByteDue(a, first))
         WriteReg(kRegAddressHigh, Bits(a, 8));
     WriteReg(kRegAddressLow, Bits(a, 0));
 }

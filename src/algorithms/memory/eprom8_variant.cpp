@@ -119,7 +119,7 @@ void Eprom8VariantLatchStrobe()
 // address, then A0-A7.
 void Eprom8VariantAddress(const EpromVariantRow& row, uint32_t a, bool first)
 {
-    if ((a & 0xFF) == 0 || first) {
+    if (HighByteDue(a, first)) {
         switch (row.HighAddressMode) {
         case 0: WriteReg(kRegAddressHigh, Bits(a, 8)); break;
         case 1:

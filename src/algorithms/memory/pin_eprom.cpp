@@ -53,7 +53,7 @@ int32_t PinEpromReadData()
 
 void PinEpromAddress(uint32_t a, bool first, int highLines)
 {
-    if ((a & 0xFF) == 0 || first)
+    if (HighByteDue(a, first))
         WritePinBus(kAddressBus, 8, 7 + highLines, static_cast<int>(a >> 8));
     WritePinBus(kAddressBus, 0, 7, static_cast<int>(a & 0xFF));
 }
