@@ -5,11 +5,12 @@
 // 0. It has its own erase sequence and does not read its architecture row back.
 #include "algorithms/logic/gal22v10.h"
 
-#include "link/registers.h"
 
 namespace velora {
 
 namespace {
+
+using Reg = GalRegisters;
 
 // clang-format off
 // By the signature's algorithm code: programming voltage (0.1 V) and pulse width
@@ -27,9 +28,9 @@ constexpr uint8_t Gal20RA10DeviceCodes[]    = {96, 97};
 constexpr uint8_t Gal20RA10Manufacturers[]  = {0xA1};
 
 constexpr GalRegWrite Gal20RA10EraseSequence[] = {
-    {RegAddressHigh, 7}, {RegAddressLow, 1}, {RegAddressLow, 5}, {RegAddressLow, 7}, {RegControlLines, 5},
-    {GalDelayMs, GalSerialEraseWidth}, {RegControlLines, 1}, {RegAddressLow, 5}, {RegAddressLow, 1},
-    {RegAddressLow, 0}, {RegAddressHigh, 5},
+    {Reg::LoadLines, 7}, {Reg::ModeLines, 1}, {Reg::ModeLines, 5}, {Reg::ModeLines, 7}, {Reg::StrobeLines, 5},
+    {GalDelayMs, GalSerialEraseWidth}, {Reg::StrobeLines, 1}, {Reg::ModeLines, 5}, {Reg::ModeLines, 1},
+    {Reg::ModeLines, 0}, {Reg::LoadLines, 5},
 };
 
 constexpr GalSerialMember kGal20RA10 = {
@@ -54,32 +55,17 @@ constexpr GalSerialMember kGal20RA10 = {
 };
 // clang-format on
 
-int Gal20RA10Run(int mode)
-{
-    return GalSerialRun(kGal20RA10, mode);
-}
-
-int Gal20RA10Program()
-{
-    return GalSerialProgram(kGal20RA10);
-}
-
-int Gal20RA10Erase()
-{
-    return GalSerialErase(kGal20RA10);
-}
-
-int Gal20RA10Secure()
-{
-    return GalSerialSecure(kGal20RA10);
-}
-
 } // namespace
 
 const GalSerialMember& Gal20RA10Member()
 {
     return kGal20RA10;
 }
+
+constexpr RunEntry Gal20RA10Run = MemberRun<GalSerialRun, kGal20RA10>;
+constexpr StepEntry Gal20RA10Program = MemberStep<GalSerialProgram, kGal20RA10>;
+constexpr StepEntry Gal20RA10Erase = MemberStep<GalSerialErase, kGal20RA10>;
+constexpr StepEntry Gal20RA10Secure = MemberStep<GalSerialSecure, kGal20RA10>;
 
 const FamilyModule Gal20RA10Family = {"Gal20RA10", Gal20RA10Run, Gal20RA10Program, Gal20RA10Erase, Gal20RA10Secure, nullptr, nullptr};
 

@@ -67,32 +67,17 @@ constexpr GalRowMember kGal20V8 = {
 };
 // clang-format on
 
-int Gal20V8Run(int mode)
-{
-    return GalRowRun(kGal20V8, mode);
-}
-
-int Gal20V8Program()
-{
-    return GalRowProgram(kGal20V8);
-}
-
-int Gal20V8Erase()
-{
-    return GalRowErase(kGal20V8);
-}
-
-int Gal20V8Secure()
-{
-    return GalRowSecure(kGal20V8);
-}
-
 } // namespace
 
 const GalRowMember& Gal20V8Member()
 {
     return kGal20V8;
 }
+
+constexpr RunEntry Gal20V8Run = MemberRun<GalRowRun, kGal20V8>;
+constexpr StepEntry Gal20V8Program = MemberStep<GalRowProgram, kGal20V8>;
+constexpr StepEntry Gal20V8Erase = MemberStep<GalRowErase, kGal20V8>;
+constexpr StepEntry Gal20V8Secure = MemberStep<GalRowSecure, kGal20V8>;
 
 const FamilyModule Gal20V8Family = {"Gal20V8",     Gal20V8Run,          Gal20V8Program, Gal20V8Erase,
                                     Gal20V8Secure, "PalType20V8Option", PalType20V8Option};

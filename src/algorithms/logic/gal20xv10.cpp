@@ -5,7 +5,6 @@
 // position of a row it reads, and holds register 2 at 3 after power-on.
 #include "algorithms/logic/gal22v10.h"
 
-#include "link/registers.h"
 
 namespace velora {
 
@@ -54,32 +53,17 @@ constexpr GalSerialMember kGal20XV10 = {
 };
 // clang-format on
 
-int Gal20XV10Run(int mode)
-{
-    return GalSerialRun(kGal20XV10, mode);
-}
-
-int Gal20XV10Program()
-{
-    return GalSerialProgram(kGal20XV10);
-}
-
-int Gal20XV10Erase()
-{
-    return GalSerialErase(kGal20XV10);
-}
-
-int Gal20XV10Secure()
-{
-    return GalSerialSecure(kGal20XV10);
-}
-
 } // namespace
 
 const GalSerialMember& Gal20XV10Member()
 {
     return kGal20XV10;
 }
+
+constexpr RunEntry Gal20XV10Run = MemberRun<GalSerialRun, kGal20XV10>;
+constexpr StepEntry Gal20XV10Program = MemberStep<GalSerialProgram, kGal20XV10>;
+constexpr StepEntry Gal20XV10Erase = MemberStep<GalSerialErase, kGal20XV10>;
+constexpr StepEntry Gal20XV10Secure = MemberStep<GalSerialSecure, kGal20XV10>;
 
 const FamilyModule Gal20XV10Family = {"Gal20XV10", Gal20XV10Run, Gal20XV10Program, Gal20XV10Erase, Gal20XV10Secure, nullptr, nullptr};
 

@@ -5,7 +5,6 @@
 // last position of a row it reads.
 #include "algorithms/logic/gal22v10.h"
 
-#include "link/registers.h"
 
 namespace velora {
 
@@ -48,32 +47,17 @@ constexpr GalSerialMember kGal26CV12 = {
 };
 // clang-format on
 
-int Gal26CV12Run(int mode)
-{
-    return GalSerialRun(kGal26CV12, mode);
-}
-
-int Gal26CV12Program()
-{
-    return GalSerialProgram(kGal26CV12);
-}
-
-int Gal26CV12Erase()
-{
-    return GalSerialErase(kGal26CV12);
-}
-
-int Gal26CV12Secure()
-{
-    return GalSerialSecure(kGal26CV12);
-}
-
 } // namespace
 
 const GalSerialMember& Gal26CV12Member()
 {
     return kGal26CV12;
 }
+
+constexpr RunEntry Gal26CV12Run = MemberRun<GalSerialRun, kGal26CV12>;
+constexpr StepEntry Gal26CV12Program = MemberStep<GalSerialProgram, kGal26CV12>;
+constexpr StepEntry Gal26CV12Erase = MemberStep<GalSerialErase, kGal26CV12>;
+constexpr StepEntry Gal26CV12Secure = MemberStep<GalSerialSecure, kGal26CV12>;
 
 const FamilyModule Gal26CV12Family = {"Gal26CV12", Gal26CV12Run, Gal26CV12Program, Gal26CV12Erase, Gal26CV12Secure, nullptr, nullptr};
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "algorithms/logic/gal_common.h"
 
+#include "algorithms/logic/gal_registers.h"
 #include "buffer/step_state.h"
 #include "core/entry_types.h"
 #include "device/device_record.h"
@@ -11,6 +12,8 @@
 #include <algorithm>
 
 namespace velora {
+
+using Reg = GalRegisters;
 
 LogicFamilyState LogicFamilies;
 
@@ -41,30 +44,30 @@ int GalPesBit(const GalMemberState& state, int i)
 void GalClockBit(int bit)
 {
     if (bit) {
-        WriteReg(RegAddressMid, 2);
-        WriteReg(RegAddressMid, 3);
-        WriteReg(RegAddressMid, 2);
-        WriteReg(RegAddressMid, 0);
+        WriteReg(Reg::SerialLines, 2);
+        WriteReg(Reg::SerialLines, 3);
+        WriteReg(Reg::SerialLines, 2);
+        WriteReg(Reg::SerialLines, 0);
     } else {
-        WriteReg(RegAddressMid, 0);
-        WriteReg(RegAddressMid, 1);
-        WriteReg(RegAddressMid, 0);
+        WriteReg(Reg::SerialLines, 0);
+        WriteReg(Reg::SerialLines, 1);
+        WriteReg(Reg::SerialLines, 0);
     }
 }
 
 void GalProgramPulse(int regBefore, int regAfter, int width)
 {
-    WriteReg(RegAddressHigh, regBefore);
-    WriteReg(RegControlLines, 5);
+    WriteReg(Reg::LoadLines, regBefore);
+    WriteReg(Reg::StrobeLines, 5);
     Link.DelayMsOp(static_cast<uint32_t>(width));
-    WriteReg(RegControlLines, 1);
-    WriteReg(RegAddressHigh, regAfter);
+    WriteReg(Reg::StrobeLines, 1);
+    WriteReg(Reg::LoadLines, regAfter);
 }
 
 void GalLoadStrobe(int low, int high)
 {
-    WriteReg(RegAddressHigh, low);
-    WriteReg(RegAddressHigh, high);
+    WriteReg(Reg::LoadLines, low);
+    WriteReg(Reg::LoadLines, high);
 }
 
 void RunGalRegSequence(std::span<const GalRegWrite> steps)
@@ -88,26 +91,26 @@ void GalPowerOn(int prepareVcc, int switchVcc, int reg2)
     SetVoltages(0, 50, 0, 0);
     ConnectGround(1);
     Link.DelayMsOp(100);
-    WriteReg(RegControlLines, 2);
+    WriteReg(Reg::StrobeLines, 2);
     SwitchVcc(1, switchVcc);
-    WriteReg(RegControlLines, 3);
-    WriteReg(RegAddressHigh, reg2);
+    WriteReg(Reg::StrobeLines, 3);
+    WriteReg(Reg::LoadLines, reg2);
 }
 
 void GalPowerOff(const GalPowerDownSteps& steps, int vcc)
 {
-    WriteReg(RegControlLines, 3);
-    WriteReg(RegAddressMid, 0);
-    WriteReg(RegAddressHigh, steps.Reg2);
+    WriteReg(Reg::StrobeLines, 3);
+    WriteReg(Reg::SerialLines, 0);
+    WriteReg(Reg::LoadLines, steps.Reg2);
     if (steps.ClockHigh)
-        WriteReg(RegAddressMid, 1);
+        WriteReg(Reg::SerialLines, 1);
     SetVoltage(DacVppEven, 50);
     SwitchVppPin(steps.VppPin, 0);
     if (steps.ClearReg0)
-        WriteReg(RegAddressLow, 0);
-    WriteReg(RegAddressHigh, 0);
+        WriteReg(Reg::ModeLines, 0);
+    WriteReg(Reg::LoadLines, 0);
     SwitchVcc(0, vcc);
-    WriteReg(RegControlLines, 2);
+    WriteReg(Reg::StrobeLines, 2);
     Link.DelayUsOp(100);
     ConnectGround(1);
 }

@@ -8,6 +8,8 @@
 // model's inner operations, parameterised by a member description.
 #pragma once
 
+#include "algorithms/common/frame.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -25,7 +27,6 @@ struct GalMemberState {
     int32_t ArchOrder = 0;
     int32_t ChosenVpp = 0;   // 0.1 V
     int32_t ChosenPulse = 0; // DelayMsOp units
-    int32_t OperationVcc = 0;
     // The 6001-type member's further parameters from its signature.
     int32_t EraseTime = 0;   // DelayMsOp units
     int32_t ReadVpp = 0;     // 0.1 V
@@ -36,7 +37,6 @@ struct IdByteState {
     int32_t IdByteValue = 0;
     int32_t ProgramLevel = 0; // 0.1 V
     int32_t ReadLevel = 0;    // 0.1 V
-    int32_t OperationVcc = 0;
 };
 
 struct LogicFamilyState {
@@ -106,5 +106,12 @@ void GalPowerOff(const GalPowerDownSteps& steps, int vcc);
 /// The operation Vcc of a power-up: 5.0 V for programming (and Vccp set to 50,
 /// as the PLD entries carry no Vccp of their own), else the step's Vcc.
 int GalOperationVcc(int mode);
+
+/// The power scope of the members that power down with GalPowerOff: it keeps the
+/// operation Vcc of `mode` (GalOperationVcc, chosen here) for the power-down.
+inline auto GalPowerScope(const GalPowerDownSteps& steps, int mode)
+{
+    return PowerScope([steps](int vcc) { GalPowerOff(steps, vcc); }, GalOperationVcc(mode));
+}
 
 } // namespace velora

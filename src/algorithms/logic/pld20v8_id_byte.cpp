@@ -40,32 +40,17 @@ constexpr IdByteMember kPld20V8IdByte = {
 };
 // clang-format on
 
-int Pld20V8IdByteRun(int mode)
-{
-    return IdByteRun(kPld20V8IdByte, mode);
-}
-
-int Pld20V8IdByteProgram()
-{
-    return IdByteProgram(kPld20V8IdByte);
-}
-
-int Pld20V8IdByteErase()
-{
-    return IdByteErase(kPld20V8IdByte);
-}
-
-int Pld20V8IdByteSecure()
-{
-    return IdByteSecure(kPld20V8IdByte);
-}
-
 } // namespace
 
 const IdByteMember& Pld20V8IdByteMember()
 {
     return kPld20V8IdByte;
 }
+
+constexpr RunEntry Pld20V8IdByteRun = MemberRun<IdByteRun, kPld20V8IdByte>;
+constexpr StepEntry Pld20V8IdByteProgram = MemberStep<IdByteProgram, kPld20V8IdByte>;
+constexpr StepEntry Pld20V8IdByteErase = MemberStep<IdByteErase, kPld20V8IdByte>;
+constexpr StepEntry Pld20V8IdByteSecure = MemberStep<IdByteSecure, kPld20V8IdByte>;
 
 const FamilyModule Pld20V8IdByteFamily = {"Pld20V8IdByte",     Pld20V8IdByteRun,    Pld20V8IdByteProgram,
                                           Pld20V8IdByteErase,  Pld20V8IdByteSecure, "PalType20V8Option",
