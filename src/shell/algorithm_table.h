@@ -81,7 +81,9 @@ inline constexpr int EncryptionAlgorithms[] = {100, 104, 107, 173};
 
 extern AlgorithmState Algorithms;
 
-/// Builds the table from the used rows and the given family modules.
+/// Builds the table from the used rows and the given family modules, and the
+/// family facts of every row (device/family_facts.h): the waiting rows' first,
+/// then those of the given families for the rows that name them.
 void BuildAlgorithmTable(std::span<const FamilyModule* const> families);
 
 /// The row of an algorithm number; null for a number outside 0-304, which must be

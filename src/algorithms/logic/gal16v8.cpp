@@ -68,6 +68,8 @@ bool Gal16V8AcceptDevice(int deviceCode, int32_t* order)
     return true;
 }
 
+GalMemberState Gal16V8State;
+
 // clang-format off
 constexpr GalRowMember kGal16V8 = {
     .ArrayRows     = 32,
@@ -78,7 +80,7 @@ constexpr GalRowMember kGal16V8 = {
     .PulseTable    = Gal16V8PulseTable,
     .ArchFuseTable = Gal16V8ArchFuseTable,
     .AcceptDevice  = Gal16V8AcceptDevice,
-    .State         = &LogicFamilies.Gal16V8,
+    .State         = &Gal16V8State,
 };
 // clang-format on
 
@@ -247,7 +249,16 @@ constexpr StepEntry Gal16V8Program = MemberStep<GalRowProgram, kGal16V8>;
 constexpr StepEntry Gal16V8Erase = MemberStep<GalRowErase, kGal16V8>;
 constexpr StepEntry Gal16V8Secure = MemberStep<GalRowSecure, kGal16V8>;
 
-const FamilyModule Gal16V8Family = {"Gal16V8",     Gal16V8Run,          Gal16V8Program, Gal16V8Erase,
-                                    Gal16V8Secure, "PalType16V8Option", PalType16V8Option};
+const FamilyModule Gal16V8Family = {
+    .Tag = "Gal16V8",
+    .Run = Gal16V8Run,
+    .Program = Gal16V8Program,
+    .Erase = Gal16V8Erase,
+    .Secure = Gal16V8Secure,
+    .OptionName = "PalType16V8Option",
+    .Option = PalType16V8Option,
+    .ResetState = ResetPrivateState<Gal16V8State>,
+    .Facts = {.EraseCheckFuses = 2048, .PalTypeList = 0},
+};
 
 } // namespace velora

@@ -5,7 +5,6 @@
 // copy of the fuse map and leave the conversion to ConvertPalFuseMap.
 #pragma once
 
-#include "algorithms/common/family_module.h"
 #include "algorithms/logic/gal_common.h"
 #include "algorithms/registry.h"
 

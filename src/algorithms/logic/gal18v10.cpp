@@ -36,6 +36,8 @@ constexpr GalRegWrite Gal18V10EraseSequence[] = {
     {Reg::LoadLines, 1},
 };
 
+GalMemberState Gal18V10State;
+
 constexpr GalSerialMember kGal18V10 = {
     .ArrayRows        = 36,
     .Positions        = 96,
@@ -62,7 +64,7 @@ constexpr GalSerialMember kGal18V10 = {
     .ArchProgramReg0  = 2,
     .ArchReadBack     = false,
     .EraseSequence    = Gal18V10EraseSequence,
-    .State            = &LogicFamilies.Gal18V10,
+    .State            = &Gal18V10State,
 };
 // clang-format on
 
@@ -78,6 +80,15 @@ constexpr StepEntry Gal18V10Program = MemberStep<GalSerialProgram, kGal18V10>;
 constexpr StepEntry Gal18V10Erase = MemberStep<GalSerialErase, kGal18V10>;
 constexpr StepEntry Gal18V10Secure = MemberStep<GalSerialSecure, kGal18V10>;
 
-const FamilyModule Gal18V10Family = {"Gal18V10", Gal18V10Run, Gal18V10Program, Gal18V10Erase, Gal18V10Secure, nullptr, nullptr};
+const FamilyModule Gal18V10Family = {
+    .Tag = "Gal18V10",
+    .Run = Gal18V10Run,
+    .Program = Gal18V10Program,
+    .Erase = Gal18V10Erase,
+    .Secure = Gal18V10Secure,
+    .OptionName = nullptr,
+    .Option = nullptr,
+    .ResetState = ResetPrivateState<Gal18V10State>,
+};
 
 } // namespace velora

@@ -33,6 +33,8 @@ constexpr GalRegWrite Gal20RA10EraseSequence[] = {
     {Reg::ModeLines, 0}, {Reg::LoadLines, 5},
 };
 
+GalMemberState Gal20RA10State;
+
 constexpr GalSerialMember kGal20RA10 = {
     .ArrayRows        = 40,
     .Positions        = 80,
@@ -51,7 +53,7 @@ constexpr GalSerialMember kGal20RA10 = {
     .PowerDown        = {.VppPin = 14, .Reg2 = 5, .ClockHigh = false, .ClearReg0 = false},
     .ArchReadBack     = false,
     .EraseSequence    = Gal20RA10EraseSequence,
-    .State            = &LogicFamilies.Gal20RA10,
+    .State            = &Gal20RA10State,
 };
 // clang-format on
 
@@ -67,6 +69,15 @@ constexpr StepEntry Gal20RA10Program = MemberStep<GalSerialProgram, kGal20RA10>;
 constexpr StepEntry Gal20RA10Erase = MemberStep<GalSerialErase, kGal20RA10>;
 constexpr StepEntry Gal20RA10Secure = MemberStep<GalSerialSecure, kGal20RA10>;
 
-const FamilyModule Gal20RA10Family = {"Gal20RA10", Gal20RA10Run, Gal20RA10Program, Gal20RA10Erase, Gal20RA10Secure, nullptr, nullptr};
+const FamilyModule Gal20RA10Family = {
+    .Tag = "Gal20RA10",
+    .Run = Gal20RA10Run,
+    .Program = Gal20RA10Program,
+    .Erase = Gal20RA10Erase,
+    .Secure = Gal20RA10Secure,
+    .OptionName = nullptr,
+    .Option = nullptr,
+    .ResetState = ResetPrivateState<Gal20RA10State>,
+};
 
 } // namespace velora

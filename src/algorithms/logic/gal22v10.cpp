@@ -38,6 +38,8 @@ constexpr uint8_t Gal22V10AlgorithmCodes[] = {0, 1, 2, 3, 4, 5};
 constexpr uint8_t Gal22V10DeviceCodes[]    = {72, 73};
 constexpr uint8_t Gal22V10Manufacturers[]  = {0xA1, 0x8F, 0x20};
 
+GalMemberState Gal22V10State;
+
 constexpr GalSerialMember kGal22V10 = {
     .ArrayRows        = 44,
     .Positions        = 132,
@@ -55,7 +57,7 @@ constexpr GalSerialMember kGal22V10 = {
     .RampVpp          = true,
     .PowerDown        = {.VppPin = 14, .Reg2 = 5, .ClockHigh = false, .ClearReg0 = false},
     .EraseSequence    = Gal22V10EraseSequence,
-    .State            = &LogicFamilies.Gal22V10,
+    .State            = &Gal22V10State,
 };
 // clang-format on
 
@@ -265,7 +267,15 @@ constexpr StepEntry Gal22V10Program = MemberStep<GalSerialProgram, kGal22V10>;
 constexpr StepEntry Gal22V10Erase = MemberStep<GalSerialErase, kGal22V10>;
 constexpr StepEntry Gal22V10Secure = MemberStep<GalSerialSecure, kGal22V10>;
 
-const FamilyModule Gal22V10Family = {"Gal22V10", Gal22V10Run, Gal22V10Program, Gal22V10Erase, Gal22V10Secure,
-                                     nullptr,    nullptr};
+const FamilyModule Gal22V10Family = {
+    .Tag = "Gal22V10",
+    .Run = Gal22V10Run,
+    .Program = Gal22V10Program,
+    .Erase = Gal22V10Erase,
+    .Secure = Gal22V10Secure,
+    .OptionName = nullptr,
+    .Option = nullptr,
+    .ResetState = ResetPrivateState<Gal22V10State>,
+};
 
 } // namespace velora

@@ -7,7 +7,6 @@
 // before it comes back out of the shift register and is compared.
 #pragma once
 
-#include "algorithms/common/family_module.h"
 #include "algorithms/logic/gal_common.h"
 #include "algorithms/logic/gal_registers.h"
 #include "algorithms/registry.h"

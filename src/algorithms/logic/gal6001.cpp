@@ -75,9 +75,11 @@ constexpr int kAddressFirst = 96;   // positions 96-102: address bits 0-6
 constexpr int kAddressLast = 102;
 constexpr int kCounterMax = 127;
 
+GalMemberState Gal6001State;
+
 GalMemberState& State()
 {
-    return LogicFamilies.Gal6001;
+    return Gal6001State;
 }
 
 void Gal6001ClockBit(int bit)
@@ -371,7 +373,15 @@ uint32_t Gal6001FuseOf(int plane, int a, int i)
     }
 }
 
-const FamilyModule Gal6001Family = {"Gal6001", Gal6001Run, Gal6001Program, Gal6001Erase, Gal6001Secure,
-                                    nullptr,   nullptr};
+const FamilyModule Gal6001Family = {
+    .Tag = "Gal6001",
+    .Run = Gal6001Run,
+    .Program = Gal6001Program,
+    .Erase = Gal6001Erase,
+    .Secure = Gal6001Secure,
+    .OptionName = nullptr,
+    .Option = nullptr,
+    .ResetState = ResetPrivateState<Gal6001State>,
+};
 
 } // namespace velora

@@ -15,8 +15,6 @@ namespace velora {
 
 using Reg = GalRegisters;
 
-LogicFamilyState LogicFamilies;
-
 void ClearGalPes(GalMemberState& state)
 {
     state.GalPes.fill(0);

@@ -37,6 +37,8 @@ constexpr IdByteLevels Pld16V8IdByteLevels[] = {
     {0xE0,  92,  92},
 };
 
+IdByteState Pld16V8IdByteState;
+
 constexpr IdByteMember kPld16V8IdByte = {
     .ArrayRows        = 32,
     .Columns          = 32,
@@ -54,7 +56,7 @@ constexpr IdByteMember kPld16V8IdByte = {
     .IdFromRow58      = true,
     .ProductTermRow   = true,
     .StrobeWait       = true,
-    .State            = &LogicFamilies.Pld16V8IdByte,
+    .State            = &Pld16V8IdByteState,
 };
 // clang-format on
 
@@ -415,8 +417,16 @@ constexpr StepEntry Pld16V8IdByteProgram = MemberStep<IdByteProgram, kPld16V8IdB
 constexpr StepEntry Pld16V8IdByteErase = MemberStep<IdByteErase, kPld16V8IdByte>;
 constexpr StepEntry Pld16V8IdByteSecure = MemberStep<IdByteSecure, kPld16V8IdByte>;
 
-const FamilyModule Pld16V8IdByteFamily = {"Pld16V8IdByte",     Pld16V8IdByteRun,    Pld16V8IdByteProgram,
-                                          Pld16V8IdByteErase,  Pld16V8IdByteSecure, "PalType16V8Option",
-                                          PalType16V8Option};
+const FamilyModule Pld16V8IdByteFamily = {
+    .Tag = "Pld16V8IdByte",
+    .Run = Pld16V8IdByteRun,
+    .Program = Pld16V8IdByteProgram,
+    .Erase = Pld16V8IdByteErase,
+    .Secure = Pld16V8IdByteSecure,
+    .OptionName = "PalType16V8Option",
+    .Option = PalType16V8Option,
+    .ResetState = ResetPrivateState<Pld16V8IdByteState>,
+    .Facts = {.EraseCheckFuses = 2048, .PalTypeList = 0},
+};
 
 } // namespace velora

@@ -6,7 +6,6 @@
 // register 9. They work on the chip-order copy of the fuse map.
 #pragma once
 
-#include "algorithms/common/family_module.h"
 #include "algorithms/logic/gal_common.h"
 #include "algorithms/registry.h"
 

@@ -31,9 +31,12 @@ constexpr int kEraseAddress = 63;
 
 constexpr GalPowerDownSteps kPowerDown = {kVppPin, 5, false, false};
 
+// The Vcc switched on, for the power-down.
+int32_t Pld20RA10NoIdVcc = 0;
+
 int32_t& Vcc()
 {
-    return LogicFamilies.Pld20RA10NoIdVcc;
+    return Pld20RA10NoIdVcc;
 }
 
 void Pld20RA10NoIdClockBit(int bit)
@@ -152,8 +155,15 @@ uint32_t Pld20RA10NoIdFuse(int row, int j)
 
 static_assert(kUesRow == Pld20RA10NoIdRows - 1);
 
-const FamilyModule Pld20RA10NoIdFamily = {"Pld20RA10NoId",    Pld20RA10NoIdRun,    Pld20RA10NoIdProgram,
-                                          Pld20RA10NoIdErase, Pld20RA10NoIdSecure, nullptr,
-                                          nullptr};
+const FamilyModule Pld20RA10NoIdFamily = {
+    .Tag = "Pld20RA10NoId",
+    .Run = Pld20RA10NoIdRun,
+    .Program = Pld20RA10NoIdProgram,
+    .Erase = Pld20RA10NoIdErase,
+    .Secure = Pld20RA10NoIdSecure,
+    .OptionName = nullptr,
+    .Option = nullptr,
+    .ResetState = ResetPrivateState<Pld20RA10NoIdVcc>,
+};
 
 } // namespace velora

@@ -35,9 +35,15 @@ constexpr int CodeLockBit2   = 0x03;
 constexpr int VppPin = 15;
 constexpr int RestLevel = 50; // 5.0 V
 
+struct Mcu51CounterState {
+    int ClockLevel = 0; // last level written to the chip's address clock
+};
+
+Mcu51CounterState Mcu51Counter;
+
 Mcu51CounterState& S()
 {
-    return Mcu51.Counter;
+    return Mcu51Counter;
 }
 
 void Mcu51CounterPowerUp(int vcc)
@@ -158,8 +164,15 @@ int Mcu51CounterSecure()
 }
 
 const FamilyModule Mcu51CounterModule = {
-    "Mcu51Counter", Mcu51CounterRun, Mcu51CounterProgram, nullptr, Mcu51CounterSecure,
-    "EncryptionOption", EncryptionOption, Mcu51CounterProgramEncryption,
+    .Tag = "Mcu51Counter",
+    .Run = Mcu51CounterRun,
+    .Program = Mcu51CounterProgram,
+    .Erase = nullptr,
+    .Secure = Mcu51CounterSecure,
+    .OptionName = "EncryptionOption",
+    .Option = EncryptionOption,
+    .ProgramEncryption = Mcu51CounterProgramEncryption,
+    .ResetState = ResetPrivateState<Mcu51Counter>,
 };
 
 } // namespace velora

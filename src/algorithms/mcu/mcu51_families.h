@@ -62,24 +62,4 @@ int Mcu51CounterProgram();
 int Mcu51CounterSecure();
 int Mcu51CounterProgramEncryption();
 
-/// The pins and the control-line base Mcu51OptionReg chooses at power-up from
-/// the adapter and the Variant.
-struct Mcu51OptionRegState {
-    int GroundPin = 33;
-    int VppPin = 35;
-    int ControlBase = 0x02;
-};
-
-struct Mcu51CounterState {
-    int ClockLevel = 0; // last level written to the chip's address clock
-};
-
-/// The private state of the modules that keep any.
-struct Mcu51State {
-    Mcu51OptionRegState OptionReg;
-    Mcu51CounterState Counter;
-};
-
-extern Mcu51State Mcu51;
-
 } // namespace velora

@@ -60,9 +60,19 @@ constexpr int RestLevel = 50; // 5.0 V
 constexpr int RaisedVccLimit = 35;
 constexpr int VccRaise = 4;
 
+// The pins and the control-line base chosen at power-up from the adapter and
+// the Variant.
+struct Mcu51OptionRegState {
+    int GroundPin = 33;
+    int VppPin = 35;
+    int ControlBase = 0x02;
+};
+
+Mcu51OptionRegState Mcu51OptionReg;
+
 Mcu51OptionRegState& S()
 {
-    return Mcu51.OptionReg;
+    return Mcu51OptionReg;
 }
 
 // Powers up for `vcc` and returns the level switched on, which is raised for
@@ -237,8 +247,15 @@ int Mcu51OptionRegProgramOption()
 }
 
 const FamilyModule Mcu51OptionRegModule = {
-    "Mcu51OptionReg", Mcu51OptionRegRun, Mcu51OptionRegProgram, nullptr, Mcu51OptionRegSecure,
-    "EncryptionOption", EncryptionOption, Mcu51OptionRegProgramEncryption,
+    .Tag = "Mcu51OptionReg",
+    .Run = Mcu51OptionRegRun,
+    .Program = Mcu51OptionRegProgram,
+    .Erase = nullptr,
+    .Secure = Mcu51OptionRegSecure,
+    .OptionName = "EncryptionOption",
+    .Option = EncryptionOption,
+    .ProgramEncryption = Mcu51OptionRegProgramEncryption,
+    .ResetState = ResetPrivateState<Mcu51OptionReg>,
 };
 
 } // namespace velora
