@@ -20,6 +20,7 @@
 #pragma once
 
 #include "algorithms/registry.h"
+#include "core/algorithm_numbers.h"
 #include "core/entry_types.h"
 
 #include <array>
@@ -77,7 +78,7 @@ struct AlgorithmState {
 };
 
 /// Algorithms whose encryption step has a table programmer.
-inline constexpr int EncryptionAlgorithms[] = {100, 104, 107, 173};
+inline constexpr int EncryptionAlgorithms[] = {AlgMcu51OptionReg, AlgMcu51Enc16, AlgMcu51Config, AlgMcu51Counter};
 
 extern AlgorithmState Algorithms;
 

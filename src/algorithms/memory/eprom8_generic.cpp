@@ -15,6 +15,7 @@
 #include "core/config_options.h"
 #include "core/log.h"
 #include "device/device_record.h"
+#include "device/device_tables.h"
 #include "link/registers.h"
 #include "link/supply.h"
 
@@ -29,7 +30,6 @@ using namespace eprom;
 
 constexpr uint32_t kMacronixErasePulseUs = 500000;
 constexpr int kMacronixErasePulseLimit = 200;
-constexpr int kManufacturerMacronix = 30;
 constexpr int kEraseLevel = 140; // 14.0 V
 constexpr uint32_t kErasePulseUs = 50000;
 constexpr int kErasePulseLimit = 20;
@@ -110,7 +110,7 @@ void Eprom8GenericPulse(const EpromPulseRow& row, uint32_t width)
 
 void Eprom8GenericPowerUp(int vcc, int mode)
 {
-    if (Device.ManufacturerName == "CYPRESS")
+    if (Device.BlankAtZero)
         Step.BlankValue = 0x00;
     if (mode == ModeProgram && Device.PulseWidth >= kSlowPulseUs)
         Step.ProgressInterval = kSlowProgressInterval;
@@ -258,7 +258,7 @@ int Eprom8GenericErase()
     int level = kEraseLevel;
     uint32_t width = kErasePulseUs;
     int limit = kErasePulseLimit;
-    if (Device.ManufacturerIndex == kManufacturerMacronix) {
+    if (Device.ManufacturerIndex == ManufacturerMacronix) {
         // These parts are programmed to 00h before they are erased.
         if (Eprom8GenericProgramRange(*row, true) != 1)
             return -1;
