@@ -8,7 +8,6 @@
 // stand-ins) and deletes its lines here; a test fails while a registered family
 // still has a line.
 #include "algorithms/registry.h"
-
 #include "buffer/data_buffer.h"
 
 namespace velora {

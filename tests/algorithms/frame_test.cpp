@@ -123,17 +123,20 @@ TEST_P(FramePulse, GivesPulsesUntilRightThenTheOverprogrammingPulse)
     Device.OverProgramMultiplied = c.multiplied;
     std::vector<uint32_t> widths;
     int tries = 0;
-    EXPECT_EQ(PulseUntilRight(4, [&](uint32_t w) { widths.push_back(w); }, [&] { return ++tries == c.rightAtTry; }),
+    EXPECT_EQ(PulseUntilRight(
+                  4, [&](uint32_t w) { widths.push_back(w); }, [&] { return ++tries == c.rightAtTry; }),
               c.result);
     EXPECT_EQ(widths, c.widths);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, FramePulse, ::testing::Values(
     PulseCase{"Fixed",      3000, 0, 3,  1, {100, 100, 100, 3000}},
     PulseCase{"Multiplied", 3000, 1, 3,  1, {100, 100, 100, 9000}},
     PulseCase{"None",          0, 1, 1,  1, {100}},
     PulseCase{"Spent",      3000, 0, 0, -1, {100, 100, 100, 100}}),
     [](const ::testing::TestParamInfo<PulseCase>& p) { return std::string(p.param.name); });
+// clang-format on
 
 TEST(PowerScope, PowersDownOnceWithTheVccItWasGivenOnEveryWayOut)
 {

@@ -68,7 +68,9 @@ public:
     ~PowerScope() { Down(); }
     /// A helper may power up and hand the scope to its entry.
     PowerScope(PowerScope&& other) noexcept
-        : powerDown_(std::move(other.powerDown_)), vcc_(other.vcc_), on_(std::exchange(other.on_, false))
+        : powerDown_(std::move(other.powerDown_)),
+          vcc_(other.vcc_),
+          on_(std::exchange(other.on_, false))
     {
     }
     PowerScope(const PowerScope&) = delete;

@@ -5,9 +5,8 @@
 // registers 6 and 7. The erase gives erase pulses with the erase level on socket
 // pin 35 (40-pin packages) or 37, going on with the next word after each pulse,
 // until every word reads FFFFh.
-#include "algorithms/memory/eprom_pulse.h"
-
 #include "algorithms/common/frame.h"
+#include "algorithms/memory/eprom_pulse.h"
 #include "algorithms/memory/eprom_pulse_common.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"

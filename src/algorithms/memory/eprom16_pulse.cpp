@@ -4,9 +4,8 @@
 // at 0000h, address on registers 0 and 1, and one extra word reached through
 // socket pin 28 after the range. Every entry is powered as for programming,
 // with the programming voltage on from power-up to power-down.
-#include "algorithms/memory/eprom_pulse.h"
-
 #include "algorithms/common/frame.h"
+#include "algorithms/memory/eprom_pulse.h"
 #include "algorithms/memory/eprom_pulse_common.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
@@ -24,9 +23,9 @@ using namespace eprom;
 // Registers of the eprom16p image.
 constexpr int kRegAddressLow = 0;
 constexpr int kRegAddressHigh = 1;
-constexpr int kRegOutputs = 3;  // bit 1: /OE
-constexpr int kRegStrobe = 4;   // 05h the program strobe
-constexpr int kRegDataLow = 6;  // data to program; a read cycle while the outputs are on
+constexpr int kRegOutputs = 3; // bit 1: /OE
+constexpr int kRegStrobe = 4;  // 05h the program strobe
+constexpr int kRegDataLow = 6; // data to program; a read cycle while the outputs are on
 constexpr int kRegDataHigh = 7;
 // Values of registers 3 and 4.
 constexpr int kIdle = 0x03;
@@ -121,16 +120,18 @@ int Eprom16PulsePass(int mode)
 {
     const PowerScope power(Eprom16PulsePowerDown, ModeVcc(ModeProgram));
     Eprom16PulsePowerUp(power.Vcc());
-    const int result =
-        mode == ModeProgram
-            ? ProgramPass<UnitWidth::Word>([](uint32_t a, bool first) {
-                  Eprom16PulseAddress(a, first);
-                  return Step.BufferData == Step.BlankWordValue ? 1 : Eprom16PulseProgramWord();
-              })
-            : ReadPass<UnitWidth::Word>(mode, [](uint32_t a, bool first) {
-                  Eprom16PulseAddress(a, first);
-                  Eprom16PulseReadWord();
-              });
+    int result;
+    if (mode == ModeProgram) {
+        result = ProgramPass<UnitWidth::Word>([](uint32_t a, bool first) {
+            Eprom16PulseAddress(a, first);
+            return Step.BufferData == Step.BlankWordValue ? 1 : Eprom16PulseProgramWord();
+        });
+    } else {
+        result = ReadPass<UnitWidth::Word>(mode, [](uint32_t a, bool first) {
+            Eprom16PulseAddress(a, first);
+            Eprom16PulseReadWord();
+        });
+    }
     return result == 1 ? Eprom16PulseExtraWord(mode) : result;
 }
 
@@ -146,7 +147,7 @@ int Eprom16PulseRun(int mode)
 
 } // namespace
 
-const FamilyModule Eprom16PulseModule = {"Eprom16Pulse", Eprom16PulseRun, Eprom16PulseProgram, nullptr,
-                                         nullptr,        nullptr,         nullptr};
+const FamilyModule Eprom16PulseModule = {"Eprom16Pulse", Eprom16PulseRun, Eprom16PulseProgram, nullptr, nullptr,
+                                         nullptr,        nullptr};
 
 } // namespace velora

@@ -6,9 +6,8 @@
 // gang sockets are read back one by one, and which pulse routine gives a pulse.
 // The erasable parts are erased by pulses with the erase level on socket pin 34
 // until every cell reads FFh; the Macronix parts are programmed to 00h first.
-#include "algorithms/memory/eprom_pulse.h"
-
 #include "algorithms/common/frame.h"
+#include "algorithms/memory/eprom_pulse.h"
 #include "algorithms/memory/eprom_pulse_common.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
@@ -302,7 +301,7 @@ int Eprom8GenericErase()
 
 } // namespace
 
-const FamilyModule Eprom8GenericModule = {"Eprom8Generic", Eprom8GenericRun, Eprom8GenericProgram, Eprom8GenericErase,
-                                          nullptr,         nullptr,          nullptr};
+const FamilyModule Eprom8GenericModule = {
+    "Eprom8Generic", Eprom8GenericRun, Eprom8GenericProgram, Eprom8GenericErase, nullptr, nullptr, nullptr};
 
 } // namespace velora

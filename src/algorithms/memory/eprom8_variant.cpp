@@ -8,9 +8,8 @@
 // programming Vcc with the programming voltage on, and every byte is pulsed,
 // 00h included. Some variants blank-check at two levels with the programming
 // voltage on a special pin.
-#include "algorithms/memory/eprom_pulse.h"
-
 #include "algorithms/common/frame.h"
+#include "algorithms/memory/eprom_pulse.h"
 #include "algorithms/memory/eprom_pulse_common.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
@@ -223,7 +222,7 @@ int Eprom8VariantRun(int mode)
 
 } // namespace
 
-const FamilyModule Eprom8VariantModule = {"Eprom8Variant", Eprom8VariantRun, Eprom8VariantProgram, nullptr,
-                                          nullptr,         nullptr,          nullptr};
+const FamilyModule Eprom8VariantModule = {"Eprom8Variant", Eprom8VariantRun, Eprom8VariantProgram, nullptr, nullptr,
+                                          nullptr,         nullptr};
 
 } // namespace velora

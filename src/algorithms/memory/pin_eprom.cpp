@@ -9,9 +9,8 @@
 // pins included; the power-ups release all socket pins before any supply is
 // switched, so no pin driver fights Vcc or the programming voltage. The pins
 // the modules use are driven again when they first set them.
-#include "algorithms/memory/eprom_pulse.h"
-
 #include "algorithms/common/frame.h"
+#include "algorithms/memory/eprom_pulse.h"
 #include "algorithms/memory/eprom_pulse_common.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
@@ -33,7 +32,7 @@ constexpr int kAddressBus = 1;
 constexpr int kPinRampStep = 10;
 constexpr int kPinRampWaitUs = 10;
 // Socket pins by role.
-constexpr int kStrobePin = 32; // low: a read; PinEprom8K's program strobe while Vpp is raised
+constexpr int kStrobePin = 32;           // low: a read; PinEprom8K's program strobe while Vpp is raised
 constexpr int kPinEprom16KPulsePin = 30; // low with Vpp: PinEprom16K programs
 constexpr int kPinEprom16KPassPin = 37;  // PinEprom16K's two programming passes, high then low
 
@@ -224,9 +223,9 @@ int PinEprom16KRun(int mode)
 
 } // namespace
 
-const FamilyModule PinEprom8KModule = {"PinEprom8K", PinEprom8KRun, PinEprom8KProgram, nullptr,
-                                       nullptr,      nullptr,       nullptr};
-const FamilyModule PinEprom16KModule = {"PinEprom16K", PinEprom16KRun, PinEprom16KProgram, nullptr,
-                                        nullptr,       nullptr,        nullptr};
+const FamilyModule PinEprom8KModule = {"PinEprom8K", PinEprom8KRun, PinEprom8KProgram, nullptr, nullptr,
+                                       nullptr,      nullptr};
+const FamilyModule PinEprom16KModule = {"PinEprom16K", PinEprom16KRun, PinEprom16KProgram, nullptr, nullptr,
+                                        nullptr,       nullptr};
 
 } // namespace velora
