@@ -21,7 +21,7 @@ constexpr auto kChecksumStandIn = PlainBufferChecksum;
 
 // clang-format off
 constexpr WaitingRow kWaitingRows[] = {
-    // Pic12Parallel (110), Pic12KeepLast (114): ChecksumPic12. 110 also appends
+    // Pic12Parallel (110), Pic12KeepLast (114): ChecksumPic12; both also append
     // the 12-bit ID and configuration records (AppendPic12HexRecords).
     {110, {.Checksum = kChecksumStandIn}},
     {114, {.Checksum = kChecksumStandIn}},
