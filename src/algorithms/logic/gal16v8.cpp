@@ -113,13 +113,13 @@ int Gal16V8PowerUp(const GalRowMember& m, int vcc, int mode)
     SwitchVppPin(m.VppPin, 1);
     SetVoltage(DacVppEven, 120); // the level the signature and the array are read at
     Link.DelayUsOp(100);
-    WriteReg(Reg::StrobeLines, 1);
+    WriteReg(Reg::ControlLines, 1);
 
     WriteReg(Reg::ModeLines, GalPesRow);
     GalLoadStrobe(4, 5);
     ClearGalPes(s);
     for (int i = 0; i < kSignaturePositions; ++i) {
-        Step.ChipData = ReadReg(Reg::Outputs) & 1;
+        Step.ChipData = ReadReg(Reg::DataOut) & 1;
         StoreGalPesBit(s, kSignatureValues, i, Step.ChipData);
         GalClockBit(0);
     }
@@ -193,7 +193,7 @@ int GalRowRun(const GalRowMember& m, int mode)
         SelectRow(m, r);
         const int length = GalRowLength(m, r);
         for (int j = 0; j < length; ++j) {
-            Step.ChipData = ReadReg(Reg::Outputs) & 1;
+            Step.ChipData = ReadReg(Reg::DataOut) & 1;
             if (j != length - 1)
                 GalClockBit(0);
             const uint32_t f = GalRowFuse(m, m.State->ArchOrder, r, j);

@@ -30,10 +30,10 @@ constexpr uint8_t Gal18V10DeviceCodes[]    = {80};
 constexpr uint8_t Gal18V10Manufacturers[]  = {0xA1};
 
 constexpr GalRegWrite Gal18V10EraseSequence[] = {
-    {Reg::LoadLines, 3}, {Reg::ModeLines, 12}, {Reg::ModeLines, 14}, {Reg::LoadLines, 7}, {Reg::ModeLines, 15},
-    {Reg::LoadLines, 15}, {Reg::StrobeLines, 5}, {GalDelayMs, GalSerialEraseWidth}, {Reg::StrobeLines, 1},
-    {Reg::LoadLines, 7}, {Reg::ModeLines, 14}, {Reg::ModeLines, 10}, {Reg::ModeLines, 8}, {Reg::LoadLines, 3},
-    {Reg::LoadLines, 1},
+    {Reg::StrobeLines, 3}, {Reg::ModeLines, 12}, {Reg::ModeLines, 14}, {Reg::StrobeLines, 7}, {Reg::ModeLines, 15},
+    {Reg::StrobeLines, 15}, {Reg::ControlLines, 5}, {GalDelayMs, GalSerialEraseWidth}, {Reg::ControlLines, 1},
+    {Reg::StrobeLines, 7}, {Reg::ModeLines, 14}, {Reg::ModeLines, 10}, {Reg::ModeLines, 8}, {Reg::StrobeLines, 3},
+    {Reg::StrobeLines, 1},
 };
 
 GalMemberState Gal18V10State;

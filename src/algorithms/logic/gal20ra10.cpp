@@ -28,9 +28,9 @@ constexpr uint8_t Gal20RA10DeviceCodes[]    = {96, 97};
 constexpr uint8_t Gal20RA10Manufacturers[]  = {0xA1};
 
 constexpr GalRegWrite Gal20RA10EraseSequence[] = {
-    {Reg::LoadLines, 7}, {Reg::ModeLines, 1}, {Reg::ModeLines, 5}, {Reg::ModeLines, 7}, {Reg::StrobeLines, 5},
-    {GalDelayMs, GalSerialEraseWidth}, {Reg::StrobeLines, 1}, {Reg::ModeLines, 5}, {Reg::ModeLines, 1},
-    {Reg::ModeLines, 0}, {Reg::LoadLines, 5},
+    {Reg::StrobeLines, 7}, {Reg::ModeLines, 1}, {Reg::ModeLines, 5}, {Reg::ModeLines, 7}, {Reg::ControlLines, 5},
+    {GalDelayMs, GalSerialEraseWidth}, {Reg::ControlLines, 1}, {Reg::ModeLines, 5}, {Reg::ModeLines, 1},
+    {Reg::ModeLines, 0}, {Reg::StrobeLines, 5},
 };
 
 GalMemberState Gal20RA10State;

@@ -99,12 +99,12 @@ int Gal22V10PowerUp(const GalSerialMember& m, int vcc, int mode)
     if (m.PowerUpReg0 >= 0)
         WriteReg(Reg::ModeLines, m.PowerUpReg0);
     Link.DelayUsOp(100);
-    WriteReg(Reg::StrobeLines, 1);
+    WriteReg(Reg::ControlLines, 1);
 
     Gal22V10SelectRow(m, 1, 58);
     ClearGalPes(s);
     for (int i = 0; i < m.PesPositions; ++i) {
-        Step.ChipData = ReadReg(Reg::Outputs) & 1;
+        Step.ChipData = ReadReg(Reg::DataOut) & 1;
         StoreGalPesBit(s, m.PesValues, i, Step.ChipData);
         GalClockBit(0);
     }
@@ -137,7 +137,7 @@ int ReadArchitecture(const GalSerialMember& m, int mode)
     int result = 1;
     const int count = static_cast<int>(m.ArchFuses.size());
     for (int k = 0; k < count; ++k) {
-        Step.ChipData = ReadReg(Reg::Outputs);
+        Step.ChipData = ReadReg(Reg::DataOut);
         if (!(m.NoClockAfterLast && k == count - 1))
             GalClockBit(0);
         result = CheckReadBit(m.ArchFuses[static_cast<size_t>(k)], 0, static_cast<uint32_t>(Step.ChipData), mode);
@@ -176,7 +176,7 @@ int GalSerialRun(const GalSerialMember& m, int mode)
     for (int r = 0; r < GalSerialRowCount(m) && result != -1; ++r) {
         Gal22V10SelectRow(m, 1, RowAddress(m, r));
         for (int j = 0; j < m.Positions; ++j) {
-            Step.ChipData = ReadReg(Reg::Outputs);
+            Step.ChipData = ReadReg(Reg::DataOut);
             if (!(m.NoClockAfterLast && j == m.Positions - 1))
                 GalClockBit(0);
             result = CheckReadBit(GalSerialFuse(m, r, j), 0, static_cast<uint32_t>(Step.ChipData), mode);
@@ -213,7 +213,7 @@ int GalSerialProgram(const GalSerialMember& m)
             break;
         Gal22V10LoadStrobe(m);
         for (int j = 0; j < m.Positions; ++j) {
-            Step.ChipData = ReadReg(Reg::Outputs) & 1;
+            Step.ChipData = ReadReg(Reg::DataOut) & 1;
             if (!GalSerialIsUesRow(m, k) &&
                 CheckReadBit(GalSerialFuse(m, k - 1, j), 0, static_cast<uint32_t>(Step.ChipData), ModeVerify) == -1)
                 return -1;

@@ -58,9 +58,9 @@ inline constexpr int GalSerialEraseWidth = 100;
 // clang-format off
 /// The erase sequence of the 22V10, 20XV10 and 26CV12 members.
 inline constexpr GalRegWrite Gal22V10EraseSequence[] = {
-    {GalRegisters::ModeLines, 31}, {GalRegisters::LoadLines, 7}, {GalRegisters::StrobeLines, 5},
-    {GalDelayMs, GalSerialEraseWidth}, {GalRegisters::StrobeLines, 1}, {GalRegisters::ModeLines, 5},
-    {GalRegisters::LoadLines, 0},
+    {GalRegisters::ModeLines, 31}, {GalRegisters::StrobeLines, 7}, {GalRegisters::ControlLines, 5},
+    {GalDelayMs, GalSerialEraseWidth}, {GalRegisters::ControlLines, 1}, {GalRegisters::ModeLines, 5},
+    {GalRegisters::StrobeLines, 0},
 };
 // clang-format on
 

@@ -113,15 +113,15 @@ int FixedBit(int plane, int a, int i)
 void Gal6001PowerDown(int vcc)
 {
     WriteReg(Reg::ModeLines, 0);
-    WriteReg(Reg::StrobeLines, 3);
+    WriteReg(Reg::ControlLines, 3);
     WriteReg(Reg::SerialLines, 0);
-    WriteReg(Reg::LoadLines, 5);
+    WriteReg(Reg::StrobeLines, 5);
     SetVoltage(DacVppEven, 50);
     SwitchVppPin(kVppPin, 0);
-    WriteReg(Reg::LoadLines, 1);
+    WriteReg(Reg::StrobeLines, 1);
     Link.DelayUsOp(10);
     SwitchVcc(0, vcc);
-    WriteReg(Reg::StrobeLines, 2);
+    WriteReg(Reg::ControlLines, 2);
     Link.DelayUsOp(100);
     ConnectGround(1);
 }
@@ -147,7 +147,7 @@ int Gal6001ShiftRow(int a, int plane, int mode)
         Gal6001ProgramPulse();
     GalLoadStrobe(4, 5);
     for (int i = 0; i < positions; ++i) {
-        Step.ChipData = ReadReg(Reg::Outputs) & 1;
+        Step.ChipData = ReadReg(Reg::DataOut) & 1;
         Gal6001ClockBit(0);
         const uint32_t fuse = Gal6001FuseOf(plane, a, i);
         if (fuse != NoFuse)
@@ -221,14 +221,14 @@ int Gal6001PowerUp(int vcc, int mode)
     Step.ReportEachFuse = mode == ModeProgram ? 0 : 1;
     RaiseReadLevel(vcc, vcc, true);
     Link.DelayUsOp(100);
-    WriteReg(Reg::StrobeLines, 1);
+    WriteReg(Reg::ControlLines, 1);
 
     ClearGalPes(s);
     for (int i = 0; i < Gal6001RowPositions; ++i)
         Gal6001ClockBit(FixedBit(Gal6001SignaturePlane, kSignatureAddress, i) == 1);
     GalLoadStrobe(4, 5);
     for (int i = 0; i < Gal6001RowPositions; ++i) {
-        Step.ChipData = ReadReg(Reg::Outputs) & 1;
+        Step.ChipData = ReadReg(Reg::DataOut) & 1;
         if (i >= kSignatureFirst && i <= kSignatureLast)
             StoreGalPesBit(s, kSignatureValues, i - kSignatureFirst, Step.ChipData);
         Gal6001ClockBit(0);
@@ -285,28 +285,28 @@ int Gal6001Erase()
     if (Gal6001PowerUp(power.Vcc(), ModeProgram) == -1)
         return -1;
     WriteReg(Reg::ModeLines, 63);
-    WriteReg(Reg::LoadLines, 6);
-    WriteReg(Reg::LoadLines, 7);
-    WriteReg(Reg::StrobeLines, 5);
+    WriteReg(Reg::StrobeLines, 6);
+    WriteReg(Reg::StrobeLines, 7);
+    WriteReg(Reg::ControlLines, 5);
     Link.DelayMsOp(static_cast<uint32_t>(s.EraseTime));
-    WriteReg(Reg::StrobeLines, 1);
-    WriteReg(Reg::LoadLines, 0);
+    WriteReg(Reg::ControlLines, 1);
+    WriteReg(Reg::StrobeLines, 0);
     WriteReg(Reg::ModeLines, 0);
 
     if (Device.Variant == 0 && s.GalPes[PesAlgorithmCodeByte] != 5) {
         power.Down();
         ConnectGround(1);
         Link.DelayMsOp(10);
-        WriteReg(Reg::StrobeLines, 2);
+        WriteReg(Reg::ControlLines, 2);
         SwitchVcc(1, Step.StepVcc);
         // The power-down switches the operation level off again, as the first did.
         power.On(power.Vcc());
-        WriteReg(Reg::StrobeLines, 3);
-        WriteReg(Reg::LoadLines, 1);
+        WriteReg(Reg::ControlLines, 3);
+        WriteReg(Reg::StrobeLines, 1);
         RaiseReadLevel(0, 0, false);
         Link.DelayUsOp(10);
         RampVoltageUp(DacVppEven, 120, s.ChosenVpp, 1, 1000);
-        WriteReg(Reg::StrobeLines, 1);
+        WriteReg(Reg::ControlLines, 1);
         if ((s.GalPes[0] & 0x7F) < kCounterMax)
             s.GalPes[0] += 1;
         Gal6001ShiftRow(kSignatureAddress, Gal6001SignaturePlane, ModeProgram);

@@ -55,17 +55,17 @@ void GalClockBit(int bit)
 
 void GalProgramPulse(int regBefore, int regAfter, int width)
 {
-    WriteReg(Reg::LoadLines, regBefore);
-    WriteReg(Reg::StrobeLines, 5);
+    WriteReg(Reg::StrobeLines, regBefore);
+    WriteReg(Reg::ControlLines, 5);
     Link.DelayMsOp(static_cast<uint32_t>(width));
-    WriteReg(Reg::StrobeLines, 1);
-    WriteReg(Reg::LoadLines, regAfter);
+    WriteReg(Reg::ControlLines, 1);
+    WriteReg(Reg::StrobeLines, regAfter);
 }
 
 void GalLoadStrobe(int low, int high)
 {
-    WriteReg(Reg::LoadLines, low);
-    WriteReg(Reg::LoadLines, high);
+    WriteReg(Reg::StrobeLines, low);
+    WriteReg(Reg::StrobeLines, high);
 }
 
 void RunGalRegSequence(std::span<const GalRegWrite> steps)
@@ -89,26 +89,26 @@ void GalPowerOn(int prepareVcc, int switchVcc, int reg2)
     SetVoltages(0, 50, 0, 0);
     ConnectGround(1);
     Link.DelayMsOp(100);
-    WriteReg(Reg::StrobeLines, 2);
+    WriteReg(Reg::ControlLines, 2);
     SwitchVcc(1, switchVcc);
-    WriteReg(Reg::StrobeLines, 3);
-    WriteReg(Reg::LoadLines, reg2);
+    WriteReg(Reg::ControlLines, 3);
+    WriteReg(Reg::StrobeLines, reg2);
 }
 
 void GalPowerOff(const GalPowerDownSteps& steps, int vcc)
 {
-    WriteReg(Reg::StrobeLines, 3);
+    WriteReg(Reg::ControlLines, 3);
     WriteReg(Reg::SerialLines, 0);
-    WriteReg(Reg::LoadLines, steps.Reg2);
+    WriteReg(Reg::StrobeLines, steps.Reg2);
     if (steps.ClockHigh)
         WriteReg(Reg::SerialLines, 1);
     SetVoltage(DacVppEven, 50);
     SwitchVppPin(steps.VppPin, 0);
     if (steps.ClearReg0)
         WriteReg(Reg::ModeLines, 0);
-    WriteReg(Reg::LoadLines, 0);
+    WriteReg(Reg::StrobeLines, 0);
     SwitchVcc(0, vcc);
-    WriteReg(Reg::StrobeLines, 2);
+    WriteReg(Reg::ControlLines, 2);
     Link.DelayUsOp(100);
     ConnectGround(1);
 }

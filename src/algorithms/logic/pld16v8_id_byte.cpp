@@ -104,7 +104,7 @@ void SelectRow(int address)
 
 void ReadByte()
 {
-    Step.ChipData = ReadReg(Reg::Outputs);
+    Step.ChipData = ReadReg(Reg::DataOut);
 }
 
 void Strobe(const IdByteMember& m, int code, int width)
@@ -112,9 +112,9 @@ void Strobe(const IdByteMember& m, int code, int width)
     WriteReg(Reg::ModeLines, code);
     if (m.StrobeWait)
         Link.DelayUsOp(30);
-    WriteReg(Reg::StrobeLines, 7);
+    WriteReg(Reg::ControlLines, 7);
     Link.DelayMsOp(static_cast<uint32_t>(width));
-    WriteReg(Reg::StrobeLines, 3);
+    WriteReg(Reg::ControlLines, 3);
 }
 
 void ShiftZeros()
@@ -131,9 +131,9 @@ void ApplyLevel16V8(int vcc, int level)
     SetVoltages(0, 0, 50, 0);
     ConnectGround(1);
     Link.DelayMsOp(100);
-    WriteReg(Reg::StrobeLines, 2);
+    WriteReg(Reg::ControlLines, 2);
     SwitchVcc(1, vcc);
-    WriteReg(Reg::StrobeLines, 3);
+    WriteReg(Reg::ControlLines, 3);
     Link.DelayMsOp(1);
     SwitchVccPin(kLevelPin16V8, 1);
     SetVoltage(DacVccOdd, level);
@@ -147,16 +147,16 @@ void Power20V8(int vcc)
     SetVoltages(50, 50, 0, 0);
     ConnectGround(1);
     Link.DelayMsOp(100);
-    WriteReg(Reg::StrobeLines, 2);
+    WriteReg(Reg::ControlLines, 2);
     SwitchVcc(1, vcc);
-    WriteReg(Reg::StrobeLines, 3);
+    WriteReg(Reg::ControlLines, 3);
     Link.DelayMsOp(1);
 }
 
 void PowerDown(const IdByteMember& m, int vcc)
 {
     WriteReg(Reg::ModeLines, 0);
-    WriteReg(Reg::StrobeLines, 3);
+    WriteReg(Reg::ControlLines, 3);
     WriteReg(Reg::SerialLines, 0);
     if (m.IdFromRow58) {
         SetVoltage(DacVccOdd, 50);
@@ -166,7 +166,7 @@ void PowerDown(const IdByteMember& m, int vcc)
         SwitchVppPin(kLevelPin20V8, 0);
     }
     SwitchVcc(0, vcc);
-    WriteReg(Reg::StrobeLines, 2);
+    WriteReg(Reg::ControlLines, 2);
     Link.DelayMsOp(1);
 }
 

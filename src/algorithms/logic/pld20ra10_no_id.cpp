@@ -53,8 +53,8 @@ auto Pld20RA10NoIdPower(int mode)
     if (mode == ModeProgram)
         SetVoltage(DacVppEven, kProgramLevel);
     Link.DelayUsOp(100);
-    WriteReg(Reg::LoadLines, 5);
-    WriteReg(Reg::StrobeLines, 1);
+    WriteReg(Reg::StrobeLines, 5);
+    WriteReg(Reg::ControlLines, 1);
     return power;
 }
 
@@ -66,7 +66,7 @@ int Pld20RA10NoIdRun(int mode)
         WriteReg(Reg::ModeLines, r);
         GalLoadStrobe(4, 5);
         for (int j = 0; j < Pld20RA10NoIdPositions(r); ++j) {
-            Step.ChipData = ReadReg(Reg::Outputs);
+            Step.ChipData = ReadReg(Reg::DataOut);
             GalClockBit(Step.ChipData);
             const uint32_t fuse = Pld20RA10NoIdFuse(r, j);
             if (fuse > Pld20RA10NoIdLastFuse)
@@ -103,12 +103,12 @@ int Pld20RA10NoIdErase()
 {
     const auto power = Pld20RA10NoIdPower(ModeProgram);
     WriteReg(Reg::ModeLines, kEraseAddress);
-    WriteReg(Reg::LoadLines, 7);
+    WriteReg(Reg::StrobeLines, 7);
     WriteReg(Reg::SerialLines, 2);
-    WriteReg(Reg::StrobeLines, 5);
+    WriteReg(Reg::ControlLines, 5);
     Link.DelayMsOp(kPulseWidth);
-    WriteReg(Reg::StrobeLines, 1);
-    WriteReg(Reg::LoadLines, 5);
+    WriteReg(Reg::ControlLines, 1);
+    WriteReg(Reg::StrobeLines, 5);
     WriteReg(Reg::SerialLines, 0);
     return 1;
 }

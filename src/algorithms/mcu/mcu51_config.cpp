@@ -73,13 +73,13 @@ void Mcu51ConfigPowerUp(int vcc)
     SetVoltages(0, 0, 0, 0);
     WriteReg(Reg::AddressLow, 0x00);
     WriteReg(Reg::AddressHigh, 0x00);
-    WriteReg(Reg::ModeCode, CodeRead);
-    WriteReg(Reg::Engine, 0xCB);
+    WriteReg(Reg::Mode, CodeRead);
+    WriteReg(Reg::PulseLines, 0xCB);
     SwitchVcc(1, vcc);
-    WriteReg(Reg::Engine, 0xD9);
+    WriteReg(Reg::PulseLines, 0xD9);
     SwitchGroundPin(GroundPin, 1);
     Link.DelayUsOp(100);
-    WriteReg(Reg::Engine, 0xDD);
+    WriteReg(Reg::PulseLines, 0xDD);
 }
 
 void Mcu51ConfigPowerDown(int vcc)
@@ -98,18 +98,18 @@ auto Mcu51ConfigPower(int mode)
 void Mcu51ConfigPulses()
 {
     SwitchVpp(1, DeviceVpp());
-    WriteReg(Reg::Engine, 0x5D);
-    Mcu51PulseTrain(Reg::Engine, 0x7D, 0x5D, BurstPulses, PulseUs);
-    WriteReg(Reg::Engine, 0xDD);
+    WriteReg(Reg::PulseLines, 0x5D);
+    Mcu51PulseTrain(Reg::PulseLines, 0x7D, 0x5D, BurstPulses, PulseUs);
+    WriteReg(Reg::PulseLines, 0xDD);
     SwitchVpp(0, RestLevel);
 }
 
 bool Mcu51ConfigProgramByte()
 {
     return RetryUntilRight(ByteTries, [] {
-        WriteReg(Reg::ModeCode, CodeProgram);
+        WriteReg(Reg::Mode, CodeProgram);
         Mcu51ConfigPulses();
-        WriteReg(Reg::ModeCode, CodeRead);
+        WriteReg(Reg::Mode, CodeRead);
         Step.ChipData = ReadReg(Reg::Data);
         return Step.ChipData == Step.BufferData;
     });
@@ -150,7 +150,7 @@ int Mcu51ConfigRun(int mode)
 int Mcu51ConfigProgramEncryption()
 {
     const auto power = Mcu51ConfigPower(ModeProgram);
-    WriteReg(Reg::ModeCode, CodeEncryption);
+    WriteReg(Reg::Mode, CodeEncryption);
     for (int i = 0; i < kEncTableBytes; ++i) {
         ReportProgress(static_cast<uint32_t>(i));
         const uint8_t key = Encryption.EncTable[static_cast<size_t>(i)];
@@ -165,7 +165,7 @@ int Mcu51ConfigProgramEncryption()
 int Mcu51ConfigSecure()
 {
     const auto power = Mcu51ConfigPower(ModeProgram);
-    WriteReg(Reg::ModeCode, CodeLockBit);
+    WriteReg(Reg::Mode, CodeLockBit);
     Step.BufferData = 0xFF;
     WriteReg(Reg::Data, 0xFF);
     const int lockBits = Encryption.SecMode == SecLockBits123 ? 3 : Encryption.SecMode == SecLockBits12 ? 2 : 1;
@@ -179,7 +179,7 @@ int Mcu51ConfigSecure()
 int Mcu51ConfigReadSignature()
 {
     const auto power = Mcu51ConfigPower(ModeRead);
-    WriteReg(Reg::ModeCode, CodeSignature);
+    WriteReg(Reg::Mode, CodeSignature);
     for (const SignatureRow& row : SignatureRows) {
         WriteReg(Reg::AddressLow, row.address);
         LogMessage(row.format, ReadReg(Reg::Data));
@@ -190,7 +190,7 @@ int Mcu51ConfigReadSignature()
         *configBytes[i] = ReadReg(Reg::Data);
         LogMessage("Config %d     : %02Xh", i, *configBytes[i]);
     }
-    WriteReg(Reg::ModeCode, CodeLockState);
+    WriteReg(Reg::Mode, CodeLockState);
     WriteReg(Reg::AddressLow, 0x00);
     const int state = ReadReg(Reg::Data) & 0x07;
     for (const LockStateRow& row : LockStateRows)
@@ -202,7 +202,7 @@ int Mcu51ConfigReadSignature()
 int Mcu51ConfigProgramConfig()
 {
     auto power = Mcu51ConfigPower(ModeProgram);
-    WriteReg(Reg::ModeCode, CodeConfig);
+    WriteReg(Reg::Mode, CodeConfig);
     WriteReg(Reg::AddressLow, ConfigAddress0);
     WriteReg(Reg::Data, Encryption.ConfigByte0 & 0xFF);
     Mcu51ConfigPulses();

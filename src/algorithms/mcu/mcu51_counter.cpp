@@ -54,19 +54,19 @@ void Mcu51CounterPowerUp(int vcc)
     ConnectGround(1);
     SetVoltages(0, 0, 0, 0);
     Link.DelayMsOp(100);
-    WriteReg(Reg::Lines, 0x07);
-    WriteReg(Reg::Clock, 0x01);
+    WriteReg(Reg::ResetLines, 0x07);
+    WriteReg(Reg::AddressClock, 0x01);
     SwitchVcc(1, vcc);
     Link.DelayMsOp(11);
-    WriteReg(Reg::Lines, 0x03);
-    WriteReg(Reg::Pulse, 0x03);
-    WriteReg(Reg::Clock, 0x00);
+    WriteReg(Reg::ResetLines, 0x03);
+    WriteReg(Reg::PulseLines, 0x03);
+    WriteReg(Reg::AddressClock, 0x00);
     s.ClockLevel = 0;
 }
 
 void Mcu51CounterPowerDown(int vcc)
 {
-    WriteReg(Reg::Lines, 0x07);
+    WriteReg(Reg::ResetLines, 0x07);
     SwitchVcc(0, vcc);
     ResetProgrammer();
 }
@@ -82,7 +82,7 @@ void Mcu51CounterClockAddress()
 {
     Link.DelayUsOp(10);
     S().ClockLevel ^= 1;
-    WriteReg(Reg::Clock, S().ClockLevel);
+    WriteReg(Reg::AddressClock, S().ClockLevel);
 }
 
 void Mcu51CounterReadByte()
@@ -94,18 +94,18 @@ void Mcu51CounterReadByte()
 void Mcu51CounterPulses(int n)
 {
     WriteReg(Reg::Data, Step.BufferData);
-    WriteReg(Reg::Lines, 0x01);
+    WriteReg(Reg::ResetLines, 0x01);
     SwitchSupply(DacVppOdd, VppPin, 1, DeviceVpp());
-    Mcu51PulseTrain(Reg::Pulse, 0x0B, 0x03, n, static_cast<uint32_t>(Device.PulseWidth));
+    Mcu51PulseTrain(Reg::PulseLines, 0x0B, 0x03, n, static_cast<uint32_t>(Device.PulseWidth));
     SwitchSupply(DacVppOdd, VppPin, 0, RestLevel);
-    WriteReg(Reg::Lines, 0x03);
+    WriteReg(Reg::ResetLines, 0x03);
 }
 
 bool Mcu51CounterProgramByte()
 {
-    WriteReg(Reg::ModeCode, CodeProgram);
+    WriteReg(Reg::Mode, CodeProgram);
     Mcu51CounterPulses(Device.PulseCount);
-    WriteReg(Reg::ModeCode, CodeRead);
+    WriteReg(Reg::Mode, CodeRead);
     Mcu51CounterReadByte();
     return Step.ChipData == Step.BufferData;
 }
@@ -115,7 +115,7 @@ bool Mcu51CounterProgramByte()
 int Mcu51CounterProgram()
 {
     const auto power = Mcu51CounterPower(ModeProgram);
-    WriteReg(Reg::ModeCode, CodeProgram);
+    WriteReg(Reg::Mode, CodeProgram);
     return ProgramPass([](uint32_t, bool) {
         if (Step.BufferData != 0xFF && !Mcu51CounterProgramByte())
             return -1;
@@ -127,7 +127,7 @@ int Mcu51CounterProgram()
 int Mcu51CounterRun(int mode)
 {
     const auto power = Mcu51CounterPower(mode);
-    WriteReg(Reg::ModeCode, CodeRead);
+    WriteReg(Reg::Mode, CodeRead);
     return ReadPass(mode, [](uint32_t address, bool) {
         Mcu51CounterReadByte();
         Mcu51CounterClockAddress();
@@ -138,7 +138,7 @@ int Mcu51CounterRun(int mode)
 int Mcu51CounterProgramEncryption()
 {
     const auto power = Mcu51CounterPower(ModeProgram);
-    WriteReg(Reg::ModeCode, CodeEncryption);
+    WriteReg(Reg::Mode, CodeEncryption);
     for (int i = 0; i < UsedEncSize(); ++i) {
         ReportProgress(static_cast<uint32_t>(i));
         Step.BufferData = Encryption.EncTable[static_cast<size_t>(i)];
@@ -153,11 +153,11 @@ int Mcu51CounterSecure()
 {
     const auto power = Mcu51CounterPower(ModeProgram);
     Step.BufferData = 0xFF;
-    WriteReg(Reg::ModeCode, CodeLockBit1);
+    WriteReg(Reg::Mode, CodeLockBit1);
     Mcu51CounterPulses(Device.PulseCount);
     // The chip has two lock bits: the third level acts as the second.
     if (Encryption.SecMode != SecLockBit1) {
-        WriteReg(Reg::ModeCode, CodeLockBit2);
+        WriteReg(Reg::Mode, CodeLockBit2);
         Mcu51CounterPulses(Device.PulseCount);
     }
     return 1;

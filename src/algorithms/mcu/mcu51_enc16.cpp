@@ -47,8 +47,8 @@ constexpr int SecurityBit2 = 0x40;
 
 void Mcu51Enc16SetMode(int deviceMode)
 {
-    WriteReg(Reg::ModeA, ModeRegisterA[deviceMode]);
-    WriteReg(Reg::ModeB, ModeRegisterB[deviceMode]);
+    WriteReg(Reg::DeviceMode, ModeRegisterA[deviceMode]);
+    WriteReg(Reg::SecuritySelect, ModeRegisterB[deviceMode]);
     WriteReg(Reg::Lines, 0x73);
     Link.DelayUsOp(100);
     WriteReg(Reg::Lines, 0x63);
@@ -62,7 +62,7 @@ void Mcu51Enc16PowerUp(int vcc, int deviceMode)
     ConnectGround(1);
     SetVoltages(RestLevel, RestLevel, RestLevel, 0);
     Link.DelayMsOp(100);
-    WriteReg(Reg::ModeB, 0xFC);
+    WriteReg(Reg::SecuritySelect, 0xFC);
     WriteReg(Reg::Lines, 0x47);
     SwitchVcc(1, vcc);
     if (Device.Variant == 1) {

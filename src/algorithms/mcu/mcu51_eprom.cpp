@@ -39,7 +39,7 @@ void Mcu51EpromPowerUp(int vcc)
     ConnectGround(1);
     SetVoltages(0, 0, 0, 0);
     Link.DelayMsOp(100);
-    WriteReg(Reg::Outputs, 0xFF);
+    WriteReg(Reg::Strobe, 0xFF);
     WriteReg(Reg::Lines, 0x43);
     WriteReg(Reg::Engine, 0x0C);
     SwitchGroundPin(GroundPin, 1);
@@ -50,7 +50,7 @@ void Mcu51EpromPowerUp(int vcc)
 
 void Mcu51EpromPowerDown(int vcc)
 {
-    WriteReg(Reg::Outputs, 0xFF);
+    WriteReg(Reg::Strobe, 0xFF);
     SwitchVppPin(VppPin, 0);
     Link.DelayUsOp(50);
     SwitchVcc(0, vcc);
@@ -66,10 +66,10 @@ auto Mcu51EpromPower(int mode)
 
 void Mcu51EpromReadByte()
 {
-    WriteReg(Reg::Outputs, 0xFE);
+    WriteReg(Reg::Strobe, 0xFE);
     Link.DelayUsOp(10);
     Step.ChipData = ReadReg(Reg::Data);
-    WriteReg(Reg::Outputs, 0xFF);
+    WriteReg(Reg::Strobe, 0xFF);
     Link.DelayUsOp(10);
 }
 
@@ -102,7 +102,7 @@ bool Mcu51EpromProgramByte()
 int Mcu51EpromProgram()
 {
     const auto power = Mcu51EpromPower(ModeProgram);
-    WriteReg(Reg::ModeCode, CodeProgram);
+    WriteReg(Reg::Mode, CodeProgram);
     return ProgramPass([](uint32_t address, bool) {
         WriteReg(Reg::AddressHigh, (address >> 8) & 0xFF);
         WriteReg(Reg::AddressLow, address & 0xFF);
@@ -114,7 +114,7 @@ int Mcu51EpromProgram()
 int Mcu51EpromRun(int mode)
 {
     const auto power = Mcu51EpromPower(mode);
-    WriteReg(Reg::ModeCode, CodeRead);
+    WriteReg(Reg::Mode, CodeRead);
     return ReadPass(mode, [](uint32_t address, bool) {
         WriteReg(Reg::AddressLow, address & 0xFF);
         WriteReg(Reg::AddressHigh, (address >> 8) & 0xFF);
@@ -125,7 +125,7 @@ int Mcu51EpromRun(int mode)
 int Mcu51EpromSecure()
 {
     const auto power = Mcu51EpromPower(ModeProgram);
-    WriteReg(Reg::ModeCode, CodeLock);
+    WriteReg(Reg::Mode, CodeLock);
     WriteReg(Reg::Data, 0xFF);
     Mcu51EpromPulse();
     return 1;

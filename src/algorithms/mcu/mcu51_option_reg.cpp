@@ -91,7 +91,7 @@ int Mcu51OptionRegPowerUp(int vcc)
     s.ControlBase = Device.Variant == 1 ? 0x00 : 0x02;
     ConnectGround(1);
     SetVoltages(RestLevel, 0, 0, 0);
-    WriteReg(Reg::Outputs, 0xFF);
+    WriteReg(Reg::Strobe, 0xFF);
     WriteReg(Reg::Lines, s.ControlBase | 0x04);
     WriteReg(Reg::Engine, 0x0C);
     Link.DelayMsOp(100);
@@ -123,12 +123,12 @@ auto Mcu51OptionRegPower(int mode)
 // Every read leaves the mode at program.
 void Mcu51OptionRegReadByte()
 {
-    WriteReg(Reg::ModeCode, CodeRead);
-    WriteReg(Reg::Outputs, 0xFE);
+    WriteReg(Reg::Mode, CodeRead);
+    WriteReg(Reg::Strobe, 0xFE);
     Link.DelayUsOp(20);
     Step.ChipData = ReadReg(Reg::Data);
-    WriteReg(Reg::Outputs, 0xFF);
-    WriteReg(Reg::ModeCode, CodeProgram);
+    WriteReg(Reg::Strobe, 0xFF);
+    WriteReg(Reg::Mode, CodeProgram);
     Link.DelayUsOp(10);
 }
 
@@ -164,7 +164,7 @@ void WriteAddress(uint32_t address)
 int Mcu51OptionRegProgram()
 {
     const auto power = Mcu51OptionRegPower(ModeProgram);
-    WriteReg(Reg::ModeCode, CodeProgram);
+    WriteReg(Reg::Mode, CodeProgram);
     return ProgramPass([](uint32_t address, bool) {
         WriteAddress(address);
         WriteReg(Reg::Data, Step.BufferData);
@@ -175,7 +175,7 @@ int Mcu51OptionRegProgram()
 int Mcu51OptionRegRun(int mode)
 {
     const auto power = Mcu51OptionRegPower(mode);
-    WriteReg(Reg::ModeCode, CodeRead);
+    WriteReg(Reg::Mode, CodeRead);
     return ReadPass(mode, [](uint32_t address, bool) {
         WriteAddress(address);
         Mcu51OptionRegReadByte();
@@ -186,7 +186,7 @@ int Mcu51OptionRegRun(int mode)
 int Mcu51OptionRegProgramEncryption()
 {
     const auto power = Mcu51OptionRegPower(ModeProgram);
-    WriteReg(Reg::ModeCode, CodeEncryption);
+    WriteReg(Reg::Mode, CodeEncryption);
     for (int i = 0; i < UsedEncSize(); ++i) {
         ReportProgress(static_cast<uint32_t>(i));
         const uint8_t key = Encryption.EncTable[static_cast<size_t>(i)];
@@ -203,26 +203,26 @@ int Mcu51OptionRegSecure()
     Step.BufferData = 0xFF;
     const auto power = Mcu51OptionRegPower(ModeProgram);
     WriteReg(Reg::Data, 0xFF);
-    WriteReg(Reg::ModeCode, CodeLockBit1);
+    WriteReg(Reg::Mode, CodeLockBit1);
     Mcu51OptionRegPulses(FixedPulses);
     if (Encryption.SecMode != SecLockBit1) {
-        WriteReg(Reg::ModeCode, CodeLockBits23);
+        WriteReg(Reg::Mode, CodeLockBits23);
         Mcu51OptionRegPulses(FixedPulses);
     }
     if (Encryption.SecMode == SecLockBits123) {
-        WriteReg(Reg::ModeCode, CodeLockBits23);
-        WriteReg(Reg::Outputs, 0x00);
+        WriteReg(Reg::Mode, CodeLockBits23);
+        WriteReg(Reg::Strobe, 0x00);
         Mcu51OptionRegPulses(FixedPulses);
     }
-    WriteReg(Reg::Outputs, 0xFF);
+    WriteReg(Reg::Strobe, 0xFF);
     return 1;
 }
 
 int Mcu51OptionRegReadSignature()
 {
     const auto power = Mcu51OptionRegPower(ModeRead);
-    WriteReg(Reg::ModeCode, CodeSignature);
-    WriteReg(Reg::Outputs, 0xFE);
+    WriteReg(Reg::Mode, CodeSignature);
+    WriteReg(Reg::Strobe, 0xFE);
     for (const SignatureRow& row : SignatureRows) {
         WriteReg(Reg::AddressLow, row.address);
         const int value = ReadReg(Reg::Data);
@@ -230,14 +230,14 @@ int Mcu51OptionRegReadSignature()
         if (row.address == OptionRegisterAddress)
             Encryption.OptionRegister = value;
     }
-    WriteReg(Reg::Outputs, 0xFF);
+    WriteReg(Reg::Strobe, 0xFF);
     return 1;
 }
 
 int Mcu51OptionRegProgramOption()
 {
     auto power = Mcu51OptionRegPower(ModeProgram);
-    WriteReg(Reg::ModeCode, CodeOption);
+    WriteReg(Reg::Mode, CodeOption);
     WriteReg(Reg::Data, Encryption.OptionRegister & 0xFF);
     WriteReg(Reg::AddressLow, OptionRegisterAddress);
     Mcu51OptionRegPulses(FixedPulses);

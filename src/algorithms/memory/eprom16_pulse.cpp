@@ -22,10 +22,10 @@ using namespace eprom;
 
 // Registers of the eprom16p image.
 constexpr int kRegAddressLow = 0;
-constexpr int kRegAddressHigh = 1;
-constexpr int kRegOutputs = 3; // bit 1: /OE
-constexpr int kRegStrobe = 4;  // 05h the program strobe
-constexpr int kRegDataLow = 6; // data to program; a read cycle while the outputs are on
+constexpr int kRegAddressMid = 1;
+constexpr int kRegOutputLines = 3; // bit 1: /OE
+constexpr int kRegStrobeLines = 4; // 05h the program strobe
+constexpr int kRegDataLow = 6;     // data to program; a read cycle while the outputs are on
 constexpr int kRegDataHigh = 7;
 // Values of registers 3 and 4.
 constexpr int kIdle = 0x03;
@@ -40,8 +40,8 @@ void Eprom16PulsePowerUp(int vcc)
 {
     Step.BlankWordValue = 0x0000;
     PowerSocket(vcc, 0);
-    WriteReg(kRegOutputs, kIdle);
-    WriteReg(kRegStrobe, kIdle);
+    WriteReg(kRegOutputLines, kIdle);
+    WriteReg(kRegStrobeLines, kIdle);
     SwitchVcc(kOn, vcc);
     Link.DelayMsOp(100);
     SwitchVpp(kOn, DeviceVpp());
@@ -50,24 +50,24 @@ void Eprom16PulsePowerUp(int vcc)
 void Eprom16PulsePowerDown(int vcc)
 {
     SwitchVpp(kOff, 0);
-    WriteReg(kRegStrobe, kIdle);
+    WriteReg(kRegStrobeLines, kIdle);
     SwitchVcc(kOff, vcc);
     ConnectGround(kOff);
 }
 
 void Eprom16PulsePulse(uint32_t width)
 {
-    WriteReg(kRegStrobe, kPulse);
+    WriteReg(kRegStrobeLines, kPulse);
     Wait(width);
 }
 
 void Eprom16PulseReadWord()
 {
-    WriteReg(kRegStrobe, kIdle);
-    WriteReg(kRegOutputs, kRead);
+    WriteReg(kRegStrobeLines, kIdle);
+    WriteReg(kRegOutputLines, kRead);
     Step.ChipData = ReadReg(kRegDataLow);
     Step.ChipData += 256 * ReadReg(kRegDataHigh);
-    WriteReg(kRegOutputs, kIdle);
+    WriteReg(kRegOutputLines, kIdle);
 }
 
 void Eprom16PulseSetData()
@@ -111,7 +111,7 @@ int Eprom16PulseExtraWord(int mode)
 void Eprom16PulseAddress(uint32_t a, bool first)
 {
     if (HighByteDue(a, first))
-        WriteReg(kRegAddressHigh, Bits(a, 8));
+        WriteReg(kRegAddressMid, Bits(a, 8));
     WriteReg(kRegAddressLow, Bits(a, 0));
 }
 

@@ -27,12 +27,12 @@ namespace {
 using namespace eprom;
 
 // Registers of the eprom8v image.
-constexpr int kRegAddressLow = 0;  // A0-A7, or the high bits for the latch
-constexpr int kRegAddressHigh = 1; // A8-A15, or the bits for the latch
-constexpr int kRegData = 3;        // data to program; a read cycle while the outputs are on
-constexpr int kRegOutputs = 4;     // bit 1: /OE
-constexpr int kRegStrobe = 5;      // 05h the program strobe
-constexpr int kRegLatch = 6;       // bit 0 falling: the latch takes registers 0 and 1
+constexpr int kRegAddressLow = 0;   // A0-A7, or the high bits for the latch
+constexpr int kRegAddressMid = 1;   // A8-A15, or the bits for the latch
+constexpr int kRegData = 3;         // data to program; a read cycle while the outputs are on
+constexpr int kRegOutputLines = 4;  // bit 1: /OE
+constexpr int kRegStrobeLines = 5;  // 05h the program strobe
+constexpr int kRegAddressLatch = 6; // bit 0 falling: the latch takes registers 0 and 1
 // Values of registers 4 and 5.
 constexpr int kIdle = 0x03;
 constexpr int kRead = 0x01;
@@ -77,10 +77,10 @@ void Eprom8VariantPowerUp(const EpromVariantRow& row, int vcc, int mode)
 {
     Step.BlankValue = 0x00;
     PowerSocket(vcc, 0);
-    WriteReg(kRegOutputs, kIdle);
-    WriteReg(kRegStrobe, kIdle);
+    WriteReg(kRegOutputLines, kIdle);
+    WriteReg(kRegStrobeLines, kIdle);
     if (row.HighAddressMode == 0)
-        WriteReg(kRegLatch, 0x01);
+        WriteReg(kRegAddressLatch, 0x01);
     SwitchVcc(kOn, vcc);
     Link.DelayMsOp(100);
     if (SpecialCheckMode(row, mode))
@@ -95,7 +95,7 @@ void Eprom8VariantPowerDown(const EpromVariantRow& row, int mode, int vcc)
         SwitchSupply(SpecialPinChannel(row), row.SpecialPin, kOff, DeviceVpp());
     else
         SwitchVpp(kOff, 0);
-    WriteReg(kRegStrobe, kIdle);
+    WriteReg(kRegStrobeLines, kIdle);
     SwitchVcc(kOff, vcc);
     ConnectGround(kOff);
 }
@@ -110,8 +110,8 @@ auto Eprom8VariantPower(const EpromVariantRow& row, int mode)
 
 void Eprom8VariantLatchStrobe()
 {
-    WriteReg(kRegLatch, 0x01);
-    WriteReg(kRegLatch, 0x00);
+    WriteReg(kRegAddressLatch, 0x01);
+    WriteReg(kRegAddressLatch, 0x00);
 }
 
 // The address bits above A7, at each 256-byte boundary and at the pass's first
@@ -120,24 +120,24 @@ void Eprom8VariantAddress(const EpromVariantRow& row, uint32_t a, bool first)
 {
     if (HighByteDue(a, first)) {
         switch (row.HighAddressMode) {
-        case 0: WriteReg(kRegAddressHigh, Bits(a, 8)); break;
+        case 0: WriteReg(kRegAddressMid, Bits(a, 8)); break;
         case 1:
             WriteReg(kRegAddressLow, Bits(a, 8));
             Eprom8VariantLatchStrobe();
             break;
         case 2:
             if ((a & 0x3FFF) == 0 || first) {
-                WriteReg(kRegAddressHigh, Bits(a, 10));
+                WriteReg(kRegAddressMid, Bits(a, 10));
                 Eprom8VariantLatchStrobe();
             }
-            WriteReg(kRegAddressHigh, Bits(a, 8));
+            WriteReg(kRegAddressMid, Bits(a, 8));
             break;
         case 3:
             if ((a & 0x3FF) == 0 || first) {
-                WriteReg(kRegAddressHigh, static_cast<int>(((a >> 10) & 1) << 1 | ((a >> 11) & 1)));
+                WriteReg(kRegAddressMid, static_cast<int>(((a >> 10) & 1) << 1 | ((a >> 11) & 1)));
                 Eprom8VariantLatchStrobe();
             }
-            WriteReg(kRegAddressHigh, Bits(a, 8));
+            WriteReg(kRegAddressMid, Bits(a, 8));
             break;
         default: break;
         }
@@ -147,16 +147,16 @@ void Eprom8VariantAddress(const EpromVariantRow& row, uint32_t a, bool first)
 
 void Eprom8VariantPulse(uint32_t width)
 {
-    WriteReg(kRegStrobe, kPulse);
+    WriteReg(kRegStrobeLines, kPulse);
     Wait(width);
 }
 
 void Eprom8VariantRead()
 {
-    WriteReg(kRegStrobe, kIdle);
-    WriteReg(kRegOutputs, kRead);
+    WriteReg(kRegStrobeLines, kIdle);
+    WriteReg(kRegOutputLines, kRead);
     Step.ChipData = ReadReg(kRegData);
-    WriteReg(kRegOutputs, kIdle);
+    WriteReg(kRegOutputLines, kIdle);
 }
 
 // Every byte is pulsed, 00h included.
@@ -189,12 +189,12 @@ int Eprom8VariantSpecialBlankCheck(const EpromVariantRow& row)
 {
     const auto power = Eprom8VariantPower(row, ModeBlankCheck);
     if (row.HighAddressMode == 0)
-        WriteReg(kRegLatch, 0x00);
+        WriteReg(kRegAddressLatch, 0x00);
     return AddressPass([&row](uint32_t a, bool first) {
         Eprom8VariantAddress(row, a, first);
-        WriteReg(kRegOutputs, kRead);
+        WriteReg(kRegOutputLines, kRead);
         const int firstRead = ReadReg(kRegData);
-        WriteReg(kRegOutputs, kIdle);
+        WriteReg(kRegOutputLines, kIdle);
         const int secondRead = ReadReg(kRegData);
         if (firstRead != 0xFF || secondRead != 0x00) {
             Step.ChipData = firstRead != 0xFF ? firstRead : secondRead;
