@@ -26,6 +26,14 @@ void SimConfigLoader::ControlWrite(uint8_t value)
     start_ = start;
 }
 
+void SimConfigLoader::PowerOn()
+{
+    state_ = State::Idle;
+    start_ = false;
+    clock_ = true;
+    bits_ = 0;
+}
+
 void SimConfigLoader::DataWrite(uint8_t value)
 {
     const bool clock = value & kClockBit;
@@ -35,7 +43,13 @@ void SimConfigLoader::DataWrite(uint8_t value)
         return;
     if (value & kDataBit)
         bytes_[static_cast<size_t>(bits_ / 8)] |= static_cast<uint8_t>(1u << (bits_ % 8));
-    if (++bits_ < kConfigBits)
+    if (++bits_ == module_.CutDownloadAtBit) {
+        // The cable drops: the rest of the stream never arrives.
+        module_.Unplugged = true;
+        module_.CutDownloadAtBit = 0;
+        return;
+    }
+    if (bits_ < kConfigBits)
         return;
     state_ = State::Idle;
     lastImage_ = bytes_;
@@ -44,6 +58,8 @@ void SimConfigLoader::DataWrite(uint8_t value)
     module_.Record().Add(module_.Clock().NowNs(), EventKind::Download, static_cast<uint32_t>(index),
                          static_cast<uint32_t>(lastImage_.size()));
     module_.LoadImage(CreateImage(lastImage_));
+    if (module_.OnDownload)
+        module_.OnDownload();
 }
 
 } // namespace velora::sim

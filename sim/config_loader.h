@@ -27,6 +27,8 @@ public:
 
     void ControlWrite(uint8_t value);
     void DataWrite(uint8_t value);
+    /// Back to its power-on state: no configuration in progress.
+    void PowerOn();
 
     State CurrentState() const { return state_; }
     /// The bytes of the last complete configuration.

@@ -68,9 +68,40 @@ bool SimModule::TimerDone() const
     return !TimerNeverDone && clock_.NowNs() >= timerEndNs_;
 }
 
-void SimModule::Out(uint16_t port, uint8_t value)
+void SimModule::CountAccess()
 {
     clock_.Advance(AccessCostNs);
+    ++accesses_;
+    if (UnplugAtAccess != 0 && accesses_ == UnplugAtAccess)
+        Unplugged = true;
+    if (TimerStuckAtAccess != 0 && accesses_ == TimerStuckAtAccess)
+        TimerNeverDone = true;
+}
+
+void SimModule::PowerCycle()
+{
+    LoadImage(nullptr);
+    loader_.PowerOn();
+    address_ = 0;
+    highPending_ = false;
+    high_ = 0;
+    sampled_ = false;
+    sample_ = 0;
+    nibble_ = 0;
+    normal_.fill(0);
+    upper_.fill(0);
+    supplyLatch_ = 0;
+    for (int channel = 0; channel < 4; ++channel)
+        rails_.SetCode(channel, 0);
+    eeprom_.SetLines(0);
+    timerEndNs_ = clock_.NowNs();
+    timerRunNs_ = 0;
+    socket_.Changed();
+}
+
+void SimModule::Out(uint16_t port, uint8_t value)
+{
+    CountAccess();
     if (Unplugged || (port & ~3) != base_)
         return;
     recorder_.Add(clock_.NowNs(), EventKind::PortWrite, port, value);
@@ -89,9 +120,9 @@ void SimModule::Out(uint16_t port, uint8_t value)
 
 uint8_t SimModule::In(uint16_t port)
 {
-    clock_.Advance(AccessCostNs);
+    CountAccess();
     if (Unplugged || (port & ~3) != base_)
-        return kIdleStatus;
+        return IdleStatus;
     uint8_t value = 0;
     if ((port & 3) == 1)
         value = static_cast<uint8_t>((nibble_ & 0x0F) << 3) | (TimerDone() ? 0x80 : 0x00);

@@ -26,6 +26,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -98,12 +99,38 @@ public:
     // Fault knobs.
     /// The timer never raises its done bit (a module that stopped answering).
     bool TimerNeverDone = false;
-    /// The cable is pulled: writes are lost, reads show the idle pattern.
+    /// The cable is pulled: writes are lost, reads show IdleStatus.
     bool Unplugged = false;
+    /// What the status register of an empty port reads: 7Fh on ports whose
+    /// inverted busy line (bit 7) reads low, FFh on ports where every line floats
+    /// high. Either way every register reads FFh; only the timer bit differs.
+    uint8_t IdleStatus = 0x7F;
+    /// Port accesses at which a fault strikes, counted from 1 as Accesses() counts
+    /// them (0: never). The access itself already meets the fault: from it on the
+    /// cable is pulled, the timer stuck. The knobs fire once, so a test may plug
+    /// the cable in again.
+    uint64_t UnplugAtAccess = 0;
+    uint64_t TimerStuckAtAccess = 0;
+    /// A download cut short: the cable drops as the configuration loader takes
+    /// this bit (counted from 1; 0: never). The FPGA is left half configured.
+    int CutDownloadAtBit = 0;
     /// Virtual cost of one port access.
     uint64_t AccessCostNs = 1000;
 
-    /// What an idle, unconnected status register reads.
+    /// Called after every completed configuration, once its image is loaded: a
+    /// test may put an image of its own in place of the one the library holds.
+    std::function<void()> OnDownload;
+
+    /// Port accesses so far, plugged or not.
+    uint64_t Accesses() const { return accesses_; }
+
+    /// Switches the module off and on again: the FPGA forgets its image, the board
+    /// registers, latches, DAC codes, the timer and the frame decoder are at their
+    /// power-on values and the identification EEPROM is idle. The chips in the
+    /// socket keep their contents; the cable stays as it was.
+    void PowerCycle();
+
+    /// What an idle, unconnected status register reads by default.
     static constexpr uint8_t kIdleStatus = 0x7F;
 
 protected:
@@ -113,12 +140,15 @@ protected:
     virtual uint8_t ReadRegister(int reg);
 
 private:
+    /// Advances the clock by one access and lets the scheduled faults strike.
+    void CountAccess();
     void DataWrite(uint8_t value);
     void WriteLatch(uint8_t& latches, uint8_t value, int reg);
 
     uint16_t base_;
     VirtualClock clock_;
     Recorder recorder_;
+    uint64_t accesses_ = 0;
 
     // Frame decoder.
     int address_ = 0;

@@ -313,10 +313,29 @@ uint32_t PlainBufferChecksum(uint32_t start, uint32_t end)
     if (Device.DeviceSize == 0 || !RangeAccepted(start, end))
         return Config.CheckSum;
     Config.CheckSum = 0;
-    WalkRange(start, end, [](const uint8_t* bytes, uint32_t n) {
-        AddToChecksum(bytes, n);
-        return true;
-    });
+    // Only the bytes the swap file holds are read: the buffer beyond it is the
+    // fill byte, whose sum is counted rather than written out first, so a
+    // checksum never grows the file (nor fails on a full disk).
+    const uint64_t pagesEnd = PageOffset(Buffer.PageCount);
+    uint64_t at = start;
+    if (at < pagesEnd) {
+        const auto last = static_cast<uint32_t>(std::min<uint64_t>(end, pagesEnd - 1));
+        WalkRange(start, last, [](const uint8_t* bytes, uint32_t n) {
+            AddToChecksum(bytes, n);
+            return true;
+        });
+        at = uint64_t(last) + 1;
+    }
+    // The spare bytes after the last page are the first bytes of the next one.
+    if (at <= end && at < pagesEnd + kSpareBytes && Buffer.SwapFile && WriteBackWindow()) {
+        uint8_t spare[kSpareBytes];
+        const auto n = static_cast<size_t>(std::min<uint64_t>(end, pagesEnd + kSpareBytes - 1) - at + 1);
+        if (Buffer.SwapFile->ReadAt(spare, n, at))
+            AddToChecksum(spare, n);
+        at += n;
+    }
+    if (at <= end)
+        Config.CheckSum += static_cast<uint32_t>((uint64_t(end) - at + 1) * FillByte());
     return Config.CheckSum;
 }
 

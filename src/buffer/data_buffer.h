@@ -61,7 +61,9 @@ int FillBuffer(uint32_t start, uint32_t end, int value);
 /// for the devices that have one (FamilyFacts::Checksum), else PlainBufferChecksum.
 uint32_t BufferChecksum(uint32_t start, uint32_t end);
 /// The 32-bit sum of bytes start..end into Config.CheckSum, returned (unchanged
-/// for a device of size 0, and for a range that ends before it starts).
+/// for a device of size 0, and for a range that ends before it starts). The part
+/// of the range beyond the swap file counts as fill bytes; the file is not grown
+/// for it.
 uint32_t PlainBufferChecksum(uint32_t start, uint32_t end);
 
 /// Free bytes on the file system of the swap file (of the temporary directory

@@ -18,6 +18,7 @@
 #include "core/log.h"
 #include "core/window_interface.h"
 #include "device/device_record.h"
+#include "link/module_check.h"
 #include "platform/port_io.h"
 
 #include <cstdio>
@@ -169,11 +170,15 @@ int WriteCompareStep()
 
 int NextBufferPage()
 {
-    if (Buffer.CurrentPage >= 0xFFFF ||
-        SwapToPage((static_cast<uint32_t>(Buffer.CurrentPage) << 16) + kPageBytes, 1) != 1) {
+    if (!CheckModuleAnswersEvery())
+        return -1;
+    if (Buffer.CurrentPage >= 0xFFFF) {
         PrintErrorMessage(ErrSwapCreate);
         return -1;
     }
+    // A page move that fails has said why (a full disk, a failed write or read).
+    if (SwapToPage((static_cast<uint32_t>(Buffer.CurrentPage) << 16) + kPageBytes, 1) != 1)
+        return -1;
     if (Step.WindowUnits != 0)
         Step.BufferIndex %= Step.WindowUnits;
     Step.StepPageCount += 1;
@@ -192,6 +197,8 @@ int ReportProgress(uint32_t address)
     LetEventsThrough();
     if (Step.UserBreak)
         return 3;
+    if (!CheckModuleAnswersEvery())
+        return ProgressLinkLost;
 
     if (Device.DeviceKind == KindPld) {
         // The percentage of fuses reported so far, rising by at most 1 per report.

@@ -49,16 +49,22 @@ inline bool BufferPageUsedUp()
 }
 
 /// Moves the window to the next page (growing the buffer when needed) and keeps
-/// BufferIndex on the same unit within it. -1, with "Cannot create swap area." in
-/// the log, when the window cannot be moved.
+/// BufferIndex on the same unit within it. -1 when the window cannot be moved
+/// (the page move has said why; "Cannot create swap area." past the last page of
+/// the address space), and when the module stopped answering (checked here at
+/// most every kModuleCheckIntervalUs).
 int NextBufferPage();
 /// NextBufferPage when `flag` is not 0 (families pass their mode, so a blank
 /// check never moves the window), else 1.
 int NextBufferPageIf(int flag);
 
-/// 1 to go on, 3 while Step.UserBreak is set. Shows the percentage done when it
-/// rises, and lets pending window events through (at most every 20 ms), which is
-/// when the break controls can set the flag.
+/// What ReportProgress returns once the module stopped answering.
+inline constexpr int ProgressLinkLost = -1;
+
+/// 1 to go on, 3 while Step.UserBreak is set, ProgressLinkLost once the module
+/// stopped answering (checked here at most every kModuleCheckIntervalUs). Shows
+/// the percentage done when it rises, and lets pending window events through (at
+/// most every 20 ms), which is when the break controls can set the flag.
 int ReportProgress(uint32_t address);
 /// ReportProgress at every ProgressInterval-th address, 1 between them.
 int ReportProgressEvery(uint32_t address);

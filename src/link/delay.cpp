@@ -7,6 +7,7 @@
 
 #include "core/log.h"
 #include "link/link_state.h"
+#include "link/module_check.h"
 #include "link/registers.h"
 #include "platform/port_io.h"
 
@@ -22,7 +23,7 @@ constexpr int kMaxCount = 255;
 bool RunTimer(int count)
 {
     WriteReg(RegTimerCount, count);
-    return WaitReady();
+    return WaitReady(static_cast<uint64_t>(count) * Link.TimerCountUs);
 }
 
 // Serves `counts` timer counts as runs of at most 255.
@@ -48,23 +49,44 @@ void SetTimerBase(int a, int b)
     const int d = kPrescaleMultiplier[EffectiveClockSelect()];
     WriteReg(RegTimerPrescale, d * a - 1);
     WriteReg(RegTimerScale, b);
+    Link.TimerCountUs = static_cast<uint32_t>(a * b);
 }
 
-bool WaitReady()
+bool WaitReady(uint64_t expectedUs)
 {
     if (Link.LinkLost)
         return false;
     PortIo& port = CurrentPort();
     const uint16_t status = StatusPort();
     const uint64_t start = port.NowUs();
+    const uint64_t bound = TimerRunBoundUs(expectedUs);
+    uint64_t nextCheck = start + kModuleCheckIntervalUs;
     // The clock is read only every 256 polls: a poll is one port read, and the
     // bound only has to catch a module that will never answer.
     for (uint32_t polls = 1;; ++polls) {
-        if (PortIn(status) & StatusTimerDone)
+        if (PortIn(status) & StatusTimerDone) {
+            Link.TimerSeenIdle = true;
             return true;
-        if ((polls & 0xFF) == 0 && port.NowUs() - start > kTimerRunBoundUs) {
-            MarkLinkLost("its timer never ran out. Check the cable and power.");
+        }
+        if ((polls & 0xFF) != 0)
+            continue;
+        const uint64_t now = port.NowUs();
+        if (now - start > bound) {
+            // One more look: the program itself may have been held up between
+            // its last poll and the clock.
+            if (PortIn(status) & StatusTimerDone) {
+                Link.TimerSeenIdle = true;
+                return true;
+            }
+            MarkLinkLost(kTimerNeverRanOut);
             return false;
+        }
+        // A long run is no reason to miss a pulled cable: the registers answer
+        // while the timer runs.
+        if (now >= nextCheck) {
+            if (!ModuleRegistersAnswer())
+                return false;
+            nextCheck = now + kModuleCheckIntervalUs;
         }
     }
 }
@@ -74,6 +96,8 @@ void MarkLinkLost(const std::string& reason)
     if (Link.LinkLost)
         return;
     Link.LinkLost = true;
+    // The module may come back switched off and on: its image is loaded again.
+    Link.CurrentDownloadNumber = kNoDownload;
     LogMessage("Programmer does not answer: %s", reason.c_str());
 }
 
@@ -108,8 +132,6 @@ void InstallDelayOperations(bool linked)
     Link.DelayMsOp = linked ? DelayMs : NoLinkDelayMs;
     Link.DelayPulseUsOp = linked ? DelayPulseUs : NoLinkDelayPulse;
     Link.DelayUsOp = linked ? DelayUs : NoLinkDelayUs;
-    if (linked)
-        Link.LinkLost = false;
 }
 
 } // namespace velora

@@ -12,9 +12,16 @@
 
 namespace velora {
 
-/// Longest a single timer run may take before the module counts as lost. The
-/// longest run the program starts is 255 counts of 2 ms, so this is generous.
-inline constexpr uint64_t kTimerRunBoundUs = 2'000'000;
+/// A timer run may take what it asked for plus an eighth of that plus this
+/// margin before the module counts as lost: the module's timer and the host's
+/// clock keep time well, and the margin covers the polls around the run.
+inline constexpr uint64_t kTimerMarginUs = 2'000;
+
+/// The longest a run of `expectedUs` may take.
+constexpr uint64_t TimerRunBoundUs(uint64_t expectedUs)
+{
+    return expectedUs + expectedUs / 8 + kTimerMarginUs;
+}
 
 /// Programs the timer base: one count lasts a*b microseconds.
 void SetTimerBase(int a, int b);
@@ -30,13 +37,16 @@ void DelayMs(uint32_t n);
 /// milliseconds through DelayMs(n / 1000).
 void DelayPulseUs(uint32_t n);
 
-/// Polls the status register until the timer-done bit is set. Returns false, marks
-/// the link lost and logs once when the module does not answer within the bound.
-bool WaitReady();
+/// Polls the status register until the timer-done bit is set, for a run that
+/// should last `expectedUs`. Returns false, with the link marked lost, when the
+/// bit is not set within TimerRunBoundUs, or when the module stops answering
+/// during a long run (checked every kModuleCheckIntervalUs).
+bool WaitReady(uint64_t expectedUs);
 
 /// Marks the link lost, so that waits return at once and the pass in progress
-/// ends with -1, and logs "Programmer does not answer: " with the reason, once:
-/// nothing when the link already is lost. The next successful detection clears it.
+/// ends with -1, forgets the loaded FPGA image, and logs "Programmer does not
+/// answer: " with the reason, once: nothing when the link already is lost. The
+/// next detection clears it.
 void MarkLinkLost(const std::string& reason);
 
 /// Installs the real delay services (after a successful detection) or the

@@ -13,6 +13,7 @@
 #include "link/delay.h"
 #include "link/download.h"
 #include "link/link_state.h"
+#include "link/module_check.h"
 #include "link/registers.h"
 #include "platform/port_io.h"
 
@@ -86,6 +87,9 @@ int ReadModuleEeprom(int highBit)
     Link.ModuleIdImage.fill(0);
     // The upper bank stays selected until the next ResetProgrammer.
     WriteReg(RegBank, Link.RegisterShadow[RegBank] | BankUpper);
+    // A module presents 00h or 01h in RegControl, an empty port FFh: a module
+    // that answered and then reads FFh was lost during the read.
+    bool answered = false;
     for (int word = 0; word < kIdEepromWords; ++word) {
         SetIdEepromLine(CtlIdEepromCs, 1);
         SendIdEepromOpcode(kIdEepromReadOpcode);
@@ -93,7 +97,14 @@ int ReadModuleEeprom(int highBit)
         ClockIdEeprom(); // past the dummy 0 the EEPROM puts out before the data
         unsigned value = 0;
         for (int b = 0; b < 16; ++b) {
-            value |= static_cast<unsigned>(ReadReg(RegControl) & 1) << (15 - b);
+            const int control = ReadReg(RegControl);
+            if (control != NoAnswerValue) {
+                answered = true;
+            } else if (answered) {
+                MarkLinkLost(kNoAnswer);
+                return -1;
+            }
+            value |= static_cast<unsigned>(control & 1) << (15 - b);
             ClockIdEeprom();
         }
         Link.ModuleIdImage[2 * word] = static_cast<uint8_t>(value & 0xFF);
@@ -108,9 +119,9 @@ int ReadModuleEeprom(int highBit)
 int CheckModuleSignature()
 {
     ResetProgrammer();
-    if (ReadModuleEeprom(5) == -1) // a 64-word EEPROM
-        ReadModuleEeprom(9);       // a larger one, with 10 address bits
-    return SignatureMatches() ? 1 : -1;
+    if (ReadModuleEeprom(5) == -1 && LinkUp()) // a 64-word EEPROM
+        ReadModuleEeprom(9);                   // a larger one, with 10 address bits
+    return LinkUp() && SignatureMatches() ? 1 : -1;
 }
 
 int VerifyIdChecksum()
@@ -145,8 +156,18 @@ int DetectProgrammer(int msgMode)
     // follows ends the operation as a module that stopped answering does.
     CurrentPort().Reconnect();
     SetPortLostHandler(MarkLinkLost);
+    // The module may have lost its power since it was last seen, and its FPGA its
+    // image; nothing in the protocol shows that, so the image counts as gone and
+    // the caller loads the one it needs.
+    Link.CurrentDownloadNumber = kNoDownload;
+    // A module lost in the middle of an operation kept its socket as it was; if
+    // it answers again, the programming voltage goes first.
+    if (!LinkUp())
+        SwitchOffProgrammingVoltage();
+    ResetLinkWatch();
     int r = CheckModuleSignature(); // the module usually answers where it was last found
-    if (r == -1) {
+    // A module that answered and then stopped is not searched for elsewhere.
+    if (r == -1 && LinkUp()) {
         const int selection = Config.PortSelection;
         if (selection >= PortLpt1 && selection <= PortLpt3) {
             Config.BasePort = PortAddressTable[selection];
@@ -158,26 +179,30 @@ int DetectProgrammer(int msgMode)
                 Config.BasePort = candidate;
                 DownloadConfiguration(Device.DownloadNumber); // a failure here does not end the search
                 r = CheckModuleSignature();
-                if (r == 1)
+                if (r == 1 || !LinkUp())
                     break;
             }
         }
     }
     if (r == 1)
         r = CheckCalibration();
-
+    ResetProgrammer();
     if (r == 1) {
+        // One short run of the timer: a module whose timer does not answer cannot
+        // time a pulse, and from now on an idle timer must show its done bit.
         InstallDelayOperations(true);
-    } else {
+        DelayUs(0);
+        if (!LinkUp())
+            r = -1;
+    }
+    Link.ModuleFound = r == 1;
+    if (r != 1) {
         Link.ModuleIdImage.fill('X');
         Link.CalibrationTablePtr = nullptr;
-        // Whatever was loaded may be gone with the module's power: load it again
-        // once the module is back.
         Link.CurrentDownloadNumber = kNoDownload;
         ReportNoModule(msgMode);
         InstallDelayOperations(false);
     }
-    ResetProgrammer();
     Window().RefreshInfoPanel();
     return r;
 }

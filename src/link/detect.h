@@ -35,11 +35,14 @@ enum DetectMessageMode : int {
     DetectCommunicationError = 2 ///< "Can not be executed with Communication Error!"
 };
 
-/// Finds and identifies the module. Returns 1 when it answers with the signature
-/// and a valid calibration (the real delay operations are then installed), else
-/// -1: the identification image is all "X", no calibration is in use, the FPGA
-/// image counts as not loaded and every delay returns at once. Ends with the
-/// module reset.
+/// Finds and identifies the module. Returns 1 when it answers with the signature,
+/// a valid calibration and a timer that runs out (the real delay operations are
+/// then installed), else -1: the identification image is all "X", no
+/// calibration is in use and every delay returns at once. A module that stops
+/// answering during the read is not searched for on the other ports and is no
+/// calibration fault. Either way the FPGA image counts as not loaded afterwards
+/// (the module may have been switched off since the last detection) and the
+/// module is reset.
 int DetectProgrammer(int msgMode);
 
 /// Resets the module and reads its EEPROM on the current BasePort, first with 6
@@ -47,7 +50,8 @@ int DetectProgrammer(int msgMode);
 int CheckModuleSignature();
 
 /// Reads the 64 words with address bits highBit..0 into ModuleIdImage. Returns -1
-/// as soon as byte 0 is not the signature's first byte.
+/// as soon as byte 0 is not the signature's first byte, and (with the link
+/// marked lost) when the module stops answering during the read.
 int ReadModuleEeprom(int highBit);
 
 /// 1 when bytes 24-27 hold the sum of the other 124 bytes as 4 hex digits (either case).

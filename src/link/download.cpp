@@ -7,6 +7,7 @@
 #include "core/log.h"
 #include "device/library.h"
 #include "link/link_state.h"
+#include "link/module_check.h"
 #include "link/registers.h"
 #include "platform/port_io.h"
 
@@ -24,6 +25,8 @@ void SendConfigImage()
 {
     const uint16_t data = DataPort();
     const uint16_t control = ControlPort();
+    // The start pulse clears the FPGA: until the image is in, none is loaded.
+    Link.CurrentDownloadNumber = kNoDownload;
     PortOut(data, ConfigClockBit);
     PortOut(control, ConfigStartBit);
     SpinLoop(kConfigStartLoops);
@@ -59,6 +62,10 @@ int DownloadConfiguration(int n)
         return -1;
     }
     SendConfigImage();
+    // Nothing can be asked of the module while its FPGA takes the image; a module
+    // lost meanwhile shows now, and its image is not taken as loaded.
+    if (Link.ModuleFound && !CheckModuleAnswers())
+        return -1;
     Link.CurrentDownloadNumber = n;
     return 1;
 }

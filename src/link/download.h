@@ -24,12 +24,15 @@ inline constexpr uint8_t ConfigStartBit = 0x01;
 
 /// Loads image n. Logs "DownNo is to big!" for n above 400 and "Not Ready!" when
 /// the library has no section n longer than 4 bytes; both return -1 without
-/// touching the port and leave CurrentDownloadNumber as it was. On success
-/// CurrentDownloadNumber = n and returns 1.
+/// touching the port and leave CurrentDownloadNumber as it was (the FPGA still
+/// holds its image). Once a detection has found the module, a module that no
+/// longer answers after the image was sent fails the download (-1, link lost,
+/// no image loaded). On success CurrentDownloadNumber = n and returns 1.
 int DownloadConfiguration(int n);
 
 /// Sends the open library section as a configuration image, padded with 0 bits
-/// to ConfigImageBits, then selects clock 1 in the normal bank.
+/// to ConfigImageBits, then selects clock 1 in the normal bank. No image counts
+/// as loaded afterwards: the caller decides whether this one is.
 void SendConfigImage();
 
 } // namespace velora

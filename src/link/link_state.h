@@ -34,14 +34,25 @@ struct LinkState {
     DelayOperation DelayPulseUsOp = NoLinkDelayPulse;
     DelayOperation DelayUsOp = NoLinkDelayUs;
 
-    /// Set when the module stopped answering during a wait (its timer never ran
-    /// out). From then on waits return at once; the operation in progress ends
-    /// with -1 and the next detection decides whether the module is back.
+    /// Set when the module stopped answering (link/module_check.h). From then on
+    /// waits return at once; the operation in progress ends with -1 and the next
+    /// detection decides whether the module is back.
     bool LinkLost = false;
+    /// Set by a successful detection, cleared when the next one starts.
+    bool ModuleFound = false;
+    /// Set once a timer run has been seen to end since the last detection: from
+    /// then on an idle timer must show its done bit.
+    bool TimerSeenIdle = false;
+    /// Port clock of the last module check made from a pass.
+    uint64_t LastModuleCheckUs = 0;
+    /// Microseconds one timer count lasts at the base last set (SetTimerBase).
+    uint32_t TimerCountUs = 10;
 
-    /// The FPGA image now loaded; none until a download succeeds, and none again
-    /// after a detection that found no module (it may have lost power, and with it
-    /// its image).
+    /// The FPGA image now loaded, as far as the program knows; none until a
+    /// download succeeds. The module cannot show whether it lost power (and its
+    /// image with it) since the last operation, so every detection forgets it and
+    /// each operation loads its image again; a lost link and a download that
+    /// started but did not end forget it too.
     int CurrentDownloadNumber = kNoDownload;
 
     /// The 64 words of the identification EEPROM, word i little-endian at byte 2i

@@ -62,6 +62,17 @@ void LatchControl()
     WriteReg(RegControl, Link.RegisterShadow[RegControl] | CtlStrobe);
 }
 
+void SwitchOffProgrammingVoltage()
+{
+    WriteReg(RegBank, EffectiveClockSelect());
+    for (int reg = 26; reg <= 31; ++reg)
+        WriteReg(reg, 0);
+    for (int channel = 1; channel <= 2; ++channel) {
+        WriteReg(RegControl, channel - 1);
+        WriteReg(RegDacValue, 0);
+    }
+}
+
 int EffectiveClockSelect()
 {
     return Config.ClockSelect >= 0 && Config.ClockSelect <= 2 ? Config.ClockSelect : 1;

@@ -96,6 +96,12 @@ void LatchControl();
 /// Puts every switch, latch, DAC and register of the module into its idle state.
 void ResetProgrammer();
 
+/// Opens every programming-voltage switch and sets both programming rails to
+/// code 0, in the normal bank: what comes before ResetProgrammer (which opens the
+/// Vcc switches first) on a module that may have been left with its socket
+/// powered, so that no pin keeps the programming voltage without Vcc.
+void SwitchOffProgrammingVoltage();
+
 /// ClockSelect as the hardware takes it: a configuration file may hold any value,
 /// and anything outside 0-2 runs the timer at the default clock 1.
 int EffectiveClockSelect();

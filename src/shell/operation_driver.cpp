@@ -22,6 +22,7 @@
 #include "link/download.h"
 #include "link/insertion_test.h"
 #include "link/link_state.h"
+#include "link/module_check.h"
 #include "link/registers.h"
 #include "platform/port_io.h"
 #include "shell/algorithm_table.h"
@@ -70,12 +71,24 @@ void ReplaceResult(LogLineNumber* line, int result, const std::string& prefix, c
         LogReplaceLine(line, "%s%s", prefix.c_str(), error);
 }
 
+// Calls a step's entry unless the module no longer answers, and fails the step
+// when the module stopped answering while the entry ran, whatever the entry
+// returned: an empty port reads as an erased chip, so a pass that never waited
+// on the timer would otherwise pass.
+template <typename Entry> int CallEntry(Entry entry)
+{
+    if (!CheckModuleAnswers())
+        return -1;
+    const int result = entry();
+    return CheckModuleAnswers() ? result : -1;
+}
+
 // The steps that call one entry once.
 int SingleEntryStep(LogLineNumber* line, const char* progress, const char* ok, const char* error, StepEntry call)
 {
     BeginStep(line);
     LogMessage("%s", progress);
-    const int result = call();
+    const int result = CallEntry(call);
     ReplaceResult(line, result, {}, ok, error);
     return result;
 }
@@ -207,7 +220,7 @@ int PrepareOperation()
         LogMessage("Change Adaper to %s.", GangAdapterModel);
         return -1;
     }
-    return 1;
+    return CheckModuleAnswers() ? 1 : -1;
 }
 
 void BeginStep(LogLineNumber* stepLogLine)
@@ -275,7 +288,7 @@ int BlankCheckStep(LogLineNumber* line)
         Step.SocketIndex = i;
         const std::string prefix = SocketPrefix(i);
         LogMessage("%sBlank checking ...", prefix.c_str());
-        result = Row().Run(ModeBlankCheck);
+        result = CallEntry([] { return Row().Run(ModeBlankCheck); });
         ReplaceResult(line, result, prefix, "Blank check ok!", "Blank check error!");
         if (result == -1) {
             Step.SocketResult[static_cast<size_t>(i)] = -1;
@@ -303,7 +316,7 @@ int VerifyStep(LogLineNumber* line)
             BeginStep(line);
             Step.SocketIndex = i;
             Step.StepVcc = levels[pass];
-            result = Row().Run(ModeVerify);
+            result = CallEntry([] { return Row().Run(ModeVerify); });
             if (passes == 2)
                 LogMessage(result == 1 ? " VCCL(%d.%dV) Verification ok!" : " VCCL(%d.%dV) Verification error!",
                            Step.StepVcc / 10, Step.StepVcc % 10);
@@ -337,7 +350,7 @@ int DataCompareStep(LogLineNumber* line)
         return -1;
     }
     LogMessage("Data Compare ...");
-    int result = Row().Run(ModeCompare);
+    int result = CallEntry([] { return Row().Run(ModeCompare); });
     if (result == 1 && !report.Close(true)) {
         PrintErrorMessage(ErrDiskWrite);
         result = -1;
@@ -400,16 +413,21 @@ int RunOperation(LogLineNumber* stepLogLine, int operation)
     int last = -1;
     while (result == 1 && last + 1 < sequence.count)
         result = sequence.steps[++last](stepLogLine);
+    // A module lost in the last step fails the operation whatever the step did;
+    // its data and its failure report would describe the empty port.
+    const bool lost = !LinkUp();
+    if (lost)
+        result = -1;
     // A per-socket check that ends the sequence has decided every socket on its
     // own: the sockets that passed it are done even when another one failed.
     const StepFunction ending = sequence.steps[sequence.count - 1];
-    const bool socketsDecided = result == -1 && last == sequence.count - 1 &&
+    const bool socketsDecided = result == -1 && !lost && last == sequence.count - 1 &&
                                 (ending == VerifyStep || ending == BlankCheckStep) && Config.GangAdapter == 1;
 
     ResetProgrammer();
     if (result == 1 || socketsDecided)
         SetPassIndicators();
-    if (result == -1 && Config.GangSize == 0)
+    if (result == -1 && Config.GangSize == 0 && !lost)
         ReportFailure(stepLogLine, operation);
     ClearStatusBar();
     SwapToPage(0, 0);

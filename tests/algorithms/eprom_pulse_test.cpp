@@ -8,6 +8,7 @@
 #include "sim/image_registry.h"
 #include "sim/memory/eprom_images.h"
 #include "support/temp_dir.h"
+#include "support/temp_library.h"
 
 #include <gtest/gtest.h>
 
@@ -489,8 +490,14 @@ TEST_P(Eprom8VariantLatch, ProgramsTheRangeAtItsOwnAddresses)
     Device.Variant = c.variant;
     Device.DeviceSize = c.size;
     PlaceChips();
-    module.LoadImage(sim::CreateEprom8VariantImage(sim::TaggedImage("eprom8v", std::vector<uint8_t>{c.latchMode})));
-    Link.CurrentDownloadNumber = Device.DownloadNumber;
+    // The latch mode is a byte of the image, which the operation downloads.
+    test::TempLibrary library;
+    mklib::LibraryWriter writer;
+    std::string fault;
+    ASSERT_TRUE(writer.AddSection(Device.DownloadNumber,
+                                  sim::TaggedImage("eprom8v", std::vector<uint8_t>{c.latchMode}), &fault))
+        << fault;
+    library.Install(writer);
     Config.ChipStart = Config.BufferStart = c.start;
     Config.ChipEnd = Config.BufferEnd = c.end;
     for (uint32_t a = c.start; a <= c.end; ++a)

@@ -238,8 +238,9 @@ TEST_F(BufferTest, NextBufferPageThatCannotMoveEndsTheStep)
     storage.freeBytes = 0;
     Step.BufferIndex = 0x10000;
     EXPECT_EQ(NextBufferPage(), -1);
+    // The full disk is told once, by the page move itself.
     EXPECT_EQ(window.messages, std::vector<std::string>{"Not enough disk space!"});
-    EXPECT_TRUE(LogHas("Cannot create swap area."));
+    EXPECT_FALSE(LogHas("Cannot create swap area."));
     EXPECT_EQ(Step.StepPageCount, 0);
     EXPECT_EQ(Buffer.CurrentPage, 0);
 }

@@ -135,7 +135,9 @@ TEST_F(DelayOnSimulator, AModuleThatNeverAnswersCannotHangAWait)
     const uint64_t start = module.NowUs();
     DelayMs(100);
     EXPECT_TRUE(Link.LinkLost);
-    EXPECT_LT(module.NowUs() - start, kTimerRunBoundUs + 100'000);
+    // The wait gives up once it has had what it asked for and the margin.
+    EXPECT_GE(module.NowUs() - start, 101'000u);
+    EXPECT_LT(module.NowUs() - start, TimerRunBoundUs(101'000) + 1'000);
     ASSERT_FALSE(Log.Lines.empty());
     EXPECT_NE(Log.Lines.back().find("does not answer"), std::string::npos);
 

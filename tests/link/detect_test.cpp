@@ -79,7 +79,9 @@ TEST_P(DetectionCases, ResultImageMessagesAndDelays)
         EXPECT_EQ(Link.DelayMsOp, &DelayMs);
         EXPECT_EQ(Link.DelayUsOp, &DelayUs);
         EXPECT_EQ(Link.DelayPulseUsOp, &DelayPulseUs);
-        EXPECT_EQ(Link.CurrentDownloadNumber, 12); // found where it was: its image stays
+        // Even found where it was, the module may have been switched off since:
+        // its image is loaded again by whoever needs it.
+        EXPECT_EQ(Link.CurrentDownloadNumber, kNoDownload);
         // Detection ends with the module reset.
         EXPECT_FALSE(module.UpperBankSelected());
         EXPECT_EQ(module.NormalRegister(RegControl), CtlBiasPullDown);

@@ -93,17 +93,14 @@ protected:
         test::ResetScriptedFamily(units, wordWidth > 8 ? 0xFFFF : 0xFF);
     }
 
-    /// A gang of `size` + 1 sockets on a fitted adapter. The device's image is
-    /// loaded beforehand and replaced by one that shows the adapter's sense lines,
-    /// which the driver then keeps (it loads an image only when another is due).
+    /// A gang of `size` + 1 sockets on a fitted adapter. Every image the driver
+    /// loads is replaced by one that shows the adapter's sense lines.
     void UseGang(int size)
     {
         module.Gang().fitted = true;
         Device.DeviceFlags = DeviceFlagGang;
         Config.GangSize = size;
-        ASSERT_EQ(DetectProgrammer(DetectQuiet), 1);
-        ASSERT_EQ(DownloadConfiguration(kDeviceImage), 1);
-        module.LoadImage(std::make_unique<test::GangSenseImage>(module));
+        module.OnDownload = [this] { module.LoadImage(std::make_unique<test::GangSenseImage>(module)); };
     }
 
     int Run(int operation) { return RunOperation(&stepLine_, operation); }
@@ -657,11 +654,14 @@ TEST_F(DriverTest, TheInsertionTestRunsOnThePinImageBeforeTheDevicesOwn)
     module.Socket().InsertCentred(std::make_unique<sim::PassiveChip>(28, std::vector<int>{28}, std::vector<int>{14}));
     EXPECT_EQ(Run(OpBlankCheck), 1);
     EXPECT_EQ(LogLines(), (Lines{"Blank check ok!", T}));
-    // The pin image once (it stays loaded after the refusal), then the device's.
+    // Each operation loads the pin image, then the device's: the module may have
+    // been switched off in between, and nothing would show it.
     const auto downloads = module.Record().OfKind(sim::EventKind::Download);
-    ASSERT_EQ(downloads.size(), 2u);
-    EXPECT_EQ(downloads[0].a, static_cast<uint32_t>(sim::ImageClassIndex(sim::TaggedImage("pins"))));
-    EXPECT_EQ(downloads[1].a, 0xFFFFFFFFu);
+    const auto pins = static_cast<uint32_t>(sim::ImageClassIndex(sim::TaggedImage("pins")));
+    ASSERT_EQ(downloads.size(), 3u);
+    EXPECT_EQ(downloads[0].a, pins);
+    EXPECT_EQ(downloads[1].a, pins);
+    EXPECT_EQ(downloads[2].a, 0xFFFFFFFFu);
     EXPECT_EQ(Link.CurrentDownloadNumber, kDeviceImage);
 
     // A device on an adapter other than P, Q and R is not tested.
