@@ -10,6 +10,7 @@
 #include "core/config_options.h"
 #include "core/entry_types.h"
 #include "core/log.h"
+#include "device/device_limits.h"
 #include "device/device_tables.h"
 #include "device/encryption_state.h"
 #include "device/pal_type_state.h"
@@ -156,7 +157,9 @@ std::string CheckDeviceListEntry(const DeviceListEntry& entry)
 
 bool ApplyDeviceRecord(const DeviceListEntry& entry)
 {
-    const std::string fault = CheckDeviceListEntry(entry);
+    std::string fault = CheckDeviceListEntry(entry);
+    if (fault.empty())
+        fault = CheckDeviceEntryValues(entry);
     if (!fault.empty()) {
         LogMessage("Device entry refused: %s.", fault.c_str());
         return false;

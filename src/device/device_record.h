@@ -189,8 +189,9 @@ std::string CheckDeviceListEntry(const DeviceListEntry& entry);
 /// Logs "<manufacturer> <device>". A KindPld entry keeps the previous device's
 /// programming fields (algorithm, page size, voltages, pulses, codes) and gets a
 /// WordWidth of 8, since its fuse map is addressed by bytes.
-/// \returns false, with a log line saying why and `Device` unchanged, for an entry
-/// that CheckDeviceListEntry refuses.
+/// \returns false, with "Device entry refused: <why>." in the log and `Device`
+/// unchanged, for an entry that CheckDeviceListEntry refuses or whose values no
+/// device of its kind takes (CheckDeviceEntryValues, device/device_limits.h).
 bool ApplyDeviceRecord(const DeviceListEntry& entry);
 
 /// ApplyDeviceRecord with the built-in entry.

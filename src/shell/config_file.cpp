@@ -2,7 +2,9 @@
 //
 // Texts in the record: a path or name field holds at most 79 characters and a
 // NUL (the load file name's 80th byte is its format), so a longer text in memory
-// is written as empty rather than cut into the name of another file; the author
+// is written as empty rather than cut into the name of another file, and a field
+// that holds no NUL is not taken on load, by the same rule; a recent device that
+// does not fit is left out of the list, which closes up behind it. The author
 // and the description fill their fields and are cut at a character boundary.
 // Every text is read up to its NUL or the end of its field, never beyond.
 #include "shell/config_file.h"
@@ -62,6 +64,24 @@ std::string Text(const ConfigurationRecord& r, int offset, int size)
 {
     const char* p = reinterpret_cast<const char*>(r.data() + offset);
     return std::string(p, strnlen(p, static_cast<size_t>(size)));
+}
+
+// A path or name of a field of 80 bytes: taken into `out` only when it ends with
+// its NUL inside the field, as it is written.
+bool FittingText(const ConfigurationRecord& r, int offset, std::string& out)
+{
+    const char* p = reinterpret_cast<const char*>(r.data() + offset);
+    const size_t n = strnlen(p, RecordPathSize);
+    if (n > kTextFieldChars)
+        return false;
+    out.assign(p, n);
+    return true;
+}
+
+void TakeFittingText(const ConfigurationRecord& r, int offset, const char* what, std::string& setting)
+{
+    if (!FittingText(r, offset, setting))
+        LogMessage("The %s of the configuration does not end within its field and is not taken.", what);
 }
 
 void PutText(ConfigurationRecord& r, int offset, const std::string& text, size_t capacity)
@@ -152,11 +172,16 @@ ConfigurationRecord EncodeConfigurationRecord(int kind)
     PutText(r, RecordSpareFileName1, Config.SpareFileName1, kTextFieldChars);
     PutText(r, RecordSpareFileName2, Config.SpareFileName2, kTextFieldChars);
     // Slots past the count are written empty, so that a dropped device does not
-    // come back at the next start.
+    // come back at the next start; a device that does not fit is left out and
+    // the ones after it close up, as an empty slot would end the list.
     const int count = std::clamp(Config.RecentDeviceCount, 0, kRecentDeviceSlots);
-    for (int i = 0; i < count; ++i)
-        PutText(r, RecordRecentDevices + i * kRecentDeviceTextSize, Config.RecentDevices[static_cast<size_t>(i)],
-                kTextFieldChars);
+    int slot = 0;
+    for (int i = 0; i < count; ++i) {
+        const std::string& name = Config.RecentDevices[static_cast<size_t>(i)];
+        if (name.empty() || name.size() > kTextFieldChars)
+            continue;
+        PutText(r, RecordRecentDevices + slot++ * kRecentDeviceTextSize, name, kTextFieldChars);
+    }
     PutCutText(r, RecordProjectAuthor, Config.ProjectAuthor, RecordProjectAuthorSize);
     PutCutText(r, RecordProjectDescription, Config.ProjectDescription, RecordProjectDescriptionSize);
     return r;
@@ -186,20 +211,24 @@ int DecodeConfigurationRecord(const ConfigurationRecord& r, int kind, DeviceList
     std::memcpy(entry->data(), r.data() + RecordDeviceEntry, entry->size());
 
     if (kind == ConfigurationFile)
-        Config.LibraryPath = Text(r, RecordLibraryPath, RecordPathSize);
+        TakeFittingText(r, RecordLibraryPath, "library path", Config.LibraryPath);
     Config.LoadFileName = Text(r, RecordLoadFileName, kLoadFileNameChars);
     Config.LoadFileFormat = SignedByte(r, RecordLoadFileFormat);
-    Config.SaveFileName = Text(r, RecordSaveFileName, RecordPathSize);
-    Config.SpareFileName1 = Text(r, RecordSpareFileName1, RecordPathSize);
-    Config.SpareFileName2 = Text(r, RecordSpareFileName2, RecordPathSize);
+    TakeFittingText(r, RecordSaveFileName, "save file name", Config.SaveFileName);
+    TakeFittingText(r, RecordSpareFileName1, "first spare file name", Config.SpareFileName1);
+    TakeFittingText(r, RecordSpareFileName2, "second spare file name", Config.SpareFileName2);
     Config.RecentDevices = {};
     Config.RecentDeviceCount = 0;
     for (int i = 0; i < kRecentDeviceSlots; ++i) {
-        std::string text = Text(r, RecordRecentDevices + i * kRecentDeviceTextSize, kRecentDeviceTextSize);
+        std::string text;
+        if (!FittingText(r, RecordRecentDevices + i * kRecentDeviceTextSize, text)) {
+            LogMessage("Recent device %d of the configuration does not end within its field and is not taken.",
+                       i + 1);
+            continue;
+        }
         if (text.empty())
             break;
-        Config.RecentDevices[static_cast<size_t>(i)] = std::move(text);
-        Config.RecentDeviceCount = i + 1;
+        Config.RecentDevices[static_cast<size_t>(Config.RecentDeviceCount++)] = std::move(text);
     }
     Config.ProjectAuthor = Text(r, RecordProjectAuthor, RecordProjectAuthorSize);
     Config.ProjectDescription = Text(r, RecordProjectDescription, RecordProjectDescriptionSize);

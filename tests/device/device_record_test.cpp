@@ -8,6 +8,7 @@
 #include "mklib/library_writer.h"
 #include "shell/program_state.h"
 #include "support/fake_window.h"
+#include "support/temp_library.h"
 
 #include <gtest/gtest.h>
 
@@ -22,33 +23,11 @@ namespace {
 
 using Fields = std::vector<std::pair<const char*, uint32_t>>;
 
-int ManufacturerRow(const char* name)
-{
-    for (int i = 0; i < ManufacturerTableRows; ++i) {
-        if (std::strcmp(ManufacturerTable[i], name) == 0)
-            return i;
-    }
-    ADD_FAILURE() << name << " is not in the manufacturer table";
-    return 0;
-}
-
-// The entry the device list would make of a library record with these fields.
+// The entry the device list would make of a library record with these fields
+// (with what every device has where they say nothing).
 DeviceListEntry MakeEntry(int kind, const char* manufacturer, const char* name, const Fields& fields)
 {
-    mklib::DeviceRow row;
-    row.Kind = kind;
-    row.ManufacturerIndex = ManufacturerRow(manufacturer);
-    row.Name = name;
-    std::string fault;
-    for (const auto& [field, value] : fields)
-        EXPECT_TRUE(mklib::SetDeviceField(row, field, value, &fault)) << fault;
-    LibraryDeviceEntry record;
-    record.ManufacturerIndex = static_cast<uint8_t>(row.ManufacturerIndex);
-    record.DeviceName = row.Name;
-    record.Params = row.Params;
-    DeviceListEntry entry{};
-    EXPECT_TRUE(MakeDeviceListEntry(record, kind, &entry, &fault)) << fault;
-    return entry;
+    return test::MakeDeviceEntry(test::MakeDeviceRow(kind, manufacturer, name, fields));
 }
 
 class DeviceRecordTest : public ::testing::Test {
@@ -131,12 +110,23 @@ DeviceListEntry Word16Eprom()
     });
 }
 
-DeviceListEntry EpromWith(const Fields& fields)
+DeviceListEntry EntryWith(int kind, const Fields& fields)
 {
     Fields all = {{"PackageIndex", 13}, {"DeviceSize", 0x8000}, {"WordWidth", 8}, {"PageSize", 40},
                   {"SubVariant", 0xC7}};
     all.insert(all.end(), fields.begin(), fields.end());
-    return MakeEntry(KindEprom, "ATMEL", "AT27C256", all);
+    return MakeEntry(kind, "ATMEL", kind == KindMicro ? "AT87C256" : "AT27C256", all);
+}
+
+DeviceListEntry EpromWith(const Fields& fields)
+{
+    return EntryWith(KindEprom, fields);
+}
+
+// The microcontroller algorithms serve only microcontroller entries.
+DeviceListEntry MicroWith(const Fields& fields)
+{
+    return EntryWith(KindMicro, fields);
 }
 
 DeviceListEntry CypressEprom(int algorithm)
@@ -202,11 +192,11 @@ std::vector<DecodeCase> DecodeCases()
              EXPECT_EQ(Device.PulseCount, 25);
              EXPECT_EQ(Config.ChipStart, 0u);
          }},
-        {"Algorithm100TakesPulsesFromSubVariant", 0, {EpromWith({{"AlgorithmNumber", 100}})},
+        {"Algorithm100TakesPulsesFromSubVariant", 0, {MicroWith({{"AlgorithmNumber", 100}})},
          [] { EXPECT_EQ(Device.PulseCount, 7); }},
-        {"Algorithm104TakesPulsesFromSubVariant", 0, {EpromWith({{"AlgorithmNumber", 104}})},
+        {"Algorithm104TakesPulsesFromSubVariant", 0, {MicroWith({{"AlgorithmNumber", 104}})},
          [] { EXPECT_EQ(Device.PulseCount, 7); }},
-        {"Algorithm173TakesPulsesFromSubVariant", 0, {EpromWith({{"AlgorithmNumber", 173}})},
+        {"Algorithm173TakesPulsesFromSubVariant", 0, {MicroWith({{"AlgorithmNumber", 173}})},
          [] { EXPECT_EQ(Device.PulseCount, 7); }},
         {"Algorithm66TakesPulsesFromPageSize", 0, {EpromWith({{"AlgorithmNumber", 66}})},
          [] { EXPECT_EQ(Device.PulseCount, 40); }},
@@ -214,7 +204,7 @@ std::vector<DecodeCase> DecodeCases()
          [] { EXPECT_EQ(Device.PulseCount, 40); }},
         {"Algorithm302TakesPulsesFromPageSize", 0, {EpromWith({{"AlgorithmNumber", 302}})},
          [] { EXPECT_EQ(Device.PulseCount, 40); }},
-        {"Algorithm172StartsAtC000", 0, {EpromWith({{"AlgorithmNumber", 172}})}, [] {
+        {"Algorithm172StartsAtC000", 0, {MicroWith({{"AlgorithmNumber", 172}})}, [] {
              EXPECT_EQ(Config.ChipStart, 0xC000u);
              EXPECT_EQ(Config.BufferStart, 0xC000u);
              EXPECT_EQ(Config.ChipEnd, 0x7FFFu);
@@ -342,14 +332,19 @@ TEST_F(DeviceRecordTest, EdgesOfTheChecksAreAccepted)
     EXPECT_EQ(Device.DeviceName, std::string(39, 'y'));
     EXPECT_EQ(Device.AlgorithmNumber, 304);
 
-    // In a PLD entry, P+16 is the top byte of DeviceSize, not a package index.
+    // In a PLD entry, P+16 is the top byte of DeviceSize, not a package index:
+    // FFh there makes a size no PLD has, and is refused as that.
     DeviceListEntry pld = DefaultDeviceEntry();
     pld[EntryKindOffset] = KindPld;
+    SetParam(pld, ParamAlgorithmNumber, {0x00, 219});
     SetParam(pld, ParamPldPackageIndex, {4});
     SetParam(pld, ParamPldDeviceSize, {0xFF, 0, 0, 8});
+    EXPECT_FALSE(ApplyDeviceRecord(pld));
+    EXPECT_NE(window.lines.back().find("4278190088 fuses"), std::string::npos) << window.lines.back();
+    SetParam(pld, ParamPldDeviceSize, {0x00, 0x08, 0x00, 0x00}); // the fuses of one page, the most
     EXPECT_TRUE(ApplyDeviceRecord(pld));
-    EXPECT_EQ(Device.DeviceSize, 0xFF000008u);
-    EXPECT_EQ(Config.ChipEnd, 0x1FE00001u);
+    EXPECT_EQ(Device.DeviceSize, 0x80000u);
+    EXPECT_EQ(Config.ChipEnd, 0x10000u);
 }
 
 TEST_F(DeviceRecordTest, GetDeviceParamReadsBigEndianInsideTheParameters)

@@ -24,6 +24,12 @@ std::vector<uint8_t> Bytes(const ConfigurationRecord& r)
     return {r.begin(), r.end()};
 }
 
+std::string Text(const ConfigurationRecord& r, int offset)
+{
+    const char* p = reinterpret_cast<const char*>(r.data() + offset);
+    return std::string(p, strnlen(p, RecordPathSize));
+}
+
 TEST_F(ConfigTest, HandMadeConfigurationLoadsEveryFieldAndSavesBackByteForByte)
 {
     ASSERT_EQ(LoadConfiguration(Fixture("vlr.cfg"), ConfigurationFile), 0);
@@ -145,23 +151,82 @@ TEST_F(ConfigTest, ARefusedConfigurationIsReportedAMissingOneIsNot)
     EXPECT_EQ(LoadConfiguration(dir.Path().string(), ConfigurationFile), ErrConfigOpen);
 }
 
-TEST_F(ConfigTest, TextsWithoutTerminatorsAreReadToTheEndOfTheirFields)
+// A path or name is read by the rule it is written by: at most 79 characters
+// and a NUL in its 80 bytes. One that fills its field is not taken (the setting
+// stays), so it cannot come back empty at the next save; the load file name, the
+// author and the description fill their fields by rule and are taken whole.
+TEST_F(ConfigTest, TextsThatFillTheirFieldsAreNotTakenUnlessTheirFieldIsMadeSo)
 {
     std::vector<uint8_t> bytes = ReadFileBytes(Fixture("vlr.cfg"));
     std::fill(bytes.begin() + RecordLibraryPath, bytes.end(), 'A');
     bytes[RecordLoadFileFormat] = 9; // no such format: nothing is loaded
     WriteFileBytes(dir.File("full.cfg"), bytes);
+    Config.LibraryPath = "/lib/";
+    Config.SaveFileName = "kept.bin";
 
     ASSERT_EQ(LoadConfiguration(dir.File("full.cfg"), ConfigurationFile), 0);
-    EXPECT_EQ(Config.LibraryPath, std::string(80, 'A'));
+    EXPECT_EQ(Config.LibraryPath, "/lib/");
+    EXPECT_EQ(Config.SaveFileName, "kept.bin");
     EXPECT_EQ(Config.LoadFileName, std::string(79, 'A'));
-    EXPECT_EQ(Config.SpareFileName2, std::string(80, 'A'));
-    EXPECT_EQ(Config.RecentDeviceCount, 9);
-    EXPECT_EQ(Config.RecentDevices[8], std::string(80, 'A'));
+    EXPECT_EQ(Config.SpareFileName2, "");
+    EXPECT_EQ(Config.RecentDeviceCount, 0);
     EXPECT_EQ(Config.ProjectAuthor, std::string(100, 'A'));
     EXPECT_EQ(Config.ProjectDescription, std::string(400, 'A'));
+    EXPECT_TRUE(LogHas("The library path of the configuration does not end within its field and is not taken."));
     EXPECT_TRUE(LogHas("File Loading..."));
     EXPECT_FALSE(LogHas("File Load ok!"));
+
+    // What is taken is written back as it was read.
+    ASSERT_EQ(SaveConfiguration(dir.File("back.cfg"), ConfigurationFile), 0);
+    const std::vector<uint8_t> back = ReadFileBytes(dir.File("back.cfg"));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(back.data() + RecordLoadFileName), 79), std::string(79, 'A'));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(back.data() + RecordLibraryPath)), "/lib/");
+}
+
+// A recent device that does not fit its slot is left out, on load and on save,
+// and the devices after it stay in the list.
+TEST_F(ConfigTest, ARecentDeviceThatDoesNotFitDoesNotEndTheList)
+{
+    Config.RecentDevices = {"AMD Am27128", std::string(80, 'x'), "INTEL 2764"};
+    Config.RecentDeviceCount = 3;
+    const ConfigurationRecord saved = EncodeConfigurationRecord(ConfigurationFile);
+    EXPECT_EQ(Text(saved, RecordRecentDevices + 80), "INTEL 2764");
+    EXPECT_EQ(saved[RecordRecentDevices + 160], 0);
+
+    ConfigurationRecord record = saved;
+    std::fill(record.begin() + RecordRecentDevices, record.begin() + RecordRecentDevices + 80, 'y');
+    DeviceListEntry entry{};
+    ASSERT_EQ(DecodeConfigurationRecord(record, ConfigurationFile, &entry), 0);
+    EXPECT_EQ(Config.RecentDeviceCount, 1);
+    EXPECT_EQ(Config.RecentDevices[0], "INTEL 2764");
+}
+
+// A device entry no device has (a read Vcc of 20.5 V, a size of FFFFFFFFh) is
+// refused at the load as at a selection: the built-in device takes its place, and
+// the checksum of start-up does not grow the swap file by gigabytes.
+TEST_F(ConfigTest, ADeviceEntryNoDeviceHasIsRefusedAtTheLoad)
+{
+    struct Damage {
+        int offset;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    };
+    for (const Damage& d : {Damage{ParamReadVcc, {205}, "read Vcc of 20.50V"},
+                            Damage{ParamDeviceSize, {0xFF, 0xFF, 0xFF, 0xFF}, "FFFFFFFFh units"}}) {
+        ResetProgramState();
+        InitBuffers();
+        std::vector<uint8_t> bytes = ReadFileBytes(Fixture("vlr.cfg"));
+        std::copy(d.bytes.begin(), d.bytes.end(), bytes.begin() + RecordDeviceEntry + EntryParamsOffset + d.offset);
+        WriteFileBytes(dir.File("damaged.cfg"), bytes);
+
+        EXPECT_EQ(LoadConfiguration(dir.File("damaged.cfg"), ConfigurationFile), 0);
+        EXPECT_EQ(Device.DeviceName, "Am27128");
+        EXPECT_EQ(Device.ReadVcc, 50);
+        EXPECT_TRUE(std::any_of(Log.Lines.begin(), Log.Lines.end(), [&](const std::string& l) {
+            return l.starts_with("Device entry refused") && l.find(d.reason) != std::string::npos;
+        })) << d.reason;
+        EXPECT_LE(Buffer.PageCount, 1);
+    }
 }
 
 TEST_F(ConfigTest, ARefusedDeviceEntryKeepsTheDevice)
@@ -304,6 +369,7 @@ TEST_F(ConfigTest, APldClearsPageZeroAndAMissingModuleIsReported)
 {
     DeviceListEntry pld = DefaultDeviceEntry();
     pld[EntryKindOffset] = KindPld;
+    pld[EntryParamsOffset + ParamAlgorithmNumber + 1] = 219; // a PLD algorithm
     const uint8_t fuses[4] = {0x00, 0x00, 0x08, 0x92}; // 2194 fuses
     std::copy(std::begin(fuses), std::end(fuses), pld.begin() + EntryParamsOffset + ParamPldDeviceSize);
     ASSERT_TRUE(ApplyDeviceRecord(pld));

@@ -83,6 +83,7 @@ TEST_F(FileCommandsTest, AJedecLoadReportsItsChecksumsAndBlownFuses)
 {
     DeviceListEntry pld = DefaultDeviceEntry();
     pld[EntryKindOffset] = KindPld;
+    pld[EntryParamsOffset + ParamAlgorithmNumber + 1] = 219; // a PLD algorithm
     pld[EntryParamsOffset + ParamFileTypeFlags] = FileTypeJedec;
     const uint8_t fuses[4] = {0, 0, 0, 16};
     std::copy(std::begin(fuses), std::end(fuses), pld.begin() + EntryParamsOffset + ParamPldDeviceSize);

@@ -25,8 +25,20 @@ mklib::DeviceRow MakeDeviceRow(int kind, const char* manufacturer, const char* n
     }
     EXPECT_GE(row.ManufacturerIndex, 0) << manufacturer << " is not in the manufacturer table";
     row.Name = name;
+    // What every device has, unless the test says otherwise: an algorithm of its
+    // kind, 5.0 V for reading and verifying, and for the memory and
+    // microcontroller kinds bytes of 8 bits and some of them (ApplyDeviceRecord
+    // refuses entries no device would have).
+    constexpr uint32_t kAlgorithmOfKind[DeviceKindCount] = {0, 219, 100, 300};
+    DeviceFields all = {{"AlgorithmNumber", kind >= 0 && kind < DeviceKindCount ? kAlgorithmOfKind[kind] : 0},
+                        {"ReadVcc", 50},
+                        {"VerifyVcc1", 50},
+                        {"VerifyVcc2", 50}};
+    if (kind != KindPld)
+        all.insert(all.end(), {{"WordWidth", 8}, {"DeviceSize", 0x2000}});
+    all.insert(all.end(), fields.begin(), fields.end());
     std::string fault;
-    for (const auto& [field, value] : fields)
+    for (const auto& [field, value] : all)
         EXPECT_TRUE(mklib::SetDeviceField(row, field, value, &fault)) << fault;
     return row;
 }

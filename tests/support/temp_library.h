@@ -18,7 +18,10 @@ namespace velora::test {
 using DeviceFields = std::vector<std::pair<const char*, uint32_t>>;
 
 /// A device of a device list: the manufacturer by its table text, the parameter
-/// fields by name (the test fails on an unknown name or value).
+/// fields by name (the test fails on an unknown name or value). Fields not given
+/// take what every device has: an algorithm of its kind (0, 219, 100, 300 for
+/// EPROM, PLD, MICRO, PROM), read and verify Vcc 5.0 V, and for the kinds other
+/// than PLD a word width of 8 and a size of 2000h.
 mklib::DeviceRow MakeDeviceRow(int kind, const char* manufacturer, const char* name, const DeviceFields& fields = {});
 
 /// The entry the device list makes of a library row (the test fails on a refused

@@ -627,8 +627,9 @@ TEST_F(MainFormTest, TheTestCommandsShowTheirWindowsAndVectorTestFollowsTheDevic
     EXPECT_TRUE(vectors->isVisible());
     EXPECT_FALSE(vectors->isModal());
 
-    // A PLD in a 68-pin package cannot use it: the command goes and the window closes.
-    SelectPld16V8({{"PackageIndex", 33}});
+    // A PLD in a 68-pin package (on its socket adapter) cannot use it: the command
+    // goes and the window closes.
+    SelectPld16V8({{"PackageIndex", 33}, {"AdapterCode", 1}});
     ASSERT_GT(PackagePinCount(Device.PackageIndex), 48);
     EXPECT_FALSE(Action("VectorTest1")->isEnabled());
     EXPECT_FALSE(vectors->isVisible());
