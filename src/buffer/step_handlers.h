@@ -52,7 +52,7 @@ inline bool BufferPageUsedUp()
 /// BufferIndex on the same unit within it. -1 when the window cannot be moved
 /// (the page move has said why; "Cannot create swap area." past the last page of
 /// the address space), and when the module stopped answering (checked here at
-/// most every kModuleCheckIntervalUs).
+/// most every kModuleCheckInterval port accesses).
 int NextBufferPage();
 /// NextBufferPage when `flag` is not 0 (families pass their mode, so a blank
 /// check never moves the window), else 1.
@@ -62,9 +62,10 @@ int NextBufferPageIf(int flag);
 inline constexpr int ProgressLinkLost = -1;
 
 /// 1 to go on, 3 while Step.UserBreak is set, ProgressLinkLost once the module
-/// stopped answering (checked here at most every kModuleCheckIntervalUs). Shows
-/// the percentage done when it rises, and lets pending window events through (at
-/// most every 20 ms), which is when the break controls can set the flag.
+/// stopped answering (checked here at most every kModuleCheckInterval port
+/// accesses). Shows the percentage done when it rises, and lets pending window
+/// events through (at most every 20 ms), which is when the break controls can
+/// set the flag.
 int ReportProgress(uint32_t address);
 /// ReportProgress at every ProgressInterval-th address, 1 between them.
 int ReportProgressEvery(uint32_t address);

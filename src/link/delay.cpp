@@ -60,7 +60,7 @@ bool WaitReady(uint64_t expectedUs)
     const uint16_t status = StatusPort();
     const uint64_t start = port.NowUs();
     const uint64_t bound = TimerRunBoundUs(expectedUs);
-    uint64_t nextCheck = start + kModuleCheckIntervalUs;
+    uint32_t nextCheck = kModuleCheckInterval;
     // The clock is read only every 256 polls: a poll is one port read, and the
     // bound only has to catch a module that will never answer.
     for (uint32_t polls = 1;; ++polls) {
@@ -83,10 +83,10 @@ bool WaitReady(uint64_t expectedUs)
         }
         // A long run is no reason to miss a pulled cable: the registers answer
         // while the timer runs.
-        if (now >= nextCheck) {
+        if (polls >= nextCheck) {
             if (!ModuleRegistersAnswer())
                 return false;
-            nextCheck = now + kModuleCheckIntervalUs;
+            nextCheck = polls + kModuleCheckInterval;
         }
     }
 }

@@ -40,7 +40,7 @@ void DelayPulseUs(uint32_t n);
 /// Polls the status register until the timer-done bit is set, for a run that
 /// should last `expectedUs`. Returns false, with the link marked lost, when the
 /// bit is not set within TimerRunBoundUs, or when the module stops answering
-/// during a long run (checked every kModuleCheckIntervalUs).
+/// during a long run (checked every kModuleCheckInterval polls).
 bool WaitReady(uint64_t expectedUs);
 
 /// Marks the link lost, so that waits return at once and the pass in progress

@@ -43,8 +43,8 @@ struct LinkState {
     /// Set once a timer run has been seen to end since the last detection: from
     /// then on an idle timer must show its done bit.
     bool TimerSeenIdle = false;
-    /// Port clock of the last module check made from a pass.
-    uint64_t LastModuleCheckUs = 0;
+    /// PortAccesses() at the last module check made from a pass.
+    uint64_t LastModuleCheck = 0;
     /// Microseconds one timer count lasts at the base last set (SetTimerBase).
     uint32_t TimerCountUs = 10;
 

@@ -34,7 +34,7 @@ bool CheckModuleAnswers()
     // one waits on nothing and reads the idle port.
     if (!Link.ModuleFound)
         return true;
-    Link.LastModuleCheckUs = CurrentPort().NowUs();
+    Link.LastModuleCheck = PortAccesses();
     // Between waits the timer rests with its done bit set; a timer that stopped
     // answering shows it low. Before the first run has ended nothing is known.
     if (Link.TimerSeenIdle && (PortIn(StatusPort()) & StatusTimerDone) == 0) {
@@ -50,7 +50,7 @@ bool CheckModuleAnswersEvery()
         return false;
     if (!Link.ModuleFound)
         return true;
-    if (CurrentPort().NowUs() - Link.LastModuleCheckUs < kModuleCheckIntervalUs)
+    if (PortAccesses() - Link.LastModuleCheck < kModuleCheckInterval)
         return true;
     return CheckModuleAnswers();
 }
@@ -60,7 +60,7 @@ void ResetLinkWatch()
     Link.LinkLost = false;
     Link.ModuleFound = false;
     Link.TimerSeenIdle = false;
-    Link.LastModuleCheckUs = CurrentPort().NowUs();
+    Link.LastModuleCheck = PortAccesses();
 }
 
 } // namespace velora

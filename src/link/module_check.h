@@ -21,9 +21,11 @@ namespace velora {
 /// register. The board never presents it in RegControl, whose bits 1-7 read 0.
 inline constexpr int NoAnswerValue = 0xFF;
 
-/// Port-clock time between two checks made from a pass (progress reports, page
-/// moves, long waits); the end of a step always checks.
-inline constexpr uint64_t kModuleCheckIntervalUs = 10'000;
+/// Port accesses between two checks made from a pass (progress reports, page
+/// moves, polls of a long wait), about 10 ms at the port's speed; the start and
+/// end of a step always check. Counted in accesses rather than time, the checks
+/// fall on the same accesses whatever the backend.
+inline constexpr uint64_t kModuleCheckInterval = 10'000;
 
 /// The reasons a lost link is logged with (after "Programmer does not answer: ",
 /// MarkLinkLost in link/delay.h).
@@ -40,8 +42,8 @@ bool LinkUp();
 /// and returns true.
 bool CheckModuleAnswers();
 
-/// CheckModuleAnswers at most every kModuleCheckIntervalUs of the port's clock,
-/// true in between; false at once after a loss.
+/// CheckModuleAnswers at most every kModuleCheckInterval port accesses, true in
+/// between; false at once after a loss.
 bool CheckModuleAnswersEvery();
 
 /// The register half of the check, for use while a timer run is in progress.

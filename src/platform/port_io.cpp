@@ -25,6 +25,7 @@ public:
 
 IdlePort TheIdlePort;
 PortIo* Installed = &TheIdlePort;
+uint64_t Accesses = 0;
 PortLostHandler LostHandler = nullptr;
 
 } // namespace
@@ -102,15 +103,22 @@ void PortDelay()
 
 void PortOut(uint16_t port, uint8_t value)
 {
+    ++Accesses;
     Installed->Out(port, value);
     PortDelay();
 }
 
 uint8_t PortIn(uint16_t port)
 {
+    ++Accesses;
     const uint8_t value = Installed->In(port);
     PortDelay();
     return value;
+}
+
+uint64_t PortAccesses()
+{
+    return Accesses;
 }
 
 uint64_t HostNowUs()

@@ -66,6 +66,10 @@ void ReportPortLost(const std::string& reason);
 void PortDelay();
 void PortOut(uint16_t port, uint8_t value);
 uint8_t PortIn(uint16_t port);
+/// PortOut and PortIn calls so far, whatever the backend: a measure of the work
+/// done on the port that is the same on every backend, for checks that must not
+/// depend on how fast the port is.
+uint64_t PortAccesses();
 /// An empty loop of `iterations` steps that the optimiser cannot remove.
 void SpinLoop(int32_t iterations);
 
