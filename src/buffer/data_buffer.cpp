@@ -13,6 +13,7 @@
 
 #include "buffer/buffer_helpers.h"
 #include "buffer/buffer_state.h"
+#include "buffer/data_file_io.h"
 #include "core/config_options.h"
 #include "core/log.h"
 #include "core/window_interface.h"
@@ -22,6 +23,7 @@
 #include "device/library.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -195,6 +197,7 @@ int LoadBinaryFile(uint32_t fileOffset, uint32_t bufferStart, const std::string&
 {
     InputFile file;
     if (!file.Open(name)) {
+        LogFileError(name, errno);
         ShowMessageBox("Can't open file!");
         return -1;
     }
@@ -254,6 +257,7 @@ int SaveBinaryFile(uint32_t start, uint32_t end, const std::string& name)
         return -1;
     OutputFile out;
     if (!out.Create(name)) {
+        LogFileError(name, out.ErrorText());
         ShowMessageBox("Can't open file!");
         return -1;
     }
@@ -266,6 +270,7 @@ int SaveBinaryFile(uint32_t start, uint32_t end, const std::string& name)
         written = false;
     if (!written) {
         PrintErrorMessage(ErrDiskWrite);
+        LogFileError(name, out.ErrorText());
         return -1;
     }
     return result;

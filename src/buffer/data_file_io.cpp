@@ -5,6 +5,7 @@
 #include "core/log.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -105,11 +106,23 @@ void FileProgress::Show(uint64_t done)
     }
 }
 
+void LogFileError(const std::string& path, const std::string& reason)
+{
+    LogMessage(" %s: %s", path.c_str(), reason.c_str());
+}
+
+void LogFileError(const std::string& path, int errnoValue)
+{
+    LogFileError(path, std::strerror(errnoValue));
+}
+
 int ReadDataFile(const std::string& name, const std::function<int(ByteSource&)>& read)
 {
     InputFile file;
     if (!file.Open(name)) {
+        const int error = errno;
         PrintErrorMessage(ErrUnableToOpen);
+        LogFileError(name, error);
         return -1;
     }
     return read(file);
@@ -120,12 +133,17 @@ int WriteDataFile(const std::string& name, const std::function<int(ByteSink&)>& 
     OutputFile out;
     if (!out.Create(name)) {
         PrintErrorMessage(ErrUnableToOpen);
+        LogFileError(name, out.ErrorText());
         return -1;
     }
-    if (write(out) != 1)
+    if (write(out) != 1) {
+        if (out.Error() != 0)
+            LogFileError(name, out.ErrorText());
         return -1;
+    }
     if (!out.Commit()) {
         PrintErrorMessage(ErrDiskWrite);
+        LogFileError(name, out.ErrorText());
         return -1;
     }
     return 1;

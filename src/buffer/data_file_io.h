@@ -113,14 +113,22 @@ private:
     int64_t shown_ = -1;
 };
 
+/// Logs the file a failure concerns and why: " <path>: <reason>", under the
+/// program's own text of the failure.
+void LogFileError(const std::string& path, const std::string& reason);
+/// The same with the system's text of `errnoValue`.
+void LogFileError(const std::string& path, int errnoValue);
+
 /// Opens `name` for reading and hands it to `read`. A file that cannot be opened
-/// gives "Unable to open." (error 38) and -1.
+/// gives "Unable to open." (error 38) and the file with the system's reason, and
+/// -1.
 int ReadDataFile(const std::string& name, const std::function<int(ByteSource&)>& read);
 
 /// Creates `name` whole or not at all: `write` fills a temporary file, which
 /// replaces `name` only when `write` returned 1 and every byte reached the disk.
 /// A file that cannot be created gives "Unable to open." (error 38), a failed
-/// commit "Disk write failure." (error 49); both return -1.
+/// commit "Disk write failure." (error 49), each followed by the file and the
+/// reason ("Write protected." or the system's); both return -1.
 int WriteDataFile(const std::string& name, const std::function<int(ByteSink&)>& write);
 
 /// Flushes `out`; on a failed write logs "Disk write failure." and returns -1.

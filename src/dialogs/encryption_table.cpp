@@ -3,6 +3,7 @@
 
 #include "algorithms/mcu/mcu51_families.h"
 #include "buffer/buffer_helpers.h"
+#include "buffer/data_file_io.h"
 #include "core/log.h"
 #include "device/device_record.h"
 #include "device/encryption_state.h"
@@ -191,11 +192,13 @@ int SaveEncryptionFile(const std::string& path)
 {
     OutputFile file;
     if (!file.Create(path)) {
-        PrintErrorMessage(SystemErrorCode(errno));
+        PrintErrorMessage(SystemErrorCode(file.Error()));
+        LogFileError(path, file.ErrorText());
         return -1;
     }
     if (!file.Write(Encryption.EncTable.data(), static_cast<size_t>(UsedEncSize())) || !file.Commit()) {
         PrintErrorMessage(ErrDiskWrite);
+        LogFileError(path, file.ErrorText());
         return -1;
     }
     return 1;

@@ -5,9 +5,13 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -203,9 +207,117 @@ long long InputFile::ReadAt(void* data, size_t n, uint64_t offset)
     return ReadSome(fd_, data, n, offset);
 }
 
+namespace {
+
+constexpr int kMaxLinkHops = 40;
+constexpr char kTemporaryMarker[] = ".velora-";
+constexpr int kTemporaryRandomChars = 6;
+
+// The file a save to `path` writes: following a symbolic link (and a link to a
+// link) to the file it names, which need not exist yet. False with errno set
+// when a link cannot be read or the chain is too long.
+bool ResolveLinks(const std::string& path, std::string& out)
+{
+    namespace fs = std::filesystem;
+    fs::path p(path);
+    for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            out = p.string();
+            return true;
+        }
+        std::string link(4096, '\0');
+        const ssize_t n = ::readlink(p.c_str(), link.data(), link.size());
+        if (n < 0)
+            return false;
+        if (static_cast<size_t>(n) >= link.size()) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        link.resize(static_cast<size_t>(n));
+        const fs::path target(link);
+        p = target.is_absolute() ? target : p.parent_path() / target;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+bool IsTemporaryOf(const std::string& entry, const std::string& prefix)
+{
+    if (entry.size() != prefix.size() + kTemporaryRandomChars || entry.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (size_t i = prefix.size(); i < entry.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(entry[i])))
+            return false;
+    return true;
+}
+
+// Removes the hidden temporaries of `name` in the directory that an earlier
+// save left (it was killed after naming its file): regular files of the user's
+// own, named as this program names them.
+void RemoveStaleTemporaries(int dirFd, const std::string& name)
+{
+    const int fd = ::dup(dirFd);
+    if (fd < 0)
+        return;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return;
+    }
+    const std::string prefix = OutputFile::TemporaryPrefix(name);
+    while (const dirent* e = ::readdir(dir)) {
+        if (!IsTemporaryOf(e->d_name, prefix))
+            continue;
+        struct stat st {};
+        if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == ::geteuid())
+            ::unlinkat(dirFd, e->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+std::string RandomTemporaryName(const std::string& name)
+{
+    static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string out = OutputFile::TemporaryPrefix(name);
+    uint64_t seed = 0;
+    if (std::FILE* urandom = std::fopen("/dev/urandom", "rb")) {
+        if (std::fread(&seed, sizeof seed, 1, urandom) != 1)
+            seed = 0;
+        std::fclose(urandom);
+    }
+    seed ^= static_cast<uint64_t>(::getpid()) << 32 ^ static_cast<uint64_t>(std::clock());
+    for (int i = 0; i < kTemporaryRandomChars; ++i, seed /= 62)
+        out += kChars[seed % 62];
+    return out;
+}
+
+} // namespace
+
+std::string OutputFile::TemporaryPrefix(const std::string& fileName)
+{
+    return "." + fileName + kTemporaryMarker;
+}
+
 OutputFile::~OutputFile()
 {
     Discard();
+}
+
+bool OutputFile::Fail(int error)
+{
+    error_ = error;
+    Discard();
+    errno = error;
+    return false;
+}
+
+std::string OutputFile::ErrorText() const
+{
+    if (writeProtected_)
+        return "Write protected.";
+    return error_ != 0 ? std::strerror(error_) : std::string();
 }
 
 void OutputFile::Discard()
@@ -214,27 +326,65 @@ void OutputFile::Discard()
         ::close(fd_);
         fd_ = -1;
     }
-    if (!tempPath_.empty()) {
-        ::unlink(tempPath_.c_str());
-        tempPath_.clear();
+    if (!tempName_.empty() && dirFd_ >= 0)
+        ::unlinkat(dirFd_, tempName_.c_str(), 0);
+    tempName_.clear();
+    if (dirFd_ >= 0) {
+        ::close(dirFd_);
+        dirFd_ = -1;
     }
+    anonymous_ = false;
 }
 
 bool OutputFile::Create(const std::string& path)
 {
     Discard();
-    path_ = path;
-    std::filesystem::path target(path);
+    error_ = 0;
+    writeProtected_ = false;
+    if (!ResolveLinks(path, path_))
+        return Fail(errno);
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return Fail(EISDIR);
+        // Only a regular file is replaced: a device node or a FIFO is not a data file.
+        if (!S_ISREG(st.st_mode))
+            return Fail(EINVAL);
+        // A file the user may not write stays as it is, even where the directory
+        // would let a rename replace it; so does one without any write bit,
+        // which even the superuser should not overwrite unasked.
+        if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path_.c_str(), W_OK) != 0) {
+            writeProtected_ = true;
+            return Fail(EACCES);
+        }
+    }
+    const std::filesystem::path target(path_);
     std::filesystem::path dir = target.parent_path();
     if (dir.empty())
         dir = ".";
-    std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    fd_ = fd;
-    tempPath_ = temp;
-    ::fchmod(fd_, NewFileMode(path));
+    name_ = target.filename().string();
+    dirFd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd_ < 0)
+        return Fail(errno);
+    RemoveStaleTemporaries(dirFd_, name_);
+
+    // An unnamed file, given a name only when it is complete; it needs /proc to
+    // be linked in by an unprivileged user.
+    fd_ = ::openat(dirFd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd_ >= 0 && ::access("/proc/self/fd", X_OK) == 0) {
+        anonymous_ = true;
+    } else {
+        // Not to be had here (an old kernel, a file system without them, no
+        // /proc): a named one, which says why when it cannot be made either.
+        if (fd_ >= 0)
+            ::close(fd_);
+        std::string temp = (dir / (TemporaryPrefix(name_) + "XXXXXX")).string();
+        fd_ = ::mkostemp(temp.data(), O_CLOEXEC);
+        if (fd_ < 0)
+            return Fail(errno);
+        tempName_ = std::filesystem::path(temp).filename().string();
+    }
+    ::fchmod(fd_, NewFileMode(path_));
     return true;
 }
 
@@ -244,7 +394,11 @@ bool OutputFile::Write(const void* data, size_t n)
         errno = EBADF;
         return false;
     }
-    return WriteAll(fd_, data, n, 0, false);
+    if (!WriteAll(fd_, data, n, 0, false)) {
+        error_ = errno;
+        return false;
+    }
+    return true;
 }
 
 bool OutputFile::Commit()
@@ -253,17 +407,35 @@ bool OutputFile::Commit()
         errno = EBADF;
         return false;
     }
-    bool ok = ::fsync(fd_) == 0;
-    ok = (::close(fd_) == 0) && ok;
-    fd_ = -1;
-    if (ok && ::rename(tempPath_.c_str(), path_.c_str()) == 0) {
-        tempPath_.clear();
-        return true;
+    if (::fsync(fd_) != 0)
+        return Fail(errno);
+    if (anonymous_) {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+        for (int attempt = 0; tempName_.empty(); ++attempt) {
+            const std::string name = RandomTemporaryName(name_);
+            if (::linkat(AT_FDCWD, self.c_str(), dirFd_, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+                tempName_ = name;
+            else if (errno != EEXIST || attempt >= 100)
+                return Fail(errno);
+        }
     }
-    int saved = errno;
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    if (closed != 0)
+        return Fail(errno);
+    if (::renameat(dirFd_, tempName_.c_str(), dirFd_, name_.c_str()) != 0)
+        return Fail(errno);
+    tempName_.clear();
+    // The new name is on the disk only once the directory is.
+    const bool synced = ::fsync(dirFd_) == 0;
+    const int error = errno;
     Discard();
-    errno = saved;
-    return false;
+    if (!synced) {
+        error_ = error;
+        errno = error;
+        return false;
+    }
+    return true;
 }
 
 } // namespace velora

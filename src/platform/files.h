@@ -113,9 +113,17 @@ private:
 };
 
 /// A data file written whole or not at all. Bytes go to a temporary file in the
-/// target's directory; Commit flushes it to the disk and renames it over the
-/// target. Without a successful Commit the target is left as it was and the
-/// temporary file is removed.
+/// target's directory: an unnamed one where the system has them, so that a save
+/// killed at any moment leaves nothing behind; Commit flushes it to the disk,
+/// gives it a hidden name and at once renames it over the target, then syncs
+/// the directory. Without a successful Commit the target is left as it was and
+/// the temporary file is gone. Hidden temporaries of the same target that an
+/// earlier save could not remove (it was killed between the two names) are
+/// removed by the next Create.
+///
+/// A save to a symbolic link writes the file the link points to (the link
+/// stays); an existing target that the user may not write, or that carries no
+/// write permission at all, is not replaced ("Write protected.").
 class OutputFile final : public ByteSink {
 public:
     OutputFile() = default;
@@ -123,19 +131,38 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
     ~OutputFile() override;
 
-    /// False when the temporary file cannot be created.
+    /// False when the temporary file cannot be created or the target may not be
+    /// replaced; Error and ErrorText tell why.
     bool Create(const std::string& path);
     /// False when not every byte could be written (a full disk, an I/O error).
     bool Write(const void* data, size_t n) override;
     /// False when the data could not be flushed or the rename failed.
     bool Commit();
 
+    /// The errno of the last failure, 0 when none.
+    int Error() const { return error_; }
+    /// Why the last step failed: "Write protected." for a target that may not be
+    /// written, else the system's text of Error().
+    std::string ErrorText() const;
+    /// The file the bytes go to: the path given, or the file a link there
+    /// points to.
+    const std::string& Target() const { return path_; }
+
+    /// The hidden name prefix of this target's temporaries ("." name ".velora-").
+    static std::string TemporaryPrefix(const std::string& fileName);
+
 private:
+    bool Fail(int error);
     void Discard();
 
     int fd_ = -1;
+    int dirFd_ = -1;
+    bool anonymous_ = false;
+    bool writeProtected_ = false;
+    int error_ = 0;
     std::string path_;
-    std::string tempPath_;
+    std::string name_;
+    std::string tempName_;
 };
 
 } // namespace velora

@@ -253,14 +253,19 @@ int LoadConfiguration(const std::string& name, int kind)
     return code;
 }
 
-int SaveConfiguration(const std::string& name, int kind)
+int SaveConfiguration(const std::string& name, int kind, std::string* reason)
 {
     OutputFile out;
+    const auto failed = [&](int code) {
+        if (reason)
+            *reason = out.ErrorText();
+        return code;
+    };
     if (!out.Create(name))
-        return SystemErrorCode(errno);
+        return failed(SystemErrorCode(out.Error()));
     const ConfigurationRecord record = EncodeConfigurationRecord(kind);
     if (!out.Write(record.data(), record.size()) || !out.Commit())
-        return ErrDiskWrite;
+        return failed(ErrDiskWrite);
     return 0;
 }
 

@@ -77,8 +77,9 @@ int LoadConfiguration(const std::string& name, int kind);
 
 /// Writes the record of the current settings to `name`, whole or not at all.
 /// Returns 0, SystemErrorCode(errno) when the file cannot be created, or
-/// ErrDiskWrite (49) when it cannot be written.
-int SaveConfiguration(const std::string& name, int kind);
+/// ErrDiskWrite (49) when it cannot be written; `reason`, when given, then holds
+/// why ("Write protected." or the system's text).
+int SaveConfiguration(const std::string& name, int kind, std::string* reason = nullptr);
 
 /// Looks for the device library in the current directory, then in each directory
 /// of PATH. Found: Config.LibraryPath becomes that directory (with a trailing

@@ -6,6 +6,7 @@
 
 #include "buffer/buffer_state.h"
 #include "buffer/data_buffer.h"
+#include "buffer/data_file_io.h"
 #include "buffer/hex_files.h"
 #include "buffer/jedec_file.h"
 #include "buffer/pof_file.h"
@@ -187,11 +188,14 @@ int LoadProjectFile(const std::string& name)
 
 int SaveProjectFile(const std::string& name)
 {
-    const int code = SaveConfiguration(name, ProjectFile);
-    if (code == 0)
+    std::string reason;
+    const int code = SaveConfiguration(name, ProjectFile, &reason);
+    if (code == 0) {
         LogMessage("Project file saved!");
-    else
+    } else {
         PrintErrorMessage(code);
+        LogFileError(name, reason);
+    }
     return code;
 }
 

@@ -108,13 +108,14 @@ public:
     bool Create()
     {
         if (!file_.Create(CompareReportName)) {
-            error_ = errno;
+            error_ = file_.Error();
             return false;
         }
         Step.CompareFile = &text_;
         return true;
     }
     int Error() const { return error_; }
+    std::string ErrorText() const { return file_.ErrorText(); }
 
     bool Write(const char* text, size_t n)
     {
@@ -341,6 +342,7 @@ int DataCompareStep(LogLineNumber* line)
     CompareReport report;
     if (!report.Create()) {
         PrintErrorMessage(SystemErrorCode(report.Error()));
+        LogFileError(CompareReportName, report.ErrorText());
         return -1;
     }
     static constexpr char kHeader[] = "Compare file\r\nAddress : (Buffer data)-(Chip data)\r\n";

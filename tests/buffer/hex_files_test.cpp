@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
@@ -185,10 +188,14 @@ INSTANTIATE_TEST_SUITE_P(Corpus, BrokenHexFileTest, ::testing::Values(
 
 TEST_F(HexFileTest, AFileThatCannotBeOpenedIsReported)
 {
+    // The program's text, then the file and the system's reason.
     EXPECT_EQ(LoadHexFile(dir.File("missing.hex"), 0, 0), -1);
-    EXPECT_EQ(LastLog(), "Unable to open.");
+    ASSERT_GE(Log.Lines.size(), 2u);
+    EXPECT_EQ(Log.Lines[Log.Lines.size() - 2], "Unable to open.");
+    EXPECT_EQ(LastLog(), " " + dir.File("missing.hex") + ": " + std::strerror(ENOENT));
     EXPECT_EQ(SaveHexFile(dir.File("no/such/dir.hex"), 0, 15, HexIntel), -1);
-    EXPECT_EQ(LastLog(), "Unable to open.");
+    EXPECT_EQ(Log.Lines[Log.Lines.size() - 2], "Unable to open.");
+    EXPECT_EQ(LastLog(), " " + dir.File("no/such/dir.hex") + ": " + std::strerror(ENOENT));
 }
 
 TEST_F(HexFileTest, IntelRecordsHoldSixteenBytesAndEndWithTheEndRecord)

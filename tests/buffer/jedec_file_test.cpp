@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <regex>
@@ -250,7 +251,8 @@ TEST_F(JedecFileTest, SixteenV8MapIsWrittenInLinesOf32AndReadsBack)
 TEST_F(JedecFileTest, FailuresToOpenOrWriteAreReported)
 {
     EXPECT_EQ(LoadJedecFile(dir.File("missing.jed"), fileChecksum, blowCount), -1);
-    EXPECT_EQ(Log.Lines.back(), "Unable to open.");
+    EXPECT_EQ(Log.Lines[Log.Lines.size() - 2], "Unable to open.");
+    EXPECT_EQ(Log.Lines.back(), " " + dir.File("missing.jed") + ": " + std::strerror(ENOENT));
     FailingSink sink(50);
     EXPECT_EQ(SaveJedecFile(sink, Buffer.VectorBuffer[kVectorTestList]), -1);
     EXPECT_EQ(Log.Lines.back(), "Disk write failure.");

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -182,7 +183,8 @@ TEST_F(PofFileTest, ArrayPacketsOfBytesAndWordsWithTheirMask)
 TEST_F(PofFileTest, FailuresAreReported)
 {
     EXPECT_EQ(LoadPofFile(dir.File("missing.pof")), -1);
-    EXPECT_EQ(Log.Lines.back(), "Unable to open.");
+    EXPECT_EQ(Log.Lines[Log.Lines.size() - 2], "Unable to open.");
+    EXPECT_EQ(Log.Lines.back(), " " + dir.File("missing.pof") + ": " + std::strerror(ENOENT));
     Device.DeviceSize = 0x2000;
     FailingSink sink(100);
     EXPECT_EQ(SavePofFile(sink), -1);

@@ -5,8 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
+#include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace velora {
 namespace {
@@ -54,6 +60,132 @@ TEST(OutputFile, CannotCreateInAMissingDirectory)
     EXPECT_FALSE(out.Create(dir.File("missing/data.bin")));
     EXPECT_FALSE(out.Write("x", 1));
     EXPECT_FALSE(out.Commit());
+}
+
+// While a save writes, nothing is beside the target: the bytes go to an unnamed
+// file, named only for the moment of the rename.
+TEST(OutputFile, WritesToAnUnnamedFileUntilTheCommit)
+{
+    TempDir dir;
+    const std::string target = dir.File("data.bin");
+    WriteFileBytes(target, {1});
+    OutputFile out;
+    ASSERT_TRUE(out.Create(target));
+    ASSERT_TRUE(out.Write("\x02", 1));
+    EXPECT_EQ(Entries(dir), 1u);
+    ASSERT_TRUE(out.Commit());
+    EXPECT_EQ(Entries(dir), 1u);
+    EXPECT_EQ(ReadFileBytes(target), (std::vector<uint8_t>{2}));
+}
+
+// A save killed at any moment leaves the old file whole, or the new one whole
+// once the rename is done, and no other file beside it: neither during the
+// write nor from a save killed between naming its file and the rename, whose
+// hidden file the next save removes.
+TEST(OutputFile, ASaveKilledAtAnyMomentLeavesOneWholeFile)
+{
+    TempDir dir;
+    const std::string target = dir.File("image.bin");
+    const std::vector<uint8_t> old(1000, 0x11);
+    constexpr size_t kBlock = 0x10000;
+    constexpr int kBlocks = 256; // 16 MB, so that the kills fall during the write
+    for (const int delayUs : {0, 200, 1000, 3000, 10000, 30000, 100000, -1}) {
+        WriteFileBytes(target, old);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            OutputFile out;
+            const std::vector<uint8_t> block(kBlock, 0x22);
+            bool ok = out.Create(target);
+            for (int i = 0; ok && i < kBlocks; ++i)
+                ok = out.Write(block.data(), block.size());
+            _exit(ok && out.Commit() ? 0 : 1);
+        }
+        if (delayUs >= 0) {
+            usleep(static_cast<useconds_t>(delayUs));
+            kill(child, SIGKILL);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const std::vector<uint8_t> now = ReadFileBytes(target);
+        if (now != old) {
+            ASSERT_EQ(now.size(), kBlock * kBlocks) << "after " << delayUs << " us";
+            EXPECT_TRUE(std::all_of(now.begin(), now.end(), [](uint8_t b) { return b == 0x22; }));
+        }
+        EXPECT_EQ(Entries(dir), 1u) << "after " << delayUs << " us";
+        if (delayUs < 0) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+    }
+
+    // What a save killed between naming its file and the rename leaves goes
+    // with the next save of the same target; other files stay.
+    const std::string stale = dir.File(OutputFile::TemporaryPrefix("image.bin") + "a1B2c3");
+    const std::string other = dir.File(OutputFile::TemporaryPrefix("other.bin") + "a1B2c3");
+    WriteFileBytes(stale, {9});
+    WriteFileBytes(other, {9});
+    OutputFile out;
+    ASSERT_TRUE(out.Create(target));
+    ASSERT_TRUE(out.Commit());
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(other));
+}
+
+// A target the user may not write, or one without any write permission (which
+// even the superuser does not overwrite unasked), stays as it is, even though
+// the directory would let a rename replace it.
+TEST(OutputFile, AWriteProtectedTargetIsNotReplaced)
+{
+    TempDir dir;
+    const std::string target = dir.File("locked.bin");
+    WriteFileBytes(target, {1, 2});
+    ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+    OutputFile out;
+    EXPECT_FALSE(out.Create(target));
+    EXPECT_EQ(out.Error(), EACCES);
+    EXPECT_EQ(out.ErrorText(), "Write protected.");
+    EXPECT_FALSE(out.Commit());
+    EXPECT_EQ(ReadFileBytes(target), (std::vector<uint8_t>{1, 2}));
+    EXPECT_EQ(Entries(dir), 1u);
+
+    // Nor is a directory or anything but a regular file.
+    EXPECT_FALSE(out.Create(dir.Path().string()));
+    EXPECT_EQ(out.Error(), EISDIR);
+    EXPECT_NE(out.ErrorText(), "");
+}
+
+// A save to a symbolic link writes the file it points to, however the link
+// names it, and keeps the link; a chain of links that never ends is refused.
+TEST(OutputFile, ASaveToASymbolicLinkWritesTheFileItPointsTo)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.Path() / "real");
+    const std::string file = dir.File("real/data.bin");
+    WriteFileBytes(file, {1});
+    struct Link {
+        const char* name;
+        std::string to;
+    };
+    for (const Link& link : {Link{"absolute", file}, Link{"relative", "real/data.bin"}, Link{"chained", "absolute"},
+                             Link{"dangling", "real/new.bin"}}) {
+        const std::string path = dir.File(link.name);
+        std::filesystem::create_symlink(link.to, path);
+        OutputFile out;
+        ASSERT_TRUE(out.Create(path)) << link.name;
+        ASSERT_TRUE(out.Write(link.name, 3));
+        ASSERT_TRUE(out.Commit()) << link.name;
+        EXPECT_TRUE(std::filesystem::is_symlink(path)) << link.name;
+        const std::string written = link.to == "real/new.bin" ? dir.File("real/new.bin") : file;
+        const std::vector<uint8_t> bytes = ReadFileBytes(written);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), std::string(link.name, 3)) << link.name;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path() / "real"), {}), 2);
+
+    std::filesystem::create_symlink("loop2", dir.File("loop1"));
+    std::filesystem::create_symlink("loop1", dir.File("loop2"));
+    OutputFile out;
+    EXPECT_FALSE(out.Create(dir.File("loop1")));
+    EXPECT_EQ(out.Error(), ELOOP);
 }
 
 TEST(InputFile, AcceptsOnlyRegularFiles)

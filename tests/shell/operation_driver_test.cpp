@@ -472,8 +472,40 @@ TEST_F(DriverTest, AReportThatCannotBeCreatedFailsTheCompareWithTheSystemText)
 {
     std::filesystem::remove(dir_.Path()); // the current directory is gone
     EXPECT_EQ(Run(OpDataCompare), -1);
-    EXPECT_EQ(LogLines(), (Lines{std::strerror(ENOENT), T}));
+    EXPECT_EQ(LogLines(), (Lines{std::strerror(ENOENT), std::string(" COMPARE.VL: ") + std::strerror(ENOENT), T}));
     EXPECT_EQ(Calls(), "");
+}
+
+// The swap file's store with a file system that has no room left: the buffer
+// cannot grow, though the pages it has can still be written back.
+class FullDiskStorage final : public SwapStorage {
+public:
+    explicit FullDiskStorage(std::unique_ptr<SwapStorage> inner) : inner_(std::move(inner)) {}
+    bool WriteAt(const void* data, size_t n, uint64_t offset) override { return inner_->WriteAt(data, n, offset); }
+    bool ReadAt(void* data, size_t n, uint64_t offset) override { return inner_->ReadAt(data, n, offset); }
+    uint64_t FreeBytes() override { return 0; }
+
+private:
+    std::unique_ptr<SwapStorage> inner_;
+};
+
+// A read that fills the disk says so once: the page move's "Not enough disk
+// space!", nothing on top of it, and then the checksum of what the buffer holds
+// (its first page read, fill bytes beyond), not of a second failed growth.
+TEST_F(DriverTest, AReadThatFillsTheDiskSaysSoOnce)
+{
+    UseDevice(0, KindEprom, 8, 0x18000);
+    for (uint32_t a = 0; a < 0x18000; ++a)
+        ScriptedFamily.chips[0][a] = 0x01;
+    Config.Fill = 0xFF;
+    Buffer.SwapFile = std::make_unique<FullDiskStorage>(std::move(Buffer.SwapFile));
+
+    EXPECT_EQ(Run(OpRead), -1);
+    EXPECT_EQ(window.messages, std::vector<std::string>{"Not enough disk space!"});
+    // 10000h bytes of 01h read, 8000h fill bytes beyond: 10000h + 7F8000h.
+    EXPECT_EQ(LogLines(), (Lines{"Read error!", "-Checksum : 8000h", T}));
+    EXPECT_EQ(Config.CheckSum, 0x808000u);
+    EXPECT_EQ(Buffer.PageCount, 1);
 }
 
 // Lowers the file-size limit to `bytes` for the life of the object; writes
