@@ -223,6 +223,10 @@ public:
             if (JedecFileByte(i) != '*')
                 continue;
             const uint64_t c = FieldStart(i);
+            // The scan goes on from the field's start: the stars FieldStart
+            // passed over are not looked at again, which would make a long run
+            // of them cost the square of its length.
+            i = c - 1;
             if (JedecFileByte(c) != 'C')
                 continue;
             uint32_t value = 0;

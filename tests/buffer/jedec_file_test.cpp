@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <regex>
@@ -246,6 +247,25 @@ TEST_F(JedecFileTest, SixteenV8MapIsWrittenInLinesOf32AndReadsBack)
     EXPECT_EQ(MapFuses(2194), fuses);
     EXPECT_EQ(fileChecksum, BufferChecksum(0, 2194 / 8) & 0xFFFF);
     EXPECT_EQ(blowCount, static_cast<uint32_t>(std::count(fuses.begin(), fuses.end(), 1)));
+}
+
+// Every field scan goes forward only: a long run of "*" (where each star could
+// start a field) loads in time linear in its length, fields after it included.
+TEST_F(JedecFileTest, ALongRunOfStarsLoadsInLinearTime)
+{
+    UsePld(16, 16, 20);
+    for (const char* between : {"", " ", "\r\n"}) {
+        std::string text = "\x02";
+        for (int i = 0; i < 160000; ++i)
+            text += std::string("*") + between;
+        text += "L0 1111000011110000*C0008*\x03";
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_EQ(Load(text), 1);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(seconds, 0.5) << "stars separated by \"" << between << "\"";
+        EXPECT_EQ(fileChecksum, 0x0008u);
+        EXPECT_EQ(blowCount, 8u);
+    }
 }
 
 TEST_F(JedecFileTest, FailuresToOpenOrWriteAreReported)
