@@ -30,4 +30,17 @@ std::vector<KernelParport> ListKernelParports(const std::string& procRoot)
     return ports;
 }
 
+std::set<int> ParallelPortBases(const std::string& procRoot)
+{
+    std::set<int> bases = {0x378, 0x3BC, 0x278};
+    for (const KernelParport& p : ListKernelParports(procRoot))
+        bases.insert(p.baseAddress);
+    return bases;
+}
+
+bool DirectPortAllowed(const std::set<int>& bases, int base, int port)
+{
+    return bases.count(base) != 0 && port >= base && port <= base + 2;
+}
+
 } // namespace velora

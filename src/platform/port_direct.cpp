@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // Direct port I/O with inb/outb, the fastest way to the module, for x86 only. It
-// needs CAP_SYS_RAWIO, and it is granted only for the three legacy bases and the
-// bases the kernel lists for its parallel ports, never for an arbitrary address
+// needs CAP_SYS_RAWIO, and it is granted only for the three registers of the
+// configured base, and only when that base is one of the three legacy bases or
+// one the kernel lists for its parallel ports, never for an arbitrary address
 // from a configuration file.
+#include "core/config_options.h"
 #include "core/log.h"
 #include "platform/kernel_parports.h"
 #include "platform/port_io.h"
@@ -30,37 +32,44 @@ public:
     ~DirectPort() override
     {
         for (int base : granted_)
-            ioperm(static_cast<unsigned long>(base), 3, 0);
+            ioperm(static_cast<unsigned long>(base), kPortsPerBase, 0);
     }
 
     void Out(uint16_t port, uint8_t value) override
     {
-        if (Grant(port & ~3))
+        if (Grant(port))
             outb(value, port);
     }
 
-    uint8_t In(uint16_t port) override { return Grant(port & ~3) ? inb(port) : kIdleStatus; }
+    uint8_t In(uint16_t port) override { return Grant(port) ? inb(port) : kIdleStatus; }
 
     uint64_t NowUs() override { return HostNowUs(); }
 
     std::string Describe() const override { return "direct I/O"; }
 
 private:
-    bool Grant(int base)
+    static constexpr unsigned long kPortsPerBase = 3;
+
+    // Access is granted for exactly the three registers of the configured base,
+    // and only for a base that is a parallel port's; anything else reads the idle
+    // pattern, as an empty port would, instead of faulting on an address
+    // outside the granted range.
+    bool Grant(uint16_t port)
     {
-        if (granted_.count(base))
-            return true;
-        if (refused_.count(base))
-            return false;
-        if (!allowed_.count(base)) {
-            LogMessage("Direct I/O refused for %03Xh: not a parallel port base.", base);
-            refused_.insert(base);
+        const int base = Config.BasePort & 0xFFFF;
+        if (!DirectPortAllowed(allowed_, base, port)) {
+            if (refused_.insert(base).second)
+                LogMessage("Direct I/O refused for %03Xh: not a parallel port base.", base);
             return false;
         }
-        if (ioperm(static_cast<unsigned long>(base), 3, 1) != 0) {
+        if (granted_.count(base))
+            return true;
+        if (failed_.count(base))
+            return false;
+        if (ioperm(static_cast<unsigned long>(base), kPortsPerBase, 1) != 0) {
             LogMessage("Direct I/O on %03Xh: %s. It needs CAP_SYS_RAWIO; use --port=ppdev instead.", base,
                        std::strerror(errno));
-            refused_.insert(base);
+            failed_.insert(base);
             return false;
         }
         granted_.insert(base);
@@ -70,6 +79,7 @@ private:
     std::set<int> allowed_;
     std::set<int> granted_;
     std::set<int> refused_;
+    std::set<int> failed_;
 };
 
 } // namespace
@@ -84,10 +94,7 @@ std::unique_ptr<PortIo> OpenDirectPort(std::string& error)
         return nullptr;
     }
     ioperm(0x378, 3, 0);
-    std::set<int> allowed = {0x378, 0x3BC, 0x278};
-    for (const auto& p : ListKernelParports())
-        allowed.insert(p.baseAddress);
-    return std::make_unique<DirectPort>(std::move(allowed));
+    return std::make_unique<DirectPort>(ParallelPortBases());
 #else
     error = "Direct port I/O is only available on x86; use --port=ppdev.";
     return nullptr;

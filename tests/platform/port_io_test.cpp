@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -51,6 +52,31 @@ TEST(KernelParports, ReadsBaseAddressesAndSkipsBrokenEntries)
     EXPECT_EQ(ports[1].baseAddress, 0x278);
     EXPECT_TRUE(ListKernelParports((root / "missing").string()).empty());
     std::filesystem::remove_all(root);
+}
+
+// Direct access is allowed for the three registers of a parallel port's base
+// only: a configured base that is none (37Ah) is refused whole, and no address
+// is rounded to a base.
+TEST(KernelParports, DirectAccessCoversExactlyTheRegistersOfAPortsBase)
+{
+    const auto root = std::filesystem::temp_directory_path() / ("velora-bases-" + std::to_string(getpid()));
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "parport0");
+    std::ofstream(root / "parport0" / "base-addr") << "53248\t53256\n"; // a PCI card at D000h
+    const std::set<int> bases = ParallelPortBases(root.string());
+    std::filesystem::remove_all(root);
+    EXPECT_EQ(bases, (std::set<int>{0x278, 0x378, 0x3BC, 0xD000}));
+
+    struct Case {
+        int base;
+        int port;
+        bool allowed;
+    };
+    for (const Case& c : {Case{0x378, 0x378, true}, Case{0x378, 0x379, true}, Case{0x378, 0x37A, true},
+                          Case{0x378, 0x37B, false}, Case{0x378, 0x377, false}, Case{0x37A, 0x37A, false},
+                          Case{0x37A, 0x37B, false}, Case{0x37A, 0x37C, false}, Case{0xD000, 0xD002, true},
+                          Case{0x3BC, 0x378, false}, Case{0x400, 0x401, false}})
+        EXPECT_EQ(DirectPortAllowed(bases, c.base, c.port), c.allowed) << std::hex << c.base << " " << c.port;
 }
 
 TEST(PortIo, WithoutABackendReadsTheIdlePattern)
