@@ -76,6 +76,8 @@ void SimModule::CountAccess()
         Unplugged = true;
     if (TimerStuckAtAccess != 0 && accesses_ == TimerStuckAtAccess)
         TimerNeverDone = true;
+    if (CallAtAccess != 0 && accesses_ == CallAtAccess && AtAccess)
+        AtAccess();
 }
 
 void SimModule::PowerCycle()

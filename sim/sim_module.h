@@ -117,6 +117,11 @@ public:
     /// Virtual cost of one port access.
     uint64_t AccessCostNs = 1000;
 
+    /// Called once, at the port access numbered CallAtAccess (0: never), before
+    /// the access reaches the module: for a test that makes something happen in
+    /// the middle of an operation.
+    uint64_t CallAtAccess = 0;
+    std::function<void()> AtAccess;
     /// Called after every completed configuration, once its image is loaded: a
     /// test may put an image of its own in place of the one the library holds.
     std::function<void()> OnDownload;

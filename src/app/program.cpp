@@ -2,14 +2,22 @@
 #include "program.h"
 
 #include "buffer/data_buffer.h"
+#include "buffer/step_state.h"
 #include "chiptest/ram_test_form.h"
+#include "core/log.h"
 #include "device/device_record.h"
 #include "device/select/select_form.h"
+#include "platform/close_signals.h"
 #include "program_port.h"
 #include "shell/config_file.h"
 #include "shell/main_form.h"
 #include "shell/program_state.h"
 
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -17,7 +25,25 @@ namespace velora {
 
 ProgramRun::ProgramRun(UserDialogs* dialogs) : dialogs_(dialogs) {}
 
-ProgramRun::~ProgramRun() = default;
+ProgramRun::~ProgramRun()
+{
+    closeNotifier_.reset();
+    RemoveCloseSignals();
+}
+
+void ProgramRun::CloseOnSignal()
+{
+    ClearCloseRequest();
+    if (!running_)
+        return;
+    if (form_->OperationRunning()) {
+        Step.UserBreak = 1;
+        closeTimer_->start();
+        return;
+    }
+    closeTimer_->stop();
+    form_->Exit1Click();
+}
 
 bool ProgramRun::StartUp(const ProgramOptions& options)
 {
@@ -48,6 +74,17 @@ bool ProgramRun::StartUp(const ProgramOptions& options)
     form_->RefreshInfoPanel();
     selDev_->InitSelectDialog();
     running_ = true;
+
+    // A close signal: the handlers note it, the loop acts on it.
+    closeTimer_ = std::make_unique<QTimer>();
+    closeTimer_->setInterval(50);
+    QObject::connect(closeTimer_.get(), &QTimer::timeout, [this] { CloseOnSignal(); });
+    if (InstallCloseSignals()) {
+        closeNotifier_ = std::make_unique<QSocketNotifier>(CloseSignalDescriptor(), QSocketNotifier::Read);
+        QObject::connect(closeNotifier_.get(), &QSocketNotifier::activated, [this] { CloseOnSignal(); });
+    } else {
+        LogMessage("SIGTERM, SIGHUP and SIGINT end the program at once: %s", std::strerror(errno));
+    }
     return true;
 }
 
@@ -56,6 +93,7 @@ int ProgramRun::ShutDown()
     if (!running_)
         return 0;
     running_ = false;
+    closeTimer_->stop();
     selDev_->close();
     form_->CloseWindows();
     form_->close();

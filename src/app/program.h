@@ -12,14 +12,18 @@
 // selection window and the RAM test dialog follow), the program directory, the
 // port backend, the configuration (which applies the device, resets the buffer,
 // reloads the last data file and looks for the programmer), the enabled
-// commands, the information panel and the device list. Shut-down: the windows
-// close, the configuration is written back to the program directory and the
-// buffers are released.
+// commands, the information panel and the device list, and the handlers of
+// SIGTERM, SIGHUP and SIGINT, which close the program as File > Exit does.
+// Shut-down: the windows close, the configuration is written back to the
+// program directory and the buffers are released.
 #pragma once
 
 #include "shell/startup.h"
 
 #include <memory>
+
+class QSocketNotifier;
+class QTimer;
 
 namespace velora {
 
@@ -47,6 +51,12 @@ public:
     /// the error code of writing the configuration file (the caller reports it).
     int ShutDown();
 
+    /// What SIGTERM, SIGHUP and SIGINT do once the message loop sees them (the
+    /// handlers StartUp installs only note them): an operation in progress is
+    /// broken off as by the Stop button, and when none runs (any more) the main
+    /// window closes as on File > Exit, which ends the message loop.
+    void CloseOnSignal();
+
     /// The windows of the run; valid between StartUp and the destructor.
     TForm1& MainWindow() const { return *form_; }
     TSelDev& SelectWindow() const { return *selDev_; }
@@ -54,6 +64,10 @@ public:
 private:
     UserDialogs* dialogs_;
     bool running_ = false;
+    // Watches the close signals' descriptor; waits for a broken-off operation
+    // to end before the window closes.
+    std::unique_ptr<QSocketNotifier> closeNotifier_;
+    std::unique_ptr<QTimer> closeTimer_;
     // Destroyed in reverse: the port first, the main window last.
     std::unique_ptr<TForm1> form_;
     std::unique_ptr<TSelDev> selDev_;

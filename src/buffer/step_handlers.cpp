@@ -19,6 +19,7 @@
 #include "core/window_interface.h"
 #include "device/device_record.h"
 #include "link/module_check.h"
+#include "platform/close_signals.h"
 #include "platform/port_io.h"
 
 #include <cstdio>
@@ -192,6 +193,9 @@ int NextBufferPageIf(int flag)
 
 int ReportProgress(uint32_t address)
 {
+    // A close signal breaks the operation off as the Stop button does.
+    if (CloseRequested())
+        Step.UserBreak = 1;
     if (Step.UserBreak)
         return 3;
     LetEventsThrough();

@@ -8,25 +8,31 @@
 #include "buffer/buffer_state.h"
 #include "buffer/data_buffer.h"
 #include "buffer/fuse_map.h"
+#include "core/config_options.h"
 #include "core/log.h"
 #include "device/device_record.h"
 #include "device/select/select_form.h"
+#include "platform/port_io.h"
 #include "shell/main_form.h"
 #include "shell/program_state.h"
 #include "shell/user_dialogs.h"
+#include "sim/sim_module.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <deque>
 #include <filesystem>
 #include <ostream>
@@ -245,6 +251,51 @@ TEST_F(ProgramTest, StartUpShowsEveryLongLivedWindow)
     EXPECT_TRUE(Child<QAction>(&program->MainWindow(), "RAMTest1")->isEnabled());
     EXPECT_TRUE(Child<QAction>(&program->MainWindow(), "ICTest1")->isEnabled());
 }
+
+// SIGTERM, SIGHUP and SIGINT during a program operation break it off as the Stop
+// button does (the family powers the socket down, the step fails), then the
+// program closes as on File > Exit: the message loop ends and the shut-down
+// writes the configuration.
+class CloseSignalTest : public ProgramTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CloseSignalTest, DuringAProgramOperationBreaksItOffAndClosesAsExitDoes)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnSimulator());
+    auto* module = dynamic_cast<sim::SimModule*>(&CurrentPort());
+    ASSERT_NE(module, nullptr);
+    ASSERT_EQ(FillBuffer(Config.BufferStart, Config.BufferEnd, 0x00), 1); // every byte to program
+    const int signal = GetParam();
+    module->CallAtAccess = module->Accesses() + 1'000'000; // inside the programming pass
+    module->AtAccess = [signal] { std::raise(signal); };
+    TForm1& form = program->MainWindow();
+    form.show();
+    Log.Lines.clear();
+
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, qApp, &QCoreApplication::quit);
+    guard.start(60'000);
+    QTimer::singleShot(0, &form, [this] { Trigger("Program1"); });
+    QApplication::exec();
+
+    EXPECT_TRUE(guard.isActive()) << "the program did not close";
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(Logged("Program error!"));
+    EXPECT_FALSE(Logged("Program ok!"));
+    for (int pin = 1; pin <= 48; ++pin)
+        EXPECT_FALSE(module->Switches(pin).Any()) << "socket pin " << pin;
+    for (int channel = 0; channel < 4; ++channel)
+        EXPECT_EQ(module->DacCode(channel), 0) << "DAC " << channel;
+    EXPECT_EQ(program->ShutDown(), 0);
+    EXPECT_TRUE(std::filesystem::exists(configDir.Path() / "vlr.cfg"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CloseSignalTest, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                             return std::string(param.param == SIGTERM  ? "SIGTERM"
+                                                : param.param == SIGHUP ? "SIGHUP"
+                                                                        : "SIGINT");
+                         });
 
 } // namespace
 } // namespace velora
