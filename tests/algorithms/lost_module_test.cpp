@@ -236,6 +236,7 @@ TEST_P(LostModule, EndsTheOperationWithAFailureSoonAfterTheFault)
     for (const char* ok : notPassed)
         EXPECT_EQ(LinesWith(ok), 0u) << ok << "\n" << LogText();
     EXPECT_EQ(LinesWith("Chip addr:"), 0u) << LogText();
+    EXPECT_EQ(LinesWith("Calibration required!"), 0u) << LogText();
     EXPECT_EQ(Link.CurrentDownloadNumber, kNoDownload);
     if (c.fault == Fault::TimerStuck) {
         // The registers still answer: the driver has taken the socket down.

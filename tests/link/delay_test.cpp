@@ -150,6 +150,32 @@ TEST_F(DelayOnSimulator, AModuleThatNeverAnswersCannotHangAWait)
     EXPECT_EQ(Log.Lines.size(), lines);
 }
 
+// A timer that never runs out ends each wait once it has had what its run asked
+// for and the margin, not after a fixed time: a 10-us settle is given up within
+// milliseconds, the first 510-ms run of a 1-s wait after about 576 ms.
+TEST_F(DelayOnSimulator, AStuckTimerIsGivenUpAfterWhatTheRunAskedForAndTheMargin)
+{
+    struct Case {
+        void (*wait)(uint32_t);
+        uint32_t n;
+        uint64_t runUs; // the first timer run the wait starts
+    };
+    for (const Case& c : {Case{DelayUs, 0, 10}, Case{DelayUs, 900, 910}, Case{DelayMs, 9, 10'000},
+                          Case{DelayMs, 99, 100'000}, Case{DelayMs, 1000, 510'000}}) {
+        ResetProgramState();
+        InstallPort(&module);
+        ResetProgrammer();
+        module.TimerNeverDone = true;
+        const uint64_t start = module.NowUs();
+        c.wait(c.n);
+        const uint64_t took = module.NowUs() - start;
+        EXPECT_TRUE(Link.LinkLost) << c.n;
+        EXPECT_GE(took, c.runUs) << c.n;
+        EXPECT_LE(took, TimerRunBoundUs(c.runUs) + 1'000) << c.n;
+        module.TimerNeverDone = false;
+    }
+}
+
 TEST_F(DelayOnSimulator, AnUnpluggedCableEndsTheWaitToo)
 {
     ResetProgrammer();

@@ -3,8 +3,10 @@
 
 #include "link/delay.h"
 #include "link/link_state.h"
+#include "link/module_check.h"
 #include "link/registers.h"
 #include "link_fixture.h"
+#include "sim/recorder.h"
 #include "support/gang_sense_image.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +115,46 @@ INSTANTIATE_TEST_SUITE_P(
         DetectCase{"NoModuleAtStartUp", {}, true, DetectStartUp, -1, {kNotFound}},
         DetectCase{"NoModuleCommunicationError", {}, true, DetectCommunicationError, -1, {kCommunication}}),
     [](const ::testing::TestParamInfo<DetectCase>& param) { return std::string(param.param.name); });
+
+// A module that answers and then stops during detection (its cable pulled in
+// the middle of the EEPROM read, on either kind of empty port) or whose timer
+// does not run is not found: no search of the other ports, no "Calibration
+// required!", one line that it does not answer.
+struct LostDuringDetection {
+    const char* name;
+    bool timerStuck;
+    uint8_t idleStatus;
+    const char* reason;
+};
+
+class DetectionLoss : public LinkTest, public ::testing::WithParamInterface<LostDuringDetection> {};
+
+TEST_P(DetectionLoss, IsNoModuleAndNoCalibrationFault)
+{
+    const LostDuringDetection& c = GetParam();
+    WritePinLibrary();
+    Device.DownloadNumber = PinConfigDownloadNumber;
+    module.Record().Enable(sim::EventKind::Download);
+    if (c.timerStuck) {
+        module.TimerNeverDone = true;
+    } else {
+        module.IdleStatus = c.idleStatus;
+        module.UnplugAtAccess = module.Accesses() + 5000; // a few words into the read
+    }
+    EXPECT_EQ(DetectProgrammer(DetectCommunicationError), -1);
+    EXPECT_EQ(std::vector<std::string>(Log.Lines.begin(), Log.Lines.end()),
+              (std::vector<std::string>{std::string("Programmer does not answer: ") + c.reason, kCommunication}));
+    EXPECT_TRUE(module.Record().OfKind(sim::EventKind::Download).empty()) << "the other ports were searched";
+    EXPECT_EQ(Config.BasePort, 0x378);
+    EXPECT_EQ(Link.DelayMsOp, &NoLinkDelayMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Detect, DetectionLoss,
+    ::testing::Values(LostDuringDetection{"Unplugged7F", false, 0x7F, kNoAnswer},
+                      LostDuringDetection{"UnpluggedFF", false, 0xFF, kNoAnswer},
+                      LostDuringDetection{"TimerStuck", true, 0x7F, kTimerNeverRanOut}),
+    [](const ::testing::TestParamInfo<LostDuringDetection>& param) { return std::string(param.param.name); });
 
 // Records which port bases were reached, in order of first use, and passes every
 // access on to the simulated module.
