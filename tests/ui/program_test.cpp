@@ -27,6 +27,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <ostream>
@@ -234,6 +236,26 @@ TEST_P(ProgramDeviceTest, ProgramsVerifiesAndReadsBackOnTheSimulator)
 
 INSTANTIATE_TEST_SUITE_P(DemoFamilies, ProgramDeviceTest, ::testing::ValuesIn(kDeviceCases),
                          [](const ::testing::TestParamInfo<DeviceCase>& param) { return param.param.Label; });
+
+TEST_F(ProgramTest, ALibraryDirectoryWithoutTheLibraryIsReportedAtStartUpAndByEveryCommandThatReadsIt)
+{
+    test::TempDir empty;
+    ProgramOptions options;
+    options.Port = "sim";
+    options.Library = empty.Path().string();
+    options.ConfigDirectory = configDir.Path().string();
+    ASSERT_TRUE(program->StartUp(options));
+    const std::string reason = (empty.Path() / "vlr.dat").string() + ": " + std::strerror(ENOENT);
+    EXPECT_TRUE(Logged("Unable to open Device library."));
+    EXPECT_TRUE(Logged(" " + reason));
+
+    for (const char* command : {"Select1", "Program1"}) {
+        Log.Lines.clear();
+        Trigger(command);
+        EXPECT_TRUE(Logged("Can not open Library File " + reason + ".")) << command;
+    }
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Can not open Library File!"});
+}
 
 TEST_F(ProgramTest, StartUpShowsEveryLongLivedWindow)
 {
