@@ -5,6 +5,7 @@
 #include "program.h"
 
 #include "core/log.h"
+#include "display_open.h"
 #include "shell/main_form.h"
 #include "shell/startup.h"
 
@@ -13,6 +14,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,7 +64,9 @@ int main(int argc, char** argv)
         std::fputs(message.c_str(), stderr);
         return 1;
     }
+    std::optional<DisplayOpening> opening(std::in_place);
     QApplication application(argc, argv);
+    opening.reset();
     QApplication::setApplicationDisplayName(ApplicationTitle);
     try {
         return RunProgram(options);

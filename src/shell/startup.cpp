@@ -87,6 +87,22 @@ std::string MissingDisplayMessage(const std::vector<std::string>& args)
            "Start it from a desktop session, or with QT_QPA_PLATFORM=offscreen to run it without a window.\n";
 }
 
+std::string DisplayOpenFailedMessage()
+{
+    std::string named;
+    for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"}) {
+        if (!Set(name))
+            continue;
+        named += named.empty() ? " (" : ", ";
+        named += std::string(name) + "=" + std::getenv(name);
+    }
+    if (!named.empty())
+        named += ")";
+    return "velora: the display could not be opened" + named + ".\n"
+           "Check that it names a running display server, or start with QT_QPA_PLATFORM=offscreen to run it "
+           "without a window.\n";
+}
+
 void RecordProgramDirectory(const std::string& configDirectory)
 {
     std::error_code ec;

@@ -49,6 +49,11 @@ std::string ProgramUsage();
 /// DISPLAY nor WAYLAND_DISPLAY names a display.
 std::string MissingDisplayMessage(const std::vector<std::string>& args);
 
+/// What the user is told when the window toolkit could not open the display it
+/// was given (a DISPLAY naming no server, a platform that cannot start): which
+/// display that was, and the way to run without one.
+std::string DisplayOpenFailedMessage();
+
 /// Records the program directory: `configDirectory` when given (made absolute),
 /// else the current directory.
 void RecordProgramDirectory(const std::string& configDirectory);
