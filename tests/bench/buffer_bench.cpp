@@ -79,25 +79,25 @@ BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
 // The swap file's own rate for 16 MB moved in pages, the floor of any walk that
 // moves the pages through it: written as a fill writes them back, read as a
 // checksum reads them in.
-void BM_SwapFileWrite(benchmark::State& state)
+void MovePages(benchmark::State& state, bool write)
 {
     SixteenMegabytes buffers;
+    SwapStorage& swap = *Buffer.SwapFile;
     for (auto _ : state)
         for (uint64_t at = 0; at < kBytes; at += kPageBytes)
-            if (!Buffer.SwapFile->WriteAt(Buffer.BufferWindow, kWindowMoveBytes, at))
+            if (!(write ? swap.WriteAt(Buffer.BufferWindow, kWindowMoveBytes, at)
+                        : swap.ReadAt(Buffer.BufferWindow, kWindowMoveBytes, at)))
                 std::abort();
     Report(state);
 }
+void BM_SwapFileWrite(benchmark::State& state)
+{
+    MovePages(state, true);
+}
 BENCHMARK(BM_SwapFileWrite)->Unit(benchmark::kMillisecond);
-
 void BM_SwapFileRead(benchmark::State& state)
 {
-    SixteenMegabytes buffers;
-    for (auto _ : state)
-        for (uint64_t at = 0; at < kBytes; at += kPageBytes)
-            if (!Buffer.SwapFile->ReadAt(Buffer.BufferWindow, kWindowMoveBytes, at))
-                std::abort();
-    Report(state);
+    MovePages(state, false);
 }
 BENCHMARK(BM_SwapFileRead)->Unit(benchmark::kMillisecond);
 
