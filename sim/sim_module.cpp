@@ -21,6 +21,8 @@
 // as 256.
 #include "sim/sim_module.h"
 
+#include <thread>
+
 namespace velora::sim {
 
 namespace {
@@ -68,9 +70,34 @@ bool SimModule::TimerDone() const
     return !TimerNeverDone && clock_.NowNs() >= timerEndNs_;
 }
 
+void SimModule::KeepPaceWithWallClock(bool on)
+{
+    paced_ = on;
+    paceVirtualNs_ = clock_.NowNs();
+    paceWall_ = std::chrono::steady_clock::now();
+}
+
+void SimModule::KeepPace()
+{
+    // Sleeping a millisecond at a time keeps the host's share small; the module
+    // may run that far ahead between sleeps.
+    constexpr auto kAhead = std::chrono::milliseconds(1);
+    constexpr auto kBehind = std::chrono::milliseconds(5);
+    const auto due = paceWall_ + std::chrono::nanoseconds(clock_.NowNs() - paceVirtualNs_);
+    const auto now = std::chrono::steady_clock::now();
+    if (due - now > kAhead) {
+        std::this_thread::sleep_until(due);
+    } else if (now - due > kBehind) {
+        paceVirtualNs_ = clock_.NowNs();
+        paceWall_ = now;
+    }
+}
+
 void SimModule::Out(uint16_t port, uint8_t value)
 {
     clock_.Advance(AccessCostNs);
+    if (paced_)
+        KeepPace();
     if (Unplugged || (port & ~3) != base_)
         return;
     recorder_.Add(clock_.NowNs(), EventKind::PortWrite, port, value);
@@ -90,6 +117,8 @@ void SimModule::Out(uint16_t port, uint8_t value)
 uint8_t SimModule::In(uint16_t port)
 {
     clock_.Advance(AccessCostNs);
+    if (paced_)
+        KeepPace();
     if (Unplugged || (port & ~3) != base_)
         return kIdleStatus;
     uint8_t value = 0;

@@ -25,6 +25,7 @@
 #include "sim/virtual_clock.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -103,6 +104,15 @@ public:
     /// Virtual cost of one port access.
     uint64_t AccessCostNs = 1000;
 
+    /// Keeps the module's virtual time in step with the wall clock (or stops
+    /// doing so): each access then takes its virtual cost in real time too, the
+    /// module sleeping whenever it runs ahead, so operations last as long as on
+    /// the real module and can be stopped by hand. Time the module spent idle
+    /// (between operations) is not made up: it runs at most a few milliseconds
+    /// behind the wall clock.
+    void KeepPaceWithWallClock(bool on);
+    bool KeepsPaceWithWallClock() const { return paced_; }
+
     /// What an idle, unconnected status register reads.
     static constexpr uint8_t kIdleStatus = 0x7F;
 
@@ -114,10 +124,15 @@ protected:
 
 private:
     void DataWrite(uint8_t value);
+    void KeepPace();
     void WriteLatch(uint8_t& latches, uint8_t value, int reg);
 
     uint16_t base_;
     VirtualClock clock_;
+    bool paced_ = false;
+    // The moment virtual time and wall time were last put in step.
+    uint64_t paceVirtualNs_ = 0;
+    std::chrono::steady_clock::time_point paceWall_;
     Recorder recorder_;
 
     // Frame decoder.

@@ -8,6 +8,7 @@
 #include "display_open.h"
 #include "shell/main_form.h"
 #include "shell/startup.h"
+#include "sim/device_chips.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -50,14 +51,15 @@ int RunProgram(const ProgramOptions& options)
 int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> simChips = sim::SocketChipNames();
     ProgramOptions options;
     std::string error;
-    if (!ParseProgramOptions(args, options, error)) {
-        std::fprintf(stderr, "velora: %s\n\n%s", error.c_str(), ProgramUsage().c_str());
+    if (!ParseProgramOptions(args, options, error, simChips)) {
+        std::fprintf(stderr, "velora: %s\n\n%s", error.c_str(), ProgramUsage(simChips).c_str());
         return 2;
     }
     if (options.Help) {
-        std::fputs(ProgramUsage().c_str(), stdout);
+        std::fputs(ProgramUsage(simChips).c_str(), stdout);
         return 0;
     }
     if (const std::string message = MissingDisplayMessage(args); !message.empty()) {

@@ -39,7 +39,8 @@ bool ProgramRun::StartUp(const ProgramOptions& options)
     form_->AttachRamTestDialog(ramTest_.get());
 
     RecordProgramDirectory(options.ConfigDirectory);
-    port_ = std::make_unique<ProgramPort>(ChoosePortBackend(options.Port));
+    port_ = std::make_unique<ProgramPort>(ChoosePortBackend(options.Port),
+                                          SimulatorChoice{options.SimSocket, options.SimRealSpeed});
     QObject::connect(form_.get(), &TForm1::DeviceChanged, form_.get(), [port = port_.get()] { port->DeviceChanged(); });
 
     LoadConfiguration(ConfigFilePath().string(), ConfigurationFile);
@@ -49,6 +50,11 @@ bool ProgramRun::StartUp(const ProgramOptions& options)
     selDev_->InitSelectDialog();
     running_ = true;
     return true;
+}
+
+sim::SimModule* ProgramRun::SimulatedModule() const
+{
+    return port_ ? port_->Simulated() : nullptr;
 }
 
 int ProgramRun::ShutDown()

@@ -21,6 +21,10 @@
 
 #include <memory>
 
+namespace velora::sim {
+class SimModule;
+}
+
 namespace velora {
 
 class ProgramPort;
@@ -50,6 +54,8 @@ public:
     /// The windows of the run; valid between StartUp and the destructor.
     TForm1& MainWindow() const { return *form_; }
     TSelDev& SelectWindow() const { return *selDev_; }
+    /// The simulated programmer of a run on the simulator, else null.
+    sim::SimModule* SimulatedModule() const;
 
 private:
     UserDialogs* dialogs_;

@@ -33,6 +33,7 @@
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/temp_library.h"
+#include "support/when_modal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -149,21 +150,7 @@ protected:
     /// Runs `act` on the modal dialog of class T once the next command opens it
     /// (the command may let events through before). A dialog that `act` leaves
     /// open is rejected, so that the test fails rather than hangs.
-    template <class T> void WhenModal(std::function<void(T*)> act)
-    {
-        auto* timer = new QTimer(form.get());
-        QObject::connect(timer, &QTimer::timeout, [timer, act] {
-            auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            timer->stop();
-            timer->deleteLater();
-            act(dialog);
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        timer->start(0);
-    }
+    template <class T> void WhenModal(std::function<void(T*)> act) { test::WhenModal<T>(std::move(act), form.get()); }
     QString Label(const char* name) const { return Child<QLabel>(name)->text(); }
 
     QStringList MemoLines() const
