@@ -15,6 +15,24 @@ std::unique_ptr<SimChip> MakeChipForDevice(const DeviceRecord& device)
     return nullptr;
 }
 
+std::unique_ptr<SimChip> MakeSocketChip(std::string_view name)
+{
+    for (const SimFamily* family : SimFamilies())
+        for (const SocketChip& chip : family->socketChips)
+            if (name == chip.name)
+                return chip.make(name);
+    return nullptr;
+}
+
+std::vector<std::string> SocketChipNames()
+{
+    std::vector<std::string> names;
+    for (const SimFamily* family : SimFamilies())
+        for (const SocketChip& chip : family->socketChips)
+            names.emplace_back(chip.name);
+    return names;
+}
+
 int InsertChipsForDevice(SimModule& module, const DeviceRecord& device, int gangSize)
 {
     SimGangAdapter& gang = module.Gang();

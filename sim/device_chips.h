@@ -10,6 +10,9 @@
 #include "sim/sim_chip.h"
 
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace velora {
 struct DeviceRecord;
@@ -22,6 +25,13 @@ class SimModule;
 /// A blank chip for the device from the first family that serves it, or null
 /// when none does.
 std::unique_ptr<SimChip> MakeChipForDevice(const DeviceRecord& device);
+
+/// The chip that the families list under `name` among the chips that come by
+/// name (SimFamily::socketChips); null for a name none of them lists.
+std::unique_ptr<SimChip> MakeSocketChip(std::string_view name);
+
+/// The names of the chips that come by name, in the order of the family list.
+std::vector<std::string> SocketChipNames();
 
 /// Fills the module with blank chips for the device: with `gangSize` 0 one chip
 /// centred in the socket (the gang adapter removed), else the gang adapter fitted

@@ -6,6 +6,7 @@
 // (see docs/adding-a-family.md). The order is the order of the classes' indexes
 // in the Download record.
 #include "sim/chiptest/ram_test_family.h"
+#include "sim/logic/ic_test_family.h"
 #include "sim/logic/pld_family.h"
 #include "sim/mcu/mcu51_family.h"
 #include "sim/memory/eprom_family.h"
@@ -22,6 +23,7 @@ const SimFamily* const kFamilies[] = {
     &SerialRowPldFamily, // GAL-type, ID-byte and 20RA10-type PLDs
     &Mcu51Family,        // EPROM microcontrollers with encryption tables
     &RamTestFamily,      // the RAM test's static RAMs and DRAMs
+    &IcTestFamily,       // the IC test's logic ICs
 };
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string_view>
 
 namespace velora {
 struct DeviceRecord;
@@ -35,14 +36,25 @@ struct ImageClass {
 /// the device's package does not fit the family's parts).
 using DeviceChipFactory = std::unique_ptr<SimChip> (*)(const DeviceRecord& device);
 
+/// A chip model that can be put in the socket by its name (the running program's
+/// --sim-socket=NAME): the parts of the IC and RAM tests, which no device record
+/// names.
+struct SocketChip {
+    const char* name;
+    /// Makes the chip; it is handed the name it is listed under.
+    std::unique_ptr<SimChip> (*make)(std::string_view name);
+};
+
 struct SimFamily {
     /// What the family is, for the registry's checks and their messages.
     const char* name;
     /// The image classes of the family's modules, in registry order.
     std::span<const ImageClass> imageClasses;
     /// Null for a family whose chips no device record names (the test chips of
-    /// the RAM and IC tests are made by the tests themselves).
+    /// the RAM and IC tests, which come by name).
     DeviceChipFactory makeChip;
+    /// The family's chips that come by name; none for most families.
+    std::span<const SocketChip> socketChips = {};
 };
 
 /// Every family of the simulator, in the order of sim/registry.cpp.

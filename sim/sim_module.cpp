@@ -21,6 +21,8 @@
 // as 256.
 #include "sim/sim_module.h"
 
+#include <thread>
+
 namespace velora::sim {
 
 namespace {
@@ -71,6 +73,8 @@ bool SimModule::TimerDone() const
 void SimModule::CountAccess()
 {
     clock_.Advance(AccessCostNs);
+    if (paced_)
+        KeepPace();
     ++accesses_;
     if (UnplugAtAccess != 0 && accesses_ == UnplugAtAccess)
         Unplugged = true;
@@ -99,6 +103,29 @@ void SimModule::PowerCycle()
     timerEndNs_ = clock_.NowNs();
     timerRunNs_ = 0;
     socket_.Changed();
+}
+
+void SimModule::KeepPaceWithWallClock(bool on)
+{
+    paced_ = on;
+    paceVirtualNs_ = clock_.NowNs();
+    paceWall_ = std::chrono::steady_clock::now();
+}
+
+void SimModule::KeepPace()
+{
+    // Sleeping a millisecond at a time keeps the host's share small; the module
+    // may run that far ahead between sleeps.
+    constexpr auto kAhead = std::chrono::milliseconds(1);
+    constexpr auto kBehind = std::chrono::milliseconds(5);
+    const auto due = paceWall_ + std::chrono::nanoseconds(clock_.NowNs() - paceVirtualNs_);
+    const auto now = std::chrono::steady_clock::now();
+    if (due - now > kAhead) {
+        std::this_thread::sleep_until(due);
+    } else if (now - due > kBehind) {
+        paceVirtualNs_ = clock_.NowNs();
+        paceWall_ = now;
+    }
 }
 
 void SimModule::Out(uint16_t port, uint8_t value)

@@ -25,6 +25,7 @@
 #include "sim/virtual_clock.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -135,6 +136,15 @@ public:
     /// socket keep their contents; the cable stays as it was.
     void PowerCycle();
 
+    /// Keeps the module's virtual time in step with the wall clock (or stops
+    /// doing so): each access then takes its virtual cost in real time too, the
+    /// module sleeping whenever it runs ahead, so operations last as long as on
+    /// the real module and can be stopped by hand. Time the module spent idle
+    /// (between operations) is not made up: it runs at most a few milliseconds
+    /// behind the wall clock.
+    void KeepPaceWithWallClock(bool on);
+    bool KeepsPaceWithWallClock() const { return paced_; }
+
     /// What an idle, unconnected status register reads by default.
     static constexpr uint8_t kIdleStatus = 0x7F;
 
@@ -148,10 +158,15 @@ private:
     /// Advances the clock by one access and lets the scheduled faults strike.
     void CountAccess();
     void DataWrite(uint8_t value);
+    void KeepPace();
     void WriteLatch(uint8_t& latches, uint8_t value, int reg);
 
     uint16_t base_;
     VirtualClock clock_;
+    bool paced_ = false;
+    // The moment virtual time and wall time were last put in step.
+    uint64_t paceVirtualNs_ = 0;
+    std::chrono::steady_clock::time_point paceWall_;
     Recorder recorder_;
     uint64_t accesses_ = 0;
 

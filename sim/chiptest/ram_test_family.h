@@ -2,7 +2,8 @@
 //
 // The RAM test on the simulator: its image classes (ram_image.h). Its chips, the
 // static RAMs and DRAMs of sram_chip.h and dram_chip.h, are named by no device
-// record, so the family has no chip factory; the tests put them in the socket.
+// record, so the family has no chip factory; they come by the names of their
+// types ("6116", "4164", ...), for the tests and for --sim-socket.
 #pragma once
 
 #include "sim/sim_family.h"

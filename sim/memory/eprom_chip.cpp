@@ -87,14 +87,30 @@ void EpromChip::Bus(uint64_t nowNs, uint32_t unit, uint16_t data, bool programSt
     Update(nowNs);
 }
 
-bool EpromChip::BusRead(uint32_t unit, uint16_t* value) const
+bool EpromChip::ReadUnit(uint32_t unit, uint16_t* value) const
 {
     if (vccMv_ < traits_.vccReadMinMv || pulseActive_ || eraseActive_)
         return false;
     uint16_t v = ExtraSelected() ? extraWord_ : ReadValue(unit);
+    if (const auto it = marginal_.find(Wrap(unit)); it != marginal_.end() && vccMv_ < it->second && !ExtraSelected())
+        v = traits_.erased;
     if (traits_.marginPin != 0 && marginMv_ > kHighVoltageMv)
         v = static_cast<uint16_t>(~v);
     *value = v & Mask();
+    return true;
+}
+
+void EpromChip::RecordRead(uint32_t unit) const
+{
+    if (recordReads)
+        reads.push_back({Wrap(unit), vccMv_});
+}
+
+bool EpromChip::BusRead(uint32_t unit, uint16_t* value) const
+{
+    if (!ReadUnit(unit, value))
+        return false;
+    RecordRead(unit);
     return true;
 }
 
@@ -110,6 +126,7 @@ void EpromChip::Update(uint64_t nowNs)
         pulseUnit_ = busUnit_;
         pulseData_ = busData_;
         pulseExtra_ = extra;
+        pulseVccMv_ = vccMv_;
     }
     const bool erase = EraseCondition();
     if (eraseActive_ && !erase)
@@ -126,7 +143,7 @@ void EpromChip::FinishPulse(uint64_t nowNs)
     const uint64_t width = nowNs - pulseStartNs_;
     const bool counted = width >= traits_.minPulseNs;
     if (recordPulses)
-        pulses.push_back({pulseUnit_, pulseStartNs_, width, counted, pulseExtra_});
+        pulses.push_back({pulseUnit_, pulseStartNs_, width, counted, pulseExtra_, pulseVccMv_});
     if (!counted) {
         ++shortPulses;
         return;
@@ -198,7 +215,12 @@ void EpromChip::SensePins(const ChipView& view)
     const bool readLow = w.readStrobe != 0 && !level(w.readStrobe);
     // One strobe for both: the programming voltage tells a pulse from a read.
     const bool sharedStrobe = w.readStrobe == w.programStrobe;
+    const bool wasReading = reading_;
     reading_ = selected && readLow && vccMv_ >= traits_.vccReadMinMv && !(sharedStrobe && programVoltage);
+    // A read cycle: the strobe going active, or the address moving under it.
+    if (reading_ && (!wasReading || Wrap(unit) != readingUnit_))
+        RecordRead(unit);
+    readingUnit_ = Wrap(unit);
     busUnit_ = Wrap(unit);
     busData_ = data & Mask();
     busProgram_ = selected && programLow && (!sharedStrobe || programVoltage);
@@ -212,7 +234,7 @@ ChipOutput EpromChip::Output(int packagePin) const
     if (bit < 0)
         return {};
     uint16_t value = 0;
-    BusRead(busUnit_, &value);
+    ReadUnit(busUnit_, &value);
     return {(value >> bit) & 1 ? Drive::High : Drive::Low, 0};
 }
 

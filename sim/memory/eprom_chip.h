@@ -7,7 +7,10 @@
 // (within a tolerance of the nominal level) and the program strobe is active,
 // and only when that lasted at least the minimum pulse width, measured in
 // virtual time. Each cell takes a number of counted pulses before it holds its
-// data (one by default; a fault knob raises it per cell), and bits can be stuck.
+// data (one by default; a fault knob raises it per cell), bits can be stuck, and
+// a marginal cell reads right only from a given Vcc on. The chip records the Vcc
+// of every pulse and, when asked, of every read, so that tests see the levels a
+// module programs and verifies at.
 // The electrically erasable parts erase as a whole when an erase pulse (the
 // program strobe with the erase level on the erase pin and on Vpp) lasts long
 // enough.
@@ -98,6 +101,9 @@ public:
     void SetStuckBits(uint32_t unit, uint16_t mask, uint16_t value);
     /// Counted erase pulses an erase needs.
     int erasePulsesNeeded = 1;
+    /// A marginal cell: its charge only just holds the data, so that it reads
+    /// right only with at least `minVccMv` of Vcc and as the erased level below.
+    void SetMarginalCell(uint32_t unit, int32_t minVccMv) { marginal_[Wrap(unit)] = minVccMv; }
 
     // What the chip saw.
     struct PulseRecord {
@@ -106,10 +112,20 @@ public:
         uint64_t widthNs;
         bool counted;
         bool extraWord;
+        int32_t vccMv; ///< the chip's Vcc when the pulse began
     };
     /// When set, every programming pulse is kept in `pulses`.
     bool recordPulses = false;
     std::vector<PulseRecord> pulses;
+    /// A read cycle the chip answered, with the Vcc it was read at.
+    struct ReadRecord {
+        uint32_t unit;
+        int32_t vccMv;
+    };
+    /// When set, every read cycle the chip answers is kept in `reads` (which the
+    /// const bus read adds to: it is a record of what the chip saw, not its state).
+    bool recordReads = false;
+    mutable std::vector<ReadRecord> reads;
     uint64_t countedPulses = 0;
     /// Pulses that ended before the minimum width.
     uint64_t shortPulses = 0;
@@ -130,6 +146,9 @@ public:
 
 private:
     uint32_t Wrap(uint32_t unit) const { return units_ ? unit % units_ : 0; }
+    /// What a read cycle at `unit` gives now, without recording it.
+    bool ReadUnit(uint32_t unit, uint16_t* value) const;
+    void RecordRead(uint32_t unit) const;
     uint16_t Mask() const { return traits_.width > 8 ? 0xFFFF : 0xFF; }
     uint16_t Programmed(uint16_t cell, uint16_t data) const;
     bool ExtraSelected() const;
@@ -147,6 +166,7 @@ private:
     std::vector<uint8_t> given_; // counted pulses per unit, saturating
     std::unordered_map<uint32_t, int> needed_;
     std::unordered_map<uint32_t, std::pair<uint16_t, uint16_t>> stuck_;
+    std::unordered_map<uint32_t, int32_t> marginal_; // unit: the least Vcc it reads right at
     uint16_t extraWord_;
     int erasePulsesGiven_ = 0;
 
@@ -162,6 +182,7 @@ private:
     uint16_t busData_ = 0;
     bool busProgram_ = false;
     bool reading_ = false; // pin face: the read strobe is active
+    uint32_t readingUnit_ = 0;
     std::vector<int8_t> dataBitOfPin_;
 
     // The pulse and the erase pulse under way.
@@ -170,6 +191,7 @@ private:
     uint32_t pulseUnit_ = 0;
     uint16_t pulseData_ = 0;
     bool pulseExtra_ = false;
+    int32_t pulseVccMv_ = 0;
     bool eraseActive_ = false;
     uint64_t eraseStartNs_ = 0;
 };

@@ -5,14 +5,17 @@
 #include "program.h"
 
 #include "core/log.h"
+#include "display_open.h"
 #include "shell/main_form.h"
 #include "shell/startup.h"
+#include "sim/device_chips.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,21 +51,24 @@ int RunProgram(const ProgramOptions& options)
 int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> simChips = sim::SocketChipNames();
     ProgramOptions options;
     std::string error;
-    if (!ParseProgramOptions(args, options, error)) {
-        std::fprintf(stderr, "velora: %s\n\n%s", error.c_str(), ProgramUsage().c_str());
+    if (!ParseProgramOptions(args, options, error, simChips)) {
+        std::fprintf(stderr, "velora: %s\n\n%s", error.c_str(), ProgramUsage(simChips).c_str());
         return 2;
     }
     if (options.Help) {
-        std::fputs(ProgramUsage().c_str(), stdout);
+        std::fputs(ProgramUsage(simChips).c_str(), stdout);
         return 0;
     }
     if (const std::string message = MissingDisplayMessage(args); !message.empty()) {
         std::fputs(message.c_str(), stderr);
         return 1;
     }
+    std::optional<DisplayOpening> opening(std::in_place);
     QApplication application(argc, argv);
+    opening.reset();
     QApplication::setApplicationDisplayName(ApplicationTitle);
     try {
         return RunProgram(options);

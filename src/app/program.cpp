@@ -65,7 +65,8 @@ bool ProgramRun::StartUp(const ProgramOptions& options)
     form_->AttachRamTestDialog(ramTest_.get());
 
     RecordProgramDirectory(options.ConfigDirectory);
-    port_ = std::make_unique<ProgramPort>(ChoosePortBackend(options.Port));
+    port_ = std::make_unique<ProgramPort>(ChoosePortBackend(options.Port),
+                                          SimulatorChoice{options.SimSocket, options.SimRealSpeed});
     QObject::connect(form_.get(), &TForm1::DeviceChanged, form_.get(), [port = port_.get()] { port->DeviceChanged(); });
 
     LoadConfiguration(ConfigFilePath().string(), ConfigurationFile);
@@ -86,6 +87,11 @@ bool ProgramRun::StartUp(const ProgramOptions& options)
         LogMessage("SIGTERM, SIGHUP and SIGINT end the program at once: %s", std::strerror(errno));
     }
     return true;
+}
+
+sim::SimModule* ProgramRun::SimulatedModule() const
+{
+    return port_ ? port_->Simulated() : nullptr;
 }
 
 int ProgramRun::ShutDown()

@@ -24,6 +24,9 @@
 
 class QSocketNotifier;
 class QTimer;
+namespace velora::sim {
+class SimModule;
+}
 
 namespace velora {
 
@@ -60,6 +63,8 @@ public:
     /// The windows of the run; valid between StartUp and the destructor.
     TForm1& MainWindow() const { return *form_; }
     TSelDev& SelectWindow() const { return *selDev_; }
+    /// The simulated programmer of a run on the simulator, else null.
+    sim::SimModule* SimulatedModule() const;
 
 private:
     UserDialogs* dialogs_;

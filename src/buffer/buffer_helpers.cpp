@@ -6,12 +6,31 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace velora {
 
 void AddToChecksum(const uint8_t* bytes, size_t n)
 {
     uint32_t sum = Config.CheckSum;
     size_t i = 0;
+#if defined(__SSE2__)
+    // 64 bytes at a time in four chains: PSADBW adds each half of 16 bytes into a
+    // 64-bit lane, so the checksum of a page runs at the speed its page is read.
+    const __m128i zero = _mm_setzero_si128();
+    __m128i chains[4] = {zero, zero, zero, zero};
+    for (; n - i >= 64; i += 64)
+        for (int k = 0; k < 4; ++k) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 16 * k));
+            chains[k] = _mm_add_epi64(chains[k], _mm_sad_epu8(block, zero));
+        }
+    uint64_t halves[2];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(halves),
+                     _mm_add_epi64(_mm_add_epi64(chains[0], chains[1]), _mm_add_epi64(chains[2], chains[3])));
+    sum += static_cast<uint32_t>(halves[0] + halves[1]);
+#endif
     // Eight bytes at a time: the even and the odd bytes of a 64-bit word add up
     // in four 16-bit lanes, which 128 words cannot overflow (128 × 2 × FFh).
     constexpr uint64_t kLowBytes = 0x00FF00FF00FF00FFull;

@@ -48,6 +48,11 @@ struct BufferState {
     std::unique_ptr<SwapStorage> SwapFile;
     int32_t CurrentPage = 0; // page the window holds
     int32_t PageCount = 1;   // pages in the swap file
+    /// Whether the window may hold bytes its page in the swap file lacks, so that
+    /// moving the window must write it back first. The program writes the window
+    /// directly everywhere, so this stays set except while a walk that only reads
+    /// the buffer (and runs no other code meanwhile) holds a page it loaded itself.
+    bool WindowChanged = true;
 
     /// The vector test's and the IC test's vector lists.
     std::array<std::vector<uint8_t>, 2> VectorBuffer;

@@ -50,6 +50,8 @@ void ShowMessageBox(const char* text)
 
 bool WriteBackWindow()
 {
+    if (!Buffer.WindowChanged)
+        return true;
     if (!Buffer.SwapFile->WriteAt(Buffer.BufferWindow, kWindowMoveBytes, PageOffset(Buffer.CurrentPage))) {
         PrintErrorMessage(ErrDiskWrite);
         return false;
@@ -57,16 +59,30 @@ bool WriteBackWindow()
     return true;
 }
 
-// Reads `page` into the window. On a failed read the page the window held (just
-// written back) is read again, so the window never holds bytes of no page.
-bool LoadWindow(int32_t page)
+// What a range walk does with the pages it brings into the window.
+enum class WindowUse {
+    Writes,     // anything: every page is read in and written back
+    Reads,      // only reads, and runs no other code: its pages need no write-back
+    Overwrites, // sets every byte of each whole page it moves to: nothing to read
+};
+
+// Reads `page` into the window; for a page about to be overwritten whole only the
+// spare bytes, which belong to the next page and go back with the window. On a
+// failed read the page the window held (just written back) is read again, so the
+// window never holds bytes of no page.
+bool LoadWindow(int32_t page, WindowUse use = WindowUse::Writes)
 {
-    if (Buffer.SwapFile->ReadAt(Buffer.BufferWindow, kWindowMoveBytes, PageOffset(page))) {
+    const bool read = use == WindowUse::Overwrites
+                          ? Buffer.SwapFile->ReadAt(Buffer.BufferWindow + kPageBytes, kSpareBytes, PageOffset(page + 1))
+                          : Buffer.SwapFile->ReadAt(Buffer.BufferWindow, kWindowMoveBytes, PageOffset(page));
+    if (read) {
         Buffer.CurrentPage = page;
+        Buffer.WindowChanged = use != WindowUse::Reads;
         return true;
     }
     PrintErrorMessage(ErrDiskRead);
     Buffer.SwapFile->ReadAt(Buffer.BufferWindow, kWindowMoveBytes, PageOffset(Buffer.CurrentPage));
+    Buffer.WindowChanged = true;
     return false;
 }
 
@@ -104,24 +120,36 @@ bool RangeAccepted(uint32_t start, uint32_t end)
 
 // Walks buffer bytes start..end page by page (the buffer grown first to hold
 // them), handing each piece in the window to `piece`, which returns false to stop.
-template <typename Piece> int WalkRange(uint32_t start, uint32_t end, Piece piece)
+// A walk that reads leaves the window marked as changed when it ends, since from
+// then on anyone may write it.
+template <typename Piece> int WalkRange(uint32_t start, uint32_t end, WindowUse use, Piece piece)
 {
     if (!Buffer.SwapFile || GrowSwapFile(end >> 16) != 1)
         return -1;
     uint64_t address = start;
     uint64_t remaining = uint64_t(end) - start + 1;
+    int result = 1;
     while (remaining > 0) {
         const auto a = static_cast<uint32_t>(address);
-        if (static_cast<int32_t>(a >> 16) != Buffer.CurrentPage && SwapToPage(a, 0) != 1)
-            return -1;
         const uint32_t offset = a & (kPageBytes - 1);
         const auto n = static_cast<uint32_t>(std::min<uint64_t>(remaining, kPageBytes - offset));
-        if (!piece(Buffer.BufferWindow + offset, n))
-            return -1;
+        const auto page = static_cast<int32_t>(a >> 16);
+        if (page != Buffer.CurrentPage) {
+            const WindowUse load = use == WindowUse::Overwrites && n < kPageBytes ? WindowUse::Writes : use;
+            if (!WriteBackWindow() || !LoadWindow(page, load)) {
+                result = -1;
+                break;
+            }
+        }
+        if (!piece(Buffer.BufferWindow + offset, n)) {
+            result = -1;
+            break;
+        }
         address += n;
         remaining -= n;
     }
-    return 1;
+    Buffer.WindowChanged = true;
+    return result;
 }
 
 } // namespace
@@ -131,6 +159,7 @@ int InitBuffers()
     FreeBuffers();
     Buffer.CurrentPage = 0;
     Buffer.PageCount = 1;
+    Buffer.WindowChanged = true;
     Buffer.WindowStorage = std::make_unique<uint16_t[]>((kWindowAllocBytes + 1) / 2);
     Buffer.BufferWindowWords = Buffer.WindowStorage.get();
     Buffer.BufferWindow = reinterpret_cast<uint8_t*>(Buffer.WindowStorage.get());
@@ -243,6 +272,7 @@ int LoadBinaryFile(uint32_t fileOffset, uint32_t bufferStart, const std::string&
         result = -1;
     }
     Buffer.CurrentPage = 0;
+    Buffer.WindowChanged = true;
     return result;
 }
 
@@ -262,7 +292,7 @@ int SaveBinaryFile(uint32_t start, uint32_t end, const std::string& name)
         return -1;
     }
     bool written = true;
-    int result = WalkRange(start, end, [&](const uint8_t* bytes, uint32_t n) {
+    int result = WalkRange(start, end, WindowUse::Reads, [&](const uint8_t* bytes, uint32_t n) {
         written = out.Write(bytes, n);
         return written;
     });
@@ -285,7 +315,7 @@ int ForEachBufferPiece(uint32_t start, uint32_t end, const std::function<bool(ui
 {
     if (!RangeAccepted(start, end))
         return -1;
-    return WalkRange(start, end, piece);
+    return WalkRange(start, end, WindowUse::Writes, piece);
 }
 
 bool StoreBufferByte(uint32_t address, uint8_t value)
@@ -301,7 +331,7 @@ int FillBuffer(uint32_t start, uint32_t end, int value)
     if (!RangeAccepted(start, end))
         return -1;
     const auto v = static_cast<uint8_t>(value & 0xFF);
-    return WalkRange(start, end, [v](uint8_t* bytes, uint32_t n) {
+    return WalkRange(start, end, WindowUse::Overwrites, [v](uint8_t* bytes, uint32_t n) {
         std::memset(bytes, v, n);
         return true;
     });
@@ -325,7 +355,7 @@ uint32_t PlainBufferChecksum(uint32_t start, uint32_t end)
     uint64_t at = start;
     if (at < pagesEnd) {
         const auto last = static_cast<uint32_t>(std::min<uint64_t>(end, pagesEnd - 1));
-        WalkRange(start, last, [](const uint8_t* bytes, uint32_t n) {
+        WalkRange(start, last, WindowUse::Reads, [](const uint8_t* bytes, uint32_t n) {
             AddToChecksum(bytes, n);
             return true;
         });

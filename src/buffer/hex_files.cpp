@@ -34,6 +34,9 @@ constexpr size_t kReadBlock = 0x10000;
 constexpr uint32_t kProgressStep = 0x1000;
 constexpr uint32_t kTektronixLastAddress = 0xFFFF;
 constexpr int kAsciiHexLineBytes = 16;
+// A file whose first 16 MB hold no record is no hex file (a disk image, a sparse
+// file of gigabytes): the load gives up there instead of reading it all.
+constexpr uint64_t kRecordSearchBytes = 16u << 20;
 
 // What each character counts as a digit: its distance from "0", or from "A" - 10
 // above "9" (lower case as upper case). Other characters are not refused; they
@@ -56,7 +59,8 @@ bool IsHexDigit(char c)
 
 // Hands each line of `source` to `line` (without its line feed; a CR before it
 // stays), cut at kHexLineLimit characters. `line` returns false to stop. The
-// progress callback gets the bytes read so far. False on a read error.
+// progress callback gets the bytes read so far and returns false to stop. False
+// on a read error.
 template <typename Line, typename Progress> bool ForEachLine(ByteSource& source, Line line, Progress progress)
 {
     std::vector<char> block(kReadBlock);
@@ -92,7 +96,8 @@ template <typename Line, typename Progress> bool ForEachLine(ByteSource& source,
             p = lf ? lf + 1 : end;
         }
         offset += static_cast<uint64_t>(got);
-        progress(offset);
+        if (!progress(offset))
+            return true;
     }
     if (carrying)
         line(std::string_view(carry));
@@ -110,16 +115,20 @@ public:
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         if (line.size() >= 2 && IsHexDigit(line[1])) {
+            bool parsed = true;
             switch (line[0]) {
             case ':':
-                if (line.size() > 8 && line[7] == '0')
+                parsed = line.size() > 8 && line[7] == '0';
+                if (parsed)
                     ParseIntelRecord(line);
                 break;
             case 'S': ParseMotorolaRecord(line); break;
             case '/': ParseTektronixRecord(line); break;
             case '$': ParseAsciiHexLine(line); break;
-            default: break;
+            default: parsed = false; break;
             }
+            if (parsed && HexLineError != 1 && IsRecordText(line))
+                ++HexRecordCount;
         }
         HexLineError = 0;
         return !storeFailed_;
@@ -130,11 +139,34 @@ public:
     uint32_t HexRecordAddress = 0;
     uint32_t HexBaseAddress = 0;
     uint32_t HexByteCount = 0;
+    /// Lines taken as records, stored or not (an end record, one out of range).
+    uint32_t HexRecordCount = 0;
     uint32_t HexFileStart;
     uint32_t HexBufferStart;
     int32_t HexLineError = 0; // 1 bad record, 2 address out of range; not reported
 
 private:
+    // Whether a line the parsers took is a record: its fields are all hex digits
+    // (blanks after it allowed), which lines of a binary file or of random bytes
+    // that happen to start like a record are not.
+    static bool IsRecordText(std::string_view line)
+    {
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
+            line.remove_suffix(1);
+        const auto allDigits = [](std::string_view digits) { return std::all_of(digits.begin(), digits.end(), IsHexDigit); };
+        if (line[0] != '$')
+            return allDigits(line.substr(1));
+        const size_t comma = line.find(',');
+        if (comma == std::string_view::npos || !allDigits(line.substr(1, comma - 1)))
+            return false;
+        for (size_t j = 0; j < kAsciiHexLineBytes; ++j) {
+            const size_t at = comma + 1 + 3 * j;
+            if (at + 2 > line.size() || !allDigits(line.substr(at, 2)))
+                return false;
+        }
+        return true;
+    }
+
     int64_t BufferAddress(uint32_t recordAddress) const
     {
         return int64_t(recordAddress) - HexFileStart + HexBufferStart;
@@ -409,13 +441,21 @@ int LoadHexFile(ByteSource& source, uint32_t fileStart, uint32_t bufferStart)
     FileProgress progress(source.Size(), 90);
     const bool read = ForEachLine(
         source, [&](std::string_view line) { return loader.ParseLine(line); },
-        [&](uint64_t consumed) { progress.Show(consumed); });
+        [&](uint64_t consumed) {
+            progress.Show(consumed);
+            return loader.HexRecordCount > 0 || consumed < kRecordSearchBytes;
+        });
     if (!read) {
         PrintErrorMessage(ErrDiskRead);
         return -1;
     }
     if (loader.StoreFailed())
         return -1;
+    if (loader.HexRecordCount == 0) {
+        // A binary file opened with the Hex type, or no hex file at all.
+        LogMessage("No record found in hex file.");
+        return -1;
+    }
     LogMessage("%lxh(%lu) byte(s) loaded.", static_cast<unsigned long>(loader.HexByteCount),
                static_cast<unsigned long>(loader.HexByteCount));
     return 1;

@@ -34,8 +34,9 @@ inline constexpr uint32_t kHexRecordBytes = 16;
 /// records that fall below 0 or above kDataFileAddressLimit are skipped. With
 /// Config.BufferClearBeforeLoad the whole buffer is first set to Config.Fill.
 /// Logs "%lxh(%lu) byte(s) loaded." and returns 1; -1 with "Unable to open." for
-/// a file that cannot be opened, and -1 when the buffer cannot grow to hold a
-/// record or the file cannot be read.
+/// a file that cannot be opened, -1 with "No record found in hex file." for a
+/// file in which no line is a record (a binary file, say), and -1 when the
+/// buffer cannot grow to hold a record or the file cannot be read.
 int LoadHexFile(const std::string& name, uint32_t fileStart, uint32_t bufferStart);
 int LoadHexFile(ByteSource& source, uint32_t fileStart, uint32_t bufferStart);
 

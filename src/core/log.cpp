@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // The log keeps at most about 500 lines: passing 500 drops the oldest hundred at
-// once (cheaper than trimming line by line, and what users of the original saw),
-// then an empty line marks the cut.
+// once (cheaper than trimming line by line, and the log then grows a hundred lines
+// before it is cut again), then an empty line marks the cut.
 #include "core/log.h"
 
 #include "core/window_interface.h"

@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace velora {
@@ -80,21 +81,52 @@ void CloseLibrary()
     ForgetSection();
 }
 
+namespace {
+
+// Opens the library file for reading and gives its size; null with the reason
+// in `why` when it cannot be opened or is no regular file.
+std::FILE* OpenLibraryFile(std::string& why, uint64_t& size)
+{
+    const std::filesystem::path path = LibraryFilePath();
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        why = path.string() + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    struct stat info {};
+    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+        why = path.string() + ": not a file";
+        std::fclose(file);
+        return nullptr;
+    }
+    size = static_cast<uint64_t>(info.st_size);
+    return file;
+}
+
+} // namespace
+
+std::string LibraryOpenError()
+{
+    std::string why;
+    uint64_t size = 0;
+    if (std::FILE* file = OpenLibraryFile(why, size))
+        std::fclose(file);
+    return why;
+}
+
 uint32_t OpenLibrarySection(int n)
 {
     CloseLibrary();
     AllocateLibraryCache();
 
-    std::FILE* file = std::fopen(LibraryFilePath().c_str(), "rb");
-    if (!file)
-        return 0;
-    struct stat info {};
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-        std::fclose(file);
+    std::string why;
+    uint64_t file_size = 0;
+    std::FILE* file = OpenLibraryFile(why, file_size);
+    if (!file) {
+        LogMessage("Can not open Library File %s.", why.c_str());
         return 0;
     }
     Library.LibraryFileHandle = file;
-    const uint64_t file_size = static_cast<uint64_t>(info.st_size);
 
     const uint64_t entry_at = LibraryDirectoryStart + static_cast<uint64_t>(n) * LibraryDirectoryEntrySize;
     uint8_t entry[LibraryDirectoryEntrySize];

@@ -55,8 +55,13 @@ void AllocateLibraryCache();
 /// joined with "vlr.dat".
 std::filesystem::path LibraryFilePath();
 
+/// Why the library file cannot be opened for reading ("<path>: <reason>"), or
+/// an empty text when it can.
+std::string LibraryOpenError();
+
 /// Opens section n of the library in Config.LibraryPath; returns its length, 0
-/// when the file cannot be opened (or the section lies outside the file).
+/// when the file cannot be opened (the log names the file and the reason) or the
+/// section lies outside the file.
 uint32_t OpenLibrarySection(int n);
 /// Byte i of the open section; 0 at or beyond its length.
 uint8_t LibraryByte(uint32_t i);

@@ -67,8 +67,7 @@ private:
         if (failed_.count(base))
             return false;
         if (ioperm(static_cast<unsigned long>(base), kPortsPerBase, 1) != 0) {
-            LogMessage("Direct I/O on %03Xh: %s. It needs CAP_SYS_RAWIO; use --port=ppdev instead.", base,
-                       std::strerror(errno));
+            LogMessage("Direct I/O on %03Xh: %s", base, DirectPortRefusal(errno).c_str());
             failed_.insert(base);
             return false;
         }
@@ -85,12 +84,22 @@ private:
 } // namespace
 #endif
 
+std::string DirectPortRefusal(int error)
+{
+    // EPERM is the missing capability; anything else (ENOSYS, EINVAL) is a kernel
+    // built without port I/O or a sandbox that has none, where no capability helps.
+    const std::string text = std::strerror(error);
+    if (error == EPERM || error == EACCES)
+        return "Direct port I/O is not permitted (" + text +
+               "): it needs CAP_SYS_RAWIO. Use --port=ppdev, the normal way for a user in group lp.";
+    return "Direct port I/O is not available on this system (" + text + "). Use --port=ppdev.";
+}
+
 std::unique_ptr<PortIo> OpenDirectPort(std::string& error)
 {
 #ifdef VELORA_HAVE_PORT_IO
     if (ioperm(0x378, 3, 1) != 0) {
-        error = std::string("Direct port I/O is not permitted (") + std::strerror(errno) +
-                "): it needs CAP_SYS_RAWIO. Use --port=ppdev, the normal way for a user in group lp.";
+        error = DirectPortRefusal(errno);
         return nullptr;
     }
     ioperm(0x378, 3, 0);

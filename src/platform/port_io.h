@@ -48,6 +48,12 @@ PortBackend ChoosePortBackend(const std::string& commandLineValue);
 std::unique_ptr<PortIo> OpenPpdevPort(std::string& error);
 std::unique_ptr<PortIo> OpenDirectPort(std::string& error);
 
+/// What the user is told when the kernel refuses direct port I/O with `error`
+/// (errno of ioperm): not permitted (it needs CAP_SYS_RAWIO), or not available on
+/// this system at all (a kernel without port I/O); either way with the system's
+/// own text and the advice to use ppdev.
+std::string DirectPortRefusal(int error);
+
 /// Installs the backend that PortOut/PortIn use (not owned). Null installs the
 /// idle port, which reads FFh like an unconnected port and ignores writes.
 void InstallPort(PortIo* port);

@@ -122,14 +122,23 @@ int ReadConfigurationFile(const std::string& name, int kind, DeviceListEntry* en
 }
 
 // The library directory after a load: the one the command line names, else the
-// one the record gave, else after a failed load the one found on the path.
+// one the record gave, else after a failed load the one found on the path. At
+// start-up a library that cannot be opened is reported at once, whichever of
+// these named it, with the file and the reason.
 void SettleLibraryPath(int code, int kind)
 {
     if (!Shell.LibraryOverride.empty()) {
         if (kind == ConfigurationFile)
             Config.LibraryPath = Shell.LibraryOverride;
     } else if (code != 0) {
-        FindLibraryOnSearchPath();
+        if (!FindLibraryOnSearchPath())
+            return;
+    }
+    if (kind != ConfigurationFile)
+        return;
+    if (const std::string why = LibraryOpenError(); !why.empty()) {
+        PrintErrorMessage(ErrLibraryOpen);
+        LogMessage(" %s", why.c_str());
     }
 }
 
@@ -297,6 +306,7 @@ bool FindLibraryOnSearchPath()
         }
     }
     PrintErrorMessage(ErrLibraryOpen);
+    LogMessage(" %s is neither in the current directory nor in a directory of PATH.", LibraryFileName);
     return false;
 }
 

@@ -70,7 +70,9 @@ int DecodeConfigurationRecord(const ConfigurationRecord& record, int kind, Devic
 /// wrong header or out-of-range values. A configuration file that exists but is
 /// refused is reported in the log; a missing one is not (the first start has
 /// none). After an error the library directory is looked for on the search path
-/// (unless the command line named one). In every case the device is applied, page
+/// (unless the command line named one). A configuration file's library that
+/// cannot be opened, wherever it was named, is reported: "Unable to open Device
+/// library." and a line with the file and the reason. In every case the device is applied, page
 /// 0 of the buffer is reset, the last data file is reloaded, the buffer checksum
 /// computed and the programmer looked for.
 int LoadConfiguration(const std::string& name, int kind);
@@ -84,7 +86,7 @@ int SaveConfiguration(const std::string& name, int kind, std::string* reason = n
 /// Looks for the device library in the current directory, then in each directory
 /// of PATH. Found: Config.LibraryPath becomes that directory (with a trailing
 /// separator) and true is returned; not found: "Unable to open Device library." is
-/// logged and LibraryPath stays.
+/// logged with a line saying where the file was looked for, and LibraryPath stays.
 bool FindLibraryOnSearchPath();
 
 } // namespace velora

@@ -46,6 +46,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -164,7 +165,48 @@ QLabel* NamedLabel(const char* name, const QString& text, QWidget* parent)
     return label;
 }
 
+QLabel* ElidedValue(const char* name, ElidedLabel::Kind kind, QWidget* parent)
+{
+    auto* label = new ElidedLabel(kind, parent);
+    label->setObjectName(name);
+    return label;
+}
+
 } // namespace
+
+ElidedLabel::ElidedLabel(Kind kind, QWidget* parent) : QLabel(parent), kind_(kind) {}
+
+QSize ElidedLabel::minimumSizeHint() const
+{
+    return {0, QLabel::minimumSizeHint().height()};
+}
+
+QString ElidedLabel::ShownText() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    const int width = contentsRect().width();
+    const QString whole = text();
+    if (metrics.horizontalAdvance(whole) <= width)
+        return whole;
+    if (kind_ == Kind::Name)
+        return metrics.elidedText(whole, Qt::ElideRight, width);
+    const qsizetype slash = whole.lastIndexOf('/');
+    if (slash > 0) {
+        const QString name = whole.mid(slash);
+        const QString directories = metrics.elidedText(whole.left(slash), Qt::ElideRight,
+                                                       width - metrics.horizontalAdvance(name));
+        if (directories.size() > 1)
+            return directories + name;
+    }
+    return metrics.elidedText(whole, Qt::ElideLeft, width);
+}
+
+void ElidedLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    style()->drawItemText(&painter, contentsRect(), QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
+                          isEnabled(), ShownText(), foregroundRole());
+}
 
 // Drops user input while an operation runs, except for the break controls and the
 // dialog the operation has open.
@@ -232,9 +274,12 @@ TForm1::TForm1(UserDialogs* dialogs, QWidget* parent)
     Memo1->setObjectName("Memo1");
     Memo1->setReadOnly(true);
     Memo1->setUndoRedoEnabled(false);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Long lines (a port's advice, a path) wrap at the view's width, so every
+    // line reads from its first character whatever the last one appended was.
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     Memo1->installEventFilter(this);
 
@@ -378,16 +423,21 @@ QWidget* TForm1::BuildInfoPanel()
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(0, 0, 0, 0);
 
+    // The option values are short texts of fixed formats; the system values (the
+    // device's and the file's names above all) elide rather than widen the window,
+    // so that System Info takes what Option Info leaves of the window's width.
     struct Pair {
         const char* Caption;
         const char* Name;
         QLabel** Value;
+        ElidedLabel::Kind Kind = ElidedLabel::Kind::Name;
     };
-    const auto addPairs = [this](QGroupBox* group, QGridLayout* layout, int column, std::initializer_list<Pair> pairs) {
+    const auto addPairs = [](QGroupBox* group, QGridLayout* layout, int column, bool elided,
+                             std::initializer_list<Pair> pairs) {
         int row = 0;
         for (const Pair& p : pairs) {
             layout->addWidget(new QLabel(p.Caption, group), row, column);
-            *p.Value = NamedLabel(p.Name, "", group);
+            *p.Value = elided ? ElidedValue(p.Name, p.Kind, group) : NamedLabel(p.Name, "", group);
             layout->addWidget(*p.Value, row, column + 1);
             ++row;
         }
@@ -396,9 +446,9 @@ QWidget* TForm1::BuildInfoPanel()
     auto* system = new QGroupBox(" System Info ", panel);
     system->setObjectName("GroupSystemInfo");
     auto* systemGrid = new QGridLayout(system);
-    addPairs(system, systemGrid, 0,
+    addPairs(system, systemGrid, 0, true,
              {{"Device Name :", "DeviceName", &DeviceName},
-              {"File :", "File", &File},
+              {"File :", "File", &File, ElidedLabel::Kind::Path},
               {"Device Size :", "DeviceSize", &DeviceSize},
               {"Free Disk :", "FreeDisk", &FreeDisk},
               {"Adapter :", "Adapter", &Adapter},
@@ -408,19 +458,27 @@ QWidget* TForm1::BuildInfoPanel()
     auto* option = new QGroupBox(" Option Info ", panel);
     option->setObjectName("GroupOptionInfo");
     auto* optionGrid = new QGridLayout(option);
-    addPairs(option, optionGrid, 0,
+    // Narrow side margins, so that the two groups side by side fit the window's
+    // designed width.
+    for (QGridLayout* g : {systemGrid, optionGrid}) {
+        const QMargins m = g->contentsMargins();
+        g->setContentsMargins(4, m.top(), 4, m.bottom());
+        g->setHorizontalSpacing(4);
+    }
+    addPairs(option, optionGrid, 0, false,
              {{"Gang Size :", "GangSize", &GangSize},
               {"Split :", "Split", &Split},
               {"Enc Mode :", "EncMode", &EncMode},
               {"Base Port :", "BasePort", &BasePort},
               {"Check Sum :", "CheckSum", &CheckSum},
               {"H/W Rev :", "HWRev", &HWRev}});
-    addPairs(option, optionGrid, 2, {{"S/W Rev :", "SWRev", &SWRev}, {"Serial No :", "SerialNo", &SerialNo}});
+    addPairs(option, optionGrid, 2, false, {{"S/W Rev :", "SWRev", &SWRev}, {"Serial No :", "SerialNo", &SerialNo}});
     const char* capNames[4] = {"Label1Cap", "Label2Cap", "Label3Cap", "Label4Cap"};
     const char* valueNames[4] = {"Label1", "Label2", "Label3", "Label4"};
     for (int i = 0; i < 4; ++i) {
         LabelCaps[static_cast<size_t>(i)] = NamedLabel(capNames[i], "", option);
-        Labels[static_cast<size_t>(i)] = NamedLabel(valueNames[i], "", option);
+        // The algorithm's name may be long.
+        Labels[static_cast<size_t>(i)] = ElidedValue(valueNames[i], ElidedLabel::Kind::Name, option);
         optionGrid->addWidget(LabelCaps[static_cast<size_t>(i)], i + 2, 2);
         optionGrid->addWidget(Labels[static_cast<size_t>(i)], i + 2, 3);
     }
@@ -587,11 +645,16 @@ void TForm1::RefreshInfoPanel()
         {EncMode, &t.EncMode},       {BasePort, &t.BasePort}, {CheckSum, &t.CheckSum},   {HWRev, &t.HwRev},
         {SWRev, &t.SwRev},           {SerialNo, &t.SerialNo},
     };
+    // A value cut to the panel's width shows whole as its tool tip.
+    const auto show = [](QLabel* label, const std::string& text) {
+        label->setText(Text(text));
+        label->setToolTip(label->text());
+    };
     for (const auto& [label, text] : texts)
-        label->setText(Text(*text));
+        show(label, *text);
     for (size_t i = 0; i < 4; ++i) {
         LabelCaps[i]->setText(Text(t.Captions[i]));
-        Labels[i]->setText(Text(t.Values[i]));
+        show(Labels[i], t.Values[i]);
     }
 }
 

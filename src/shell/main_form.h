@@ -24,6 +24,7 @@
 #include "shell/main_window_logic.h"
 #include "shell/user_dialogs.h"
 
+#include <QLabel>
 #include <QMainWindow>
 
 #include <array>
@@ -32,7 +33,7 @@
 class QAction;
 class QCloseEvent;
 class QGroupBox;
-class QLabel;
+class QPaintEvent;
 class QPlainTextEdit;
 class QProgressBar;
 class QToolButton;
@@ -50,6 +51,29 @@ class TEditvector;
 class TRamTest1;
 class TSavePosition;
 class TSelDev;
+
+/// A label of the information panel for texts of any length (file and device
+/// names): it shows as much of its text as fits the width it gets and never makes
+/// the window wider, so a long name cannot widen it. text() is always the whole
+/// text. A name is cut at its end; a path keeps its last component whole
+/// and gives up the middle of its directories, else it shows its end.
+class ElidedLabel final : public QLabel {
+    Q_OBJECT
+
+public:
+    enum class Kind { Name, Path };
+    ElidedLabel(Kind kind, QWidget* parent);
+    /// Whole, it asks for its text's width; it makes do with none.
+    QSize minimumSizeHint() const override;
+    /// The text as drawn at the label's present width.
+    QString ShownText() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Kind kind_;
+};
 
 class TForm1 : public QMainWindow, public WindowInterface {
     Q_OBJECT

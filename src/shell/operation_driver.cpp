@@ -29,6 +29,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace velora {
@@ -95,7 +96,8 @@ int SingleEntryStep(LogLineNumber* line, const char* progress, const char* ok, c
 
 // The compare report goes to a whole-or-nothing output file that replaces the
 // old report only when the step succeeded, so a failed or interrupted compare
-// never leaves a report that looks complete. While it is open the compare
+// never leaves a report that looks complete; the report of an earlier compare is
+// removed then, since it would pass for this one's. While it is open the compare
 // handlers append their lines through Step.CompareFile; it is buffered like a
 // stdio stream, so a disk that fills up fails the pass within a few lines.
 class CompareReport {
@@ -127,9 +129,18 @@ public:
     bool Close(bool keep)
     {
         Step.CompareFile = nullptr;
-        if (!keep)
-            return true; // the output file removes what was written
+        if (!keep) {
+            RemoveEarlierReport(); // the output file removes what was written
+            return true;
+        }
         return text_.Flush() && file_.Commit();
+    }
+
+    static void RemoveEarlierReport()
+    {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(CompareReportName, ec))
+            std::filesystem::remove(CompareReportName, ec);
     }
 
 private:
@@ -343,6 +354,7 @@ int DataCompareStep(LogLineNumber* line)
     if (!report.Create()) {
         PrintErrorMessage(SystemErrorCode(report.Error()));
         LogFileError(CompareReportName, report.ErrorText());
+        CompareReport::RemoveEarlierReport();
         return -1;
     }
     static constexpr char kHeader[] = "Compare file\r\nAddress : (Buffer data)-(Chip data)\r\n";
@@ -355,6 +367,7 @@ int DataCompareStep(LogLineNumber* line)
     int result = CallEntry([] { return Row().Run(ModeCompare); });
     if (result == 1 && !report.Close(true)) {
         PrintErrorMessage(ErrDiskWrite);
+        CompareReport::RemoveEarlierReport();
         result = -1;
     } else if (result != 1) {
         report.Close(false);

@@ -32,22 +32,38 @@ struct ProgramOptions {
     std::string Port;            ///< --port=sim|ppdev|direct; empty: VELORA_PORT, else sim
     std::string Library;         ///< --library=DIR
     std::string ConfigDirectory; ///< --config-dir=DIR
+    /// --sim-socket=NAME, what the simulated socket holds: "device" (also when
+    /// empty) a blank chip of the selected device, "empty" nothing, else the
+    /// simulator's chip model of that name.
+    std::string SimSocket;
+    bool SimRealSpeed = false; ///< --sim-speed=real (virtual: as fast as the host runs)
     bool Help = false;
 };
 
+inline constexpr char SimSocketDevice[] = "device";
+inline constexpr char SimSocketEmpty[] = "empty";
+
 /// Parses the program's own options. Arguments that do not begin with "--" are
 /// left to the window toolkit (its options begin with a single dash). Returns
-/// false with a message in `error` for an unknown option, a missing value or a
-/// port backend other than sim, ppdev and direct.
-bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& options, std::string& error);
+/// false with a message in `error` for an unknown option, a missing value, a
+/// port backend other than sim, ppdev and direct, a simulator speed other than
+/// virtual and real, or a simulated socket other than device, empty and the
+/// names in `simChips` (the simulator's chip models).
+bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& options, std::string& error,
+                         const std::vector<std::string>& simChips = {});
 
-/// The --help text.
-std::string ProgramUsage();
+/// The --help text, with the simulator's chip models `simChips`.
+std::string ProgramUsage(const std::vector<std::string>& simChips = {});
 
 /// Why the windows cannot open, or an empty text when they can: no toolkit
 /// platform was chosen (QT_QPA_PLATFORM, or a -platform argument) and neither
 /// DISPLAY nor WAYLAND_DISPLAY names a display.
 std::string MissingDisplayMessage(const std::vector<std::string>& args);
+
+/// What the user is told when the window toolkit could not open the display it
+/// was given (a DISPLAY naming no server, a platform that cannot start): which
+/// display that was, and the way to run without one.
+std::string DisplayOpenFailedMessage();
 
 /// Records the program directory: `configDirectory` when given (made absolute),
 /// else the current directory.

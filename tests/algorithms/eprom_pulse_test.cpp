@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -533,6 +535,72 @@ TEST_F(EpromTest, Eprom16PulseProgramsAndVerifiesTheExtraWord)
 
     SetBufferWord(0x4000, 0xA5C2);
     EXPECT_EQ(Run(OpVerify), -1);
+}
+
+// ---------------------------------------------------------------------------
+// The levels of Vcc: a pulse counts from 4.5 V on and a read answers from 4.0 V
+// on, so only the Vcc the chip saw shows that a module programs at Vccp and
+// verifies at each of the two verify levels.
+
+// Whether a Vcc the chip saw is the level `tenths` (0.1 V) the module asked for:
+// the rail reaches the chip within the tolerance of its DAC and switches.
+bool AtLevel(int32_t vccMv, int tenths)
+{
+    return std::abs(vccMv - 100 * tenths) <= 150;
+}
+
+size_t ReadsAt(const sim::EpromChip& chip, int tenths)
+{
+    return static_cast<size_t>(
+        std::count_if(chip.reads.begin(), chip.reads.end(), [tenths](const auto& r) { return AtLevel(r.vccMv, tenths); }));
+}
+
+TEST_F(EpromTest, TheTwoLevelVerifyReadsAtEachLevelAndAMarginalCellFailsTheLowOne)
+{
+    Select("AM27C256");
+    Device.VerifyVcc1 = 45;
+    Device.VerifyVcc2 = 55;
+    const uint32_t units = Device.DeviceSize;
+    for (uint32_t u = 0; u < units; u += 97)
+        SetBufferByte(u, static_cast<uint8_t>(Pattern(u, false)));
+    Chip().recordPulses = true;
+    Chip().recordReads = true;
+
+    ASSERT_EQ(Run(OpProgram), 1) << LogText();
+    EXPECT_TRUE(LogHas(" VCCL(4.5V) Verification ok!")) << LogText();
+    EXPECT_TRUE(LogHas(" VCCL(5.5V) Verification ok!")) << LogText();
+    EXPECT_TRUE(LogHas("Verification ok!!"));
+    const int vccp = Device.Vccp / 10;
+    ASSERT_FALSE(Chip().pulses.empty());
+    for (const auto& p : Chip().pulses)
+        ASSERT_TRUE(AtLevel(p.vccMv, vccp)) << p.vccMv << " mV at the pulse of " << std::hex << p.unit;
+    // The blank check reads every unit at the read level, the verify every unit
+    // at each verify level; the reads after each pulse are at Vccp, and there are
+    // no others.
+    EXPECT_EQ(ReadsAt(Chip(), Device.ReadVcc), units);
+    EXPECT_EQ(ReadsAt(Chip(), 45), units);
+    EXPECT_EQ(ReadsAt(Chip(), 55), units);
+    EXPECT_GE(ReadsAt(Chip(), vccp), Chip().pulses.size() / 2);
+    EXPECT_EQ(Chip().reads.size(), 3 * units + ReadsAt(Chip(), vccp));
+
+    // A cell that reads right only from 5.0 V on passes programming at Vccp and
+    // the verify at 5.5 V, and fails it at 4.5 V.
+    PlaceChips();
+    const uint32_t weak = 97 * 3;
+    ASSERT_NE(Pattern(weak, false), 0xFF);
+    Chip().SetMarginalCell(weak, 5000);
+    Log.Lines.clear();
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_TRUE(LogHas("Program ok!")) << LogText();
+    EXPECT_TRUE(LogHas(" VCCL(4.5V) Verification error!")) << LogText();
+    EXPECT_FALSE(LogHas(" VCCL(5.5V) Verification ok!"));
+    EXPECT_TRUE(LogHas("Verification error!"));
+    EXPECT_TRUE(LogHas(FormatText("  Chip addr: %06Xh  data: %04Xh", weak, 0xFF))) << LogText();
+
+    Device.VerifyVcc1 = 55;
+    Log.Lines.clear();
+    EXPECT_EQ(Run(OpVerify), 1) << LogText();
+    EXPECT_TRUE(LogHas("Verification ok!!"));
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // Throughput of the range operations over a 16 MB buffer (256 pages): fill,
-// checksum and binary load, reported in MB/s. The swap file lives in $TMPDIR (or
-// /tmp), so the figures are those of that file system's page cache.
+// checksum and binary load, reported in MB/s, beside memset and memcpy of 16 MB
+// in memory in the same run, the rate the machine's memory allows. The swap file
+// lives in $TMPDIR (or /tmp), so the figures are those of that file system's page
+// cache.
 #include "buffer/buffer_state.h"
 #include "buffer/data_buffer.h"
 #include "device/device_record.h"
@@ -12,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -45,6 +48,58 @@ void Report(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBytes);
     state.counters["MB/s"] = benchmark::Counter(kBytes / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
+
+// What memory alone allows for 16 MB, the yardsticks of the figures below.
+void BM_Memset(benchmark::State& state)
+{
+    std::vector<uint8_t> bytes(kBytes);
+    int value = 0;
+    for (auto _ : state) {
+        std::memset(bytes.data(), value++, bytes.size());
+        benchmark::DoNotOptimize(bytes.data());
+        benchmark::ClobberMemory();
+    }
+    Report(state);
+}
+BENCHMARK(BM_Memset)->Unit(benchmark::kMillisecond);
+
+void BM_Memcpy(benchmark::State& state)
+{
+    std::vector<uint8_t> from(kBytes, 0x5A);
+    std::vector<uint8_t> to(kBytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), kBytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    Report(state);
+}
+BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
+
+// The swap file's own rate for 16 MB moved in pages, the floor of any walk that
+// moves the pages through it: written as a fill writes them back, read as a
+// checksum reads them in.
+void MovePages(benchmark::State& state, bool write)
+{
+    SixteenMegabytes buffers;
+    SwapStorage& swap = *Buffer.SwapFile;
+    for (auto _ : state)
+        for (uint64_t at = 0; at < kBytes; at += kPageBytes)
+            if (!(write ? swap.WriteAt(Buffer.BufferWindow, kWindowMoveBytes, at)
+                        : swap.ReadAt(Buffer.BufferWindow, kWindowMoveBytes, at)))
+                std::abort();
+    Report(state);
+}
+void BM_SwapFileWrite(benchmark::State& state)
+{
+    MovePages(state, true);
+}
+BENCHMARK(BM_SwapFileWrite)->Unit(benchmark::kMillisecond);
+void BM_SwapFileRead(benchmark::State& state)
+{
+    MovePages(state, false);
+}
+BENCHMARK(BM_SwapFileRead)->Unit(benchmark::kMillisecond);
 
 void BM_FillBuffer(benchmark::State& state)
 {

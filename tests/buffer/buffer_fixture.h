@@ -2,7 +2,8 @@
 //
 // The buffer tests' fixture: a clean program state, a fake window, a device of
 // 64 KB and freshly allocated buffers with their own swap file. FaultyStorage
-// wraps the swap file to run out of disk space on demand.
+// wraps the swap file to run out of disk space on demand, and counts the bytes
+// moved.
 #pragma once
 
 #include "buffer/buffer_state.h"
@@ -39,7 +40,11 @@ public:
         bytesWritten += n;
         return inner_->WriteAt(data, n, offset);
     }
-    bool ReadAt(void* data, size_t n, uint64_t offset) override { return inner_->ReadAt(data, n, offset); }
+    bool ReadAt(void* data, size_t n, uint64_t offset) override
+    {
+        bytesRead += n;
+        return inner_->ReadAt(data, n, offset);
+    }
     uint64_t FreeBytes() override { return std::min(freeBytes, inner_->FreeBytes()); }
 
     /// Bytes that may still be written before writes fail as on a full disk.
@@ -47,6 +52,7 @@ public:
     /// What the file system reports as free.
     uint64_t freeBytes = std::numeric_limits<uint64_t>::max();
     uint64_t bytesWritten = 0;
+    uint64_t bytesRead = 0;
 
 private:
     std::unique_ptr<SwapStorage> inner_;

@@ -215,6 +215,53 @@ TEST_F(BufferTest, SixteenMegabytesRoundTripPageByPage)
     EXPECT_EQ(Buffer.PageCount, 256);
 }
 
+// The page window moves only what a walk needs: a walk that only reads writes no
+// page back, a fill of whole pages reads none in, and neither loses a byte that
+// was written into the window directly.
+TEST_F(BufferTest, WalksMoveOnlyThePagesTheyMust)
+{
+    constexpr uint32_t kPages = 16;
+    constexpr uint32_t kBytes = kPages << 16;
+    TempDir dir;
+    ASSERT_EQ(FillBuffer(0, kBytes + kPageBytes - 1, 0x11), 1); // and one page after
+    ASSERT_EQ(FillBuffer(kBytes, kBytes + kSpareBytes - 1, 0x66), 1);
+    ASSERT_EQ(SwapToPage(0, 0), 1);
+    Buffer.BufferWindow[5] = 0x22; // an edit in the window, not yet written back
+    test::FaultyStorage& swap = InstallFaultyStorage();
+
+    // Reading walks write back only the page that held the edit.
+    const uint32_t sum = 0x11u * kBytes + 0x22 - 0x11;
+    EXPECT_EQ(BufferChecksum(0, kBytes - 1), sum);
+    EXPECT_EQ(swap.bytesWritten, kWindowMoveBytes);
+    ASSERT_EQ(SaveBinaryFile(0, kBytes - 1, dir.File("out.bin")), 1);
+    EXPECT_EQ(BufferChecksum(0, kBytes - 1), sum);
+    EXPECT_LE(swap.bytesWritten, 3 * kWindowMoveBytes);
+    EXPECT_EQ(ReadFileBytes(dir.File("out.bin"))[5], 0x22);
+
+    // Once the walk is over the window is anyone's to write.
+    Buffer.BufferWindow[7] = 0x33;
+    const int32_t held = Buffer.CurrentPage;
+    EXPECT_EQ(BufferByte(0), 0x11);
+    EXPECT_EQ(BufferByte((uint32_t(held) << 16) + 7), 0x33);
+
+    // A fill of whole pages reads of each only its spare bytes, and keeps the
+    // start of the page after it.
+    swap.bytesRead = 0;
+    ASSERT_EQ(SwapToPage(0, 0), 1);
+    ASSERT_EQ(FillBuffer(0x10000, kBytes - 1, 0x44), 1);
+    EXPECT_LE(swap.bytesRead, kWindowMoveBytes + kPages * kSpareBytes);
+    EXPECT_EQ(BufferByte(0xFFFF), 0x11);
+    EXPECT_EQ(BufferByte(0x10000), 0x44);
+    EXPECT_EQ(BufferByte(kBytes - 1), 0x44);
+    EXPECT_EQ(BufferByte(kBytes), 0x66);
+    EXPECT_EQ(BufferByte(kBytes + kSpareBytes - 1), 0x66);
+    // A piece that is not a whole page is read in first.
+    ASSERT_EQ(FillBuffer(0x20010, 0x3000F, 0x55), 1);
+    EXPECT_EQ(BufferByte(0x2000F), 0x44);
+    EXPECT_EQ(BufferByte(0x30010), 0x44);
+    EXPECT_EQ(BufferChecksum(0x20000, 0x3FFFF), 0x44u * 0x20 + 0x55u * 0x10000 + 0x44u * (0x10000 - 0x20));
+}
+
 TEST_F(BufferTest, LoadPlacesTheFileTailAtTheBufferStart)
 {
     TempDir dir;
@@ -391,13 +438,13 @@ TEST(BufferHelpers, AddToChecksumIsTheWrappingByteSum)
     AddToChecksum(two, 2);
     EXPECT_EQ(Config.CheckSum, 2u);
 
-    // Every length and alignment around the eight-byte blocks, and long runs of
-    // FFh that would overflow narrower lanes.
+    // Every length and alignment around the eight- and 64-byte blocks, and long
+    // runs of FFh that would overflow narrower lanes.
     std::vector<uint8_t> bytes(5000, 0xFF);
     for (size_t i = 0; i < 64; ++i)
         bytes[i] = static_cast<uint8_t>(i * 37);
-    for (size_t start : {0u, 1u, 3u, 7u})
-        for (size_t n : {0u, 1u, 7u, 8u, 9u, 63u, 1024u, 1031u, 4990u}) {
+    for (size_t start : {0u, 1u, 3u, 7u, 15u})
+        for (size_t n : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 63u, 64u, 65u, 127u, 129u, 1024u, 1031u, 4990u}) {
             Config.CheckSum = 5;
             AddToChecksum(bytes.data() + start, n);
             EXPECT_EQ(Config.CheckSum, std::accumulate(bytes.begin() + start, bytes.begin() + start + n, 5u))

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -41,6 +42,11 @@ std::vector<std::string> Lines(const std::string& text)
         lines.push_back(line);
     }
     return lines;
+}
+
+std::string TextOf(const std::vector<uint8_t>& bytes)
+{
+    return {bytes.begin(), bytes.end()};
 }
 
 class HexFileTest : public BufferTest {
@@ -176,15 +182,70 @@ INSTANTIATE_TEST_SUITE_P(Corpus, BrokenHexFileTest, ::testing::Values(
     BrokenHexFile{"tek-header-short.tek",              4},
     BrokenHexFile{"ascii-no-comma.asc",               16},
     BrokenHexFile{"ascii-address-too-long.asc",       16},
-    BrokenHexFile{"ascii-line-short.asc",             16},
-    BrokenHexFile{"empty.hex",                         0},
-    BrokenHexFile{"binary-garbage.hex",                0}),
+    BrokenHexFile{"ascii-line-short.asc",             16}),
     [](const ::testing::TestParamInfo<BrokenHexFile>& param) {
         std::string name = param.param.name;
         std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
         return name;
     });
 // clang-format on
+
+// Files in which no line is a record: the load fails and says so, whatever
+// bytes of them the record parsers were shown.
+TEST_F(HexFileTest, AFileWithoutAnyRecordIsAFailedLoad)
+{
+    // Random lines that start like records ("S1", ":..0") without being any.
+    std::string lookalikes;
+    const std::vector<uint8_t> noise = RandomBytes(4096, 7);
+    for (size_t i = 0; i + 40 <= noise.size(); i += 40) {
+        lookalikes += (i / 40) % 2 ? "S1" : ":10000000";
+        lookalikes.append(reinterpret_cast<const char*>(&noise[i]), 40);
+        lookalikes += "\n";
+    }
+    const std::vector<uint8_t> random = RandomBytes(1 << 20, 3);
+    struct Case {
+        const char* label;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"binary corpus file", TextOf(ReadFileBytes(std::string(VELORA_TEST_DATA) + "/hex-broken/binary-garbage.hex"))},
+        {"a megabyte of random bytes", TextOf(random)},
+        {"record lookalikes", lookalikes},
+        {"prose", "Intel HEX files start with a colon.\r\nS-records with S.\r\n"},
+        {"zeros", std::string(3 << 20, '\0')},
+    };
+    for (const Case& c : cases) {
+        Log = LogState{};
+        PutBufferBytes(0, std::vector<uint8_t>(16, 0x5A));
+        EXPECT_EQ(Load(c.text), -1) << c.label;
+        EXPECT_EQ(std::vector<std::string>(Log.Lines.begin(), Log.Lines.end()), std::vector<std::string>{"No record found in hex file."}) << c.label;
+    }
+
+    // A file of records that store nothing still loads.
+    ASSERT_EQ(Load(":00000001FF\r\n"), 1);
+    EXPECT_EQ(LastLog(), "0h(0) byte(s) loaded.");
+}
+
+TEST_F(HexFileTest, ASparseFileOfGigabytesIsGivenUpAfterItsFirstMegabytes)
+{
+    const std::string name = dir.File("sparse.hex");
+    test::WriteFileBytes(name, {});
+    std::error_code ec;
+    std::filesystem::resize_file(name, 5ull << 30, ec);
+    if (ec)
+        GTEST_SKIP() << "no sparse file of 5 GB here: " << ec.message();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(LoadHexFile(name, 0, 0), -1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(LastLog(), "No record found in hex file.");
+    EXPECT_EQ(Buffer.PageCount, 1);
+
+    // Once a record is found the file is read to its end.
+    const std::string text = ":0100000011EE\r\n" + std::string(20 << 20, '\n') + ":0100010022DC\r\n";
+    ASSERT_EQ(Load(text), 1);
+    EXPECT_EQ(LastLog(), "2h(2) byte(s) loaded.");
+}
 
 TEST_F(HexFileTest, AFileThatCannotBeOpenedIsReported)
 {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/detect.h"
 
+#include "device/library.h"
 #include "link/delay.h"
 #include "link/link_state.h"
 #include "link/module_check.h"
@@ -11,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace velora {
@@ -229,8 +233,10 @@ TEST_F(DetectSearch, AutomaticSearchGoesOnPastFailedDownloadsAndEndsOnTheLastCan
     EXPECT_EQ(DetectProgrammer(DetectCommunicationError), -1);
     EXPECT_EQ(spy.bases, (std::vector<int>{0x378, 0x3BC, 0x278}));
     EXPECT_EQ(Config.BasePort, 0x278);
+    const std::string missing = "Can not open Library File " + LibraryFilePath().string() + ": " +
+                                std::strerror(ENOENT) + ".";
     EXPECT_EQ(std::vector<std::string>(Log.Lines.begin(), Log.Lines.end()),
-              (std::vector<std::string>{"Not Ready!", "Not Ready!", "Not Ready!",
+              (std::vector<std::string>{missing, "Not Ready!", missing, "Not Ready!", missing, "Not Ready!",
                                         "Can not be executed with Communication Error!"}));
     InstallPort(&module);
 }

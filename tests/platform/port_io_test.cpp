@@ -4,7 +4,9 @@
 #include "platform/port_ppdev.h"
 #include "support/temp_dir.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -27,6 +29,27 @@ TEST(PortBackendChoice, CommandLineThenEnvironmentThenSimulated)
     ::unsetenv("VELORA_PORT");
     PortBackend b;
     EXPECT_FALSE(ParsePortBackend("PPDEV", b));
+}
+
+TEST(DirectPort, ARefusalSaysWhatTheSystemSaid)
+{
+    struct Case {
+        int error;
+        const char* says;
+        bool capability; // whether CAP_SYS_RAWIO would help
+    };
+    const Case cases[] = {
+        {EPERM, "not permitted", true},
+        {ENOSYS, "not available on this system", false},
+        {EINVAL, "not available on this system", false},
+    };
+    for (const Case& c : cases) {
+        const std::string text = DirectPortRefusal(c.error);
+        EXPECT_NE(text.find(c.says), std::string::npos) << text;
+        EXPECT_NE(text.find(std::strerror(c.error)), std::string::npos) << text;
+        EXPECT_EQ(text.find("CAP_SYS_RAWIO") != std::string::npos, c.capability) << text;
+        EXPECT_NE(text.find("--port=ppdev"), std::string::npos) << text;
+    }
 }
 
 TEST(KernelParports, ReadsBaseAddressesAndSkipsBrokenEntries)

@@ -337,13 +337,63 @@ TEST_F(ConfigTest, AfterAFailedLoadTheLibraryIsLookedForOnThePath)
 
 TEST_F(ConfigTest, ALibraryNamedOnTheCommandLineReplacesTheConfiguredOneAndTheSearch)
 {
-    Shell.LibraryOverride = "/opt/lib";
+    const std::string library = dir.File("lib");
+    std::filesystem::create_directory(library);
+    WriteFileBytes(library + "/vlr.dat", {0, 0});
+    Shell.LibraryOverride = library;
     setenv("PATH", "/nonexistent", 1);
     LoadConfiguration(dir.File("none.cfg"), ConfigurationFile);
-    EXPECT_EQ(Config.LibraryPath, "/opt/lib");
+    EXPECT_EQ(Config.LibraryPath, library);
     EXPECT_FALSE(LogHas("Unable to open Device library."));
     ASSERT_EQ(LoadConfiguration(Fixture("vlr.cfg"), ConfigurationFile), 0);
-    EXPECT_EQ(Config.LibraryPath, "/opt/lib");
+    EXPECT_EQ(Config.LibraryPath, library);
+    EXPECT_FALSE(LogHas("Unable to open Device library."));
+}
+
+// Wherever the library directory came from, a start-up with a library that
+// cannot be opened says so at once, with the file and the reason.
+TEST_F(ConfigTest, ALibraryThatCannotBeOpenedIsReportedAtStartUpWithItsFileAndTheReason)
+{
+    const std::string empty = dir.File("empty");
+    std::filesystem::create_directory(empty);
+    const std::string notAFile = dir.File("dir-library");
+    std::filesystem::create_directories(notAFile + "/vlr.dat");
+    struct Case {
+        const char* label;
+        std::string override;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a directory without the library", empty, " " + empty + "/vlr.dat: " + std::strerror(ENOENT)},
+        {"a directory named vlr.dat", notAFile, " " + notAFile + "/vlr.dat: not a file"},
+        {"a directory that is not there", dir.File("gone"), " " + dir.File("gone") + "/vlr.dat: " + std::strerror(ENOENT)},
+    };
+    for (const Case& c : cases) {
+        Log = LogState{};
+        Shell.LibraryOverride = c.override;
+        LoadConfiguration(dir.File("none.cfg"), ConfigurationFile);
+        ASSERT_GE(Log.Lines.size(), 2u) << c.label;
+        EXPECT_EQ(Log.Lines[0], "Unable to open Device library.") << c.label;
+        EXPECT_EQ(Log.Lines[1], c.reason) << c.label;
+    }
+
+    // A configured directory is checked as well; a project names none.
+    Shell.LibraryOverride.clear();
+    Config.LibraryPath = empty;
+    ASSERT_EQ(SaveConfiguration(dir.File("vlr.cfg"), ConfigurationFile), 0);
+    Log = LogState{};
+    ASSERT_EQ(LoadConfiguration(dir.File("vlr.cfg"), ConfigurationFile), 0);
+    EXPECT_TRUE(LogHas("Unable to open Device library."));
+    ASSERT_EQ(SaveConfiguration(dir.File("a.prj"), ProjectFile), 0);
+    Log = LogState{};
+    ASSERT_EQ(LoadConfiguration(dir.File("a.prj"), ProjectFile), 0);
+    EXPECT_FALSE(LogHas("Unable to open Device library."));
+
+    // Not found on the search path: where it was looked for.
+    setenv("PATH", "/nonexistent", 1);
+    Log = LogState{};
+    LoadConfiguration(dir.File("none.cfg"), ConfigurationFile);
+    EXPECT_TRUE(LogHas(" vlr.dat is neither in the current directory nor in a directory of PATH."));
 }
 
 TEST_F(ConfigTest, TheLastDataFileIsReloadedWithoutChangingItsName)

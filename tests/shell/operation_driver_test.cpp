@@ -454,18 +454,19 @@ TEST_F(DriverTest, CompareReportOfAWordDeviceCountsUnitsAcrossPages)
                                                                            "00008010h:(FFFF)-(ABCD)\r\n"));
 }
 
-TEST_F(DriverTest, CompareOfAnEqualDeviceWritesOnlyTheHeaderAndAFailedOneKeepsThePreviousReport)
+TEST_F(DriverTest, CompareOfAnEqualDeviceWritesOnlyTheHeaderAndAFailedOneLeavesNoReport)
 {
     EXPECT_EQ(Run(OpDataCompare), 1);
     EXPECT_EQ(test::ReadFileBytes("COMPARE.VL"), BytesOf(kReportHeader));
 
+    // A pass that fails half-way (a lost module, a break) leaves no report: the
+    // earlier one would pass for this run's.
     Log = LogState{};
     ScriptedFamily.chips[0][1] = 0;
     ScriptedFamily.script[FamilyEntry::Run].push_back(test::Returning(-1));
     EXPECT_EQ(Run(OpDataCompare), -1);
     EXPECT_EQ(LogLines(), (Lines{"Data Compare error!", T}));
-    EXPECT_EQ(test::ReadFileBytes("COMPARE.VL"), BytesOf(kReportHeader));
-    EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"COMPARE.VL"});
+    EXPECT_TRUE(DirectoryEntries().empty());
 }
 
 TEST_F(DriverTest, AReportThatCannotBeCreatedFailsTheCompareWithTheSystemText)
@@ -536,8 +537,10 @@ TEST_F(DriverTest, AWriteErrorOnTheReportIsAnError)
     // Once the pass has begun (the header is buffered, the page window written
     // back), nothing more fits on the disk. With one difference the lines are
     // still buffered when the pass ends and the error comes with the flush; with
-    // a difference in every unit it comes during the pass.
+    // a difference in every unit it comes during the pass. The report of an
+    // earlier compare goes too.
     for (const uint32_t differing : {1u, kUnits}) {
+        test::WriteFileBytes("COMPARE.VL", BytesOf(kReportHeader));
         Log = LogState{};
         for (uint32_t a = 0; a < differing; ++a)
             ScriptedFamily.chips[0][a] = 0;

@@ -31,12 +31,36 @@ TEST(ProgramOptionsTest, TakesItsOwnOptionsAndLeavesTheToolkitsAlone)
 
 TEST(ProgramOptionsTest, RefusesWhatItDoesNotKnow)
 {
-    for (const char* bad : {"--port=parallel", "--port=", "--library=", "--libary=x", "--port", "--verbose"}) {
+    for (const char* bad : {"--port=parallel", "--port=", "--library=", "--libary=x", "--port", "--verbose",
+                            "--sim-speed=fast", "--sim-speed=", "--sim-socket=7401", "--sim-socket="}) {
         ProgramOptions o;
         std::string error;
-        EXPECT_FALSE(ParseProgramOptions({bad}, o, error)) << bad;
+        EXPECT_FALSE(ParseProgramOptions({bad}, o, error, {"7400", "6116"})) << bad;
         EXPECT_FALSE(error.empty()) << bad;
     }
+}
+
+TEST(ProgramOptionsTest, TheSimulatedSocketAndSpeed)
+{
+    const std::vector<std::string> chips = {"7400", "6116"};
+    ProgramOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseProgramOptions({}, o, error, chips));
+    EXPECT_EQ(o.SimSocket, "");
+    EXPECT_FALSE(o.SimRealSpeed);
+    for (const char* socket : {"device", "empty", "7400", "6116"}) {
+        ASSERT_TRUE(ParseProgramOptions({std::string("--sim-socket=") + socket}, o, error, chips)) << error;
+        EXPECT_EQ(o.SimSocket, socket);
+    }
+    ASSERT_TRUE(ParseProgramOptions({"--sim-speed=real"}, o, error, chips));
+    EXPECT_TRUE(o.SimRealSpeed);
+    ASSERT_TRUE(ParseProgramOptions({"--sim-speed=virtual"}, o, error, chips));
+    EXPECT_FALSE(o.SimRealSpeed);
+
+    // A name the simulator does not have lists those it has.
+    EXPECT_FALSE(ParseProgramOptions({"--sim-socket=74LS00"}, o, error, chips));
+    EXPECT_NE(error.find("device, empty or one of 7400, 6116"), std::string::npos) << error;
+    EXPECT_NE(ProgramUsage(chips).find("7400, 6116"), std::string::npos);
 }
 
 // Sets an environment variable for the test's lifetime.

@@ -30,7 +30,8 @@ TEST(SimRegistry, EveryImageClassHasOneFamilyAndItsFactoryMakesThatClass)
     for (const sim::SimFamily* family : sim::SimFamilies()) {
         ASSERT_NE(family, nullptr);
         EXPECT_TRUE(families.insert(family->name).second) << family->name;
-        EXPECT_TRUE(!family->imageClasses.empty() || family->makeChip) << family->name << " brings nothing";
+        EXPECT_TRUE(!family->imageClasses.empty() || family->makeChip || !family->socketChips.empty())
+            << family->name << " brings nothing";
         for (const sim::ImageClass& c : family->imageClasses) {
             const auto [at, added] = familyOfClass.emplace(c.name, family->name);
             EXPECT_TRUE(added) << c.name << " of " << family->name << " is also a class of " << at->second;
@@ -49,6 +50,25 @@ TEST(SimRegistry, EveryImageClassHasOneFamilyAndItsFactoryMakesThatClass)
         EXPECT_STREQ(classes[i].name, walked[i]->name);
         EXPECT_EQ(sim::ImageClassIndex(sim::TaggedImage(walked[i]->name)), static_cast<int>(i));
     }
+}
+
+// The chips that come by name: each name once, and each makes the chip of that
+// name, which the socket takes centred.
+TEST(SimRegistry, EveryChipThatComesByNameIsThatChipAndFitsTheSocket)
+{
+    std::set<std::string> names;
+    for (const std::string& name : sim::SocketChipNames()) {
+        EXPECT_TRUE(names.insert(name).second) << name << " is listed twice";
+        auto chip = sim::MakeSocketChip(name);
+        ASSERT_NE(chip, nullptr) << name;
+        EXPECT_EQ(chip->Name(), name);
+        sim::SimModule module;
+        EXPECT_NE(module.Socket().InsertCentred(std::move(chip)), nullptr) << name;
+    }
+    for (const char* name : {"7400", "74574", "6116", "4164"})
+        EXPECT_EQ(names.count(name), 1u) << name;
+    EXPECT_EQ(sim::MakeSocketChip("device"), nullptr);
+    EXPECT_EQ(sim::MakeSocketChip(""), nullptr);
 }
 
 #ifdef VELORA_DEMO_LIBRARY_DIR

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace velora {
 namespace {
 
@@ -39,6 +42,38 @@ TEST_F(SimModuleTest, RegistersBelowThirteenAreInertUntilAnImageIsLoaded)
     EXPECT_EQ(echo->regs[6], 0x5A);
     EXPECT_EQ(ReadReg(6), 0x5A);
     EXPECT_EQ(echo->reads, 1); // sampled once per read frame
+}
+
+// Kept in step with the wall clock, accesses take at least their virtual cost in
+// real time; idle time before is not made up by running unpaced.
+TEST_F(SimModuleTest, KeepingPaceWithTheWallClockMakesAccessesTakeTheirTime)
+{
+    const auto wallFor = [this](int accesses) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < accesses; ++i)
+            module.In(0x379);
+        return std::chrono::steady_clock::now() - start;
+    };
+    using std::chrono::milliseconds;
+    module.KeepPaceWithWallClock(true);
+    EXPECT_TRUE(module.KeepsPaceWithWallClock());
+    EXPECT_GE(wallFor(30000), milliseconds(28)); // 30 ms of virtual time, less the 1 ms it may run ahead
+    std::this_thread::sleep_for(milliseconds(50));
+    EXPECT_GE(wallFor(20000), milliseconds(13)); // at most 5 ms behind, then in step
+
+    // A timer run waited for by polling lasts its time: 200 * 250 / 16 MHz.
+    WriteReg(RegBank, 0x00);
+    WriteReg(RegTimerScale, 250);
+    WriteReg(RegTimerPrescale, 0);
+    const auto start = std::chrono::steady_clock::now();
+    WriteReg(RegTimerCount, 200);
+    while (!module.TimerDone())
+        module.In(0x379);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::microseconds(2125));
+
+    // Back to virtual time: 200 ms of it pass far quicker.
+    module.KeepPaceWithWallClock(false);
+    EXPECT_LT(wallFor(200000), milliseconds(150));
 }
 
 TEST_F(SimModuleTest, BanksAndLatches)

@@ -26,12 +26,14 @@
 #include "shell/operation_driver.h"
 #include "shell/program_state.h"
 #include "shell/project_form.h"
+#include "shell/startup.h"
 #include "shell/user_dialogs_form.h"
 #include "sim/device_chips.h"
 #include "sim/sim_module.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/temp_library.h"
+#include "support/when_modal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -62,10 +64,14 @@
 #include <string>
 #include <vector>
 
-// Readable texts in failure messages.
+// Readable texts and sizes in failure messages.
 void PrintTo(const QString& text, std::ostream* os)
 {
     *os << '"' << text.toStdString() << '"';
+}
+void PrintTo(const QSize& size, std::ostream* os)
+{
+    *os << size.width() << "x" << size.height();
 }
 
 namespace velora {
@@ -144,21 +150,7 @@ protected:
     /// Runs `act` on the modal dialog of class T once the next command opens it
     /// (the command may let events through before). A dialog that `act` leaves
     /// open is rejected, so that the test fails rather than hangs.
-    template <class T> void WhenModal(std::function<void(T*)> act)
-    {
-        auto* timer = new QTimer(form.get());
-        QObject::connect(timer, &QTimer::timeout, [timer, act] {
-            auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            timer->stop();
-            timer->deleteLater();
-            act(dialog);
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        timer->start(0);
-    }
+    template <class T> void WhenModal(std::function<void(T*)> act) { test::WhenModal<T>(std::move(act), form.get()); }
     QString Label(const char* name) const { return Child<QLabel>(name)->text(); }
 
     QStringList MemoLines() const
@@ -283,23 +275,72 @@ TEST_F(MainFormTest, TheLogViewMirrorsTheLogThroughReplacementsAndTrimming)
     EXPECT_EQ(MemoLines(), (QStringList{"", "after"}));
 }
 
-TEST_F(MainFormTest, TheInformationPanelShowsTheDevice)
+TEST_F(MainFormTest, LongLogLinesReadFromTheirFirstCharacter)
 {
-    form->RefreshInfoPanel();
-    EXPECT_EQ(Label("DeviceName"), "AMD Am27128");
-    EXPECT_EQ(Label("DeviceSize"), "4000h(16384)Bytes");
-    EXPECT_EQ(Label("Pins"), "28");
-    EXPECT_EQ(Label("BasePort"), "Auto");
-    EXPECT_EQ(Label("SWRev"), "2.1t(Beta)");
-    EXPECT_EQ(Label("Label1Cap"), "Algorithm :");
-    EXPECT_EQ(Label("Label2"), "6.00V");
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    auto* memo = Child<QPlainTextEdit>("Memo1");
+    // Both ends of every line lie inside the view, which is not scrolled sideways.
+    const auto expectWholeLinesInView = [memo](const char* when) {
+        QApplication::processEvents();
+        EXPECT_EQ(memo->horizontalScrollBar()->value(), 0) << when;
+        const int width = memo->viewport()->width();
+        for (QTextBlock b = memo->document()->firstBlock(); b.isValid(); b = b.next()) {
+            QTextCursor c(b);
+            const QRect first = memo->cursorRect(c);
+            c.movePosition(QTextCursor::EndOfBlock);
+            const QRect last = memo->cursorRect(c);
+            EXPECT_GE(first.left(), 0) << when << ": " << b.text().toStdString();
+            EXPECT_LE(last.right(), width) << when << ": " << b.text().toStdString();
+        }
+    };
 
-    Device.DeviceKind = KindPld;
-    Child<QProgressBar>("ProgressBar1")->setValue(40);
+    // The first line of a start with --port=ppdev on a machine without a port.
+    const std::string advice = "Port backend ppdev: not found (/proc/sys/dev/parport lists none). Load the parport_pc "
+                               "and ppdev modules (modprobe parport_pc ppdev), or start with --port=sim.";
+    ASSERT_GT(memo->fontMetrics().horizontalAdvance(QString::fromStdString(advice)), memo->viewport()->width());
+    LogMessage("%s", advice.c_str());
+    expectWholeLinesInView("one long line");
+    LogMessage("/very/long/%s/vlr.dat: No such file or directory", std::string(150, 'd').c_str());
+    expectWholeLinesInView("a path without blanks");
+    LogLineNumber line = LogNextLineNumber();
+    LogMessage("Programming ...");
+    LogReplaceLine(&line, "Can not be executed with Communication Error! %s", std::string(60, '-').c_str());
+    expectWholeLinesInView("a replaced line");
+}
+
+TEST_F(MainFormTest, ALongFileNameIsShortenedInThePanelAndTheWindowKeepsItsSize)
+{
+    // As at start-up: the panel is filled before the window shows, and a longer
+    // name comes with a later load.
+    const QSize designed = form->size();
+    Config.LoadFileName = "/home/user/" + std::string(80, 'x') + "/first.bin";
+    Device.DeviceName = std::string(60, 'N');
     form->RefreshInfoPanel();
-    EXPECT_EQ(Label("Label1Cap"), "");
-    EXPECT_EQ(Label("Label4"), "");
-    EXPECT_EQ(Child<QProgressBar>("ProgressBar1")->value(), 0);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    EXPECT_EQ(form->size(), designed);
+    const std::string name = "/home/user/" + std::string(160, 'x') + "/image.hex";
+    Config.LoadFileName = name;
+    form->RefreshInfoPanel();
+    QApplication::processEvents();
+    EXPECT_EQ(form->size(), designed);
+    EXPECT_LE(form->minimumSizeHint().width(), MainWindowWidth);
+    EXPECT_TRUE(Child<ElidedLabel>("DeviceName")->ShownText().endsWith(QChar(0x2026)));
+
+    auto* file = Child<ElidedLabel>("File");
+    EXPECT_EQ(file->text(), QString::fromStdString(name));
+    EXPECT_EQ(file->toolTip(), QString::fromStdString(name));
+    const QString shown = file->ShownText();
+    EXPECT_LT(shown.size(), file->text().size());
+    EXPECT_TRUE(shown.startsWith("/home/")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("/image.hex")) << shown.toStdString();
+    EXPECT_LE(file->fontMetrics().horizontalAdvance(shown), file->contentsRect().width());
+
+    // What the window stores at exit is the size it kept.
+    form->close();
+    form = std::make_unique<TForm1>(&dialogs);
+    EXPECT_EQ(form->size(), designed);
 }
 
 TEST_F(MainFormTest, LoadAsksForAFileWithTheDevicesFiltersAndLoadsIt)

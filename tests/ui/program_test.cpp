@@ -14,27 +14,38 @@
 #include "device/select/select_form.h"
 #include "platform/port_io.h"
 #include "shell/main_form.h"
+#include "shell/operation_driver.h"
 #include "shell/program_state.h"
 #include "shell/user_dialogs.h"
 #include "sim/sim_module.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
+#include "support/when_modal.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstring>
 #include <deque>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -74,15 +85,20 @@ protected:
         ResetProgramState();
     }
 
-    // The program started as `velora --port=sim` with the demo library.
-    void StartOnSimulator()
+    // The program started as `velora --port=sim` with the demo library, and
+    // `--sim-socket` and `--sim-speed=real` when given.
+    void StartOnSimulator(const std::string& socket = "", bool realSpeed = false)
     {
         ProgramOptions options;
         options.Port = "sim";
         options.Library = VELORA_DEMO_LIBRARY_DIR;
         options.ConfigDirectory = configDir.Path().string();
+        options.SimSocket = socket;
+        options.SimRealSpeed = realSpeed;
         ASSERT_TRUE(program->StartUp(options));
     }
+
+    static void WhenModal(std::function<void(QDialog*)> act) { test::WhenModal<QDialog>(std::move(act)); }
 
     template <class T> T* Child(const QObject* parent, const char* name) const
     {
@@ -102,6 +118,27 @@ protected:
             if (line.find(text) != std::string::npos)
                 return true;
         return false;
+    }
+
+    // Selects the device through the selection window: the name as filter, then
+    // the maker, then the exact row.
+    void Select(const char* manufacturer, const char* name)
+    {
+        Trigger("Select1");
+        TSelDev& select = program->SelectWindow();
+        ASSERT_TRUE(select.isVisible());
+        Child<QComboBox>(&select, "ComboBox1")->lineEdit()->setText(name);
+        auto* makers = Child<QListWidget>(&select, "ListBoxMfg");
+        const QList<QListWidgetItem*> maker = makers->findItems(manufacturer, Qt::MatchExactly);
+        ASSERT_EQ(maker.size(), 1) << manufacturer;
+        makers->setCurrentItem(maker.front());
+        auto* devices = Child<QTreeWidget>(&select, "ListViewDev");
+        const QList<QTreeWidgetItem*> row = devices->findItems(name, Qt::MatchExactly, 0);
+        ASSERT_EQ(row.size(), 1) << name;
+        devices->setCurrentItem(row.front());
+        Child<QPushButton>(&select, "BitBtnOk")->click();
+        ASSERT_EQ(Device.DeviceName, name);
+        ASSERT_EQ(Device.ManufacturerName, manufacturer);
     }
 
     test::TempDir configDir;
@@ -140,27 +177,6 @@ constexpr DeviceCase kDeviceCases[] = {
 
 class ProgramDeviceTest : public ProgramTest, public ::testing::WithParamInterface<DeviceCase> {
 protected:
-    // Selects the device through the selection window: the name as filter, then
-    // the maker, then the exact row.
-    void Select(const DeviceCase& c)
-    {
-        Trigger("Select1");
-        TSelDev& select = program->SelectWindow();
-        ASSERT_TRUE(select.isVisible());
-        Child<QComboBox>(&select, "ComboBox1")->lineEdit()->setText(c.Name);
-        auto* makers = Child<QListWidget>(&select, "ListBoxMfg");
-        const QList<QListWidgetItem*> maker = makers->findItems(c.Manufacturer, Qt::MatchExactly);
-        ASSERT_EQ(maker.size(), 1) << c.Manufacturer;
-        makers->setCurrentItem(maker.front());
-        auto* devices = Child<QTreeWidget>(&select, "ListViewDev");
-        const QList<QTreeWidgetItem*> row = devices->findItems(c.Name, Qt::MatchExactly, 0);
-        ASSERT_EQ(row.size(), 1) << c.Name;
-        devices->setCurrentItem(row.front());
-        Child<QPushButton>(&select, "BitBtnOk")->click();
-        ASSERT_EQ(Device.DeviceName, c.Name);
-        ASSERT_EQ(Device.ManufacturerName, c.Manufacturer);
-    }
-
     static std::vector<uint8_t> BufferBytes(uint32_t count)
     {
         std::vector<uint8_t> bytes;
@@ -197,7 +213,7 @@ TEST_P(ProgramDeviceTest, ProgramsVerifiesAndReadsBackOnTheSimulator)
     ASSERT_FALSE(Log.Lines.empty());
     EXPECT_EQ(Log.Lines.front().rfind("Port backend sim", 0), 0u) << Log.Lines.front();
     EXPECT_TRUE(dialogs.messages.empty());
-    ASSERT_NO_FATAL_FAILURE(Select(c));
+    ASSERT_NO_FATAL_FAILURE(Select(c.Manufacturer, c.Name));
 
     if (*c.JedecFile) {
         const std::string jedec = std::string(VELORA_TEST_DATA) + "/jedec-galette/" + c.JedecFile;
@@ -240,6 +256,169 @@ TEST_P(ProgramDeviceTest, ProgramsVerifiesAndReadsBackOnTheSimulator)
 
 INSTANTIATE_TEST_SUITE_P(DemoFamilies, ProgramDeviceTest, ::testing::ValuesIn(kDeviceCases),
                          [](const ::testing::TestParamInfo<DeviceCase>& param) { return param.param.Label; });
+
+TEST_F(ProgramTest, ALibraryDirectoryWithoutTheLibraryIsReportedAtStartUpAndByEveryCommandThatReadsIt)
+{
+    test::TempDir empty;
+    ProgramOptions options;
+    options.Port = "sim";
+    options.Library = empty.Path().string();
+    options.ConfigDirectory = configDir.Path().string();
+    ASSERT_TRUE(program->StartUp(options));
+    const std::string reason = (empty.Path() / "vlr.dat").string() + ": " + std::strerror(ENOENT);
+    EXPECT_TRUE(Logged("Unable to open Device library."));
+    EXPECT_TRUE(Logged(" " + reason));
+
+    for (const char* command : {"Select1", "Program1"}) {
+        Log.Lines.clear();
+        Trigger(command);
+        EXPECT_TRUE(Logged("Can not open Library File " + reason + ".")) << command;
+    }
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Can not open Library File!"});
+}
+
+// The IC test, auto-find, the RAM test and the insertion test as a user runs
+// them from the windows, with `--sim-socket` choosing what sits in the socket.
+struct SocketCase {
+    const char* Socket;
+    const char* IcTest;   // the IC test of the 7400's vectors
+    const char* AutoFind; // the names auto-find shows
+    const char* RamTest;  // the RAM test of the 6116 type
+    const char* BlankCheck; // a blank check of the default device with the insertion test on
+};
+
+void PrintTo(const SocketCase& c, std::ostream* os)
+{
+    *os << c.Socket;
+}
+
+class ProgramSocketTest : public ProgramTest, public ::testing::WithParamInterface<SocketCase> {};
+
+TEST_P(ProgramSocketTest, TheTestsFindWhatTheSimulatedSocketHolds)
+{
+    const SocketCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(StartOnSimulator(c.Socket));
+    if (std::string(c.Socket) != "device") {
+        EXPECT_TRUE(Logged(std::string("Simulated socket: ") + c.Socket + "."));
+    }
+    TForm1& form = program->MainWindow();
+
+    Trigger("ICTest1");
+    auto* icTest = Child<QWidget>(&form, "Editlg");
+    WhenModal([this](QDialog* browser) {
+        auto* list = Child<QTreeWidget>(browser, "ListView1");
+        const QList<QTreeWidgetItem*> row = list->findItems("7400", Qt::MatchExactly, 0);
+        ASSERT_EQ(row.size(), 1);
+        list->setCurrentItem(row.front());
+        Child<QPushButton>(browser, "ButtonLoad")->click();
+    });
+    Child<QPushButton>(icTest, "ButtonFile")->click();
+    ASSERT_EQ(Child<QLabel>(icTest, "LabelName")->text(), "7400");
+    Child<QPushButton>(icTest, "ButtonTest")->click();
+    Child<QPushButton>(icTest, "ButtonAutoFind")->click();
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[0].substr(0, std::strlen(c.IcTest)), c.IcTest) << dialogs.messages[0];
+    EXPECT_EQ(dialogs.messages[1], c.AutoFind);
+
+    Log.Lines.clear();
+    WhenModal([this](QDialog* ramTest) {
+        auto* types = Child<QListWidget>(ramTest, "ListBox1");
+        const QList<QListWidgetItem*> row = types->findItems("SRAM6116(2K*8)", Qt::MatchExactly);
+        ASSERT_EQ(row.size(), 1);
+        types->setCurrentItem(row.front());
+        Child<QPushButton>(ramTest, "ButtonTest")->click();
+        Child<QPushButton>(ramTest, "BitBtnClose")->click();
+    });
+    Trigger("RAMTest1");
+    EXPECT_TRUE(Logged(c.RamTest)) << (Log.Lines.empty() ? "" : Log.Lines.back());
+
+    // The insertion test looks for a chip of the device's package (the default
+    // Am27128's 28 pins), so a chip of the IC or RAM test is not one.
+    Log.Lines.clear();
+    Config.InsertTest = 1;
+    Trigger("BlankCheck1");
+    EXPECT_TRUE(Logged(c.BlankCheck)) << (Log.Lines.empty() ? "" : Log.Lines.front());
+    EXPECT_EQ(dialogs.messages.size(), 2u);
+}
+
+// clang-format off
+constexpr SocketCase kSocketCases[] = {
+    {"device", "Vector Test Fail.", "Device not found!", "Defective Memory!", "Blank check ok!"},
+    {"7400",   "Ic Test Pass.",     "7400,",             "Defective Memory!", "Insert device."},
+    {"6116",   "Vector Test Fail.", "Device not found!", "Good Memory!",      "Insert device."},
+    {"empty",  "Vector Test Fail.", "Device not found!", "Socket is empty!",  "Insert device."},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(SimSocket, ProgramSocketTest, ::testing::ValuesIn(kSocketCases),
+                         [](const ::testing::TestParamInfo<SocketCase>& param) {
+                             return std::string(param.param.Socket);
+                         });
+
+// With the simulated programmer at real speed, programming a 4 Mbit EPROM takes
+// a minute, as on the real module: Stop pressed in the middle of it ends the
+// operation as a failure with the step's error text, and leaves no rail on.
+TEST_F(ProgramTest, StopInTheMiddleOfProgrammingEndsItAndLeavesNoRailOn)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnSimulator("", true));
+    EXPECT_TRUE(Logged("Simulated programmer at real speed."));
+    ASSERT_NO_FATAL_FAILURE(Select("SGS-THOMSON", "M27C4001"));
+    Config.BlankCheckBeforeProgram = 0;
+    ASSERT_EQ(FillBuffer(0, Device.DeviceSize - 1, 0x00), 1);
+    sim::SimModule* module = program->SimulatedModule();
+    ASSERT_NE(module, nullptr);
+    TForm1& form = program->MainWindow();
+    form.show();
+
+    // Once programming has gone on for a while, a click on the stop button. The
+    // module's time has kept pace with the wall clock up to then.
+    bool pressed = false;
+    bool busyWhenPressed = false;
+    bool powered = false;
+    std::chrono::microseconds virtualTime{}, wallTime{};
+    uint64_t virtualStartUs = 0;
+    std::chrono::steady_clock::time_point wallStart;
+    auto* timer = new QTimer(&form);
+    QObject::connect(timer, &QTimer::timeout, [&, started = std::optional<std::chrono::steady_clock::time_point>()]() mutable {
+        if (pressed || Log.Lines.empty() || Log.Lines.back() != "Programming ...")
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        if (!started)
+            started = now;
+        if (now - *started < std::chrono::milliseconds(200))
+            return;
+        busyWhenPressed = !Child<QAction>(&form, "Program1")->isEnabled();
+        virtualTime = std::chrono::microseconds(module->NowUs() - virtualStartUs);
+        wallTime = std::chrono::duration_cast<std::chrono::microseconds>(now - wallStart);
+        for (int pin = 1; pin <= sim::SimSocket::kPins; ++pin)
+            powered |= module->Switches(pin).vcc || module->Switches(pin).dedicatedVcc;
+        QTest::mouseClick(Child<QToolButton>(&form, "SpeedButton3"), Qt::LeftButton);
+        pressed = true;
+    });
+    timer->start(10);
+
+    Log.Lines.clear();
+    virtualStartUs = module->NowUs();
+    wallStart = std::chrono::steady_clock::now();
+    Trigger("Program1");
+    const auto took = std::chrono::steady_clock::now() - wallStart;
+    timer->stop();
+
+    ASSERT_TRUE(pressed);
+    EXPECT_TRUE(busyWhenPressed);
+    EXPECT_TRUE(powered);
+    EXPECT_LE(virtualTime, wallTime + std::chrono::milliseconds(2));
+    EXPECT_GE(virtualTime, std::chrono::milliseconds(150));
+    EXPECT_LT(took, std::chrono::seconds(20));
+    EXPECT_TRUE(Logged("Program error!"));
+    EXPECT_FALSE(Logged("Program ok!"));
+    EXPECT_FALSE(Logged("Verifying ..."));
+    EXPECT_EQ(Driver.FailureCount, 1);
+    for (int pin = 1; pin <= sim::SimSocket::kPins; ++pin)
+        EXPECT_FALSE(module->Switches(pin).Any()) << "socket pin " << pin;
+    EXPECT_TRUE(module->Socket().Hazards().empty()) << module->Socket().DescribeHazards();
+    EXPECT_TRUE(Child<QAction>(&form, "Program1")->isEnabled());
+}
 
 TEST_F(ProgramTest, StartUpShowsEveryLongLivedWindow)
 {
