@@ -5,6 +5,7 @@
 #include "sim/eprom_chip.h"
 #include "sim/pld_chips.h"
 #include "sim/mcu_chip.h"
+#include "sim/serial_eeprom_chips.h"
 #include "sim/sim_module.h"
 
 #include <span>
@@ -24,6 +25,7 @@ constexpr DeviceChipFactory kDeviceChipFactories[] = {
     MakeEpromChip, // EPROM pulse programming: algorithms 0, 3, 4, 65, 66, 301, 302
     MakePldChip,   // GAL-type and ID-byte PLDs: algorithms 207, 208, 219-227, 231
     MakeMcu51Chip, // EPROM microcontrollers with encryption tables: 100, 101, 104, 107, 173
+    MakeSerialEepromChip, // two-wire and SPI serial EEPROMs: 11, 13, 14, 16, 31
 };
 // clang-format on
 

@@ -241,28 +241,6 @@ constexpr int kSocketPins = 48;
 // 24 address lines: the most any of these parts (and their images) address.
 constexpr uint32_t kMaxUnits = 1u << 24;
 
-// Package pins of a pin list such as "28" or "3,15,23,35"; 0 names none.
-std::vector<int> ListedPins(const char* list)
-{
-    std::vector<int> pins;
-    int value = 0;
-    bool digits = false;
-    for (const char* s = list ? list : "";; ++s) {
-        if (*s >= '0' && *s <= '9') {
-            value = std::min(value * 10 + (*s - '0'), 1000);
-            digits = true;
-        } else if (*s == ',' || *s == '\0') {
-            if (digits && value > 0)
-                pins.push_back(value);
-            value = 0;
-            digits = false;
-            if (*s == '\0')
-                break;
-        }
-    }
-    return pins;
-}
-
 // The package pin that sits on socket pin `socketPin` when the chip is centred;
 // 0 when the package does not reach it.
 int PackagePin(int pinCount, int socketPin)
@@ -298,6 +276,27 @@ EpromPinWiring PinEpromWiring(int algorithm, int n)
 }
 
 } // namespace
+
+std::vector<int> ListedPins(const char* list)
+{
+    std::vector<int> pins;
+    int value = 0;
+    bool digits = false;
+    for (const char* s = list ? list : "";; ++s) {
+        if (*s >= '0' && *s <= '9') {
+            value = std::min(value * 10 + (*s - '0'), 1000);
+            digits = true;
+        } else if (*s == ',' || *s == '\0') {
+            if (digits && value > 0)
+                pins.push_back(value);
+            value = 0;
+            digits = false;
+            if (*s == '\0')
+                break;
+        }
+    }
+    return pins;
+}
 
 std::unique_ptr<SimChip> MakeEpromChip(const DeviceRecord& device)
 {

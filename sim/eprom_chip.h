@@ -185,4 +185,8 @@ private:
 /// device's package row, the levels and the pulse width from the record.
 std::unique_ptr<SimChip> MakeEpromChip(const DeviceRecord& device);
 
+/// Package pins of a package-table pin list such as "28" or "3,15,23,35"; 0 and
+/// malformed entries name none.
+std::vector<int> ListedPins(const char* list);
+
 } // namespace velora::sim

@@ -6,6 +6,7 @@
 #include "sim/pin_image.h"
 #include "sim/pld_image.h"
 #include "sim/ram_image.h"
+#include "sim/serial_eeprom_images.h"
 
 namespace velora::sim {
 
@@ -36,6 +37,10 @@ constexpr ImageClass kImageClasses[] = {
     {"mcu51-enc16", CreateMcu51Enc16Image},
     {"mcu51-cfg",   CreateMcu51ConfigImage},
     {"mcu51-ctr",   CreateMcu51CounterImage},
+    {"twi",         CreateTwoWireImage},
+    {"twi-poll",    CreateTwoWirePollImage},
+    {"at17",        CreateAt17Image},
+    {"spi",         CreateSpiImage},
     {"sram8",       CreateSramImage},
     {"dram1-16",    CreateDram1Pins16Image},
     {"dram1-18",    CreateDram1Pins18Image},

@@ -1,0 +1,268 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sim/serial_eeprom_images.h"
+
+#include "sim/sim_module.h"
+
+namespace velora::sim {
+
+namespace {
+
+constexpr uint8_t kBusy = 0x02;
+
+uint64_t RunEnd(uint64_t nowNs, int clocks, uint64_t clockNs)
+{
+    return nowNs + static_cast<uint64_t>(clocks) * clockNs;
+}
+
+} // namespace
+
+bool UndrivenLevel(const SimModule& module)
+{
+    const uint8_t control = module.NormalRegister(13);
+    if (!(control & 0x04))
+        return module.Socket().floatingHigh;
+    return (control & 0x08) == 0;
+}
+
+// ---------------------------------------------------------------------------
+// "twi", "twi-poll"
+
+TwoWireSlave* TwoWireImage::Slave() const
+{
+    return module_ ? dynamic_cast<TwoWireSlave*>(module_->Socket().Chip()) : nullptr;
+}
+
+// Register 4 bit 0 wakes the engine (else both lines are left to the pull-ups),
+// bit 1 leaves the data line to the chip (receive). Register 3 with bit 2 set
+// hands the lines to the engine, which rests with the clock low; otherwise bit 1
+// is the clock and bit 0 the data line.
+void TwoWireImage::ApplyLines(TwoWireSlave* slave, uint64_t nowNs)
+{
+    if (!(mode_ & 0x01)) {
+        master_.Release(slave, nowNs);
+        return;
+    }
+    if (lines_ & 0x04) {
+        master_.SetLines(slave, false, true, nowNs);
+        return;
+    }
+    bool data = (lines_ & 0x01) != 0;
+    if (directDataFollowsMode_ && (mode_ & 0x02))
+        data = true;
+    master_.SetLines(slave, (lines_ & 0x02) != 0, data, nowNs);
+}
+
+void TwoWireImage::Write(int reg, uint8_t value)
+{
+    if (!module_)
+        return;
+    const uint64_t now = module_->Clock().NowNs();
+    TwoWireSlave* slave = Slave();
+    switch (reg) {
+    case 0:
+        if (slave)
+            slave->SelectLines(value, now);
+        break;
+    case 3:
+        lines_ = value;
+        ApplyLines(slave, now);
+        break;
+    case 4:
+        mode_ = value;
+        ApplyLines(slave, now);
+        break;
+    case 6: out_ = value; break;
+    case 7:
+        if ((mode_ & 0x01) && (lines_ & 0x04) && value > 0) {
+            in_ = master_.Run(slave, value, (mode_ & 0x02) == 0, out_, now);
+            busyUntilNs_ = RunEnd(now, value, TwoWireMaster::kClockNs);
+        }
+        break;
+    default: break;
+    }
+}
+
+uint8_t TwoWireImage::Read(int reg)
+{
+    if (!module_)
+        return 0x00;
+    switch (reg) {
+    case 6: return in_;
+    case 7: {
+        const bool busy = module_->Clock().NowNs() < busyUntilNs_;
+        return static_cast<uint8_t>((busy ? kBusy : 0) | (master_.DataLevel(Slave()) ? 0x01 : 0));
+    }
+    default: return 0x00;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// "at17"
+
+TwoWireSlave* At17Image::Slave() const
+{
+    return module_ ? dynamic_cast<TwoWireSlave*>(module_->Socket().Chip()) : nullptr;
+}
+
+// Register 4 bit 0 wakes the engine, bit 2 without bit 1 drives the data line
+// (5), bit 1 leaves it to the chip (3, 7). Register 3 with bit 1 set is direct
+// control: the clock high and the data line at bit 0 of register 7; otherwise the
+// engine holds the lines and shifts out register 7 (bit 3 set) or register 6.
+void At17Image::ApplyLines(TwoWireSlave* slave, uint64_t nowNs)
+{
+    if (!(dataMode_ & 0x01)) {
+        master_.Release(slave, nowNs);
+        return;
+    }
+    if (lines_ & 0x02)
+        master_.SetLines(slave, true, (send_ & 0x01) != 0, nowNs);
+    else
+        master_.SetLines(slave, false, true, nowNs);
+}
+
+bool At17Image::ResetPinLevel() const
+{
+    const SimSocket& socket = module_->Socket();
+    if (!socket.Chip())
+        return UndrivenLevel(*module_);
+    return socket.Level(socket.ChipFirstPin() + 3 - 1);
+}
+
+void At17Image::Write(int reg, uint8_t value)
+{
+    if (!module_)
+        return;
+    const uint64_t now = module_->Clock().NowNs();
+    TwoWireSlave* slave = Slave();
+    switch (reg) {
+    case 0:
+        modeLines_ = value;
+        if (slave)
+            slave->SelectLines(value, now);
+        // The sense mode changes what the chip puts on RESET/OE.
+        module_->Socket().Changed();
+        break;
+    case 3:
+        lines_ = value;
+        ApplyLines(slave, now);
+        break;
+    case 4:
+        dataMode_ = value;
+        ApplyLines(slave, now);
+        break;
+    case 6: page_ = value; break;
+    case 7:
+        send_ = value;
+        ApplyLines(slave, now);
+        break;
+    case 8:
+        if ((dataMode_ & 0x01) && !(lines_ & 0x02) && value > 0) {
+            const bool drive = (dataMode_ & 0x04) && !(dataMode_ & 0x02);
+            in_ = master_.Run(slave, value, drive, (lines_ & 0x08) ? send_ : page_, now);
+            busyUntilNs_ = RunEnd(now, value, TwoWireMaster::kClockNs);
+        }
+        break;
+    default: break;
+    }
+}
+
+uint8_t At17Image::Read(int reg)
+{
+    if (!module_)
+        return 0x00;
+    switch (reg) {
+    case 6: return in_;
+    case 9: {
+        const bool busy = module_->Clock().NowNs() < busyUntilNs_;
+        const bool level = modeLines_ == 4 ? ResetPinLevel() : master_.DataLevel(Slave());
+        return static_cast<uint8_t>((busy ? kBusy : 0) | (level ? 0x01 : 0));
+    }
+    default: return 0x00;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// "spi"
+
+SpiSlave* SpiImage::Slave() const
+{
+    return module_ ? dynamic_cast<SpiSlave*>(module_->Socket().Chip()) : nullptr;
+}
+
+// The chip is selected while register 0 bit 0 is low and register 4 bit 0 has
+// the engine drive the lines.
+void SpiImage::ApplySelect(SpiSlave* slave, uint64_t nowNs)
+{
+    if (slave)
+        slave->ControlLines(select_);
+    master_.Select(slave, (drive_ & 0x01) && !(select_ & 0x01), nowNs);
+}
+
+bool SpiImage::DataOutLevel(SpiSlave* slave, uint64_t nowNs) const
+{
+    if (slave && slave->DrivesDataOut())
+        return slave->DataOut(nowNs);
+    return UndrivenLevel(*module_);
+}
+
+void SpiImage::Write(int reg, uint8_t value)
+{
+    if (!module_)
+        return;
+    const uint64_t now = module_->Clock().NowNs();
+    SpiSlave* slave = Slave();
+    switch (reg) {
+    case 0:
+        select_ = value;
+        ApplySelect(slave, now);
+        break;
+    case 4:
+        drive_ = value;
+        ApplySelect(slave, now);
+        break;
+    case 6: out_ = value; break;
+    case 7:
+        if ((drive_ & 0x01) && value > 0) {
+            in_ = master_.Run(slave, value, out_, UndrivenLevel(*module_), now);
+            busyUntilNs_ = RunEnd(now, value, SpiMaster::kClockNs);
+        }
+        break;
+    default: break;
+    }
+}
+
+uint8_t SpiImage::Read(int reg)
+{
+    if (!module_)
+        return 0x00;
+    const uint64_t now = module_->Clock().NowNs();
+    switch (reg) {
+    case 6: return in_;
+    case 7: return static_cast<uint8_t>((now < busyUntilNs_ ? kBusy : 0) | (DataOutLevel(Slave(), now) ? 0x01 : 0));
+    default: return 0x00;
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+std::unique_ptr<SimImage> CreateTwoWireImage(std::span<const uint8_t>)
+{
+    return std::make_unique<TwoWireImage>("twi", false);
+}
+
+std::unique_ptr<SimImage> CreateTwoWirePollImage(std::span<const uint8_t>)
+{
+    return std::make_unique<TwoWireImage>("twi-poll", true);
+}
+
+std::unique_ptr<SimImage> CreateAt17Image(std::span<const uint8_t>)
+{
+    return std::make_unique<At17Image>();
+}
+
+std::unique_ptr<SimImage> CreateSpiImage(std::span<const uint8_t>)
+{
+    return std::make_unique<SpiImage>();
+}
+
+} // namespace velora::sim
