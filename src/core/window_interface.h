@@ -16,7 +16,10 @@ enum class MessageAnswer { Ok, Cancel, Yes, No };
 
 /// The option dialogs a family's option entry opens.
 enum class OptionDialog {
-    PalType, // TOptRal
+    PalType,            // TOptRal
+    BlockProtect25xxx,  // TOpt25xxx
+    BlockProtect24Fxxx, // TOpt24Fxxx
+    BlockProtect24xxx,  // TOpt24xxx
 };
 
 class WindowInterface {

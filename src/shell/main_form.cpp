@@ -21,6 +21,7 @@
 #include "device/device_record.h"
 #include "device/library.h"
 #include "device/select/select_form.h"
+#include "dialogs/block_protect_form.h"
 #include "dialogs/editbit_form.h"
 #include "dialogs/editbyte_form.h"
 #include "dialogs/encrypt_form.h"
@@ -599,6 +600,15 @@ void TForm1::ShowOptionDialog(OptionDialog dialog)
     switch (dialog) {
     case OptionDialog::PalType:
         TOptRal::ShowModal(this);
+        return;
+    case OptionDialog::BlockProtect25xxx:
+        BlockProtectForm::ShowModal(BlockProtectDevice::Spi25xxx, this);
+        return;
+    case OptionDialog::BlockProtect24Fxxx:
+        BlockProtectForm::ShowModal(BlockProtectDevice::TwoWire24Fxxx, this);
+        return;
+    case OptionDialog::BlockProtect24xxx:
+        BlockProtectForm::ShowModal(BlockProtectDevice::TwoWire24xxx, this);
         return;
     }
 }
