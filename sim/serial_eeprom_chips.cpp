@@ -156,8 +156,8 @@ bool TwoWireEeprom::OnByte(uint8_t byte, bool first, uint64_t nowNs)
         word_ = word_ << 8 | byte;
         if (--addressBytesLeft_ == 0) {
             pointer_ = traits_.addressing == TwoWireAddressing::BlockBits ? ((select_ >> 1) & 7u) << 8 | word_ : word_;
-            atRegister_ = traits_.protectRegister && (select_ & 0xFE) == traits_.protectSelect &&
-                          word_ == traits_.protectWord;
+            atRegister_ =
+                traits_.protectRegister && (select_ & 0xFE) == traits_.protectSelect && word_ == traits_.protectWord;
             randomRead_ = true;
             data_.clear();
             phase_ = Phase::Data;

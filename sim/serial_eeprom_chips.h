@@ -166,15 +166,14 @@ private:
 
 /// Where the configuration EEPROM keeps its RESET/OE polarity.
 enum class ResetPolarityStore : uint8_t {
-    Pin,    // a write at 3FFFh with the mode lines asking for it; sensed on RESET/OE
-    Bytes,  // four bytes at 20000h (three address bytes)
-    Array,  // the array's first four bytes (two address bytes reach 20000h as 0)
+    Pin,   // a write at 3FFFh with the mode lines asking for it; sensed on RESET/OE
+    Bytes, // four bytes at 20000h (three address bytes)
+    Array, // the array's first four bytes (two address bytes reach 20000h as 0)
 };
 
 class At17Chip final : public TwoWireEeprom {
 public:
-    At17Chip(TwoWireEepromTraits traits, ResetPolarityStore store, int idPin, uint8_t manufacturer,
-             uint8_t device);
+    At17Chip(TwoWireEepromTraits traits, ResetPolarityStore store, int idPin, uint8_t manufacturer, uint8_t device);
 
     void Sense(const ChipView& view) override;
     ChipOutput Output(int packagePin) const override;

@@ -33,7 +33,8 @@ class SimModule;
 class TwoWireImage final : public SimImage {
 public:
     TwoWireImage(const char* className, bool directDataFollowsMode)
-        : className_(className), directDataFollowsMode_(directDataFollowsMode)
+        : className_(className),
+          directDataFollowsMode_(directDataFollowsMode)
     {
     }
     const char* ClassName() const override { return className_; }
@@ -73,9 +74,9 @@ private:
     uint8_t modeLines_ = 0;
     uint8_t lines_ = 0x08;
     uint8_t dataMode_ = 0x02;
-    uint8_t send_ = 0;  // register 7
-    uint8_t page_ = 0;  // register 6 as written
-    uint8_t in_ = 0;    // register 6 as read
+    uint8_t send_ = 0; // register 7
+    uint8_t page_ = 0; // register 6 as written
+    uint8_t in_ = 0;   // register 6 as read
     uint64_t busyUntilNs_ = 0;
 };
 

@@ -40,10 +40,7 @@ public:
 
     /// Lines of the image beyond clock and data (device select, write protect,
     /// mode lines); what they mean is the chip's.
-    virtual void SelectLines(uint8_t lines, uint64_t nowNs)
-    {
-        (void)lines, (void)nowNs;
-    }
+    virtual void SelectLines(uint8_t lines, uint64_t nowNs) { (void)lines, (void)nowNs; }
 
 protected:
     /// A start (or repeated start) was seen.

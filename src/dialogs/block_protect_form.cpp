@@ -53,9 +53,9 @@ void Check(QButtonGroup* group, int index)
 
 } // namespace
 
-BlockProtectForm::BlockProtectForm(BlockProtectDevice device, const char* objectName, int clientHeight,
-                                   QWidget* parent)
-    : QDialog(parent), logic_(device)
+BlockProtectForm::BlockProtectForm(BlockProtectDevice device, const char* objectName, int clientHeight, QWidget* parent)
+    : QDialog(parent),
+      logic_(device)
 {
     setObjectName(objectName);
     setWindowTitle(BlockProtectCaption);
@@ -186,10 +186,14 @@ void BlockProtectForm::ShowModal(BlockProtectDevice device, QWidget* mainWindow)
     dialog->exec();
 }
 
-TOpt25xxx::TOpt25xxx(QWidget* parent) : BlockProtectForm(BlockProtectDevice::Spi25xxx, "Opt25xxx", 248, parent) {}
+TOpt25xxx::TOpt25xxx(QWidget* parent) : BlockProtectForm(BlockProtectDevice::Spi25xxx, "Opt25xxx", 248, parent)
+{
+}
 TOpt24Fxxx::TOpt24Fxxx(QWidget* parent) : BlockProtectForm(BlockProtectDevice::TwoWire24Fxxx, "Opt24Fxxx", 247, parent)
 {
 }
-TOpt24xxx::TOpt24xxx(QWidget* parent) : BlockProtectForm(BlockProtectDevice::TwoWire24xxx, "Opt24xxx", 248, parent) {}
+TOpt24xxx::TOpt24xxx(QWidget* parent) : BlockProtectForm(BlockProtectDevice::TwoWire24xxx, "Opt24xxx", 248, parent)
+{
+}
 
 } // namespace velora

@@ -3,8 +3,8 @@
 
 #include "algorithms/memory/serial_eeprom.h"
 #include "buffer/step_state.h"
+#include "core/log.h"
 #include "device/device_record.h"
-#include "shell/log.h"
 
 #include <cstdint>
 
@@ -44,7 +44,11 @@ int IndexOf(uint32_t value, int items)
 
 } // namespace
 
-BlockProtectDialog::BlockProtectDialog(BlockProtectDevice device) : device_(device), subVariant_(velora::Device.SubVariant) {}
+BlockProtectDialog::BlockProtectDialog(BlockProtectDevice device)
+    : device_(device),
+      subVariant_(velora::Device.SubVariant)
+{
+}
 
 bool BlockProtectDialog::EightChoices() const
 {
@@ -115,8 +119,8 @@ int BlockProtectDialog::ProgramRegister()
     case BlockProtectDevice::Spi25xxx: result = Eeprom25xxxWriteStatus(); break;
     case BlockProtectDevice::TwoWire24Fxxx: result = Eeprom24FxxxWriteProtect(); break;
     case BlockProtectDevice::TwoWire24xxx:
-        Step.BufferData = static_cast<int32_t>((SerialEeprom.Eeprom24xxxBlockProtect << 3) |
-                                               (SerialEeprom.Eeprom24xxxWpen << 7));
+        Step.BufferData =
+            static_cast<int32_t>((SerialEeprom.Eeprom24xxxBlockProtect << 3) | (SerialEeprom.Eeprom24xxxWpen << 7));
         result = Eeprom24xxxWriteProtect();
         break;
     }

@@ -2,9 +2,9 @@
 //
 // The serial EEPROM modules end to end: the demo library's two-wire, configuration
 // and SPI parts on the simulated programmer, through the operation driver.
-#include "algorithms/eprom_fixture.h"
-
 #include "algorithms/memory/serial_eeprom.h"
+
+#include "algorithms/eprom_fixture.h"
 #include "buffer/step_state.h"
 #include "link/link_state.h"
 #include "link/registers.h"
@@ -109,8 +109,7 @@ std::string Label(const ::testing::TestParamInfo<DeviceCase>& p)
 // A random image programs, verifies, reads back and compares, from address 0 and
 // from inside a device page; a range inside a page leaves the bytes before it.
 
-class SerialRoundTrip : public SerialEepromTest,
-                        public ::testing::WithParamInterface<std::tuple<DeviceCase, bool>> {};
+class SerialRoundTrip : public SerialEepromTest, public ::testing::WithParamInterface<std::tuple<DeviceCase, bool>> {};
 
 TEST_P(SerialRoundTrip, ProgramsVerifiesAndReadsBack)
 {

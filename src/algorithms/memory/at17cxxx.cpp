@@ -16,16 +16,15 @@
 // the failed address phase included: a chip left with 11.5 V on a pin and no
 // supply is driven outside its rating.
 #include "algorithms/memory/serial_eeprom.h"
-
 #include "algorithms/memory/serial_engine.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
+#include "core/config_options.h"
+#include "core/log.h"
 #include "device/device_record.h"
 #include "link/link_state.h"
 #include "link/registers.h"
 #include "link/supply.h"
-#include "shell/config_options.h"
-#include "shell/log.h"
 
 namespace velora {
 

@@ -17,17 +17,16 @@
 // page neither stores past the range nor compares bytes outside it. A program
 // pass that starts inside a page writes a short first page up to the boundary.
 #include "algorithms/memory/serial_eeprom.h"
-
 #include "algorithms/memory/serial_engine.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
+#include "core/config_options.h"
+#include "core/log.h"
+#include "core/window_interface.h"
 #include "device/device_record.h"
 #include "link/link_state.h"
 #include "link/registers.h"
 #include "link/supply.h"
-#include "shell/config_options.h"
-#include "shell/log.h"
-#include "shell/window_interface.h"
 
 #include <algorithm>
 
@@ -249,7 +248,7 @@ int Eeprom25xxxOption()
     return SerialEeprom.LastOptionResult;
 }
 
-const FamilyModule Eeprom25xxxModule = {"Eeprom25xxx",       Eeprom25xxxRun,   Eeprom25xxxProgram, nullptr, nullptr,
-                                        "Eeprom25xxxOption", Eeprom25xxxOption};
+const FamilyModule Eeprom25xxxModule = {"Eeprom25xxx", Eeprom25xxxRun,      Eeprom25xxxProgram, nullptr,
+                                        nullptr,       "Eeprom25xxxOption", Eeprom25xxxOption};
 
 } // namespace velora

@@ -18,7 +18,7 @@
 // below. Each of those powers the socket up and down by itself.
 #pragma once
 
-#include "shell/algorithm_table.h"
+#include "algorithms/registry.h"
 
 #include <cstdint>
 

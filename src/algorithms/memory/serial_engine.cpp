@@ -4,9 +4,9 @@
 #include "buffer/buffer_state.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
+#include "core/log.h"
 #include "link/link_state.h"
 #include "link/registers.h"
-#include "shell/log.h"
 
 namespace velora {
 

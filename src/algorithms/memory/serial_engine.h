@@ -7,8 +7,8 @@
 #pragma once
 
 #include "buffer/step_handlers.h"
+#include "core/config_options.h"
 #include "link/link_state.h"
-#include "shell/config_options.h"
 
 #include <cstdint>
 

@@ -19,17 +19,16 @@
 // holds the device's last address (two bytes FFh, FFh for Variant 2): the chip
 // range and the buffer range may both end elsewhere.
 #include "algorithms/memory/serial_eeprom.h"
-
 #include "algorithms/memory/serial_engine.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
+#include "core/config_options.h"
+#include "core/log.h"
+#include "core/window_interface.h"
 #include "device/device_record.h"
 #include "link/link_state.h"
 #include "link/registers.h"
 #include "link/supply.h"
-#include "shell/config_options.h"
-#include "shell/log.h"
-#include "shell/window_interface.h"
 
 #include <initializer_list>
 
@@ -536,8 +535,8 @@ int Eeprom24FxxxReadProtect()
 
 int Eeprom24FxxxWriteProtect()
 {
-    Step.BufferData = static_cast<int32_t>((SerialEeprom.Eeprom24FxxxBlockProtect << 3) |
-                                           (SerialEeprom.Eeprom24FxxxPpen << 7));
+    Step.BufferData =
+        static_cast<int32_t>((SerialEeprom.Eeprom24FxxxBlockProtect << 3) | (SerialEeprom.Eeprom24FxxxPpen << 7));
     Eeprom24FxxxPowerUp(ModeProgram);
     Eeprom24FxxxSetWriteEnable();
     Eeprom24FxxxProtectAddress();
