@@ -29,29 +29,60 @@ bool InProtectedBlock(int blockProtect, uint32_t address, uint32_t size)
 } // namespace
 
 // ---------------------------------------------------------------------------
-// TwoWireEeprom
+// SerialMemory
 
-TwoWireEeprom::TwoWireEeprom(TwoWireEepromTraits traits)
+SerialMemory::SerialMemory(const SerialChipTraits& traits)
     : SimChip(traits.pinCount, traits.vccPins, traits.gndPins),
-      traits_(std::move(traits)),
-      cells_(std::max<uint32_t>(traits_.sizeBytes, 1), 0xFF)
+      cells_(std::max<uint32_t>(traits.sizeBytes, 1), 0xFF),
+      size_(static_cast<uint32_t>(cells_.size())),
+      page_(static_cast<uint32_t>(std::max(traits.pageBytes, 1))),
+      writeNs_(traits.writeNs)
 {
-    traits_.sizeBytes = static_cast<uint32_t>(cells_.size());
-    traits_.pageBytes = std::max(traits_.pageBytes, 1);
 }
 
-void TwoWireEeprom::Sense(const ChipView& view)
+void SerialMemory::Sense(const ChipView& view)
 {
     const bool was = powered_;
     powered_ = view.SupplyMillivolts() >= minVccMv;
-    if (was && !powered_) {
-        ResetBus();
-        wel_ = false;
-        rwel_ = false;
-        phase_ = Phase::Idle;
-        data_.clear();
+    if (was && !powered_)
         OnPowerLost();
-    }
+}
+
+void SerialMemory::SetStuckBits(uint32_t address, uint8_t mask, uint8_t value)
+{
+    stuckAddress_ = address % size_;
+    stuckMask_ = mask;
+    stuckValue_ = value;
+}
+
+uint8_t SerialMemory::ReadCell(uint32_t address) const
+{
+    const uint32_t a = address % size_;
+    uint8_t value = cells_[a];
+    if (stuckAddress_ == static_cast<int64_t>(a))
+        value = static_cast<uint8_t>((value & ~stuckMask_) | (stuckValue_ & stuckMask_));
+    return value;
+}
+
+void SerialMemory::StartWriteCycle(uint64_t nowNs)
+{
+    busyUntilNs_ = neverReady ? kForever : nowNs + writeNs_;
+}
+
+// ---------------------------------------------------------------------------
+// TwoWireEeprom
+
+TwoWireEeprom::TwoWireEeprom(TwoWireEepromTraits traits) : SerialMemory(traits), traits_(std::move(traits))
+{
+}
+
+void TwoWireEeprom::OnPowerLost()
+{
+    ResetBus();
+    wel_ = false;
+    rwel_ = false;
+    phase_ = Phase::Idle;
+    data_.clear();
 }
 
 void TwoWireEeprom::SelectLines(uint8_t lines, uint64_t)
@@ -71,17 +102,10 @@ void TwoWireEeprom::SetProtectBits(int blockProtect, bool lockEnable)
     lockEnable_ = lockEnable;
 }
 
-void TwoWireEeprom::SetStuckBits(uint32_t address, uint8_t mask, uint8_t value)
-{
-    stuckAddress_ = address % traits_.sizeBytes;
-    stuckMask_ = mask;
-    stuckValue_ = value;
-}
-
 bool TwoWireEeprom::SelectMatches(uint8_t byte) const
 {
     const uint8_t blockBits = traits_.addressing == TwoWireAddressing::BlockBits
-                                  ? static_cast<uint8_t>((((traits_.sizeBytes - 1) >> 8) & 7) << 1)
+                                  ? static_cast<uint8_t>((((SizeBytes() - 1) >> 8) & 7) << 1)
                                   : 0;
     const uint8_t fixed = traits_.selectMask & 0xFE & ~blockBits;
     if ((byte & fixed) != (traits_.selectCode & fixed))
@@ -189,25 +213,21 @@ uint8_t TwoWireEeprom::OnReadByte(uint64_t nowNs)
 
 uint8_t TwoWireEeprom::ReadAt(uint32_t address, uint64_t)
 {
-    const uint32_t a = address % traits_.sizeBytes;
-    uint8_t value = cells_[a];
-    if (stuckAddress_ == static_cast<int64_t>(a))
-        value = static_cast<uint8_t>((value & ~stuckMask_) | (stuckValue_ & stuckMask_));
-    return value;
+    return ReadCell(address);
 }
 
 bool TwoWireEeprom::WriteAt(uint32_t address, uint8_t value)
 {
-    const uint32_t a = address % traits_.sizeBytes;
-    if (traits_.protectRegister && InProtectedBlock(blockProtect_, a, traits_.sizeBytes))
+    const uint32_t a = address % SizeBytes();
+    if (traits_.protectRegister && InProtectedBlock(blockProtect_, a, SizeBytes()))
         return false;
-    cells_[a] = value;
+    SetCell(a, value);
     return true;
 }
 
 bool TwoWireEeprom::WriteRange(uint32_t address, const std::vector<uint8_t>& data, uint64_t)
 {
-    const auto page = static_cast<uint32_t>(traits_.pageBytes);
+    const uint32_t page = PageBytes();
     const uint32_t base = address - address % page;
     const uint32_t offset = address % page;
     bool any = false;
@@ -218,18 +238,13 @@ bool TwoWireEeprom::WriteRange(uint32_t address, const std::vector<uint8_t>& dat
 
 bool TwoWireEeprom::WritesAllowed() const
 {
-    if (!powered_)
+    if (!Powered())
         return false;
     if (traits_.writePin == WritePin::Protect && WritePinHigh())
         return false;
     if (traits_.writePin == WritePin::Enable && !WritePinHigh())
         return false;
     return !traits_.protectRegister || wel_;
-}
-
-void TwoWireEeprom::StartWriteCycle(uint64_t nowNs)
-{
-    busyUntilNs_ = neverReady ? kForever : nowNs + traits_.writeNs;
 }
 
 // The protect register's latches: 02h sets the write-enable latch, 06h (with it
@@ -361,23 +376,14 @@ bool At17Chip::WriteRange(uint32_t address, const std::vector<uint8_t>& data, ui
 // ---------------------------------------------------------------------------
 // SpiEeprom
 
-SpiEeprom::SpiEeprom(SpiEepromTraits traits)
-    : SimChip(traits.pinCount, traits.vccPins, traits.gndPins),
-      traits_(std::move(traits)),
-      cells_(std::max<uint32_t>(traits_.sizeBytes, 1), 0xFF)
+SpiEeprom::SpiEeprom(SpiEepromTraits traits) : SerialMemory(traits), traits_(std::move(traits))
 {
-    traits_.sizeBytes = static_cast<uint32_t>(cells_.size());
-    traits_.pageBytes = std::max(traits_.pageBytes, 1);
 }
 
-void SpiEeprom::Sense(const ChipView& view)
+void SpiEeprom::OnPowerLost()
 {
-    const bool was = powered_;
-    powered_ = view.SupplyMillivolts() >= minVccMv;
-    if (was && !powered_) {
-        wel_ = false;
-        op_ = Op::None;
-    }
+    wel_ = false;
+    op_ = Op::None;
 }
 
 uint8_t SpiEeprom::Status(uint64_t nowNs) const
@@ -394,16 +400,9 @@ void SpiEeprom::SetProtection(int blockProtect, bool wpen)
     wpen_ = wpen;
 }
 
-void SpiEeprom::SetStuckBits(uint32_t address, uint8_t mask, uint8_t value)
-{
-    stuckAddress_ = address % traits_.sizeBytes;
-    stuckMask_ = mask;
-    stuckValue_ = value;
-}
-
 bool SpiEeprom::Protected(uint32_t address) const
 {
-    const uint32_t size = traits_.sizeBytes;
+    const uint32_t size = SizeBytes();
     if (traits_.layout == SpiStatusLayout::Standard)
         return InProtectedBlock(blockProtect_, address, size);
     // Block lock: quarters 1-4 from the bottom, the upper half, the first and the
@@ -420,20 +419,6 @@ bool SpiEeprom::Protected(uint32_t address) const
     case 7: return address >= size - sector;
     default: return false;
     }
-}
-
-uint8_t SpiEeprom::ReadCell(uint32_t address) const
-{
-    const uint32_t a = address % traits_.sizeBytes;
-    uint8_t value = cells_[a];
-    if (stuckAddress_ == static_cast<int64_t>(a))
-        value = static_cast<uint8_t>((value & ~stuckMask_) | (stuckValue_ & stuckMask_));
-    return value;
-}
-
-void SpiEeprom::StartWriteCycle(uint64_t nowNs)
-{
-    busyUntilNs_ = neverReady ? kForever : nowNs + traits_.writeNs;
 }
 
 void SpiEeprom::OnSelect(uint64_t)
@@ -501,7 +486,7 @@ uint8_t SpiEeprom::NextOutByte(uint64_t nowNs)
         return Status(nowNs);
     if (op_ == Op::Read && addressLeft_ == 0) {
         const uint8_t value = ReadCell(address_);
-        address_ = (address_ + 1) % traits_.sizeBytes;
+        address_ = (address_ + 1) % SizeBytes();
         return value;
     }
     return 0xFF;
@@ -518,7 +503,7 @@ void SpiEeprom::OnDeselect(bool wholeBytes, uint64_t nowNs)
 {
     const Op op = op_;
     op_ = Op::None;
-    if (!wholeBytes || !powered_)
+    if (!wholeBytes || !Powered())
         return;
     switch (op) {
     case Op::Wren:
@@ -529,13 +514,13 @@ void SpiEeprom::OnDeselect(bool wholeBytes, uint64_t nowNs)
     case Op::Write: {
         if (!wel_ || data_.empty() || addressLeft_ != 0)
             break;
-        const auto page = static_cast<uint32_t>(traits_.pageBytes);
+        const uint32_t page = PageBytes();
         const uint32_t base = address_ - address_ % page;
         const uint32_t offset = address_ % page;
         for (size_t i = 0; i < data_.size(); ++i) {
-            const uint32_t a = (base + (offset + static_cast<uint32_t>(i)) % page) % traits_.sizeBytes;
+            const uint32_t a = (base + (offset + static_cast<uint32_t>(i)) % page) % SizeBytes();
             if (!Protected(a))
-                cells_[a] = data_[i];
+                SetCell(a, data_[i]);
         }
         ++pageWrites;
         wel_ = false;
@@ -674,8 +659,7 @@ std::unique_ptr<SimChip> MakeSpiChip(const DeviceRecord& device, const PackageEn
     t.addressBytes = (device.Variant & 1) ? 2 : 1;
     t.busyOnDataOut = (device.Variant & 2) != 0;
     t.layout = device.SubVariant == 2 ? SpiStatusLayout::BlockLock : SpiStatusLayout::Standard;
-    if (device.SubVariant == 99)
-        t.writeNs = FixedWaitWriteNs(device);
+    t.writeNs = device.SubVariant == 99 ? FixedWaitWriteNs(device) : 4'000'000;
     return std::make_unique<SpiEeprom>(std::move(t));
 }
 

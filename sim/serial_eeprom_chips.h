@@ -38,6 +38,58 @@ struct DeviceRecord;
 
 namespace velora::sim {
 
+/// What every serial EEPROM model is given.
+struct SerialChipTraits {
+    std::string name = "serial EEPROM";
+    int pinCount = 8;
+    std::vector<int> vccPins{8};
+    std::vector<int> gndPins{4};
+    uint32_t sizeBytes = 256;
+    int pageBytes = 8;
+    uint64_t writeNs = 5'000'000;
+};
+
+/// What every serial EEPROM model has: its cells with the stuck-bit knob, its
+/// supply, and the write cycle that keeps it busy.
+class SerialMemory : public SimChip {
+public:
+    explicit SerialMemory(const SerialChipTraits& traits);
+
+    void Sense(const ChipView& view) override;
+    /// A cell as the array holds it (stuck bits not applied).
+    uint8_t Cell(uint32_t address) const { return cells_[address % size_]; }
+    void SetCell(uint32_t address, uint8_t value) { cells_[address % size_] = value; }
+    bool Busy(uint64_t nowNs) const { return nowNs < busyUntilNs_; }
+
+    // Knobs.
+    /// A write never ends: the chip stays busy.
+    bool neverReady = false;
+    int32_t minVccMv = 2500;
+    /// Bits of one cell that read as `value` whatever the cell holds.
+    void SetStuckBits(uint32_t address, uint8_t mask, uint8_t value);
+
+protected:
+    uint32_t SizeBytes() const { return size_; }
+    uint32_t PageBytes() const { return page_; }
+    bool Powered() const { return powered_; }
+    /// A cell as a read gives it, with the stuck bits.
+    uint8_t ReadCell(uint32_t address) const;
+    void StartWriteCycle(uint64_t nowNs);
+    /// The supply fell below minVccMv: the volatile state is gone.
+    virtual void OnPowerLost() {}
+
+private:
+    std::vector<uint8_t> cells_;
+    uint32_t size_;
+    uint32_t page_;
+    uint64_t writeNs_;
+    bool powered_ = false;
+    uint64_t busyUntilNs_ = 0;
+    int64_t stuckAddress_ = -1;
+    uint8_t stuckMask_ = 0;
+    uint8_t stuckValue_ = 0;
+};
+
 /// How a two-wire chip takes its cell address.
 enum class TwoWireAddressing : uint8_t {
     InSelect,   // no device byte: the first byte is the word address << 1 | R/W
@@ -52,13 +104,7 @@ enum class WritePin : uint8_t {
     Enable,  // writes need it high
 };
 
-struct TwoWireEepromTraits {
-    std::string name = "24C02";
-    int pinCount = 8;
-    std::vector<int> vccPins{8};
-    std::vector<int> gndPins{4};
-    uint32_t sizeBytes = 256;
-    int pageBytes = 8;
+struct TwoWireEepromTraits : SerialChipTraits {
     TwoWireAddressing addressing = TwoWireAddressing::BlockBits;
     /// The device byte's fixed bits, and which of bits 1-7 are compared with them
     /// (block bits never are).
@@ -67,7 +113,6 @@ struct TwoWireEepromTraits {
     /// Bits 1-3 of the device byte compared with the levels of pins A0-A2.
     uint8_t addressPinMask = 0x00;
     WritePin writePin = WritePin::Protect;
-    uint64_t writeNs = 5'000'000;
     /// The protect register: reached at device byte `protectSelect` (R/W bit 0)
     /// and word address `protectWord`. Where that is an array address too, a
     /// random read and a write of one byte reach the register, anything else the
@@ -78,31 +123,23 @@ struct TwoWireEepromTraits {
     uint32_t protectWord = 0xFF;
 };
 
-class TwoWireEeprom : public SimChip, public TwoWireSlave {
+class TwoWireEeprom : public SerialMemory, public TwoWireSlave {
 public:
     explicit TwoWireEeprom(TwoWireEepromTraits traits);
 
     const char* Name() const override { return traits_.name.c_str(); }
     const TwoWireEepromTraits& Traits() const { return traits_; }
-    void Sense(const ChipView& view) override;
     /// Register 0 of the two-wire images: bits 0-2 pins A0-A2, bit 3 pin 7.
     void SelectLines(uint8_t lines, uint64_t nowNs) override;
 
-    /// A cell as the array holds it (stuck bits not applied).
-    uint8_t Cell(uint32_t address) const { return cells_[address % traits_.sizeBytes]; }
-    void SetCell(uint32_t address, uint8_t value) { cells_[address % traits_.sizeBytes] = value; }
     /// The protect register: bits 3-4 block protect, bit 7 WPEN (PPEN), bit 1 the
     /// write-enable latch, bit 2 the register-write latch.
     uint8_t ProtectRegister() const;
     void SetProtectBits(int blockProtect, bool lockEnable);
-    bool Busy(uint64_t nowNs) const { return nowNs < busyUntilNs_; }
 
     // Knobs.
-    bool neverReady = false;
     /// Pin 7 held high on the board whatever the image drives.
     bool writePinTiedHigh = false;
-    int32_t minVccMv = 2500;
-    void SetStuckBits(uint32_t address, uint8_t mask, uint8_t value);
 
     // What the chip saw.
     int nackedSelects = 0;
@@ -114,7 +151,8 @@ protected:
     void OnStop(uint64_t nowNs) override;
     bool OnByte(uint8_t byte, bool first, uint64_t nowNs) override;
     uint8_t OnReadByte(uint64_t nowNs) override;
-    bool Awake() const override { return powered_; }
+    bool Awake() const override { return Powered(); }
+    void OnPowerLost() override;
 
     /// The byte at a full address (the pointer is not wrapped): the array by
     /// default, with the stuck bits.
@@ -126,10 +164,7 @@ protected:
     virtual bool WriteRange(uint32_t address, const std::vector<uint8_t>& data, uint64_t nowNs);
     /// Whether the chip accepts writes now (pins, latches).
     virtual bool WritesAllowed() const;
-    virtual void OnPowerLost() {}
-    void StartWriteCycle(uint64_t nowNs);
     uint8_t Lines() const { return lines_; }
-    bool Powered() const { return powered_; }
 
 private:
     enum class Phase : uint8_t { Idle, Address, Data, Read };
@@ -140,10 +175,7 @@ private:
     bool WritePinHigh() const { return writePinTiedHigh || (lines_ & 0x08) != 0; }
 
     TwoWireEepromTraits traits_;
-    std::vector<uint8_t> cells_;
     uint8_t lines_ = 0;
-    bool powered_ = false;
-    uint64_t busyUntilNs_ = 0;
 
     Phase phase_ = Phase::Idle;
     uint8_t select_ = 0;
@@ -158,10 +190,6 @@ private:
     bool rwel_ = false;
     int blockProtect_ = 0;
     bool lockEnable_ = false;
-
-    int64_t stuckAddress_ = -1;
-    uint8_t stuckMask_ = 0;
-    uint8_t stuckValue_ = 0;
 };
 
 /// Where the configuration EEPROM keeps its RESET/OE polarity.
@@ -216,48 +244,34 @@ enum class SpiStatusLayout : uint8_t {
     BlockLock, // bits 0-2 block lock (eight choices), bit 6 WEL, bit 7 WIP
 };
 
-struct SpiEepromTraits {
-    std::string name = "25C040";
-    int pinCount = 8;
-    std::vector<int> vccPins{8};
-    std::vector<int> gndPins{4};
-    uint32_t sizeBytes = 512;
-    int pageBytes = 16;
+struct SpiEepromTraits : SerialChipTraits {
     /// 1: one address byte, address bit 8 in bit 3 of the instruction; 2: two.
     int addressBytes = 1;
     SpiStatusLayout layout = SpiStatusLayout::Standard;
     /// After a read-status instruction, data out shows the busy state (high while
     /// a write runs) until the next clock.
     bool busyOnDataOut = false;
-    uint64_t writeNs = 4'000'000;
 };
 
-class SpiEeprom final : public SimChip, public SpiSlave {
+class SpiEeprom final : public SerialMemory, public SpiSlave {
 public:
     explicit SpiEeprom(SpiEepromTraits traits);
 
     const char* Name() const override { return traits_.name.c_str(); }
     const SpiEepromTraits& Traits() const { return traits_; }
-    void Sense(const ChipView& view) override;
     /// Register 0 of the SPI image: bit 1 /WP, bit 2 /HOLD.
     void ControlLines(uint8_t lines) override { lines_ = lines; }
 
-    uint8_t Cell(uint32_t address) const { return cells_[address % traits_.sizeBytes]; }
-    void SetCell(uint32_t address, uint8_t value) { cells_[address % traits_.sizeBytes] = value; }
     /// The status register as a read-status instruction gives it.
     uint8_t Status(uint64_t nowNs) const;
     /// The nonvolatile protection: block protect (or lock) and WPEN.
     int BlockProtect() const { return blockProtect_; }
     bool Wpen() const { return wpen_; }
     void SetProtection(int blockProtect, bool wpen);
-    bool Busy(uint64_t nowNs) const { return nowNs < busyUntilNs_; }
 
     // Knobs.
-    bool neverReady = false;
     /// /WP held low on the board.
     bool writeProtectTiedLow = false;
-    int32_t minVccMv = 2500;
-    void SetStuckBits(uint32_t address, uint8_t mask, uint8_t value);
 
     // What the chip saw.
     int statusReads = 0;
@@ -270,20 +284,16 @@ protected:
     void OnByte(uint8_t byte, int index, uint64_t nowNs) override;
     uint8_t NextOutByte(uint64_t nowNs) override;
     bool IdleOutLevel(uint64_t nowNs) const override;
-    bool Awake() const override { return powered_; }
+    bool Awake() const override { return Powered(); }
+    void OnPowerLost() override;
 
 private:
     enum class Op : uint8_t { None, Ignore, Wren, Wrdi, Rdsr, Wrsr, Read, Write };
 
     bool Protected(uint32_t address) const;
-    uint8_t ReadCell(uint32_t address) const;
-    void StartWriteCycle(uint64_t nowNs);
 
     SpiEepromTraits traits_;
-    std::vector<uint8_t> cells_;
     uint8_t lines_ = 0x07;
-    bool powered_ = false;
-    uint64_t busyUntilNs_ = 0;
 
     Op op_ = Op::None;
     int bytes_ = 0;
@@ -296,10 +306,6 @@ private:
     bool wel_ = false;
     int blockProtect_ = 0;
     bool wpen_ = false;
-
-    int64_t stuckAddress_ = -1;
-    uint8_t stuckMask_ = 0;
-    uint8_t stuckValue_ = 0;
 };
 
 /// A blank serial EEPROM for a device of algorithms 11, 13, 14, 16 or 31; null

@@ -25,12 +25,32 @@ bool UndrivenLevel(const SimModule& module)
 }
 
 // ---------------------------------------------------------------------------
-// "twi", "twi-poll"
+// The two-wire engine
 
-TwoWireSlave* TwoWireImage::Slave() const
+TwoWireSlave* TwoWireEngineImage::Slave() const
 {
     return module_ ? dynamic_cast<TwoWireSlave*>(module_->Socket().Chip()) : nullptr;
 }
+
+uint64_t TwoWireEngineImage::Now() const
+{
+    return module_ ? module_->Clock().NowNs() : 0;
+}
+
+void TwoWireEngineImage::RunClocks(int clocks, bool drive, uint8_t out)
+{
+    const uint64_t now = Now();
+    in_ = master_.Run(Slave(), clocks, drive, out, now);
+    busyUntilNs_ = RunEnd(now, clocks, TwoWireMaster::kClockNs);
+}
+
+uint8_t TwoWireEngineImage::Status(bool level) const
+{
+    return static_cast<uint8_t>((Now() < busyUntilNs_ ? kBusy : 0) | (level ? 0x01 : 0));
+}
+
+// ---------------------------------------------------------------------------
+// "twi", "twi-poll"
 
 // Register 4 bit 0 wakes the engine (else both lines are left to the pull-ups),
 // bit 1 leaves the data line to the chip (receive). Register 3 with bit 2 set
@@ -73,10 +93,8 @@ void TwoWireImage::Write(int reg, uint8_t value)
         break;
     case 6: out_ = value; break;
     case 7:
-        if ((mode_ & 0x01) && (lines_ & 0x04) && value > 0) {
-            in_ = master_.Run(slave, value, (mode_ & 0x02) == 0, out_, now);
-            busyUntilNs_ = RunEnd(now, value, TwoWireMaster::kClockNs);
-        }
+        if ((mode_ & 0x01) && (lines_ & 0x04) && value > 0)
+            RunClocks(value, (mode_ & 0x02) == 0, out_);
         break;
     default: break;
     }
@@ -88,21 +106,13 @@ uint8_t TwoWireImage::Read(int reg)
         return 0x00;
     switch (reg) {
     case 6: return in_;
-    case 7: {
-        const bool busy = module_->Clock().NowNs() < busyUntilNs_;
-        return static_cast<uint8_t>((busy ? kBusy : 0) | (master_.DataLevel(Slave()) ? 0x01 : 0));
-    }
+    case 7: return Status(master_.DataLevel(Slave()));
     default: return 0x00;
     }
 }
 
 // ---------------------------------------------------------------------------
 // "at17"
-
-TwoWireSlave* At17Image::Slave() const
-{
-    return module_ ? dynamic_cast<TwoWireSlave*>(module_->Socket().Chip()) : nullptr;
-}
 
 // Register 4 bit 0 wakes the engine, bit 2 without bit 1 drives the data line
 // (5), bit 1 leaves it to the chip (3, 7). Register 3 with bit 1 set is direct
@@ -156,11 +166,8 @@ void At17Image::Write(int reg, uint8_t value)
         ApplyLines(slave, now);
         break;
     case 8:
-        if ((dataMode_ & 0x01) && !(lines_ & 0x02) && value > 0) {
-            const bool drive = (dataMode_ & 0x04) && !(dataMode_ & 0x02);
-            in_ = master_.Run(slave, value, drive, (lines_ & 0x08) ? send_ : page_, now);
-            busyUntilNs_ = RunEnd(now, value, TwoWireMaster::kClockNs);
-        }
+        if ((dataMode_ & 0x01) && !(lines_ & 0x02) && value > 0)
+            RunClocks(value, (dataMode_ & 0x04) && !(dataMode_ & 0x02), (lines_ & 0x08) ? send_ : page_);
         break;
     default: break;
     }
@@ -172,11 +179,7 @@ uint8_t At17Image::Read(int reg)
         return 0x00;
     switch (reg) {
     case 6: return in_;
-    case 9: {
-        const bool busy = module_->Clock().NowNs() < busyUntilNs_;
-        const bool level = modeLines_ == 4 ? ResetPinLevel() : master_.DataLevel(Slave());
-        return static_cast<uint8_t>((busy ? kBusy : 0) | (level ? 0x01 : 0));
-    }
+    case 9: return Status(modeLines_ == 4 ? ResetPinLevel() : master_.DataLevel(Slave()));
     default: return 0x00;
     }
 }

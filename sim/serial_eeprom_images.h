@@ -30,7 +30,29 @@ namespace velora::sim {
 
 class SimModule;
 
-class TwoWireImage final : public SimImage {
+/// What the two-wire images share: the chip they talk to, the engine, and the
+/// busy time of its last run.
+class TwoWireEngineImage : public SimImage {
+public:
+    void Attach(SimModule& module) override { module_ = &module; }
+
+protected:
+    TwoWireSlave* Slave() const;
+    uint64_t Now() const;
+    /// A run of `clocks` clocks; the busy bit stays set until it would end.
+    void RunClocks(int clocks, bool drive, uint8_t out);
+    /// The status read: bit 1 busy, bit 0 `level`.
+    uint8_t Status(bool level) const;
+
+    SimModule* module_ = nullptr;
+    TwoWireMaster master_;
+    uint8_t in_ = 0; // the byte shifted in
+
+private:
+    uint64_t busyUntilNs_ = 0;
+};
+
+class TwoWireImage final : public TwoWireEngineImage {
 public:
     TwoWireImage(const char* className, bool directDataFollowsMode)
         : className_(className),
@@ -38,46 +60,34 @@ public:
     {
     }
     const char* ClassName() const override { return className_; }
-    void Attach(SimModule& module) override { module_ = &module; }
     void Write(int reg, uint8_t value) override;
     uint8_t Read(int reg) override;
 
 private:
-    TwoWireSlave* Slave() const;
     void ApplyLines(TwoWireSlave* slave, uint64_t nowNs);
 
     const char* className_;
     bool directDataFollowsMode_;
-    SimModule* module_ = nullptr;
-    TwoWireMaster master_;
     uint8_t lines_ = 0x0C;
     uint8_t mode_ = 0x02;
     uint8_t out_ = 0;
-    uint8_t in_ = 0;
-    uint64_t busyUntilNs_ = 0;
 };
 
-class At17Image final : public SimImage {
+class At17Image final : public TwoWireEngineImage {
 public:
     const char* ClassName() const override { return "at17"; }
-    void Attach(SimModule& module) override { module_ = &module; }
     void Write(int reg, uint8_t value) override;
     uint8_t Read(int reg) override;
 
 private:
-    TwoWireSlave* Slave() const;
     void ApplyLines(TwoWireSlave* slave, uint64_t nowNs);
     bool ResetPinLevel() const;
 
-    SimModule* module_ = nullptr;
-    TwoWireMaster master_;
     uint8_t modeLines_ = 0;
     uint8_t lines_ = 0x08;
     uint8_t dataMode_ = 0x02;
     uint8_t send_ = 0; // register 7
     uint8_t page_ = 0; // register 6 as written
-    uint8_t in_ = 0;   // register 6 as read
-    uint64_t busyUntilNs_ = 0;
 };
 
 class SpiImage final : public SimImage {
