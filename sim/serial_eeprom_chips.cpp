@@ -571,10 +571,13 @@ uint64_t FixedWaitWriteNs(const DeviceRecord& device)
     return static_cast<uint64_t>(std::max(device.PulseWidth, 0)) * 800;
 }
 
-TwoWireEepromTraits TwoWireTraits(const DeviceRecord& device, const PackageEntry& package)
+// Name, pins, size, page and the fixed-wait write time, from the record.
+template <class Traits>
+Traits CommonTraits(const DeviceRecord& device, const PackageEntry& package)
 {
-    TwoWireEepromTraits t;
-    t.name = device.DeviceName.empty() ? "serial EEPROM" : device.DeviceName;
+    Traits t;
+    if (!device.DeviceName.empty())
+        t.name = device.DeviceName;
     t.pinCount = package.PinCount;
     t.vccPins = ListedPins(package.VccPins);
     t.gndPins = ListedPins(package.GndPins);
@@ -586,7 +589,7 @@ TwoWireEepromTraits TwoWireTraits(const DeviceRecord& device, const PackageEntry
 
 std::unique_ptr<SimChip> MakeTwoWireChip(const DeviceRecord& device, const PackageEntry& package)
 {
-    TwoWireEepromTraits t = TwoWireTraits(device, package);
+    auto t = CommonTraits<TwoWireEepromTraits>(device, package);
     const uint32_t last = device.DeviceSize - 1;
     switch (device.AlgorithmNumber) {
     case 11:
@@ -630,7 +633,7 @@ std::unique_ptr<SimChip> MakeTwoWireChip(const DeviceRecord& device, const Packa
 
 std::unique_ptr<SimChip> MakeAt17Chip(const DeviceRecord& device, const PackageEntry& package)
 {
-    TwoWireEepromTraits t = TwoWireTraits(device, package);
+    auto t = CommonTraits<TwoWireEepromTraits>(device, package);
     t.selectCode = 0xA6;
     t.selectMask = 0xFE;
     ResetPolarityStore store = ResetPolarityStore::Array;
@@ -649,13 +652,7 @@ std::unique_ptr<SimChip> MakeAt17Chip(const DeviceRecord& device, const PackageE
 
 std::unique_ptr<SimChip> MakeSpiChip(const DeviceRecord& device, const PackageEntry& package)
 {
-    SpiEepromTraits t;
-    t.name = device.DeviceName.empty() ? "SPI EEPROM" : device.DeviceName;
-    t.pinCount = package.PinCount;
-    t.vccPins = ListedPins(package.VccPins);
-    t.gndPins = ListedPins(package.GndPins);
-    t.sizeBytes = device.DeviceSize;
-    t.pageBytes = device.PageSize;
+    auto t = CommonTraits<SpiEepromTraits>(device, package);
     t.addressBytes = (device.Variant & 1) ? 2 : 1;
     t.busyOnDataOut = (device.Variant & 2) != 0;
     t.layout = device.SubVariant == 2 ? SpiStatusLayout::BlockLock : SpiStatusLayout::Standard;
