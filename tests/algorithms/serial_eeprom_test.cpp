@@ -145,6 +145,36 @@ INSTANTIATE_TEST_SUITE_P(DemoDevices, SerialRoundTrip,
                                     (std::get<1>(p.param) ? "_FromInsidePage" : "_FromZero");
                          });
 
+TEST_F(SerialEepromTest, ProgramWritesTheLastPageWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(Select("24C02"));
+    Config.ChipEnd = 0x0C;
+    FillRandom(21);
+    for (uint32_t a = 0x0D; a < 0x10; ++a)
+        SetBufferByte(a, static_cast<uint8_t>(a));
+    Config.VerifyAfterProgram = 0;
+    ASSERT_EQ(Run(OpProgram), 1);
+    for (uint32_t a = 0x0D; a < 0x10; ++a)
+        EXPECT_EQ(ChipCell(a), a);
+    EXPECT_EQ(ChipCell(0x10), 0xFF);
+}
+
+TEST_F(SerialEepromTest, SpiReadStopsAtChipEnd)
+{
+    ASSERT_NO_FATAL_FAILURE(Select("25C040"));
+    const std::vector<uint8_t> image = FillRandom(22);
+    ASSERT_EQ(Run(OpProgram), 1);
+    ASSERT_EQ(FillBuffer(0, Device.DeviceSize - 1, 0x00), 1);
+    Config.ChipEnd = 0x0C;
+    ASSERT_EQ(Run(OpRead), 1);
+    for (uint32_t a = 0; a <= 0x0C; ++a)
+        EXPECT_EQ(BufferByte(a), image[a]);
+    // The rest of the page is neither read into the buffer nor compared.
+    for (uint32_t a = 0x0D; a < 0x10; ++a)
+        EXPECT_EQ(BufferByte(a), 0x00);
+    EXPECT_EQ(Run(OpVerify), 1);
+}
+
 // ---------------------------------------------------------------------------
 // Failure paths of every module.
 
