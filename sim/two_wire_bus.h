@@ -84,8 +84,8 @@ private:
 /// The slave may be null (an empty socket): the data line then reads high.
 class TwoWireMaster {
 public:
-    /// Length of one clock cycle of the engine (100 kHz).
-    static constexpr uint64_t kClockNs = 10'000;
+    /// Length of one clock cycle of the engine (400 kHz).
+    static constexpr uint64_t kClockNs = 2'500;
 
     /// Sets both lines (data: true leaves it to the pull-up). When both change, the
     /// data line moves while the clock is low: before the clock rises, after it

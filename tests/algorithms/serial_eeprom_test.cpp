@@ -83,7 +83,7 @@ constexpr DeviceCase kDevices[] = {
     {"E24Fxxx_Variant2",    "X24F064"},
     {"At17_Variant0",       "AT17C128"},
     {"At17_Variant1",       "AT17C512"},
-    {"At17_Variant2",       "AT17C256"},
+    {"At17_Variant2",       "AT17C65"},
     {"Spi_Variant0",        "25C040"},
     {"Spi_Variant1",        "25C640"},
     {"Spi_Variant2",        "X25F004"},
@@ -95,7 +95,7 @@ constexpr DeviceCase kModules[] = {
     {"I2cEeprom",    "24C16"},
     {"Eeprom24xxx",  "X24165"},
     {"Eeprom24Fxxx", "X24F016"},
-    {"At17Cxxx",     "AT17C256"},
+    {"At17Cxxx",     "AT17C65"},
     {"Eeprom25xxx",  "25C640"},
 };
 // clang-format on
@@ -313,7 +313,7 @@ TEST_F(SerialEepromTest, NoDeviceProgramsBlindlyAndFailsVerification)
 
 TEST_F(SerialEepromTest, At17WrongIdentificationIsRefusedBeforeAnyData)
 {
-    ASSERT_NO_FATAL_FAILURE(Select("AT17C256"));
+    ASSERT_NO_FATAL_FAILURE(Select("AT17C65"));
     FillRandom(91);
     At17()->deviceCode ^= 0x01;
     Config.BlankCheckBeforeProgram = 0;
@@ -374,7 +374,7 @@ TEST_P(At17Polarity, ReadsAndWritesBothWays)
 const PolarityCase kPolarityCases[] = {
     {"SensedOnPin",       "AT17C128", At17CxxxReadResetPolarity,      At17CxxxProgramResetPolarity},
     {"BytesAt20000h",     "AT17C512", At17CxxxReadResetPolarityBytes, At17CxxxProgramResetPolarityBytes},
-    {"BytesTwoByteAddr",  "AT17C256", At17CxxxReadResetPolarityBytes, At17CxxxProgramResetPolarityBytes},
+    {"BytesTwoByteAddr",  "AT17C65", At17CxxxReadResetPolarityBytes, At17CxxxProgramResetPolarityBytes},
 };
 // clang-format on
 INSTANTIATE_TEST_SUITE_P(Kinds, At17Polarity, ::testing::ValuesIn(kPolarityCases),
