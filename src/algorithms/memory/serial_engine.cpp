@@ -5,6 +5,7 @@
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
 #include "core/log.h"
+#include "link/delay.h"
 #include "link/link_state.h"
 #include "link/registers.h"
 
@@ -24,8 +25,7 @@ bool WaitSerialEngine(int reg)
     for (int reads = 0; reads < kSerialEngineWaitReads; ++reads)
         if (!(ReadReg(reg) & kEngineBusy))
             return true;
-    Link.LinkLost = true;
-    LogMessage("Programmer does not answer: its shift engine stays busy. Check the cable and power.");
+    MarkLinkLost("its shift engine stays busy. Check the cable and power.");
     return false;
 }
 
