@@ -11,6 +11,7 @@
 #include "core/log.h"
 #include "device/device_record.h"
 #include "device/select/select_form.h"
+#include "dialogs/block_protect_form.h"
 #include "shell/main_form.h"
 #include "shell/program_state.h"
 #include "shell/user_dialogs.h"
@@ -18,10 +19,13 @@
 #include "support/temp_dir.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -231,6 +235,37 @@ TEST_P(ProgramDeviceTest, ProgramsVerifiesAndReadsBackOnTheSimulator)
 
     EXPECT_EQ(program->ShutDown(), 0);
     EXPECT_TRUE(std::filesystem::exists(configDir.Path() / "vlr.cfg"));
+}
+
+TEST_F(ProgramDeviceTest, OptionOfASerialEepromProgramsItsStatusRegisterThroughTheDialog)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnSimulator());
+    ASSERT_NO_FATAL_FAILURE(Select({"", "MICROCHIP", "25C640", ""}));
+    QWidget& main = program->MainWindow();
+    int shown = 0;
+    auto* timer = new QTimer(&main);
+    QObject::connect(timer, &QTimer::timeout, [&, timer] {
+        auto* dialog = qobject_cast<BlockProtectForm*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        ++shown;
+        EXPECT_EQ(dialog->objectName(), "Opt25xxx");
+        EXPECT_EQ(dialog->windowTitle(), "Block Protect");
+        Child<QRadioButton>(dialog, "RadioGroup1Item3")->setChecked(true);
+        Child<QComboBox>(dialog, "ComboBoxWpen")->setCurrentIndex(1);
+        Child<QPushButton>(dialog, "Button2")->click();
+        Child<QPushButton>(dialog, "Button1")->click();
+        Child<QPushButton>(dialog, "BitBtn1")->click();
+    });
+    timer->start(0);
+    Log.Lines.clear();
+    Trigger("Option1");
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(Logged("Program ok!"));
+    EXPECT_TRUE(Logged(" Status Register : 8c"));
+    EXPECT_TRUE(Logged("Read ok!"));
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoFamilies, ProgramDeviceTest, ::testing::ValuesIn(kDeviceCases),
