@@ -14,7 +14,7 @@
 #include "device/library.h"
 #include "shell/operation_driver.h"
 #include "sim/device_chips.h"
-#include "sim/eprom_chip.h"
+#include "sim/memory/eprom_chip.h"
 #include "support/program_fixture.h"
 
 #include <gtest/gtest.h>

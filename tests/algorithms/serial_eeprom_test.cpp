@@ -8,7 +8,7 @@
 #include "buffer/step_state.h"
 #include "link/link_state.h"
 #include "link/registers.h"
-#include "sim/serial_eeprom_chips.h"
+#include "sim/memory/serial_eeprom_chips.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "algorithms/eprom_fixture.h"
 #include "algorithms/memory/serial_eeprom.h"
 #include "buffer/step_state.h"
-#include "sim/serial_eeprom_chips.h"
+#include "sim/memory/serial_eeprom_chips.h"
 
 #include <gtest/gtest.h>
 

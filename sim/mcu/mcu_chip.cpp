@@ -1,0 +1,174 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sim/mcu/mcu_chip.h"
+
+#include <algorithm>
+
+namespace velora::sim {
+
+namespace {
+
+// clang-format off
+struct PersonalityRow {
+    int algorithm;
+    Mcu51Personality personality;
+};
+// The parts of the demo library, by the algorithm of the module that programs
+// them: 40-pin parts with EA/Vpp on pin 31 and Vcc on 40, and the 24-pin
+// counter-addressed part with Vpp on pin 3.
+constexpr PersonalityRow kPersonalities[] = {
+    // alg   name              pins Vcc Gnd Vpp entry  code    table locks signature           option config min pulse  table sized by page
+    {100, {"87C51",            40,  40, 20, 31, 29,   0x1000,  64,   3,   {0x89, 0x51, 0xFD}, true,  false, 90'000,    true}},
+    {101, {"8751BH",           40,  40, 20, 31, 29,   0x1000,   0,   1,   {0x89, 0x31, 0xFF}, false, false, 90'000,    false}},
+    {104, {"87C51 (T16)",      40,  40, 20, 31,  0,   0x1000,  16,   2,   {0x15, 0x51, 0xFF}, false, false, 90'000,    false}},
+    {107, {"87C52X2",          40,  40, 20, 31, 30,   0x2000, 128,   3,   {0xDA, 0x52, 0x01}, false, true,  90'000,    false}},
+    {173, {"87C751",           24,  24, 12,  3,  0,   0x0800,  32,   2,   {0x15, 0x75, 0x01}, false, false, 90'000,    true}},
+};
+// clang-format on
+
+} // namespace
+
+const Mcu51Personality* Mcu51PersonalityFor(int algorithm)
+{
+    for (const PersonalityRow& row : kPersonalities)
+        if (row.algorithm == algorithm)
+            return &row.personality;
+    return nullptr;
+}
+
+std::unique_ptr<Mcu51Chip> CreateMcu51Chip(int algorithm)
+{
+    const Mcu51Personality* p = Mcu51PersonalityFor(algorithm);
+    return p ? std::make_unique<Mcu51Chip>(*p) : nullptr;
+}
+
+Mcu51Chip::Mcu51Chip(const Mcu51Personality& personality)
+    : SimChip(personality.pinCount, {personality.vccPin}, {personality.gndPin}),
+      signature(personality.signature),
+      p_(personality),
+      codeMask_(personality.codeBytes - 1),
+      encMask_(personality.encBytes > 0 ? personality.encBytes - 1u : 0u),
+      code_(personality.codeBytes, 0xFF),
+      codePulses_(personality.codeBytes, 0),
+      enc_(personality.encBytes, 0xFF),
+      encPulses_(personality.encBytes, 0)
+{
+}
+
+void Mcu51Chip::Sense(const ChipView& view)
+{
+    const int32_t supply = view.SupplyMillivolts();
+    // Power-on reset: the address counter starts from 0.
+    if (supplyMv_ < kReadSupplyMinMv && supply >= kReadSupplyMinMv)
+        counter_ = 0;
+    supplyMv_ = supply;
+    entryLow_ = p_.entryPin == 0 || !view.Level(p_.entryPin);
+    const int32_t vpp = view.Millivolts(p_.vppPin);
+    const bool ready = supply >= kProgramSupplyMinMv && supply <= kSupplyMaxMv && entryLow_ && vpp >= kVppMinMv &&
+                       vpp <= kVppMaxMv;
+    if (ready && !ready_)
+        readySinceNs_ = view.NowNs();
+    ready_ = ready;
+}
+
+int32_t Mcu51Chip::MaxMillivolts(int packagePin) const
+{
+    return packagePin == p_.vppPin ? kVppRatingMv : 7000;
+}
+
+bool Mcu51Chip::Readable() const
+{
+    return supplyMv_ >= kReadSupplyMinMv && supplyMv_ <= kSupplyMaxMv && entryLow_;
+}
+
+uint8_t Mcu51Chip::ReadCode(uint32_t address) const
+{
+    if (!Readable())
+        return 0xFF;
+    lastReadMv_ = supplyMv_;
+    if (Locked(2))
+        return 0xFF;
+    const uint8_t code = code_[address & codeMask_];
+    if (enc_.empty())
+        return code;
+    return static_cast<uint8_t>(~(code ^ enc_[address & encMask_]));
+}
+
+uint8_t Mcu51Chip::ReadEncTable(uint32_t index) const
+{
+    if (!Readable() || Locked(2) || enc_.empty())
+        return 0xFF;
+    return enc_[index & encMask_];
+}
+
+uint8_t Mcu51Chip::ReadSignature(uint8_t address) const
+{
+    if (!Readable())
+        return 0xFF;
+    switch (address) {
+    case 0x30: return signature[0];
+    case 0x31: return signature[1];
+    case 0x60: return signature[2];
+    case 0xFC: return p_.optionRegister ? option_ : 0xFF;
+    case 0x80:
+    case 0x81: return p_.configBytes ? config_[address & 1] : 0xFF;
+    default: return 0xFF;
+    }
+}
+
+uint8_t Mcu51Chip::LockState() const
+{
+    return Readable() ? locks_ : 0xFF;
+}
+
+bool Mcu51Chip::Charged(uint16_t& pulses) const
+{
+    if (pulses < UINT16_MAX)
+        ++pulses;
+    return pulses >= pulsesNeeded;
+}
+
+void Mcu51Chip::Pulse(Mcu51Target target, uint32_t address, uint8_t data, uint64_t startNs, uint64_t endNs)
+{
+    if (!ready_ || readySinceNs_ > startNs || endNs < startNs + p_.minPulseNs) {
+        ++refused_;
+        return;
+    }
+    ++counted_;
+    switch (target) {
+    case Mcu51Target::Code: {
+        const uint32_t i = address & codeMask_;
+        const uint8_t stuck = i == (stuckAddress & codeMask_) ? stuckMask : 0;
+        if (!Locked(1) && Charged(codePulses_[i]))
+            code_[i] &= data | stuck;
+        break;
+    }
+    case Mcu51Target::EncTable:
+        if (!enc_.empty() && !Locked(1) && Charged(encPulses_[address & encMask_]))
+            enc_[address & encMask_] &= data;
+        break;
+    case Mcu51Target::LockBit1:
+    case Mcu51Target::LockBit2:
+    case Mcu51Target::LockBit3: {
+        const int bit = static_cast<int>(target) - static_cast<int>(Mcu51Target::LockBit1) + 1;
+        if (bit <= p_.lockBits && Charged(lockPulses_[static_cast<size_t>(bit - 1)]))
+            locks_ |= static_cast<uint8_t>(1u << (bit - 1));
+        break;
+    }
+    case Mcu51Target::OptionRegister:
+        if (p_.optionRegister && !Locked(1) && Charged(optionPulses_))
+            option_ &= data;
+        break;
+    case Mcu51Target::ConfigByte:
+        if (p_.configBytes && !Locked(1) && (address & 0xFE) == 0x80 && Charged(configPulses_[address & 1]))
+            config_[address & 1] &= data;
+        break;
+    }
+}
+
+void Mcu51Chip::Secure(int level)
+{
+    for (int bit = 1; bit <= std::min<int>(level, p_.lockBits); ++bit)
+        locks_ |= static_cast<uint8_t>(1u << (bit - 1));
+}
+
+} // namespace velora::sim

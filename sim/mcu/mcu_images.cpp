@@ -1,0 +1,340 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// Every image keeps the last value written to each of registers 0-12; a pulse is
+// the time between the rising and the falling edge of the image's programming
+// line, and what it programs is decided by the mode the registers hold when it
+// ends. Reads of the data register 9 give what the chip drives, FFh (the bus
+// pulled up) while it drives nothing; other registers read 00h.
+#include "sim/mcu/mcu_images.h"
+
+#include "sim/mcu/mcu51_registers.h"
+#include "sim/mcu/mcu_chip.h"
+#include "sim/sim_module.h"
+
+#include <array>
+
+namespace velora::sim {
+
+namespace {
+
+constexpr uint8_t kBusIdle = 0xFF;
+
+class Mcu51Image : public SimImage {
+public:
+    void Attach(SimModule& module) override { module_ = &module; }
+
+    void Write(int reg, uint8_t value) override
+    {
+        if (reg < 0 || reg >= static_cast<int>(regs_.size()))
+            return;
+        const uint8_t old = regs_[static_cast<size_t>(reg)];
+        regs_[static_cast<size_t>(reg)] = value;
+        Written(reg, old, value);
+    }
+
+    uint8_t Read(int reg) override { return reg == kMcu51DataRegister ? ReadData() : 0x00; }
+
+protected:
+    virtual void Written(int reg, uint8_t old, uint8_t value) = 0;
+    virtual uint8_t ReadData() = 0;
+
+    uint8_t Reg(int reg) const { return regs_[static_cast<size_t>(reg)]; }
+    uint8_t Data() const { return regs_[kMcu51DataRegister]; }
+
+    Mcu51Chip* Chip() const { return module_ ? dynamic_cast<Mcu51Chip*>(module_->Socket().Chip()) : nullptr; }
+    uint64_t NowNs() const { return module_ ? module_->Clock().NowNs() : 0; }
+
+    /// Follows the programming line `mask` of a register write: the rising edge
+    /// starts a pulse, the falling edge ends it. True at the end of a pulse.
+    bool PulseEnded(uint8_t old, uint8_t value, uint8_t mask)
+    {
+        const bool was = old & mask;
+        const bool is = value & mask;
+        if (!was && is)
+            pulseStartNs_ = NowNs();
+        return was && !is;
+    }
+
+    void EndPulse(Mcu51Target target, uint32_t address)
+    {
+        if (Mcu51Chip* chip = Chip())
+            chip->Pulse(target, address, Data(), pulseStartNs_, NowNs());
+    }
+
+private:
+    SimModule* module_ = nullptr;
+    std::array<uint8_t, 13> regs_{};
+    uint64_t pulseStartNs_ = 0;
+};
+
+// mcu51-opt and mcu51-eprom: address in registers 0 (low) and 1 (high), mode code
+// in register 2, register 3 bit 0 low enables the chip's output, register 4 bit 6
+// holds the chip in programming mode (RST high) and bit 7 is the pulse.
+class Mcu51ResetLineImage : public Mcu51Image {
+    using R = Mcu51ResetLineRegisters;
+
+protected:
+    uint32_t Address() const { return static_cast<uint32_t>(Reg(R::kAddressHigh)) << 8 | Reg(R::kAddressLow); }
+    bool ProgrammingMode() const { return Reg(R::kLines) & R::kLineProgrammingMode; }
+    uint8_t Mode() const { return Reg(R::kMode) & R::kModeMask; }
+    bool OutputOff() const { return Reg(R::kStrobe) & R::kStrobeOutputOff; }
+    /// True at the end of a pulse given in programming mode.
+    bool PulseEndedInProgrammingMode(int reg, uint8_t old, uint8_t value)
+    {
+        return reg == R::kLines && PulseEnded(old, value, R::kLinePulse) && ProgrammingMode();
+    }
+};
+
+class Mcu51OptionRegImage final : public Mcu51ResetLineImage {
+    using R = Mcu51OptRegisters;
+
+public:
+    const char* ClassName() const override { return kMcu51OptClass; }
+
+protected:
+    void Written(int reg, uint8_t old, uint8_t value) override
+    {
+        if (!PulseEndedInProgrammingMode(reg, old, value))
+            return;
+        switch (Mode()) {
+        case R::kModeProgramCode: EndPulse(Mcu51Target::Code, Address()); break;
+        case R::kModeProgramTable: EndPulse(Mcu51Target::EncTable, Reg(R::kAddressLow)); break;
+        case R::kModeLockBit1: EndPulse(Mcu51Target::LockBit1, 0); break;
+        case R::kModeLockBit2:
+            EndPulse(Reg(R::kStrobe) & R::kSelectLockBit2 ? Mcu51Target::LockBit2 : Mcu51Target::LockBit3, 0);
+            break;
+        case R::kModeOptionRegister: EndPulse(Mcu51Target::OptionRegister, Reg(R::kAddressLow)); break;
+        default: break;
+        }
+    }
+
+    uint8_t ReadData() override
+    {
+        const Mcu51Chip* chip = Chip();
+        if (!chip || !ProgrammingMode() || OutputOff())
+            return kBusIdle;
+        switch (Mode()) {
+        case R::kModeReadCode: return chip->ReadCode(Address());
+        case R::kModeReadSignature: return chip->ReadSignature(Reg(R::kAddressLow));
+        default: return kBusIdle;
+        }
+    }
+};
+
+class Mcu51EpromImage final : public Mcu51ResetLineImage {
+    using R = Mcu51EpromRegisters;
+
+public:
+    const char* ClassName() const override { return kMcu51EpromClass; }
+
+protected:
+    void Written(int reg, uint8_t old, uint8_t value) override
+    {
+        if (!PulseEndedInProgrammingMode(reg, old, value))
+            return;
+        switch (Mode()) {
+        case R::kModeProgramCode: EndPulse(Mcu51Target::Code, Address()); break;
+        case R::kModeLockBit: EndPulse(Mcu51Target::LockBit1, 0); break;
+        default: break;
+        }
+    }
+
+    // This part verifies in the program mode as well as in the read mode.
+    uint8_t ReadData() override
+    {
+        const Mcu51Chip* chip = Chip();
+        const int mode = Mode();
+        if (!chip || !ProgrammingMode() || OutputOff() || (mode != R::kModeReadCode && mode != R::kModeProgramCode))
+            return kBusIdle;
+        return chip->ReadCode(Address());
+    }
+};
+
+// mcu51-enc16: register 3 carries the lines: bit 5 sends register-0 writes to the
+// high address latch, the falling edge of bit 4 takes the device mode from
+// register 1 bits 7-6 (10 code, 00 table, 01 security) and register 2 bit 0 (1
+// security bit 1, 0 security bit 2), bit 2 holds the chip in reset, bit 0 enables
+// its output (programming only while it is low), bit 7 is the pulse.
+class Mcu51Enc16Image final : public Mcu51Image {
+    using R = Mcu51Enc16Registers;
+
+public:
+    const char* ClassName() const override { return kMcu51Enc16Class; }
+
+protected:
+    enum class Area { None, Code, Table, Security };
+
+    uint32_t Address() const { return static_cast<uint32_t>(high_) << 8 | low_; }
+    bool InReset() const { return Reg(R::kLines) & R::kLineReset; }
+
+    void Written(int reg, uint8_t old, uint8_t value) override
+    {
+        if (reg == R::kAddress) {
+            (Reg(R::kLines) & R::kLineHighAddress ? high_ : low_) = value;
+            return;
+        }
+        if (reg != R::kLines)
+            return;
+        if ((old & R::kLineModeStrobe) && !(value & R::kLineModeStrobe)) {
+            switch (Reg(R::kDeviceMode) >> R::kDeviceModeShift) {
+            case R::kDeviceModeCode: area_ = Area::Code; break;
+            case R::kDeviceModeTable: area_ = Area::Table; break;
+            case R::kDeviceModeSecurity: area_ = Area::Security; break;
+            default: area_ = Area::None; break;
+            }
+            securityBit1_ = Reg(R::kSecuritySelect) & R::kSelectSecurityBit1;
+        }
+        if (!PulseEnded(old, value, R::kLinePulse) || InReset() || (value & R::kLineOutputOn))
+            return;
+        switch (area_) {
+        case Area::Code: EndPulse(Mcu51Target::Code, Address()); break;
+        case Area::Table: EndPulse(Mcu51Target::EncTable, low_); break;
+        case Area::Security: EndPulse(securityBit1_ ? Mcu51Target::LockBit1 : Mcu51Target::LockBit2, 0); break;
+        case Area::None: break;
+        }
+    }
+
+    // The security byte: bit 7 security bit 1, bit 6 security bit 2.
+    uint8_t ReadData() override
+    {
+        const Mcu51Chip* chip = Chip();
+        if (!chip || InReset() || !(Reg(R::kLines) & R::kLineOutputOn) || !chip->Readable())
+            return kBusIdle;
+        switch (area_) {
+        case Area::Code: return chip->ReadCode(Address());
+        case Area::Table: return chip->ReadEncTable(low_);
+        case Area::Security: {
+            const uint8_t locks = chip->LockState();
+            return static_cast<uint8_t>((locks & 1 ? 0x80 : 0) | (locks & 2 ? 0x40 : 0));
+        }
+        case Area::None: break;
+        }
+        return kBusIdle;
+    }
+
+private:
+    uint8_t high_ = 0;
+    uint8_t low_ = 0;
+    Area area_ = Area::None;
+    bool securityBit1_ = true;
+};
+
+// mcu51-cfg: address in registers 0 and 1; register 4 holds the mode: bit 5
+// programming mode, bit 6 program (else read), bits 0-3 the area (8 code, 9
+// signature and configuration bytes, Bh lock bits, Ch table); register 5 bit 5 is
+// the pulse.
+class Mcu51ConfigImage final : public Mcu51Image {
+    using R = Mcu51CfgRegisters;
+
+public:
+    const char* ClassName() const override { return kMcu51CfgClass; }
+
+protected:
+    uint32_t Address() const { return static_cast<uint32_t>(Reg(R::kAddressHigh)) << 8 | Reg(R::kAddressLow); }
+    bool ProgrammingMode() const { return Reg(R::kMode) & R::kModeProgrammingMode; }
+    bool Programs() const { return Reg(R::kMode) & R::kModeProgram; }
+    uint8_t Area() const { return Reg(R::kMode) & R::kAreaMask; }
+
+    void Written(int reg, uint8_t old, uint8_t value) override
+    {
+        if (reg != R::kPulseLines || !PulseEnded(old, value, R::kLinePulse) || !ProgrammingMode() || !Programs())
+            return;
+        const uint8_t at = Reg(R::kAddressLow);
+        switch (Area()) {
+        case R::kAreaCode: EndPulse(Mcu51Target::Code, Address()); break;
+        case R::kAreaTable: EndPulse(Mcu51Target::EncTable, at); break;
+        case R::kAreaSignature: EndPulse(Mcu51Target::ConfigByte, at); break;
+        case R::kAreaLockBits:
+            // Lock bit n at address n.
+            if (at >= 1 && at <= 3)
+                EndPulse(static_cast<Mcu51Target>(static_cast<int>(Mcu51Target::LockBit1) + at - 1), 0);
+            break;
+        default: break;
+        }
+    }
+
+    uint8_t ReadData() override
+    {
+        const Mcu51Chip* chip = Chip();
+        if (!chip || !ProgrammingMode() || Programs())
+            return kBusIdle;
+        switch (Area()) {
+        case R::kAreaCode: return chip->ReadCode(Address());
+        case R::kAreaSignature: return chip->ReadSignature(Reg(R::kAddressLow));
+        case R::kAreaLockBits: return chip->LockState();
+        default: return kBusIdle;
+        }
+    }
+};
+
+// mcu51-ctr: register 0 holds the mode code (00h keeps the chip's address counter
+// at 0), every change of register 1 bit 0 steps the counter, register 2 bit 3 is
+// the pulse and register 4 bit 2 holds the chip in reset.
+class Mcu51CounterImage final : public Mcu51Image {
+    using R = Mcu51CtrRegisters;
+
+public:
+    const char* ClassName() const override { return kMcu51CtrClass; }
+
+protected:
+    bool InReset() const { return Reg(R::kResetLines) & R::kLineReset; }
+
+    void Written(int reg, uint8_t old, uint8_t value) override
+    {
+        Mcu51Chip* chip = Chip();
+        if (reg == R::kMode && value == R::kModeHoldCounter && chip) {
+            chip->ResetAddressCounter();
+        } else if (reg == R::kAddressClock && ((old ^ value) & R::kLineAddressClock) && chip) {
+            if (Reg(R::kMode) == R::kModeHoldCounter)
+                chip->ResetAddressCounter();
+            else
+                chip->ClockAddressCounter();
+        } else if (reg == R::kPulseLines && PulseEnded(old, value, R::kLinePulse) && !InReset() && chip) {
+            const uint32_t address = chip->AddressCounter();
+            switch (Reg(R::kMode)) {
+            case R::kModeProgramCode: EndPulse(Mcu51Target::Code, address); break;
+            case R::kModeProgramTable: EndPulse(Mcu51Target::EncTable, address); break;
+            case R::kModeLockBit1: EndPulse(Mcu51Target::LockBit1, 0); break;
+            case R::kModeLockBit2: EndPulse(Mcu51Target::LockBit2, 0); break;
+            default: break;
+            }
+        }
+    }
+
+    uint8_t ReadData() override
+    {
+        const Mcu51Chip* chip = Chip();
+        if (!chip || InReset() || Reg(R::kMode) != R::kModeReadCode)
+            return kBusIdle;
+        return chip->ReadCode(chip->AddressCounter());
+    }
+};
+
+} // namespace
+
+std::unique_ptr<SimImage> CreateMcu51OptionRegImage(std::span<const uint8_t>)
+{
+    return std::make_unique<Mcu51OptionRegImage>();
+}
+
+std::unique_ptr<SimImage> CreateMcu51EpromImage(std::span<const uint8_t>)
+{
+    return std::make_unique<Mcu51EpromImage>();
+}
+
+std::unique_ptr<SimImage> CreateMcu51Enc16Image(std::span<const uint8_t>)
+{
+    return std::make_unique<Mcu51Enc16Image>();
+}
+
+std::unique_ptr<SimImage> CreateMcu51ConfigImage(std::span<const uint8_t>)
+{
+    return std::make_unique<Mcu51ConfigImage>();
+}
+
+std::unique_ptr<SimImage> CreateMcu51CounterImage(std::span<const uint8_t>)
+{
+    return std::make_unique<Mcu51CounterImage>();
+}
+
+} // namespace velora::sim

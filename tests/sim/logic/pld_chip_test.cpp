@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The serial-row PLD chip models on their own, driven line by line: cells move
+// only from 1 to 0 until erased, a pulse changes cells only at a level inside the
+// programming window and for long enough, and nothing answers outside edit mode.
+#include "sim/logic/pld_chips.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace velora::sim {
+namespace {
+
+class FakeView final : public ChipView {
+public:
+    int32_t Millivolts(int pin) const override
+    {
+        const auto it = mv.find(pin);
+        return it == mv.end() ? 0 : it->second;
+    }
+    bool Level(int pin) const override { return Millivolts(pin) >= 1400; }
+    int32_t SupplyMillivolts() const override { return vcc; }
+    int32_t RailMillivolts(int) const override { return 0; }
+    uint64_t NowNs() const override { return 0; }
+
+    std::map<int, int32_t> mv;
+    int32_t vcc = 5000;
+};
+
+class RowChip : public ::testing::Test {
+protected:
+    RowChip() : chip(MakeGal16V8({0, 2, 0, 0xA1})) { Edit(12000); }
+
+    void Edit(int32_t mv)
+    {
+        view.mv[2] = mv;
+        chip->Sense(view);
+    }
+    void Set(uint8_t mode, uint8_t serial, uint8_t strobe, uint8_t control)
+    {
+        lines = {mode, serial, strobe, control};
+        chip->Lines(lines, now);
+    }
+    void Clock(int bit)
+    {
+        const uint8_t d = bit ? 2 : 0;
+        Set(lines.mode, d, lines.strobe, lines.control);
+        Set(lines.mode, d | 1, lines.strobe, lines.control);
+        Set(lines.mode, 0, lines.strobe, lines.control);
+    }
+    /// Shifts a 64-bit row of `bit` into row `address` and pulses for `ms`.
+    void ProgramRow(int address, int bit, int32_t mv, uint64_t ms)
+    {
+        Set(static_cast<uint8_t>(address), 0, 5, 1);
+        for (int j = 0; j < 64; ++j)
+            Clock(j % 2 ? bit : 1);
+        Edit(mv);
+        Set(lines.mode, 0, 7, 5);
+        now += ms * 1'000'000;
+        Set(lines.mode, 0, 7, 1);
+        Set(lines.mode, 0, 5, 1);
+        Edit(12000);
+    }
+    int Zeros(int address) const
+    {
+        int n = 0;
+        for (const uint8_t c : chip->Row(address))
+            n += c == 0;
+        return n;
+    }
+
+    std::unique_ptr<RowAddressedGal> chip;
+    FakeView view;
+    PldLines lines{};
+    uint64_t now = 0;
+};
+
+TEST_F(RowChip, CellsProgramOnlyFromOneToZeroUntilErased)
+{
+    ProgramRow(3, 0, 16000, 11);
+    EXPECT_EQ(Zeros(3), 32);
+    ProgramRow(3, 1, 16000, 11); // ones leave programmed cells as they are
+    EXPECT_EQ(Zeros(3), 32);
+    ASSERT_EQ(chip->Pulses().size(), 2u);
+    EXPECT_TRUE(chip->Pulses()[0].effective);
+
+    Edit(16000);
+    Set(63, 2, 7, 5); // bulk erase
+    now += 131'000'000;
+    Set(63, 2, 7, 1);
+    EXPECT_TRUE(chip->Blank());
+    EXPECT_EQ(chip->Pulses().back().kind, PldPulseKind::Erase);
+}
+
+TEST_F(RowChip, APulseOutsideTheWindowOrTooShortChangesNothing)
+{
+    ProgramRow(4, 0, 11500, 11); // below the programming window
+    ProgramRow(4, 0, 16000, 0);  // far too short
+    EXPECT_EQ(Zeros(4), 0);
+    ASSERT_EQ(chip->Pulses().size(), 2u);
+    EXPECT_FALSE(chip->Pulses()[0].effective);
+    EXPECT_EQ(chip->Pulses()[0].editMv, 11500);
+    EXPECT_FALSE(chip->Pulses()[1].effective);
+}
+
+TEST_F(RowChip, TheSignatureRowReadsOutAndNothingAnswersOutsideEditMode)
+{
+    Set(58, 0, 4, 1); // load row 58
+    Set(58, 0, 5, 1);
+    int value = 0;
+    for (int i = 8; i < 16; ++i) { // signature byte 1 (algorithm code 2)
+        if (i == 8)
+            for (int k = 0; k < 8; ++k)
+                Clock(0);
+        value |= chip->DataOut() << (i - 8);
+        Clock(0);
+    }
+    EXPECT_EQ(value, 2);
+
+    Edit(5000);
+    EXPECT_EQ(chip->DataOut(), 0);
+    ProgramRow(5, 0, 5000, 11);
+    EXPECT_EQ(Zeros(5), 0);
+}
+
+TEST(IdByteChip, The20V8TypeShowsItsByteAtTheIdLevelOnPin2)
+{
+    auto chip = MakePld20V8IdByte(0x40);
+    FakeView view;
+    view.mv[2] = 9200;
+    chip->Sense(view);
+    EXPECT_EQ(chip->DataOut(), 0x40);
+    view.mv[2] = 5000;
+    chip->Sense(view);
+    EXPECT_EQ(chip->DataOut(), 0x00);
+    EXPECT_LT(chip->MaxMillivolts(2), 12000); // a programming level there harms it
+}
+
+} // namespace
+} // namespace velora::sim
