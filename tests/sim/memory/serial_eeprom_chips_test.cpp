@@ -4,6 +4,8 @@
 // make of starts, stops, bytes and selects, and the line rules of the engines.
 #include "sim/memory/serial_eeprom_chips.h"
 
+#include "support/fake_chip_view.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -13,21 +15,7 @@
 namespace velora::sim {
 namespace {
 
-class FakeView final : public ChipView {
-public:
-    int32_t Millivolts(int pin) const override
-    {
-        const auto it = mv.find(pin);
-        return it == mv.end() ? 0 : it->second;
-    }
-    bool Level(int pin) const override { return Millivolts(pin) >= 1400; }
-    int32_t SupplyMillivolts() const override { return vcc; }
-    int32_t RailMillivolts(int) const override { return 0; }
-    uint64_t NowNs() const override { return 0; }
-
-    std::map<int, int32_t> mv;
-    int32_t vcc = 5000;
-};
+using FakeView = test::FakeChipView;
 
 // A two-wire master as the program's modules use the engine.
 class TwoWireBench {
