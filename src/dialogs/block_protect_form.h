@@ -55,17 +55,30 @@ private:
 };
 
 /// The three windows by name: they differ only in their device and names.
+/// Each one's ShowModal is its line in the main window's list of option forms.
 class TOpt25xxx final : public BlockProtectForm {
 public:
     explicit TOpt25xxx(QWidget* parent = nullptr);
+    static void ShowModal(QWidget* mainWindow)
+    {
+        BlockProtectForm::ShowModal(BlockProtectDevice::Spi25xxx, mainWindow);
+    }
 };
 class TOpt24Fxxx final : public BlockProtectForm {
 public:
     explicit TOpt24Fxxx(QWidget* parent = nullptr);
+    static void ShowModal(QWidget* mainWindow)
+    {
+        BlockProtectForm::ShowModal(BlockProtectDevice::TwoWire24Fxxx, mainWindow);
+    }
 };
 class TOpt24xxx final : public BlockProtectForm {
 public:
     explicit TOpt24xxx(QWidget* parent = nullptr);
+    static void ShowModal(QWidget* mainWindow)
+    {
+        BlockProtectForm::ShowModal(BlockProtectDevice::TwoWire24xxx, mainWindow);
+    }
 };
 
 } // namespace velora

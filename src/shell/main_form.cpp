@@ -10,6 +10,7 @@
 // through a window pass and are judged at the widget.
 #include "shell/main_form.h"
 
+#include "algorithms/memory/serial_eeprom.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
 #include "chiptest/ic_test_form.h"
@@ -19,7 +20,9 @@
 #include "core/log.h"
 #include "core/product.h"
 #include "device/device_record.h"
+#include "device/encryption_state.h"
 #include "device/library.h"
+#include "device/pal_type_state.h"
 #include "device/select/select_form.h"
 #include "dialogs/block_protect_form.h"
 #include "dialogs/editbit_form.h"
@@ -594,28 +597,33 @@ void TForm1::RefreshInfoPanel()
     }
 }
 
-void TForm1::ShowOptionDialog(OptionDialog dialog)
-{
-    // Each family's option dialog adds its line here.
-    switch (dialog) {
-    case OptionDialog::PalType:
-        TOptRal::ShowModal(this);
-        return;
-    case OptionDialog::BlockProtect25xxx:
-        BlockProtectForm::ShowModal(BlockProtectDevice::Spi25xxx, this);
-        return;
-    case OptionDialog::BlockProtect24Fxxx:
-        BlockProtectForm::ShowModal(BlockProtectDevice::TwoWire24Fxxx, this);
-        return;
-    case OptionDialog::BlockProtect24xxx:
-        BlockProtectForm::ShowModal(BlockProtectDevice::TwoWire24xxx, this);
-        return;
-    }
-}
+namespace {
 
-void TForm1::OpenEncryptionDialog()
+// The option dialogs that family option entries open, by form name: a family
+// with a dialog of its own adds its line.
+struct OptionForm {
+    const char* Name;
+    void (*Show)(QWidget* mainWindow);
+};
+
+const OptionForm kOptionForms[] = {
+    {kOptRalForm, &TOptRal::ShowModal},
+    {kEncryptionForm, &RunEncryptionDialog},
+    {kOpt25xxxForm, &TOpt25xxx::ShowModal},
+    {kOpt24FxxxForm, &TOpt24Fxxx::ShowModal},
+    {kOpt24xxxForm, &TOpt24xxx::ShowModal},
+};
+
+} // namespace
+
+void TForm1::ShowOptionDialog(std::string_view form)
 {
-    RunEncryptionDialog(this);
+    for (const OptionForm& f : kOptionForms) {
+        if (form == f.Name) {
+            f.Show(this);
+            return;
+        }
+    }
 }
 
 void TForm1::ShowCounters(int total, int success, int failure)

@@ -23,7 +23,7 @@ protected:
     /// The Option command with `user` acting in the dialog it opens.
     void InDialog(BlockProtectDevice device, const std::function<void(BlockProtectDialog&)>& user)
     {
-        window.onOptionDialog = [&](OptionDialog) {
+        window.onOptionDialog = [&](const std::string&) {
             BlockProtectDialog dialog(device);
             user(dialog);
         };
@@ -43,15 +43,15 @@ struct DialogCase {
     const char* Label;
     const char* Name;
     BlockProtectDevice Device;
-    OptionDialog Opened;
+    const char* Opened;
     const char* RegisterLine; // after protecting the upper quarter; null: none
 };
 
 // clang-format off
 const DialogCase kDialogs[] = {
-    {"Opt25xxx",   "25C040",  BlockProtectDevice::Spi25xxx,      OptionDialog::BlockProtect25xxx,  " Status Register : 04"},
-    {"Opt24Fxxx",  "X24F016", BlockProtectDevice::TwoWire24Fxxx, OptionDialog::BlockProtect24Fxxx, " Protect Register : 08"},
-    {"Opt24xxx",   "X24165",  BlockProtectDevice::TwoWire24xxx,  OptionDialog::BlockProtect24xxx,  nullptr},
+    {"Opt25xxx",   "25C040",  BlockProtectDevice::Spi25xxx,      kOpt25xxxForm, " Status Register : 04"},
+    {"Opt24Fxxx",  "X24F016", BlockProtectDevice::TwoWire24Fxxx, kOpt24FxxxForm, " Protect Register : 08"},
+    {"Opt24xxx",   "X24165",  BlockProtectDevice::TwoWire24xxx,  kOpt24xxxForm, nullptr},
 };
 // clang-format on
 

@@ -15,7 +15,9 @@
 // The 11.5 V goes off before Vcc on every way out of the identification check,
 // the failed address phase included: a chip left with 11.5 V on a pin and no
 // supply is driven outside its rating.
+#include "algorithms/common/frame.h"
 #include "algorithms/memory/serial_eeprom.h"
+#include "algorithms/memory/serial_eeprom_registers.h"
 #include "algorithms/memory/serial_engine.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
@@ -30,14 +32,7 @@ namespace velora {
 
 namespace {
 
-// Registers of the "at17" image.
-constexpr int RegAt17Mode = 0;     // 0 powered, 1 power-down, 1/3 polarity write, 4 polarity sense
-constexpr int RegAt17Lines = 3;    // line control
-constexpr int RegAt17DataMode = 4; // data-line mode
-constexpr int RegAt17Page = 6;     // byte received / page data sent
-constexpr int RegAt17Send = 7;     // address-phase byte / data level under direct control
-constexpr int RegAt17Clocks = 8;   // clocks to run
-constexpr int RegAt17Status = 9;   // bit 1 busy, bit 0 data line
+using Reg = At17Registers;
 
 constexpr int kLinesDirect = 0x0A;
 constexpr int kLinesEngine = 0x0C;
@@ -61,42 +56,42 @@ constexpr int kOff = 0;
 
 void WaitEngine()
 {
-    WaitSerialEngine(RegAt17Status);
+    WaitSerialEngine(Reg::Status);
 }
 
 void At17CxxxStart()
 {
-    WriteReg(RegAt17Send, 0xFF);
-    WriteReg(RegAt17Lines, kLinesDirect);
-    WriteReg(RegAt17Send, 0x00);
-    WriteReg(RegAt17Lines, kLinesEngine);
+    WriteReg(Reg::Send, 0xFF);
+    WriteReg(Reg::LineControl, kLinesDirect);
+    WriteReg(Reg::Send, 0x00);
+    WriteReg(Reg::LineControl, kLinesEngine);
 }
 
 void At17CxxxStop()
 {
-    WriteReg(RegAt17Send, 0x00);
-    WriteReg(RegAt17Lines, kLinesDirect);
-    WriteReg(RegAt17Send, 0xFF);
-    WriteReg(RegAt17Lines, kLinesEngine);
-    WriteReg(RegAt17Send, 0x00);
+    WriteReg(Reg::Send, 0x00);
+    WriteReg(Reg::LineControl, kLinesDirect);
+    WriteReg(Reg::Send, 0xFF);
+    WriteReg(Reg::LineControl, kLinesEngine);
+    WriteReg(Reg::Send, 0x00);
 }
 
 // The acknowledge is sampled before its clock: 1 when the chip pulls data low.
 int At17CxxxAcknowledge()
 {
-    WriteReg(RegAt17DataMode, kRelease);
-    const bool good = (ReadReg(RegAt17Status) & 1) == 0;
-    WriteReg(RegAt17Clocks, 1);
+    WriteReg(Reg::DataMode, kRelease);
+    const bool good = (ReadReg(Reg::Status) & 1) == 0;
+    WriteReg(Reg::Clocks, 1);
     WaitEngine();
-    WriteReg(RegAt17DataMode, kDrive);
+    WriteReg(Reg::DataMode, kDrive);
     return good && !Link.LinkLost ? 1 : -1;
 }
 
 int At17CxxxSend(int reg, uint32_t value)
 {
-    WriteReg(RegAt17DataMode, kDrive);
+    WriteReg(Reg::DataMode, kDrive);
     WriteReg(reg, static_cast<int>(value & 0xFF));
-    WriteReg(RegAt17Clocks, 8);
+    WriteReg(Reg::Clocks, 8);
     WaitEngine();
     return At17CxxxAcknowledge();
 }
@@ -104,71 +99,78 @@ int At17CxxxSend(int reg, uint32_t value)
 // Eight clocks in, then the programmer's acknowledge.
 void At17CxxxReceive()
 {
-    WriteReg(RegAt17Clocks, 8);
+    WriteReg(Reg::Clocks, 8);
     WaitEngine();
-    Step.ChipData = ReadReg(RegAt17Page);
-    WriteReg(RegAt17DataMode, kDrive);
-    WriteReg(RegAt17Clocks, 1);
+    Step.ChipData = ReadReg(Reg::Page);
+    WriteReg(Reg::DataMode, kDrive);
+    WriteReg(Reg::Clocks, 1);
     WaitEngine();
-    WriteReg(RegAt17DataMode, kRelease);
+    WriteReg(Reg::DataMode, kRelease);
 }
 
 int At17CxxxSendAddress(uint32_t a)
 {
-    if (At17CxxxSend(RegAt17Send, kWriteSelect) != 1)
+    if (At17CxxxSend(Reg::Send, kWriteSelect) != 1)
         return -1;
-    if (Device.Variant == 1 && At17CxxxSend(RegAt17Send, a >> 16) != 1)
+    if (Device.Variant == 1 && At17CxxxSend(Reg::Send, a >> 16) != 1)
         return -1;
-    if (At17CxxxSend(RegAt17Send, a >> 8) != 1)
+    if (At17CxxxSend(Reg::Send, a >> 8) != 1)
         return -1;
-    return At17CxxxSend(RegAt17Send, a);
+    return At17CxxxSend(Reg::Send, a);
 }
 
-void At17CxxxPowerUp(int mode)
+// Socket pin 24 takes the identification voltage, or 22 on an adapter.
+int At17CxxxIdVoltagePin()
 {
-    SerialEeprom.IdVoltagePin = Device.AdapterCode == 0 ? 24 : 22;
-    SerialEeprom.PageSize = Device.PageSize;
-    SerialEeprom.Vcc = mode == ModeProgram ? Device.Vccp / 10 : Step.StepVcc;
-    PrepareSocket(1, SerialEeprom.Vcc);
+    return Device.AdapterCode == 0 ? 24 : 22;
+}
+
+// Powers up for `mode`; the scope powers down again and resets the programmer.
+auto At17CxxxPower(int mode)
+{
+    const int vcc = ModeVcc(mode);
+    PrepareSocket(1, vcc);
     SetVoltages(0, 0, 0, 0);
     ConnectGround(kOn);
     Link.DelayMsOp(100);
-    WriteReg(RegAt17DataMode, kIdle);
-    WriteReg(RegAt17Lines, kLinesAddress);
-    WriteReg(RegAt17Mode, 0);
-    SwitchVcc(kOn, SerialEeprom.Vcc);
-    WriteReg(RegAt17DataMode, kAwake);
+    WriteReg(Reg::DataMode, kIdle);
+    WriteReg(Reg::LineControl, kLinesAddress);
+    WriteReg(Reg::ModeLines, 0);
+    SwitchVcc(kOn, vcc);
+    WriteReg(Reg::DataMode, kAwake);
     Link.DelayMsOp(1);
-}
-
-void At17CxxxPowerDown()
-{
-    WriteReg(RegAt17Mode, 1);
-    WriteReg(RegAt17DataMode, kIdle);
-    SwitchVcc(kOff, SerialEeprom.Vcc);
-    ResetProgrammer();
+    return PowerScope(
+        [](int switchedVcc) {
+            WriteReg(Reg::ModeLines, 1);
+            WriteReg(Reg::DataMode, kIdle);
+            SwitchVcc(kOff, switchedVcc);
+            ResetProgrammer();
+        },
+        vcc);
 }
 
 int At17CxxxCheckId()
 {
-    At17CxxxPowerUp(ModeProgram);
-    WriteReg(RegAt17DataMode, kDrive);
-    SwitchSupply(kIdSupply, SerialEeprom.IdVoltagePin, kOn, kIdLevel);
+    const int idPin = At17CxxxIdVoltagePin();
+    auto power = At17CxxxPower(ModeProgram);
+    WriteReg(Reg::DataMode, kDrive);
+    SwitchSupply(kIdSupply, idPin, kOn, kIdLevel);
     int manufacturer = 0;
     int device = 0;
     At17CxxxStart();
     if (At17CxxxSendAddress(kIdAddress) == 1) {
         At17CxxxStart();
-        At17CxxxSend(RegAt17Send, kReadSelect);
-        WriteReg(RegAt17DataMode, kRelease);
+        At17CxxxSend(Reg::Send, kReadSelect);
+        WriteReg(Reg::DataMode, kRelease);
         At17CxxxReceive();
         manufacturer = Step.ChipData;
         At17CxxxReceive();
         device = Step.ChipData;
         At17CxxxStop();
     }
-    SwitchSupply(kIdSupply, SerialEeprom.IdVoltagePin, kOff, 0);
-    At17CxxxPowerDown();
+    // Off before Vcc, on the failed address phase too.
+    SwitchSupply(kIdSupply, idPin, kOff, 0);
+    power.Down();
     if (!Link.LinkLost && manufacturer == Device.ManufacturerCode && device == Device.DeviceCode)
         return 1;
     LogMessage(" Invalid device ID.");
@@ -179,53 +181,45 @@ int At17CxxxRun(int mode)
 {
     if (At17CxxxCheckId() != 1)
         return -1;
-    At17CxxxPowerUp(ModeRead);
-    WriteReg(RegAt17DataMode, kDrive);
+    const auto power = At17CxxxPower(ModeRead);
+    WriteReg(Reg::DataMode, kDrive);
     At17CxxxStart();
-    if (At17CxxxSendAddress(Config.ChipStart) != 1) {
-        At17CxxxPowerDown();
+    if (At17CxxxSendAddress(Config.ChipStart) != 1)
         return -1;
-    }
     At17CxxxStart();
-    At17CxxxSend(RegAt17Send, kReadSelect);
-    WriteReg(RegAt17DataMode, kRelease);
-    const int result = ForEachSerialAddress([mode](uint32_t) {
-        At17CxxxReceive();
-        if (StepByte(mode) == -1)
-            return -1;
-        return SerialPageMoved(mode) ? 1 : -1;
-    });
+    At17CxxxSend(Reg::Send, kReadSelect);
+    WriteReg(Reg::DataMode, kRelease);
+    const int result = ReadPass(mode, [](uint32_t, bool) { At17CxxxReceive(); });
+    // A break or a failure powers down without the stop condition.
     if (result == 1)
         At17CxxxStop();
-    At17CxxxPowerDown();
     return result;
 }
 
 int At17CxxxProgram()
 {
-    if (!SerialPageSizeUsable(Device.PageSize) || At17CxxxCheckId() != 1)
+    const int page = Device.PageSize;
+    if (!SerialPageSizeUsable(page) || At17CxxxCheckId() != 1)
         return -1;
-    At17CxxxPowerUp(ModeProgram);
-    WriteReg(RegAt17DataMode, kDrive);
-    const int result = ForEachSerialPage(SerialEeprom.PageSize, [](uint32_t a, uint32_t n) {
+    const auto power = At17CxxxPower(ModeProgram);
+    WriteReg(Reg::DataMode, kDrive);
+    return ForEachSerialPage(page, [](uint32_t a, uint32_t n) {
         At17CxxxStart();
         if (At17CxxxSendAddress(a) != 1)
             return -1;
-        WriteReg(RegAt17Lines, kLinesPageData);
+        WriteReg(Reg::LineControl, kLinesPageData);
         for (uint32_t i = 0; i < n; ++i) {
             Step.BufferData = SerialWindowByte(i);
-            if (At17CxxxSend(RegAt17Page, static_cast<uint32_t>(Step.BufferData)) != 1)
+            if (At17CxxxSend(Reg::Page, static_cast<uint32_t>(Step.BufferData)) != 1)
                 return -1;
         }
-        WriteReg(RegAt17Lines, kLinesAddress);
+        WriteReg(Reg::LineControl, kLinesAddress);
         At17CxxxStop();
         Link.DelayPulseUsOp(static_cast<uint32_t>(Device.PulseWidth));
         // The page is consecutive window bytes; the index moves by the split step.
         Step.BufferIndex += n * static_cast<uint32_t>(Step.AddressStep);
-        return SerialPageMoved(ModeProgram) ? 1 : -1;
+        return MovePageWhenUsedUp(ModeProgram) ? 1 : -1;
     });
-    At17CxxxPowerDown();
-    return result;
 }
 
 } // namespace
@@ -234,15 +228,16 @@ int At17CxxxReadResetPolarity()
 {
     if (At17CxxxCheckId() != 1)
         return -1;
-    At17CxxxPowerUp(ModeRead);
-    WriteReg(RegAt17Mode, 4);
-    WriteReg(RegControl, CtlBiasOn | CtlBiasPullDown);
-    const int towardLow = ReadReg(RegAt17Status) & 1;
-    WriteReg(RegControl, CtlBiasOn);
-    const int towardHigh = ReadReg(RegAt17Status) & 1;
-    // A pin the chip holds reads the same under either bias: active low.
-    SerialEeprom.At17CxxxResetPolarity = towardLow == towardHigh ? 1 : 0;
-    At17CxxxPowerDown();
+    {
+        const auto power = At17CxxxPower(ModeRead);
+        WriteReg(Reg::ModeLines, 4);
+        WriteReg(RegControl, CtlBiasOn | CtlBiasPullDown);
+        const int towardLow = ReadReg(Reg::Status) & 1;
+        WriteReg(RegControl, CtlBiasOn);
+        const int towardHigh = ReadReg(Reg::Status) & 1;
+        // A pin the chip holds reads the same under either bias: active low.
+        SerialEeprom.At17CxxxResetPolarity = towardLow == towardHigh ? 1 : 0;
+    }
     return Link.LinkLost ? -1 : 1;
 }
 
@@ -250,16 +245,18 @@ int At17CxxxProgramResetPolarity()
 {
     if (At17CxxxCheckId() != 1)
         return -1;
-    At17CxxxPowerUp(ModeProgram);
-    WriteReg(RegAt17DataMode, kDrive);
-    WriteReg(RegAt17Mode, SerialEeprom.At17CxxxResetPolarity == 0 ? 1 : 3);
-    At17CxxxStart();
-    int result = At17CxxxSendAddress(kPolarityPinAddress);
-    if (result == 1)
-        result = At17CxxxSend(RegAt17Send, 0xFF);
-    At17CxxxStop();
-    Link.DelayPulseUsOp(static_cast<uint32_t>(Device.PulseWidth));
-    At17CxxxPowerDown();
+    int result = -1;
+    {
+        const auto power = At17CxxxPower(ModeProgram);
+        WriteReg(Reg::DataMode, kDrive);
+        WriteReg(Reg::ModeLines, SerialEeprom.At17CxxxResetPolarity == 0 ? 1 : 3);
+        At17CxxxStart();
+        result = At17CxxxSendAddress(kPolarityPinAddress);
+        if (result == 1)
+            result = At17CxxxSend(Reg::Send, 0xFF);
+        At17CxxxStop();
+        Link.DelayPulseUsOp(static_cast<uint32_t>(Device.PulseWidth));
+    }
     return Link.LinkLost ? -1 : result;
 }
 
@@ -267,17 +264,19 @@ int At17CxxxReadResetPolarityBytes()
 {
     if (At17CxxxCheckId() != 1)
         return -1;
-    At17CxxxPowerUp(ModeRead);
-    WriteReg(RegAt17DataMode, kDrive);
-    At17CxxxStart();
-    At17CxxxSendAddress(kPolarityBytesAddress);
-    At17CxxxStart();
-    At17CxxxSend(RegAt17Send, kReadSelect);
-    WriteReg(RegAt17DataMode, kRelease);
-    for (int i = 0; i < 4; ++i)
-        At17CxxxReceive();
-    SerialEeprom.At17CxxxResetPolarity = Step.ChipData == 0xFF ? 0 : 1;
-    At17CxxxPowerDown();
+    {
+        const auto power = At17CxxxPower(ModeRead);
+        WriteReg(Reg::DataMode, kDrive);
+        At17CxxxStart();
+        At17CxxxSendAddress(kPolarityBytesAddress);
+        At17CxxxStart();
+        At17CxxxSend(Reg::Send, kReadSelect);
+        WriteReg(Reg::DataMode, kRelease);
+        for (int i = 0; i < 4; ++i)
+            At17CxxxReceive();
+        SerialEeprom.At17CxxxResetPolarity = Step.ChipData == 0xFF ? 0 : 1;
+        // The power-down comes without a stop condition.
+    }
     return Link.LinkLost ? -1 : 1;
 }
 
@@ -286,22 +285,34 @@ int At17CxxxProgramResetPolarityBytes()
     Step.BufferData = SerialEeprom.At17CxxxResetPolarity == 0 ? 0x00 : 0xFF;
     if (At17CxxxCheckId() != 1)
         return -1;
-    At17CxxxPowerUp(ModeProgram);
-    WriteReg(RegAt17DataMode, kDrive);
-    At17CxxxStart();
-    int result = At17CxxxSendAddress(kPolarityBytesAddress);
-    WriteReg(RegAt17Lines, kLinesPageData);
-    for (int i = 0; i < 4 && result == 1; ++i)
-        result = At17CxxxSend(RegAt17Page, static_cast<uint32_t>(Step.BufferData));
-    WriteReg(RegAt17Lines, kLinesAddress);
-    At17CxxxStop();
-    Link.DelayPulseUsOp(static_cast<uint32_t>(Device.PulseWidth));
-    At17CxxxPowerDown();
+    int result = -1;
+    {
+        const auto power = At17CxxxPower(ModeProgram);
+        WriteReg(Reg::DataMode, kDrive);
+        At17CxxxStart();
+        result = At17CxxxSendAddress(kPolarityBytesAddress);
+        WriteReg(Reg::LineControl, kLinesPageData);
+        for (int i = 0; i < 4 && result == 1; ++i)
+            result = At17CxxxSend(Reg::Page, static_cast<uint32_t>(Step.BufferData));
+        WriteReg(Reg::LineControl, kLinesAddress);
+        At17CxxxStop();
+        Link.DelayPulseUsOp(static_cast<uint32_t>(Device.PulseWidth));
+    }
     return Link.LinkLost ? -1 : result;
 }
 
 // Registered without its option entry: the RESET polarity dialog comes with the
 // configuration PROMs.
-const FamilyModule At17CxxxModule = {"At17Cxxx", At17CxxxRun, At17CxxxProgram, nullptr, nullptr, nullptr, nullptr};
+const FamilyModule At17CxxxModule = {
+    .Tag = "At17Cxxx",
+    .Run = At17CxxxRun,
+    .Program = At17CxxxProgram,
+    .Erase = nullptr,
+    .Secure = nullptr,
+    .OptionName = nullptr,
+    .Option = nullptr,
+    .ProgramEncryption = nullptr,
+    .ResetState = ResetPrivateState<SerialEeprom>,
+};
 
 } // namespace velora

@@ -16,7 +16,9 @@
 // A read pass stops each instruction at ChipEnd, so a range that ends inside a
 // page neither stores past the range nor compares bytes outside it. A program
 // pass that starts inside a page writes a short first page up to the boundary.
+#include "algorithms/common/frame.h"
 #include "algorithms/memory/serial_eeprom.h"
+#include "algorithms/memory/serial_eeprom_registers.h"
 #include "algorithms/memory/serial_engine.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
@@ -34,12 +36,7 @@ namespace velora {
 
 namespace {
 
-// Registers of the "spi" image.
-constexpr int RegSpiSelect = 0; // bit 0 select (low active), bits 1-2 control lines
-constexpr int RegSpiLines = 3;
-constexpr int RegSpiPower = 4;  // 1 while the device is powered
-constexpr int RegSpiShift = 6;  // byte shifted out / in
-constexpr int RegSpiEngine = 7; // 8 runs eight clocks / bit 1 busy, bit 0 data out
+using Reg = SpiRegisters;
 
 constexpr int kIdle = 0x07;
 constexpr int kSelected = 0x06;
@@ -59,17 +56,17 @@ constexpr int kOff = 0;
 
 void Send(uint32_t value)
 {
-    WriteReg(RegSpiShift, static_cast<int>(value & 0xFF));
-    WriteReg(RegSpiEngine, 8);
-    WaitSerialEngine(RegSpiEngine);
+    WriteReg(Reg::Shift, static_cast<int>(value & 0xFF));
+    WriteReg(Reg::Engine, 8);
+    WaitSerialEngine(Reg::Engine);
 }
 
 // The engine shifts in while it shifts out.
 void Receive()
 {
-    WriteReg(RegSpiEngine, 8);
-    WaitSerialEngine(RegSpiEngine);
-    Step.ChipData = ReadReg(RegSpiShift);
+    WriteReg(Reg::Engine, 8);
+    WaitSerialEngine(Reg::Engine);
+    Step.ChipData = ReadReg(Reg::Shift);
 }
 
 void Eeprom25xxxHeader(uint32_t a, int op)
@@ -83,36 +80,36 @@ void Eeprom25xxxHeader(uint32_t a, int op)
     Send(a);
 }
 
-void Eeprom25xxxPowerUp(int mode)
+// Powers up for `mode`; the scope powers down again and resets the programmer.
+auto Eeprom25xxxPower(int mode)
 {
-    SerialEeprom.PageSize = Device.PageSize;
+    const int vcc = ModeVcc(mode);
     Step.ProgressInterval = 16;
-    SerialEeprom.Vcc = mode == ModeProgram ? Device.Vccp / 10 : Step.StepVcc;
-    PrepareSocket(0, SerialEeprom.Vcc);
+    PrepareSocket(0, vcc);
     SetVoltages(0, 0, 0, 0);
     ConnectGround(kOn);
     Link.DelayMsOp(100);
-    WriteReg(RegSpiSelect, kIdle);
-    WriteReg(RegSpiLines, 0x0C);
-    SwitchVcc(kOn, SerialEeprom.Vcc);
-    WriteReg(RegSpiPower, 1);
+    WriteReg(Reg::Select, kIdle);
+    WriteReg(Reg::Lines, 0x0C);
+    SwitchVcc(kOn, vcc);
+    WriteReg(Reg::Power, 1);
     Link.DelayMsOp(100);
-}
-
-void Eeprom25xxxPowerDown()
-{
-    WriteReg(RegSpiSelect, kIdle);
-    WriteReg(RegSpiPower, 0);
-    SwitchVcc(kOff, SerialEeprom.Vcc);
-    ConnectGround(kOff);
-    ResetProgrammer();
+    return PowerScope(
+        [](int switchedVcc) {
+            WriteReg(Reg::Select, kIdle);
+            WriteReg(Reg::Power, 0);
+            SwitchVcc(kOff, switchedVcc);
+            ConnectGround(kOff);
+            ResetProgrammer();
+        },
+        vcc);
 }
 
 void Eeprom25xxxWriteEnable()
 {
-    WriteReg(RegSpiSelect, kSelected);
+    WriteReg(Reg::Select, kSelected);
     Send(OpWriteEnable);
-    WriteReg(RegSpiSelect, kIdle);
+    WriteReg(Reg::Select, kIdle);
 }
 
 // The end of a write: a fixed wait, the status read until bit 0 clears (the
@@ -125,7 +122,7 @@ int Eeprom25xxxWaitWrite()
         Link.DelayPulseUsOp(static_cast<uint32_t>(Device.PulseWidth));
         return Link.LinkLost ? -1 : 1;
     }
-    WriteReg(RegSpiSelect, kSelected);
+    WriteReg(Reg::Select, kSelected);
     bool ready = false;
     if (!(Device.Variant & 2)) {
         for (int poll = 0; poll < kReadyPolls && !ready && !Link.LinkLost; ++poll) {
@@ -138,71 +135,71 @@ int Eeprom25xxxWaitWrite()
         Send(OpReadStatus);
         for (int poll = 0; poll < kReadyPolls && !ready && !Link.LinkLost; ++poll) {
             Link.DelayUsOp(kReadyPollUs);
-            ready = (ReadReg(RegSpiEngine) & 1) == 0;
+            ready = (ReadReg(Reg::Engine) & 1) == 0;
         }
         Receive();
     }
-    WriteReg(RegSpiSelect, kIdle);
+    WriteReg(Reg::Select, kIdle);
     return ready && !Link.LinkLost ? 1 : -1;
 }
 
 int Eeprom25xxxRun(int mode)
 {
-    if (!SerialPageSizeUsable(Device.PageSize))
+    const int page = Device.PageSize;
+    if (!SerialPageSizeUsable(page))
         return -1;
-    Eeprom25xxxPowerUp(ModeRead);
-    const int result = ForEachSerialPage(SerialEeprom.PageSize, [mode](uint32_t a, uint32_t n) {
+    const auto power = Eeprom25xxxPower(ModeRead);
+    return ForEachSerialPage(page, [mode](uint32_t a, uint32_t n) {
         const uint32_t count = std::min<uint32_t>(n, Config.ChipEnd - a + 1);
-        WriteReg(RegSpiSelect, kSelected);
+        WriteReg(Reg::Select, kSelected);
         Eeprom25xxxHeader(a, OpRead);
         for (uint32_t i = 0; i < count; ++i) {
             Receive();
-            if (StepByte(mode) == -1 || !SerialPageMoved(mode))
+            // A failed unit leaves the chip selected until the power-down.
+            if (StepByte(mode) == -1 || !MovePageWhenUsedUp(mode))
                 return -1;
         }
-        WriteReg(RegSpiSelect, kIdle);
+        WriteReg(Reg::Select, kIdle);
         return 1;
     });
-    Eeprom25xxxPowerDown();
-    return result;
 }
 
 int Eeprom25xxxProgram()
 {
-    if (!SerialPageSizeUsable(Device.PageSize))
+    const int page = Device.PageSize;
+    if (!SerialPageSizeUsable(page))
         return -1;
-    Eeprom25xxxPowerUp(ModeProgram);
-    const int result = ForEachSerialPage(SerialEeprom.PageSize, [](uint32_t a, uint32_t n) {
+    const auto power = Eeprom25xxxPower(ModeProgram);
+    return ForEachSerialPage(page, [](uint32_t a, uint32_t n) {
         Eeprom25xxxWriteEnable();
-        WriteReg(RegSpiSelect, kSelected);
+        WriteReg(Reg::Select, kSelected);
         Eeprom25xxxHeader(a, OpWrite);
         for (uint32_t i = 0; i < n; ++i) {
             Step.BufferData = SerialWindowByte(i);
             Send(static_cast<uint32_t>(Step.BufferData));
         }
         // The device starts its write cycle when it is deselected.
-        WriteReg(RegSpiSelect, kIdle);
+        WriteReg(Reg::Select, kIdle);
         if (Eeprom25xxxWaitWrite() != 1)
             return -1;
         Step.BufferIndex += n;
-        return SerialPageMoved(ModeProgram) ? 1 : -1;
+        return MovePageWhenUsedUp(ModeProgram) ? 1 : -1;
     });
-    Eeprom25xxxPowerDown();
-    return result;
 }
 
 } // namespace
 
 int Eeprom25xxxReadStatus()
 {
-    Eeprom25xxxPowerUp(ModeRead);
-    WriteReg(RegSpiSelect, kSelected);
-    Send(OpReadStatus);
-    Receive();
-    if (!Link.LinkLost)
-        LogMessage(" Status Register : %02x", static_cast<unsigned>(Step.ChipData) & 0xFF);
-    WriteReg(RegSpiSelect, kIdle);
-    Eeprom25xxxPowerDown();
+    {
+        const auto power = Eeprom25xxxPower(ModeRead);
+        WriteReg(Reg::Select, kSelected);
+        Send(OpReadStatus);
+        Receive();
+        if (!Link.LinkLost)
+            LogMessage(" Status Register : %02x", static_cast<unsigned>(Step.ChipData) & 0xFF);
+        WriteReg(Reg::Select, kIdle);
+    }
     if (Link.LinkLost)
         return -1;
     const auto status = static_cast<uint32_t>(Step.ChipData);
@@ -224,21 +221,23 @@ int Eeprom25xxxWriteStatus()
             v |= SerialEeprom.Eeprom25xxxWpen << 7;
     }
     Step.BufferData = static_cast<int32_t>(v & 0xFF);
-    Eeprom25xxxPowerUp(ModeProgram);
-    Eeprom25xxxWriteEnable();
-    WriteReg(RegSpiSelect, kSelected);
-    Send(OpWriteStatus);
-    Send(v);
-    WriteReg(RegSpiSelect, kIdle);
-    const int result = Eeprom25xxxWaitWrite();
-    Eeprom25xxxPowerDown();
+    int result = -1;
+    {
+        const auto power = Eeprom25xxxPower(ModeProgram);
+        Eeprom25xxxWriteEnable();
+        WriteReg(Reg::Select, kSelected);
+        Send(OpWriteStatus);
+        Send(v);
+        WriteReg(Reg::Select, kIdle);
+        result = Eeprom25xxxWaitWrite();
+    }
     SerialEeprom.LastOptionResult = result;
     return result;
 }
 
 void ShowOpt25xxx()
 {
-    Window().ShowOptionDialog(OptionDialog::BlockProtect25xxx);
+    Window().ShowOptionDialog(kOpt25xxxForm);
 }
 
 int Eeprom25xxxOption()
@@ -248,7 +247,16 @@ int Eeprom25xxxOption()
     return SerialEeprom.LastOptionResult;
 }
 
-const FamilyModule Eeprom25xxxModule = {"Eeprom25xxx", Eeprom25xxxRun,      Eeprom25xxxProgram, nullptr,
-                                        nullptr,       "Eeprom25xxxOption", Eeprom25xxxOption};
+const FamilyModule Eeprom25xxxModule = {
+    .Tag = "Eeprom25xxx",
+    .Run = Eeprom25xxxRun,
+    .Program = Eeprom25xxxProgram,
+    .Erase = nullptr,
+    .Secure = nullptr,
+    .OptionName = "Eeprom25xxxOption",
+    .Option = Eeprom25xxxOption,
+    .ProgramEncryption = nullptr,
+    .ResetState = ResetPrivateState<SerialEeprom>,
+};
 
 } // namespace velora

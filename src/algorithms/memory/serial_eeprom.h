@@ -24,9 +24,9 @@
 
 namespace velora {
 
+/// The settings of the option dialogs, shared with them: 0 when the program
+/// starts, kept until it ends.
 struct SerialEepromState {
-    // The settings of the option dialogs: 0 when the program starts, kept until
-    // it ends (not across a ResetProgramState).
     /// Bits 3-4 and bit 7 of the Eeprom24xxx protect register.
     uint32_t Eeprom24xxxBlockProtect = 0;
     uint32_t Eeprom24xxxWpen = 0;
@@ -41,20 +41,14 @@ struct SerialEepromState {
     /// The result of the last protect or status write (1 or -1; 0 before any in
     /// the dialog now open): what the Option entries return.
     int LastOptionResult = 0;
-
-    // One entry call.
-    /// The Vcc level chosen at power-up, in 0.1 V.
-    int Vcc = 0;
-    int PageSize = 0;
-    /// Eeprom24xxx: FFFFh for Variant 0, FFFh otherwise.
-    uint32_t ProtectRegisterAddress = 0;
-    /// Eeprom24Fxxx: 80h for Variant 0, 00h otherwise.
-    uint32_t DeviceAddressBase = 0;
-    /// At17Cxxx: socket pin 24, or 22 on an adapter.
-    int IdVoltagePin = 24;
 };
 
 extern SerialEepromState SerialEeprom;
+
+/// The forms of the block-protect dialogs, as the window interface opens them.
+inline constexpr const char* kOpt25xxxForm = "TOpt25xxx";
+inline constexpr const char* kOpt24FxxxForm = "TOpt24Fxxx";
+inline constexpr const char* kOpt24xxxForm = "TOpt24xxx";
 
 extern const FamilyModule I2cEepromModule;
 extern const FamilyModule Eeprom24xxxModule;

@@ -43,9 +43,4 @@ bool SerialPageSizeUsable(int pageSize)
     return false;
 }
 
-bool SerialPageMoved(int flag)
-{
-    return !BufferPageUsedUp() || NextBufferPageIf(flag) == 1;
-}
-
 } // namespace velora

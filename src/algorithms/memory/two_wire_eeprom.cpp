@@ -18,7 +18,9 @@
 // Eeprom24Fxxx finds its protect register at word address FFh of the block that
 // holds the device's last address (two bytes FFh, FFh for Variant 2): the chip
 // range and the buffer range may both end elsewhere.
+#include "algorithms/common/frame.h"
 #include "algorithms/memory/serial_eeprom.h"
+#include "algorithms/memory/serial_eeprom_registers.h"
 #include "algorithms/memory/serial_engine.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
@@ -38,12 +40,7 @@ SerialEepromState SerialEeprom;
 
 namespace {
 
-// Registers of the two-wire images.
-constexpr int RegTwiSelect = 0;   // device select and write-protect lines
-constexpr int RegTwiLines = 3;    // direct bus lines
-constexpr int RegTwiDataMode = 4; // data-line mode
-constexpr int RegTwiShift = 6;    // byte shifted out / in
-constexpr int RegTwiEngine = 7;   // clocks to run / bit 1 busy, bit 0 data line
+using Reg = TwoWireRegisters;
 
 constexpr int kLinesToEngine = 0x0C;
 constexpr int kModeIdle = 2;
@@ -69,7 +66,7 @@ uint8_t Low(uint32_t value)
 void Lines(std::initializer_list<int> values)
 {
     for (const int v : values)
-        WriteReg(RegTwiLines, v);
+        WriteReg(Reg::BusLines, v);
 }
 
 // Data high with the clock low, both high, data falling while the clock is high.
@@ -86,15 +83,15 @@ void Stop()
 
 void WaitEngine()
 {
-    WaitSerialEngine(RegTwiEngine);
+    WaitSerialEngine(Reg::Engine);
 }
 
 // Eight data clocks and the acknowledge clock; the acknowledge is not looked at.
 void SendUnchecked(const TwoWireModes& modes, uint32_t value)
 {
-    WriteReg(RegTwiDataMode, modes.Drive);
-    WriteReg(RegTwiShift, Low(value));
-    WriteReg(RegTwiEngine, 9);
+    WriteReg(Reg::DataMode, modes.Drive);
+    WriteReg(Reg::Shift, Low(value));
+    WriteReg(Reg::Engine, 9);
     WaitEngine();
 }
 
@@ -102,28 +99,28 @@ void SendUnchecked(const TwoWireModes& modes, uint32_t value)
 // ErrorFlag = 1 when the chip did not acknowledge.
 void SendChecked(uint32_t value)
 {
-    WriteReg(RegTwiDataMode, kPlainModes.Drive);
-    WriteReg(RegTwiShift, Low(value));
-    WriteReg(RegTwiEngine, 8);
+    WriteReg(Reg::DataMode, kPlainModes.Drive);
+    WriteReg(Reg::Shift, Low(value));
+    WriteReg(Reg::Engine, 8);
     WaitEngine();
-    WriteReg(RegTwiDataMode, kPlainModes.Release);
-    WriteReg(RegTwiLines, 0x02);
-    Step.ErrorFlag = ReadReg(RegTwiEngine) & 1;
-    WriteReg(RegTwiLines, kLinesToEngine);
-    WriteReg(RegTwiDataMode, kPlainModes.Drive);
+    WriteReg(Reg::DataMode, kPlainModes.Release);
+    WriteReg(Reg::BusLines, 0x02);
+    Step.ErrorFlag = ReadReg(Reg::Engine) & 1;
+    WriteReg(Reg::BusLines, kLinesToEngine);
+    WriteReg(Reg::DataMode, kPlainModes.Drive);
 }
 
 // Eight clocks in; then, unless it is the last byte, the engine's acknowledge
 // clock.
 void ReceiveClocked(const TwoWireModes& modes, bool acknowledge)
 {
-    WriteReg(RegTwiDataMode, modes.Release);
-    WriteReg(RegTwiEngine, 8);
+    WriteReg(Reg::DataMode, modes.Release);
+    WriteReg(Reg::Engine, 8);
     WaitEngine();
-    Step.ChipData = ReadReg(RegTwiShift);
+    Step.ChipData = ReadReg(Reg::Shift);
     if (acknowledge) {
-        WriteReg(RegTwiDataMode, modes.Drive);
-        WriteReg(RegTwiEngine, 1);
+        WriteReg(Reg::DataMode, modes.Drive);
+        WriteReg(Reg::Engine, 1);
         WaitEngine();
     }
 }
@@ -131,50 +128,53 @@ void ReceiveClocked(const TwoWireModes& modes, bool acknowledge)
 // Eight clocks in, then the acknowledge (0) or its refusal (1) clocked by hand.
 void ReceiveDirect(int noAcknowledge)
 {
-    WriteReg(RegTwiDataMode, kPlainModes.Release);
-    WriteReg(RegTwiEngine, 8);
+    WriteReg(Reg::DataMode, kPlainModes.Release);
+    WriteReg(Reg::Engine, 8);
     WaitEngine();
-    Step.ChipData = ReadReg(RegTwiShift);
-    WriteReg(RegTwiDataMode, kPlainModes.Drive);
+    Step.ChipData = ReadReg(Reg::Shift);
+    WriteReg(Reg::DataMode, kPlainModes.Drive);
     Lines({noAcknowledge, noAcknowledge + 2, noAcknowledge, kLinesToEngine});
 }
 
-int ModeVcc(int mode)
+void TwoWirePowerDown(int vcc)
 {
-    return mode == ModeProgram ? Device.Vccp / 10 : Step.StepVcc;
+    WriteReg(Reg::DataMode, kModeIdle);
+    SwitchVcc(kOff, vcc);
+    ConnectGround(kOff);
 }
 
-// The power-up the three modules share; `select` < 0 leaves register 0 as it is.
-void TwoWirePowerUp(int mode, uint32_t settleMs, int driveMode, int select)
+// The power-up the three modules share; `select` < 0 leaves register 0 as it
+// is. The scope powers down again, with ResetProgrammer after it for
+// Eeprom24xxx (`reset`).
+auto TwoWirePower(int mode, uint32_t settleMs, int driveMode, int select, bool reset)
 {
-    SerialEeprom.PageSize = Device.PageSize;
+    const int vcc = ModeVcc(mode);
     Step.ProgressInterval = 16;
-    SerialEeprom.Vcc = ModeVcc(mode);
-    PrepareSocket(1, SerialEeprom.Vcc);
+    PrepareSocket(1, vcc);
     SetVoltages(0, 0, 0, 0);
     ConnectGround(kOn);
     Link.DelayMsOp(100);
     if (select >= 0)
-        WriteReg(RegTwiSelect, select);
-    WriteReg(RegTwiDataMode, kModeIdle);
-    SwitchVcc(kOn, SerialEeprom.Vcc);
-    WriteReg(RegTwiDataMode, kPlainModes.Release);
+        WriteReg(Reg::SelectLines, select);
+    WriteReg(Reg::DataMode, kModeIdle);
+    SwitchVcc(kOn, vcc);
+    WriteReg(Reg::DataMode, kPlainModes.Release);
     Link.DelayMsOp(settleMs);
-    WriteReg(RegTwiDataMode, driveMode);
-}
-
-void TwoWirePowerDown()
-{
-    WriteReg(RegTwiDataMode, kModeIdle);
-    SwitchVcc(kOff, SerialEeprom.Vcc);
-    ConnectGround(kOff);
+    WriteReg(Reg::DataMode, driveMode);
+    return PowerScope(
+        [reset](int switchedVcc) {
+            TwoWirePowerDown(switchedVcc);
+            if (reset)
+                ResetProgrammer();
+        },
+        vcc);
 }
 
 // Advances BufferIndex past a page written from the window.
 bool PageDone(uint32_t n)
 {
     Step.BufferIndex += n;
-    return SerialPageMoved(ModeProgram);
+    return MovePageWhenUsedUp(ModeProgram);
 }
 
 // ---------------------------------------------------------------------------
@@ -185,16 +185,16 @@ void I2cSend(uint32_t value)
     SendUnchecked(kPlainModes, value);
 }
 
-void I2cEepromPowerUp(int mode)
+auto I2cEepromPower(int mode)
 {
-    TwoWirePowerUp(mode, 1, kPlainModes.Drive, 0x00);
+    return TwoWirePower(mode, 1, kPlainModes.Drive, 0x00, false);
 }
 
 int I2cEepromRun(int mode)
 {
     const uint32_t s = Config.ChipStart;
     const int variant = Device.Variant;
-    I2cEepromPowerUp(ModeRead);
+    const auto power = I2cEepromPower(ModeRead);
     if (variant == 0) {
         Start();
         I2cSend(s * 2 + 1);
@@ -206,11 +206,11 @@ int I2cEepromRun(int mode)
         Start();
         I2cSend(0xA1);
     }
-    const int result = ForEachSerialAddress([&](uint32_t a) {
+    const int result = ReadPass(mode, [variant](uint32_t a, bool first) {
         bool lastOfBlock = false;
         if (variant == 1) {
             // Block bits in the device byte: a new random read at every block.
-            if (a == Config.ChipStart || (a & 0xFF) == 0) {
+            if (first || (a & 0xFF) == 0) {
                 const uint32_t d = ((a >> 8) * 2) | 0xA0;
                 Start();
                 I2cSend(d);
@@ -223,22 +223,19 @@ int I2cEepromRun(int mode)
         ReceiveClocked(kPlainModes, !lastOfBlock);
         if (lastOfBlock)
             Stop();
-        if (StepByte(mode) == -1)
-            return -1;
-        return SerialPageMoved(mode) ? 1 : -1;
     });
     Stop();
-    TwoWirePowerDown();
     return result;
 }
 
 int I2cEepromProgram()
 {
-    if (!SerialPageSizeUsable(Device.PageSize))
+    const int page = Device.PageSize;
+    if (!SerialPageSizeUsable(page))
         return -1;
-    I2cEepromPowerUp(ModeProgram);
-    WriteReg(RegTwiSelect, Device.SubVariant == 1 ? 0x08 : 0x00);
-    const int result = ForEachSerialPage(SerialEeprom.PageSize, [](uint32_t a, uint32_t n) {
+    const auto power = I2cEepromPower(ModeProgram);
+    WriteReg(Reg::SelectLines, Device.SubVariant == 1 ? 0x08 : 0x00);
+    return ForEachSerialPage(page, [](uint32_t a, uint32_t n) {
         Start();
         switch (Device.Variant) {
         case 0: I2cSend(a * 2); break;
@@ -260,8 +257,6 @@ int I2cEepromProgram()
         Link.DelayPulseUsOp(static_cast<uint32_t>(Device.PulseWidth));
         return PageDone(n) ? 1 : -1;
     });
-    TwoWirePowerDown();
-    return result;
 }
 
 // ---------------------------------------------------------------------------
@@ -272,16 +267,15 @@ uint32_t Eeprom24xxxDeviceByte(uint32_t a)
     return Device.Variant == 0 ? 0xA0 : (((a >> 7) | 0xA0) & 0xFE);
 }
 
-void Eeprom24xxxPowerUp(int mode)
+// Where the protect register is: FFFFh for Variant 0, FFFh otherwise.
+uint32_t Eeprom24xxxProtectAddress()
 {
-    SerialEeprom.ProtectRegisterAddress = Device.Variant == 0 ? 0xFFFF : 0xFFF;
-    TwoWirePowerUp(mode, 10, kPlainModes.Drive, 0x00);
+    return Device.Variant == 0 ? 0xFFFF : 0xFFF;
 }
 
-void Eeprom24xxxPowerDown()
+auto Eeprom24xxxPower(int mode)
 {
-    TwoWirePowerDown();
-    ResetProgrammer();
+    return TwoWirePower(mode, 10, kPlainModes.Drive, 0x00, true);
 }
 
 void Eeprom24xxxSendAddress(uint32_t a)
@@ -309,7 +303,7 @@ int Eeprom24xxxAckPoll(uint32_t a)
 
 void Eeprom24xxxProtectWrite(uint32_t value)
 {
-    Eeprom24xxxSendAddress(SerialEeprom.ProtectRegisterAddress);
+    Eeprom24xxxSendAddress(Eeprom24xxxProtectAddress());
     SendChecked(value);
     Stop();
 }
@@ -321,29 +315,25 @@ void Eeprom24xxxWriteEnable()
 
 int Eeprom24xxxRun(int mode)
 {
-    Eeprom24xxxPowerUp(ModeRead);
+    const auto power = Eeprom24xxxPower(ModeRead);
     Eeprom24xxxSendAddress(Config.ChipStart);
     Start();
     SendChecked(0xA1);
-    const int result = ForEachSerialAddress([mode](uint32_t) {
-        ReceiveDirect(0);
-        if (StepByte(mode) == -1)
-            return -1;
-        return SerialPageMoved(mode) ? 1 : -1;
-    });
+    const int result = ReadPass(mode, [](uint32_t, bool) { ReceiveDirect(0); });
+    // A break or a failed unit powers down without the stop condition.
     if (result == 1)
         Stop();
-    Eeprom24xxxPowerDown();
     return result;
 }
 
 int Eeprom24xxxProgram()
 {
-    if (!SerialPageSizeUsable(Device.PageSize))
+    const int page = Device.PageSize;
+    if (!SerialPageSizeUsable(page))
         return -1;
-    Eeprom24xxxPowerUp(ModeProgram);
+    const auto power = Eeprom24xxxPower(ModeProgram);
     Eeprom24xxxWriteEnable();
-    const int result = ForEachSerialPage(SerialEeprom.PageSize, [](uint32_t a, uint32_t n) {
+    return ForEachSerialPage(page, [](uint32_t a, uint32_t n) {
         Eeprom24xxxSendAddress(a);
         for (uint32_t i = 0; i < n; ++i) {
             Step.BufferData = SerialWindowByte(i);
@@ -354,8 +344,6 @@ int Eeprom24xxxProgram()
             return -1;
         return PageDone(n) ? 1 : -1;
     });
-    Eeprom24xxxPowerDown();
-    return result;
 }
 
 // ---------------------------------------------------------------------------
@@ -377,15 +365,16 @@ int Eeprom24FxxxSelect()
     }
 }
 
-void Eeprom24FxxxPowerUp(int mode)
+auto Eeprom24FxxxPower(int mode)
 {
-    SerialEeprom.DeviceAddressBase = Device.Variant == 0 ? 0x80 : 0x00;
-    TwoWirePowerUp(mode, 1, kModes24Fxxx.Drive, Eeprom24FxxxSelect());
+    return TwoWirePower(mode, 1, kModes24Fxxx.Drive, Eeprom24FxxxSelect(), false);
 }
 
+// Device bytes from 80h for Variant 0, from 00h otherwise, with block bits.
 uint32_t Eeprom24FxxxDeviceByte(uint32_t a)
 {
-    return SerialEeprom.DeviceAddressBase | ((a >> 8) * 2);
+    const uint32_t base = Device.Variant == 0 ? 0x80 : 0x00;
+    return base | ((a >> 8) * 2);
 }
 
 // The device byte of the protect register: the block of the device's last byte.
@@ -422,7 +411,7 @@ void Eeprom24FxxxSetWriteEnable()
 int Eeprom24FxxxRun(int mode)
 {
     const uint32_t s = Config.ChipStart;
-    Eeprom24FxxxPowerUp(ModeRead);
+    const auto power = Eeprom24FxxxPower(ModeRead);
     Start();
     if (Device.Variant == 2) {
         F24Send(0xA0);
@@ -437,25 +426,21 @@ int Eeprom24FxxxRun(int mode)
         Start();
         F24Send(d | 1);
     }
-    const int result = ForEachSerialAddress([mode](uint32_t) {
-        ReceiveClocked(kModes24Fxxx, true);
-        if (StepByte(mode) == -1)
-            return -1;
-        return SerialPageMoved(mode) ? 1 : -1;
-    });
+    const int result = ReadPass(mode, [](uint32_t, bool) { ReceiveClocked(kModes24Fxxx, true); });
+    // A break powers down without the stop condition.
     if (result == 1)
         Stop();
-    TwoWirePowerDown();
     return result;
 }
 
 int Eeprom24FxxxProgram()
 {
-    if (!SerialPageSizeUsable(Device.PageSize))
+    const int page = Device.PageSize;
+    if (!SerialPageSizeUsable(page))
         return -1;
-    Eeprom24FxxxPowerUp(ModeProgram);
+    const auto power = Eeprom24FxxxPower(ModeProgram);
     Eeprom24FxxxSetWriteEnable();
-    const int result = ForEachSerialPage(SerialEeprom.PageSize, [](uint32_t a, uint32_t n) {
+    return ForEachSerialPage(page, [](uint32_t a, uint32_t n) {
         Start();
         if (Device.Variant == 2) {
             F24Send(0xA0);
@@ -472,8 +457,6 @@ int Eeprom24FxxxProgram()
         Link.DelayPulseUsOp(static_cast<uint32_t>(Device.PulseWidth));
         return PageDone(n) ? 1 : -1;
     });
-    TwoWirePowerDown();
-    return result;
 }
 
 } // namespace
@@ -483,48 +466,52 @@ int Eeprom24FxxxProgram()
 
 int Eeprom24xxxReadProtect()
 {
-    Eeprom24xxxPowerUp(ModeRead);
-    Eeprom24xxxSendAddress(SerialEeprom.ProtectRegisterAddress);
-    Start();
-    SendChecked(0xA1);
-    ReceiveDirect(1);
-    Stop();
-    Eeprom24xxxPowerDown();
+    {
+        const auto power = Eeprom24xxxPower(ModeRead);
+        Eeprom24xxxSendAddress(Eeprom24xxxProtectAddress());
+        Start();
+        SendChecked(0xA1);
+        ReceiveDirect(1);
+        Stop();
+    }
     return Link.LinkLost ? -1 : 1;
 }
 
 int Eeprom24xxxWriteProtect()
 {
-    Eeprom24xxxPowerUp(ModeProgram);
-    Eeprom24xxxProtectWrite(0x02);
-    Eeprom24xxxProtectWrite(0x06);
-    Eeprom24xxxProtectWrite(static_cast<uint32_t>(Step.BufferData) | 0x02);
-    const int result = Eeprom24xxxAckPoll(SerialEeprom.ProtectRegisterAddress);
-    Eeprom24xxxPowerDown();
+    int result = -1;
+    {
+        const auto power = Eeprom24xxxPower(ModeProgram);
+        Eeprom24xxxProtectWrite(0x02);
+        Eeprom24xxxProtectWrite(0x06);
+        Eeprom24xxxProtectWrite(static_cast<uint32_t>(Step.BufferData) | 0x02);
+        result = Eeprom24xxxAckPoll(Eeprom24xxxProtectAddress());
+    }
     SerialEeprom.LastOptionResult = result;
     return result;
 }
 
 int Eeprom24FxxxReadProtect()
 {
-    Eeprom24FxxxPowerUp(ModeRead);
-    Start();
-    if (Device.Variant == 2) {
-        F24Send(0xA0);
-        F24Send(0xFF);
-        F24Send(0xFF);
+    {
+        const auto power = Eeprom24FxxxPower(ModeRead);
         Start();
-        F24Send(0xA1);
-    } else {
-        const uint32_t p = Eeprom24FxxxProtectByte();
-        F24Send(p);
-        F24Send(0xFF);
-        Start();
-        F24Send(p | 1);
+        if (Device.Variant == 2) {
+            F24Send(0xA0);
+            F24Send(0xFF);
+            F24Send(0xFF);
+            Start();
+            F24Send(0xA1);
+        } else {
+            const uint32_t p = Eeprom24FxxxProtectByte();
+            F24Send(p);
+            F24Send(0xFF);
+            Start();
+            F24Send(p | 1);
+        }
+        ReceiveClocked(kModes24Fxxx, true);
+        Stop();
     }
-    ReceiveClocked(kModes24Fxxx, true);
-    Stop();
-    TwoWirePowerDown();
     if (Link.LinkLost)
         return -1;
     LogMessage(" Protect Register : %02x", static_cast<unsigned>(Step.ChipData) & 0xFF);
@@ -537,13 +524,14 @@ int Eeprom24FxxxWriteProtect()
 {
     Step.BufferData =
         static_cast<int32_t>((SerialEeprom.Eeprom24FxxxBlockProtect << 3) | (SerialEeprom.Eeprom24FxxxPpen << 7));
-    Eeprom24FxxxPowerUp(ModeProgram);
-    Eeprom24FxxxSetWriteEnable();
-    Eeprom24FxxxProtectAddress();
-    F24Send(static_cast<uint32_t>(Step.BufferData) | 0x02);
-    Stop();
-    Link.DelayMsOp(10);
-    TwoWirePowerDown();
+    {
+        const auto power = Eeprom24FxxxPower(ModeProgram);
+        Eeprom24FxxxSetWriteEnable();
+        Eeprom24FxxxProtectAddress();
+        F24Send(static_cast<uint32_t>(Step.BufferData) | 0x02);
+        Stop();
+        Link.DelayMsOp(10);
+    }
     const int result = Link.LinkLost ? -1 : 1;
     SerialEeprom.LastOptionResult = result;
     return result;
@@ -551,7 +539,7 @@ int Eeprom24FxxxWriteProtect()
 
 void ShowOpt24xxx()
 {
-    Window().ShowOptionDialog(OptionDialog::BlockProtect24xxx);
+    Window().ShowOptionDialog(kOpt24xxxForm);
 }
 
 int Eeprom24xxxOption()
@@ -564,16 +552,44 @@ int Eeprom24xxxOption()
 int Eeprom24FxxxOption()
 {
     SerialEeprom.LastOptionResult = 0;
-    Window().ShowOptionDialog(OptionDialog::BlockProtect24Fxxx);
+    Window().ShowOptionDialog(kOpt24FxxxForm);
     return SerialEeprom.LastOptionResult;
 }
 
-// clang-format off
-const FamilyModule I2cEepromModule    = {"I2cEeprom",    I2cEepromRun,    I2cEepromProgram,    nullptr, nullptr, nullptr, nullptr};
-const FamilyModule Eeprom24xxxModule  = {"Eeprom24xxx",  Eeprom24xxxRun,  Eeprom24xxxProgram,  nullptr, nullptr,
-                                         "Eeprom24xxxOption", Eeprom24xxxOption};
-const FamilyModule Eeprom24FxxxModule = {"Eeprom24Fxxx", Eeprom24FxxxRun, Eeprom24FxxxProgram, nullptr, nullptr,
-                                         "Eeprom24FxxxOption", Eeprom24FxxxOption};
-// clang-format on
+const FamilyModule I2cEepromModule = {
+    .Tag = "I2cEeprom",
+    .Run = I2cEepromRun,
+    .Program = I2cEepromProgram,
+    .Erase = nullptr,
+    .Secure = nullptr,
+    .OptionName = nullptr,
+    .Option = nullptr,
+    .ProgramEncryption = nullptr,
+    .ResetState = ResetPrivateState<SerialEeprom>,
+};
+
+const FamilyModule Eeprom24xxxModule = {
+    .Tag = "Eeprom24xxx",
+    .Run = Eeprom24xxxRun,
+    .Program = Eeprom24xxxProgram,
+    .Erase = nullptr,
+    .Secure = nullptr,
+    .OptionName = "Eeprom24xxxOption",
+    .Option = Eeprom24xxxOption,
+    .ProgramEncryption = nullptr,
+    .ResetState = ResetPrivateState<SerialEeprom>,
+};
+
+const FamilyModule Eeprom24FxxxModule = {
+    .Tag = "Eeprom24Fxxx",
+    .Run = Eeprom24FxxxRun,
+    .Program = Eeprom24FxxxProgram,
+    .Erase = nullptr,
+    .Secure = nullptr,
+    .OptionName = "Eeprom24FxxxOption",
+    .Option = Eeprom24FxxxOption,
+    .ProgramEncryption = nullptr,
+    .ResetState = ResetPrivateState<SerialEeprom>,
+};
 
 } // namespace velora
