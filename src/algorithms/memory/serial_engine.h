@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // Pieces the serial-memory modules share beside the frame: the bounded wait for
-// a shift engine, the page walk of a program pass, and the check of the page
-// size they depend on. The modules keep their own bus primitives, since the
+// a shift engine, the frame's address pass taken page by page, and the check of
+// the page size they depend on. The modules keep their own bus primitives, since the
 // images' register layouts differ.
 #pragma once
 
@@ -31,26 +31,22 @@ uint8_t SerialWindowByte(uint32_t offset);
 /// window (1 to 256 bytes); logs why not.
 bool SerialPageSizeUsable(int pageSize);
 
-/// Calls page(a, n) for each page write of the chip range: from ChipStart up to
-/// the next boundary of `pageSize`, then whole pages (the last may reach past
-/// ChipEnd). Reports progress before each page (PassGoesOn); a break, a lost
-/// link or a page that returns anything but 1 ends the walk with -1.
+/// The frame's address pass taken page by page: page(a, n) for each page write
+/// of the chip range, from ChipStart up to the next boundary of `pageSize`, then
+/// whole pages (the last may reach past ChipEnd). The progress report and the
+/// break rule run at every address as in any pass; a page that returns anything
+/// but 1, or after which the module no longer answers, ends it with -1.
 template <typename Page>
 int ForEachSerialPage(int pageSize, Page&& page)
 {
     if (pageSize < 1)
         return -1;
-    const auto size = static_cast<uint64_t>(pageSize);
-    for (uint64_t a = Config.ChipStart; a <= Config.ChipEnd;) {
-        const auto address = static_cast<uint32_t>(a);
-        if (!PassGoesOn(address))
-            return -1;
-        const auto n = static_cast<uint32_t>(size - a % size);
-        if (page(address, n) != 1 || Link.LinkLost)
-            return -1;
-        a += n;
-    }
-    return 1;
+    const auto size = static_cast<uint32_t>(pageSize);
+    return AddressPass([&](uint32_t a, bool first) {
+        if (!first && a % size != 0)
+            return 1;
+        return page(a, size - a % size) == 1 && !Link.LinkLost ? 1 : -1;
+    });
 }
 
 } // namespace velora
