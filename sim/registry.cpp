@@ -10,6 +10,7 @@
 #include "sim/logic/pld_family.h"
 #include "sim/mcu/mcu51_family.h"
 #include "sim/memory/eprom_family.h"
+#include "sim/memory/serial_eeprom_family.h"
 #include "sim/pin_image.h"
 #include "sim/sim_family.h"
 
@@ -20,6 +21,7 @@ namespace {
 const SimFamily* const kFamilies[] = {
     &PinImageFamily,     // the module's pin-level image (image 47)
     &EpromFamily,        // EPROM pulse programming
+    &SerialEepromFamily, // two-wire and SPI serial EEPROMs, the configuration EEPROM
     &SerialRowPldFamily, // GAL-type, ID-byte and 20RA10-type PLDs
     &Mcu51Family,        // EPROM microcontrollers with encryption tables
     &RamTestFamily,      // the RAM test's static RAMs and DRAMs

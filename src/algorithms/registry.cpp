@@ -11,6 +11,7 @@
 #include "algorithms/logic/pld20ra10_no_id.h"
 #include "algorithms/mcu/mcu51_families.h"
 #include "algorithms/memory/eprom_pulse.h"
+#include "algorithms/memory/serial_eeprom.h"
 
 namespace velora {
 
@@ -25,6 +26,12 @@ const FamilyModule* const kFamilies[] = {
     &EeEprom16Module,
     &PinEprom8KModule,
     &PinEprom16KModule,
+    // Two-wire and SPI serial EEPROMs
+    &I2cEepromModule,
+    &Eeprom24xxxModule,
+    &Eeprom24FxxxModule,
+    &At17CxxxModule,
+    &Eeprom25xxxModule,
     // GAL-type and ID-byte PLDs
     &Pld16V8IdByteFamily,
     &Pld20V8IdByteFamily,

@@ -10,6 +10,7 @@
 // through a window pass and are judged at the widget.
 #include "shell/main_form.h"
 
+#include "algorithms/memory/serial_eeprom.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
 #include "chiptest/ic_test_form.h"
@@ -23,6 +24,7 @@
 #include "device/library.h"
 #include "device/pal_type_state.h"
 #include "device/select/select_form.h"
+#include "dialogs/block_protect_form.h"
 #include "dialogs/editbit_form.h"
 #include "dialogs/editbyte_form.h"
 #include "dialogs/encrypt_form.h"
@@ -670,6 +672,9 @@ struct OptionForm {
 const OptionForm kOptionForms[] = {
     {kOptRalForm, &TOptRal::ShowModal},
     {kEncryptionForm, &RunEncryptionDialog},
+    {kOpt25xxxForm, &TOpt25xxx::ShowModal},
+    {kOpt24FxxxForm, &TOpt24Fxxx::ShowModal},
+    {kOpt24xxxForm, &TOpt24xxx::ShowModal},
 };
 
 } // namespace

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,35 @@ protected:
         auto* eprom = dynamic_cast<sim::EpromChip*>(chip);
         EXPECT_NE(eprom, nullptr);
         return *eprom;
+    }
+
+    /// The chip in the socket as a model of its own kind; null for another kind.
+    template <class T>
+    T* ChipAs()
+    {
+        return dynamic_cast<T*>(module.Socket().Chip());
+    }
+
+    /// Random bytes in the buffer over the chip range, from BufferStart on, a few
+    /// FFh among them.
+    std::vector<uint8_t> FillRandom(uint64_t seed)
+    {
+        std::mt19937_64 random(seed);
+        std::vector<uint8_t> image(Config.ChipEnd - Config.ChipStart + 1);
+        for (size_t i = 0; i < image.size(); ++i) {
+            image[i] = i % 97 == 5 ? 0xFF : static_cast<uint8_t>(random());
+            SetBufferByte(Config.BufferStart + static_cast<uint32_t>(i), image[i]);
+        }
+        return image;
+    }
+
+    /// No supply, ground or programming switch closed on any socket pin.
+    bool SocketIdle() const
+    {
+        for (int pin = 1; pin <= 48; ++pin)
+            if (module.Switches(pin).Any())
+                return false;
+        return true;
     }
 
     int Run(int operation)

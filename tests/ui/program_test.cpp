@@ -13,6 +13,7 @@
 #include "device/device_record.h"
 #include "device/select/select_form.h"
 #include "platform/port_io.h"
+#include "dialogs/block_protect_form.h"
 #include "shell/main_form.h"
 #include "shell/operation_driver.h"
 #include "shell/program_state.h"
@@ -33,6 +34,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QRadioButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -172,6 +174,7 @@ constexpr DeviceCase kDeviceCases[] = {
     {"PldIdByte16V8",    "AMD",     "PALCE16V8", "GAL16V8_reg.jed"},
     {"PldSignature16V8", "LATTICE", "GAL16V8",   "GAL16V8_complex_feedback.jed"},
     {"Mcu",              "INTEL",   "8751BH",    ""},
+    {"SerialEeprom",     "MICROCHIP", "24C16",   ""},
 };
 // clang-format on
 
@@ -252,6 +255,37 @@ TEST_P(ProgramDeviceTest, ProgramsVerifiesAndReadsBackOnTheSimulator)
 
     EXPECT_EQ(program->ShutDown(), 0);
     EXPECT_TRUE(std::filesystem::exists(configDir.Path() / "vlr.cfg"));
+}
+
+TEST_F(ProgramDeviceTest, OptionOfASerialEepromProgramsItsStatusRegisterThroughTheDialog)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnSimulator());
+    ASSERT_NO_FATAL_FAILURE(Select({"", "MICROCHIP", "25C640", ""}));
+    QWidget& main = program->MainWindow();
+    int shown = 0;
+    auto* timer = new QTimer(&main);
+    QObject::connect(timer, &QTimer::timeout, [&, timer] {
+        auto* dialog = qobject_cast<BlockProtectForm*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        ++shown;
+        EXPECT_EQ(dialog->objectName(), "Opt25xxx");
+        EXPECT_EQ(dialog->windowTitle(), "Block Protect");
+        Child<QRadioButton>(dialog, "RadioGroup1Item3")->setChecked(true);
+        Child<QComboBox>(dialog, "ComboBoxWpen")->setCurrentIndex(1);
+        Child<QPushButton>(dialog, "Button2")->click();
+        Child<QPushButton>(dialog, "Button1")->click();
+        Child<QPushButton>(dialog, "BitBtn1")->click();
+    });
+    timer->start(0);
+    Log.Lines.clear();
+    Trigger("Option1");
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(Logged("Program ok!"));
+    EXPECT_TRUE(Logged(" Status Register : 8c"));
+    EXPECT_TRUE(Logged("Read ok!"));
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoFamilies, ProgramDeviceTest, ::testing::ValuesIn(kDeviceCases),

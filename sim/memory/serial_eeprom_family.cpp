@@ -1,0 +1,180 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// What the family knows of its modules sits in one table, a row per algorithm:
+// how the module's parts take their address, where their protect register is,
+// how the module learns that a write has ended (so how long the part may take).
+// The chip models are built from the row, the device's Variant and SubVariant
+// and its package.
+#include "sim/memory/serial_eeprom_family.h"
+
+#include "device/device_record.h"
+#include "device/device_tables.h"
+#include "sim/memory/serial_eeprom_chips.h"
+#include "sim/memory/serial_eeprom_images.h"
+#include "sim/memory/serial_eeprom_registers.h"
+#include "sim/package_pins.h"
+
+#include <algorithm>
+
+namespace velora::sim {
+
+namespace {
+
+// clang-format off
+constexpr ImageClass kImageClasses[] = {
+    // name              factory
+    {kTwoWireClass,      CreateTwoWireImage},
+    {kTwoWirePollClass,  CreateTwoWirePollImage},
+    {kAt17Class,         CreateAt17Image},
+    {kSpiClass,          CreateSpiImage},
+};
+// clang-format on
+
+constexpr uint32_t kMaxBytes = 1u << 20;
+constexpr int kMaxPageBytes = 256;
+constexpr int kSocketPins = 48;
+// The write time of the parts whose module polls for the end of a write.
+constexpr uint64_t kPolledWriteNs = 3'000'000;
+constexpr uint64_t kSpiWriteNs = 4'000'000;
+
+// Write time of a part that the module waits out with a fixed PulseWidth: a
+// little shorter than the wait.
+uint64_t FixedWaitWriteNs(const DeviceRecord& device)
+{
+    return static_cast<uint64_t>(std::max(device.PulseWidth, 0)) * 800;
+}
+
+// Name, pins, size, page and the fixed-wait write time, from the record.
+template <class Traits>
+Traits CommonTraits(const DeviceRecord& device, const PackageEntry& package)
+{
+    Traits t;
+    if (!device.DeviceName.empty())
+        t.name = device.DeviceName;
+    t.pinCount = package.PinCount;
+    t.vccPins = PackagePinList(package.VccPins, package.PinCount);
+    t.gndPins = PackagePinList(package.GndPins, package.PinCount);
+    t.sizeBytes = device.DeviceSize;
+    t.pageBytes = device.PageSize;
+    t.writeNs = FixedWaitWriteNs(device);
+    return t;
+}
+
+// I2cEeprom (11): Variant 0 has no device byte, 1 block bits, 2 two address
+// bytes; the module drives pin 7 high to program SubVariant 1, a part whose
+// writes need it.
+std::unique_ptr<SimChip> MakeI2cEepromChip(const DeviceRecord& device, const PackageEntry& package)
+{
+    auto t = CommonTraits<TwoWireEepromTraits>(device, package);
+    t.addressing = device.Variant == 0   ? TwoWireAddressing::InSelect
+                   : device.Variant == 1 ? TwoWireAddressing::BlockBits
+                                         : TwoWireAddressing::TwoBytes;
+    t.addressPinMask = 0x0E;
+    t.writePin = device.SubVariant == 1 ? WritePin::Enable : WritePin::Protect;
+    return std::make_unique<TwoWireEeprom>(std::move(t));
+}
+
+// Eeprom24xxx (16): acknowledge polling; the protect register at FFFFh (two
+// address bytes, Variant 0) or at device byte BEh, word FFh.
+std::unique_ptr<SimChip> Make24xxxChip(const DeviceRecord& device, const PackageEntry& package)
+{
+    auto t = CommonTraits<TwoWireEepromTraits>(device, package);
+    t.protectRegister = true;
+    t.writeNs = kPolledWriteNs;
+    const bool twoBytes = device.Variant == 0;
+    t.addressing = twoBytes ? TwoWireAddressing::TwoBytes : TwoWireAddressing::BlockBits;
+    t.protectSelect = twoBytes ? 0xA0 : 0xBE;
+    t.protectWord = twoBytes ? 0xFFFF : 0xFF;
+    return std::make_unique<TwoWireEeprom>(std::move(t));
+}
+
+// Eeprom24Fxxx (14): device bytes from 80h (Variant 0) or 00h with block bits,
+// the protect register at word FFh of the last block; Variant 2 A0h with two
+// address bytes and the register at FFFFh.
+std::unique_ptr<SimChip> Make24FxxxChip(const DeviceRecord& device, const PackageEntry& package)
+{
+    auto t = CommonTraits<TwoWireEepromTraits>(device, package);
+    t.protectRegister = true;
+    if (device.Variant == 2) {
+        t.addressing = TwoWireAddressing::TwoBytes;
+        t.protectSelect = 0xA0;
+        t.protectWord = 0xFFFF;
+    } else {
+        const uint32_t last = device.DeviceSize - 1;
+        t.addressing = TwoWireAddressing::BlockBits;
+        t.selectCode = device.Variant == 0 ? 0x80 : 0x00;
+        t.protectSelect = static_cast<uint8_t>((t.selectCode | ((last >> 8) * 2)) & 0xFE);
+        t.protectWord = 0xFF;
+    }
+    return std::make_unique<TwoWireEeprom>(std::move(t));
+}
+
+// At17Cxxx (31): device byte A6h; Variant 1 three address bytes and the
+// polarity in bytes at 20000h, Variant 0 two bytes and the polarity on its pin,
+// the others two bytes and the polarity in the array's first bytes. The
+// identification pin sits on socket pin 24, or 22 on an adapter.
+std::unique_ptr<SimChip> MakeAt17Chip(const DeviceRecord& device, const PackageEntry& package)
+{
+    auto t = CommonTraits<TwoWireEepromTraits>(device, package);
+    t.selectCode = 0xA6;
+    t.selectMask = 0xFE;
+    t.addressing = device.Variant == 1 ? TwoWireAddressing::ThreeBytes : TwoWireAddressing::TwoBytes;
+    const ResetPolarityStore store = device.Variant == 1   ? ResetPolarityStore::Bytes
+                                     : device.Variant == 0 ? ResetPolarityStore::Pin
+                                                           : ResetPolarityStore::Array;
+    const int idPin = CentredPackagePin(t.pinCount, device.AdapterCode == 0 ? 24 : 22);
+    return std::make_unique<At17Chip>(std::move(t), store, idPin, static_cast<uint8_t>(device.ManufacturerCode),
+                                      static_cast<uint8_t>(device.DeviceCode));
+}
+
+// Eeprom25xxx (13): Variant bit 0 two address bytes, bit 1 the end of a write
+// on data out; SubVariant 2 block lock, 99 a fixed wait.
+std::unique_ptr<SimChip> MakeSpiChip(const DeviceRecord& device, const PackageEntry& package)
+{
+    auto t = CommonTraits<SpiEepromTraits>(device, package);
+    t.addressBytes = (device.Variant & 1) ? 2 : 1;
+    t.busyOnDataOut = (device.Variant & 2) != 0;
+    t.layout = device.SubVariant == 2 ? SpiStatusLayout::BlockLock : SpiStatusLayout::Standard;
+    if (device.SubVariant != 99)
+        t.writeNs = kSpiWriteNs;
+    return std::make_unique<SpiEeprom>(std::move(t));
+}
+
+using ChipMaker = std::unique_ptr<SimChip> (*)(const DeviceRecord& device, const PackageEntry& package);
+
+struct SerialModuleRow {
+    int Algorithm;
+    ChipMaker Make;
+};
+
+// clang-format off
+constexpr SerialModuleRow kModules[] = {
+    // algorithm  chip
+    {11,          MakeI2cEepromChip}, // I2cEeprom
+    {13,          MakeSpiChip},       // Eeprom25xxx
+    {14,          Make24FxxxChip},    // Eeprom24Fxxx
+    {16,          Make24xxxChip},     // Eeprom24xxx
+    {31,          MakeAt17Chip},      // At17Cxxx
+};
+// clang-format on
+
+} // namespace
+
+std::unique_ptr<SimChip> MakeSerialEepromChip(const DeviceRecord& device)
+{
+    const auto row = std::find_if(std::begin(kModules), std::end(kModules),
+                                  [&](const SerialModuleRow& r) { return r.Algorithm == device.AlgorithmNumber; });
+    if (row == std::end(kModules))
+        return nullptr;
+    if (device.PackageIndex >= PackageTableRows || device.DeviceSize == 0 || device.DeviceSize > kMaxBytes ||
+        device.PageSize < 1 || device.PageSize > kMaxPageBytes)
+        return nullptr;
+    const PackageEntry& package = PackageTable[device.PackageIndex];
+    if (package.PinCount < 8 || package.PinCount > kSocketPins)
+        return nullptr;
+    return row->Make(device, package);
+}
+
+constexpr SimFamily SerialEepromFamily = {"serial EEPROMs", kImageClasses, MakeSerialEepromChip};
+
+} // namespace velora::sim

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// Pieces the serial-memory modules share beside the frame: the bounded wait for
+// a shift engine, the frame's address pass taken page by page, and the check of
+// the page size they depend on. The modules keep their own bus primitives, since the
+// images' register layouts differ.
+#pragma once
+
+#include "algorithms/common/frame.h"
+#include "core/config_options.h"
+#include "link/link_state.h"
+
+#include <cstdint>
+
+namespace velora {
+
+/// Reads at most this many times for one transfer of the engine; a transfer of
+/// nine clocks ends within a few dozen reads.
+inline constexpr int kSerialEngineWaitReads = 2000;
+
+/// Reads register `reg` until bit 1 (engine busy) is 0. A module that stays busy
+/// past the bound counts as lost: Link.LinkLost is set, the log says so, and the
+/// result is false; once the link is lost it returns false at once.
+bool WaitSerialEngine(int reg);
+
+/// The page-window byte at BufferIndex + `offset`; FFh for a position past the
+/// window, which is never read.
+uint8_t SerialWindowByte(uint32_t offset);
+
+/// Whether the device's PageSize lets a pass advance and stay inside the page
+/// window (1 to 256 bytes); logs why not.
+bool SerialPageSizeUsable(int pageSize);
+
+/// The frame's address pass taken page by page: page(a, n) for each page write
+/// of the chip range, from ChipStart up to the next boundary of `pageSize`, then
+/// whole pages (the last may reach past ChipEnd). The progress report and the
+/// break rule run at every address as in any pass; a page that returns anything
+/// but 1, or after which the module no longer answers, ends it with -1.
+template <typename Page>
+int ForEachSerialPage(int pageSize, Page&& page)
+{
+    if (pageSize < 1)
+        return -1;
+    const auto size = static_cast<uint32_t>(pageSize);
+    return AddressPass([&](uint32_t a, bool first) {
+        if (!first && a % size != 0)
+            return 1;
+        return page(a, size - a % size) == 1 && !Link.LinkLost ? 1 : -1;
+    });
+}
+
+} // namespace velora

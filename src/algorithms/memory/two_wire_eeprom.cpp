@@ -1,0 +1,595 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The two-wire serial EEPROM modules I2cEeprom (algorithm 11), Eeprom24xxx (16)
+// and Eeprom24Fxxx (14). Their images share one byte-shift engine: register 3
+// moves the bus lines directly (bit 0 data, bit 1 clock; 0Ch hands them back to
+// the engine), register 4 sets the data line's mode, register 6 holds the byte
+// shifted out or in and register 7 runs the clocks and reads busy and the data
+// line. Every transfer is built from those writes; the modules differ in how
+// they send and receive (Eeprom24xxx reads each acknowledge under direct control
+// and polls for the end of a write, the others wait a fixed time).
+//
+// Program passes write whole pages from the window; a range that starts inside a
+// device page writes a short first page up to the boundary, since a page write
+// rolls over inside its page and would otherwise land on the bytes before
+// ChipStart. Passes move the page window when BufferIndex has used it up, so a
+// range that crosses a 64 KB page of the buffer never reads past the window.
+//
+// Eeprom24Fxxx finds its protect register at word address FFh of the block that
+// holds the device's last address (two bytes FFh, FFh for Variant 2): the chip
+// range and the buffer range may both end elsewhere.
+#include "algorithms/common/frame.h"
+#include "algorithms/memory/serial_eeprom.h"
+#include "algorithms/memory/serial_eeprom_registers.h"
+#include "algorithms/memory/serial_engine.h"
+#include "buffer/step_handlers.h"
+#include "buffer/step_state.h"
+#include "core/config_options.h"
+#include "core/log.h"
+#include "core/window_interface.h"
+#include "device/device_record.h"
+#include "link/link_state.h"
+#include "link/registers.h"
+#include "link/supply.h"
+
+#include <initializer_list>
+
+namespace velora {
+
+SerialEepromState SerialEeprom;
+
+namespace {
+
+using Reg = TwoWireRegisters;
+
+constexpr int kLinesToEngine = 0x0C;
+constexpr int kModeIdle = 2;
+constexpr int kAckPolls = 100;
+constexpr uint32_t kAckPollUs = 100;
+
+constexpr int kOn = 1;
+constexpr int kOff = 0;
+
+// The data-line modes of a module: drive, release (receive).
+struct TwoWireModes {
+    int Drive;
+    int Release;
+};
+constexpr TwoWireModes kPlainModes{1, 3};
+constexpr TwoWireModes kModes24Fxxx{9, 0x0B};
+
+uint8_t Low(uint32_t value)
+{
+    return static_cast<uint8_t>(value & 0xFF);
+}
+
+void Lines(std::initializer_list<int> values)
+{
+    for (const int v : values)
+        WriteReg(Reg::BusLines, v);
+}
+
+// Data high with the clock low, both high, data falling while the clock is high.
+void Start()
+{
+    Lines({0x01, 0x03, 0x02, kLinesToEngine});
+}
+
+// Data low with the clock high, data rising while the clock is high.
+void Stop()
+{
+    Lines({0x02, 0x03, 0x01, kLinesToEngine});
+}
+
+void WaitEngine()
+{
+    WaitSerialEngine(Reg::Engine);
+}
+
+// Eight data clocks and the acknowledge clock; the acknowledge is not looked at.
+void SendUnchecked(const TwoWireModes& modes, uint32_t value)
+{
+    WriteReg(Reg::DataMode, modes.Drive);
+    WriteReg(Reg::Shift, Low(value));
+    WriteReg(Reg::Engine, 9);
+    WaitEngine();
+}
+
+// Eight data clocks, then the acknowledge read with the clock raised by hand:
+// ErrorFlag = 1 when the chip did not acknowledge.
+void SendChecked(uint32_t value)
+{
+    WriteReg(Reg::DataMode, kPlainModes.Drive);
+    WriteReg(Reg::Shift, Low(value));
+    WriteReg(Reg::Engine, 8);
+    WaitEngine();
+    WriteReg(Reg::DataMode, kPlainModes.Release);
+    WriteReg(Reg::BusLines, 0x02);
+    Step.ErrorFlag = ReadReg(Reg::Engine) & 1;
+    WriteReg(Reg::BusLines, kLinesToEngine);
+    WriteReg(Reg::DataMode, kPlainModes.Drive);
+}
+
+// Eight clocks in; then, unless it is the last byte, the engine's acknowledge
+// clock.
+void ReceiveClocked(const TwoWireModes& modes, bool acknowledge)
+{
+    WriteReg(Reg::DataMode, modes.Release);
+    WriteReg(Reg::Engine, 8);
+    WaitEngine();
+    Step.ChipData = ReadReg(Reg::Shift);
+    if (acknowledge) {
+        WriteReg(Reg::DataMode, modes.Drive);
+        WriteReg(Reg::Engine, 1);
+        WaitEngine();
+    }
+}
+
+// Eight clocks in, then the acknowledge (0) or its refusal (1) clocked by hand.
+void ReceiveDirect(int noAcknowledge)
+{
+    WriteReg(Reg::DataMode, kPlainModes.Release);
+    WriteReg(Reg::Engine, 8);
+    WaitEngine();
+    Step.ChipData = ReadReg(Reg::Shift);
+    WriteReg(Reg::DataMode, kPlainModes.Drive);
+    Lines({noAcknowledge, noAcknowledge + 2, noAcknowledge, kLinesToEngine});
+}
+
+void TwoWirePowerDown(int vcc)
+{
+    WriteReg(Reg::DataMode, kModeIdle);
+    SwitchVcc(kOff, vcc);
+    ConnectGround(kOff);
+}
+
+// The power-up the three modules share; `select` < 0 leaves register 0 as it
+// is. The scope powers down again, with ResetProgrammer after it for
+// Eeprom24xxx (`reset`).
+auto TwoWirePower(int mode, uint32_t settleMs, int driveMode, int select, bool reset)
+{
+    const int vcc = ModeVcc(mode);
+    Step.ProgressInterval = 16;
+    PrepareSocket(1, vcc);
+    SetVoltages(0, 0, 0, 0);
+    ConnectGround(kOn);
+    Link.DelayMsOp(100);
+    if (select >= 0)
+        WriteReg(Reg::SelectLines, select);
+    WriteReg(Reg::DataMode, kModeIdle);
+    SwitchVcc(kOn, vcc);
+    WriteReg(Reg::DataMode, kPlainModes.Release);
+    Link.DelayMsOp(settleMs);
+    WriteReg(Reg::DataMode, driveMode);
+    return PowerScope(
+        [reset](int switchedVcc) {
+            TwoWirePowerDown(switchedVcc);
+            if (reset)
+                ResetProgrammer();
+        },
+        vcc);
+}
+
+// Advances BufferIndex past a page written from the window.
+bool PageDone(uint32_t n)
+{
+    Step.BufferIndex += n;
+    return MovePageWhenUsedUp(ModeProgram);
+}
+
+// ---------------------------------------------------------------------------
+// I2cEeprom (algorithm 11)
+
+void I2cSend(uint32_t value)
+{
+    SendUnchecked(kPlainModes, value);
+}
+
+auto I2cEepromPower(int mode)
+{
+    return TwoWirePower(mode, 1, kPlainModes.Drive, 0x00, false);
+}
+
+int I2cEepromRun(int mode)
+{
+    const uint32_t s = Config.ChipStart;
+    const int variant = Device.Variant;
+    const auto power = I2cEepromPower(ModeRead);
+    if (variant == 0) {
+        Start();
+        I2cSend(s * 2 + 1);
+    } else if (variant == 2) {
+        Start();
+        I2cSend(0xA0);
+        I2cSend(s >> 8);
+        I2cSend(s);
+        Start();
+        I2cSend(0xA1);
+    }
+    const int result = ReadPass(mode, [variant](uint32_t a, bool first) {
+        bool lastOfBlock = false;
+        if (variant == 1) {
+            // Block bits in the device byte: a new random read at every block.
+            if (first || (a & 0xFF) == 0) {
+                const uint32_t d = ((a >> 8) * 2) | 0xA0;
+                Start();
+                I2cSend(d);
+                I2cSend(a);
+                Start();
+                I2cSend(d | 1);
+            }
+            lastOfBlock = (a & 0xFF) == 0xFF;
+        }
+        ReceiveClocked(kPlainModes, !lastOfBlock);
+        if (lastOfBlock)
+            Stop();
+    });
+    Stop();
+    return result;
+}
+
+int I2cEepromProgram()
+{
+    const int page = Device.PageSize;
+    if (!SerialPageSizeUsable(page))
+        return -1;
+    const auto power = I2cEepromPower(ModeProgram);
+    WriteReg(Reg::SelectLines, Device.SubVariant == 1 ? 0x08 : 0x00);
+    return ForEachSerialPage(page, [](uint32_t a, uint32_t n) {
+        Start();
+        switch (Device.Variant) {
+        case 0: I2cSend(a * 2); break;
+        case 1:
+            I2cSend(((a >> 8) * 2) | 0xA0);
+            I2cSend(a);
+            break;
+        default:
+            I2cSend(0xA0);
+            I2cSend(a >> 8);
+            I2cSend(a);
+            break;
+        }
+        for (uint32_t i = 0; i < n; ++i) {
+            Step.BufferData = SerialWindowByte(i);
+            I2cSend(static_cast<uint32_t>(Step.BufferData));
+        }
+        Stop();
+        Link.DelayPulseUsOp(static_cast<uint32_t>(Device.PulseWidth));
+        return PageDone(n) ? 1 : -1;
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Eeprom24xxx (algorithm 16)
+
+uint32_t Eeprom24xxxDeviceByte(uint32_t a)
+{
+    return Device.Variant == 0 ? 0xA0 : (((a >> 7) | 0xA0) & 0xFE);
+}
+
+// Where the protect register is: FFFFh for Variant 0, FFFh otherwise.
+uint32_t Eeprom24xxxProtectAddress()
+{
+    return Device.Variant == 0 ? 0xFFFF : 0xFFF;
+}
+
+auto Eeprom24xxxPower(int mode)
+{
+    return TwoWirePower(mode, 10, kPlainModes.Drive, 0x00, true);
+}
+
+void Eeprom24xxxSendAddress(uint32_t a)
+{
+    Start();
+    SendChecked(Eeprom24xxxDeviceByte(a));
+    if (Device.Variant == 0)
+        SendChecked(a >> 8);
+    SendChecked(a);
+}
+
+// Up to 100 selects 100 us apart until the chip acknowledges: its write is done.
+int Eeprom24xxxAckPoll(uint32_t a)
+{
+    for (int poll = 0; poll < kAckPolls && !Link.LinkLost; ++poll) {
+        Start();
+        SendChecked(Eeprom24xxxDeviceByte(a));
+        Stop();
+        if (Step.ErrorFlag == 0)
+            return 1;
+        Link.DelayUsOp(kAckPollUs);
+    }
+    return -1;
+}
+
+void Eeprom24xxxProtectWrite(uint32_t value)
+{
+    Eeprom24xxxSendAddress(Eeprom24xxxProtectAddress());
+    SendChecked(value);
+    Stop();
+}
+
+void Eeprom24xxxWriteEnable()
+{
+    Eeprom24xxxProtectWrite(0x02);
+}
+
+int Eeprom24xxxRun(int mode)
+{
+    const auto power = Eeprom24xxxPower(ModeRead);
+    Eeprom24xxxSendAddress(Config.ChipStart);
+    Start();
+    SendChecked(0xA1);
+    const int result = ReadPass(mode, [](uint32_t, bool) { ReceiveDirect(0); });
+    // A break or a failed unit powers down without the stop condition.
+    if (result == 1)
+        Stop();
+    return result;
+}
+
+int Eeprom24xxxProgram()
+{
+    const int page = Device.PageSize;
+    if (!SerialPageSizeUsable(page))
+        return -1;
+    const auto power = Eeprom24xxxPower(ModeProgram);
+    Eeprom24xxxWriteEnable();
+    return ForEachSerialPage(page, [](uint32_t a, uint32_t n) {
+        Eeprom24xxxSendAddress(a);
+        for (uint32_t i = 0; i < n; ++i) {
+            Step.BufferData = SerialWindowByte(i);
+            SendChecked(static_cast<uint32_t>(Step.BufferData));
+        }
+        Stop();
+        if (Eeprom24xxxAckPoll(a) != 1)
+            return -1;
+        return PageDone(n) ? 1 : -1;
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Eeprom24Fxxx (algorithm 14)
+
+void F24Send(uint32_t value)
+{
+    SendUnchecked(kModes24Fxxx, value);
+}
+
+int Eeprom24FxxxSelect()
+{
+    switch (Device.SubVariant) {
+    case 0: return 0x02;
+    case 1: return 0x05;
+    case 2: return 0x04;
+    case 3: return 0x00;
+    default: return -1;
+    }
+}
+
+auto Eeprom24FxxxPower(int mode)
+{
+    return TwoWirePower(mode, 1, kModes24Fxxx.Drive, Eeprom24FxxxSelect(), false);
+}
+
+// Device bytes from 80h for Variant 0, from 00h otherwise, with block bits.
+uint32_t Eeprom24FxxxDeviceByte(uint32_t a)
+{
+    const uint32_t base = Device.Variant == 0 ? 0x80 : 0x00;
+    return base | ((a >> 8) * 2);
+}
+
+// The device byte of the protect register: the block of the device's last byte.
+uint32_t Eeprom24FxxxProtectByte()
+{
+    const uint32_t last = Device.DeviceSize > 0 ? Device.DeviceSize - 1 : 0;
+    return Eeprom24FxxxDeviceByte(last);
+}
+
+// Start and the protect register's address (write direction).
+void Eeprom24FxxxProtectAddress()
+{
+    Start();
+    if (Device.Variant == 2) {
+        F24Send(0xA0);
+        F24Send(0xFF);
+        F24Send(0xFF);
+    } else {
+        F24Send(Eeprom24FxxxProtectByte());
+        F24Send(0xFF);
+    }
+}
+
+// 02h, then 06h into the protect register; no stop follows either: the next
+// transfer begins with its own start.
+void Eeprom24FxxxSetWriteEnable()
+{
+    Eeprom24FxxxProtectAddress();
+    F24Send(0x02);
+    Eeprom24FxxxProtectAddress();
+    F24Send(0x06);
+}
+
+int Eeprom24FxxxRun(int mode)
+{
+    const uint32_t s = Config.ChipStart;
+    const auto power = Eeprom24FxxxPower(ModeRead);
+    Start();
+    if (Device.Variant == 2) {
+        F24Send(0xA0);
+        F24Send(s >> 8);
+        F24Send(s);
+        Start();
+        F24Send(0xA1);
+    } else {
+        const uint32_t d = Eeprom24FxxxDeviceByte(s);
+        F24Send(d);
+        F24Send(s);
+        Start();
+        F24Send(d | 1);
+    }
+    const int result = ReadPass(mode, [](uint32_t, bool) { ReceiveClocked(kModes24Fxxx, true); });
+    // A break powers down without the stop condition.
+    if (result == 1)
+        Stop();
+    return result;
+}
+
+int Eeprom24FxxxProgram()
+{
+    const int page = Device.PageSize;
+    if (!SerialPageSizeUsable(page))
+        return -1;
+    const auto power = Eeprom24FxxxPower(ModeProgram);
+    Eeprom24FxxxSetWriteEnable();
+    return ForEachSerialPage(page, [](uint32_t a, uint32_t n) {
+        Start();
+        if (Device.Variant == 2) {
+            F24Send(0xA0);
+            F24Send(a >> 8);
+        } else {
+            F24Send(Eeprom24FxxxDeviceByte(a));
+        }
+        F24Send(a);
+        for (uint32_t i = 0; i < n; ++i) {
+            Step.BufferData = SerialWindowByte(i);
+            F24Send(static_cast<uint32_t>(Step.BufferData));
+        }
+        Stop();
+        Link.DelayPulseUsOp(static_cast<uint32_t>(Device.PulseWidth));
+        return PageDone(n) ? 1 : -1;
+    });
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The protect registers, for the option dialogs.
+
+int Eeprom24xxxReadProtect()
+{
+    {
+        const auto power = Eeprom24xxxPower(ModeRead);
+        Eeprom24xxxSendAddress(Eeprom24xxxProtectAddress());
+        Start();
+        SendChecked(0xA1);
+        ReceiveDirect(1);
+        Stop();
+    }
+    return Link.LinkLost ? -1 : 1;
+}
+
+int Eeprom24xxxWriteProtect()
+{
+    int result = -1;
+    {
+        const auto power = Eeprom24xxxPower(ModeProgram);
+        Eeprom24xxxProtectWrite(0x02);
+        Eeprom24xxxProtectWrite(0x06);
+        Eeprom24xxxProtectWrite(static_cast<uint32_t>(Step.BufferData) | 0x02);
+        result = Eeprom24xxxAckPoll(Eeprom24xxxProtectAddress());
+    }
+    SerialEeprom.LastOptionResult = result;
+    return result;
+}
+
+int Eeprom24FxxxReadProtect()
+{
+    {
+        const auto power = Eeprom24FxxxPower(ModeRead);
+        Start();
+        if (Device.Variant == 2) {
+            F24Send(0xA0);
+            F24Send(0xFF);
+            F24Send(0xFF);
+            Start();
+            F24Send(0xA1);
+        } else {
+            const uint32_t p = Eeprom24FxxxProtectByte();
+            F24Send(p);
+            F24Send(0xFF);
+            Start();
+            F24Send(p | 1);
+        }
+        ReceiveClocked(kModes24Fxxx, true);
+        Stop();
+    }
+    if (Link.LinkLost)
+        return -1;
+    LogMessage(" Protect Register : %02x", static_cast<unsigned>(Step.ChipData) & 0xFF);
+    SerialEeprom.Eeprom24FxxxBlockProtect = (static_cast<uint32_t>(Step.ChipData) >> 3) & 3;
+    SerialEeprom.Eeprom24FxxxPpen = (static_cast<uint32_t>(Step.ChipData) >> 7) & 1;
+    return 1;
+}
+
+int Eeprom24FxxxWriteProtect()
+{
+    Step.BufferData =
+        static_cast<int32_t>((SerialEeprom.Eeprom24FxxxBlockProtect << 3) | (SerialEeprom.Eeprom24FxxxPpen << 7));
+    {
+        const auto power = Eeprom24FxxxPower(ModeProgram);
+        Eeprom24FxxxSetWriteEnable();
+        Eeprom24FxxxProtectAddress();
+        F24Send(static_cast<uint32_t>(Step.BufferData) | 0x02);
+        Stop();
+        Link.DelayMsOp(10);
+    }
+    const int result = Link.LinkLost ? -1 : 1;
+    SerialEeprom.LastOptionResult = result;
+    return result;
+}
+
+void ShowOpt24xxx()
+{
+    Window().ShowOptionDialog(kOpt24xxxForm);
+}
+
+int Eeprom24xxxOption()
+{
+    SerialEeprom.LastOptionResult = 0;
+    ShowOpt24xxx();
+    return SerialEeprom.LastOptionResult;
+}
+
+int Eeprom24FxxxOption()
+{
+    SerialEeprom.LastOptionResult = 0;
+    Window().ShowOptionDialog(kOpt24FxxxForm);
+    return SerialEeprom.LastOptionResult;
+}
+
+const FamilyModule I2cEepromModule = {
+    .Tag = "I2cEeprom",
+    .Run = I2cEepromRun,
+    .Program = I2cEepromProgram,
+    .Erase = nullptr,
+    .Secure = nullptr,
+    .OptionName = nullptr,
+    .Option = nullptr,
+    .ProgramEncryption = nullptr,
+    .ResetState = ResetPrivateState<SerialEeprom>,
+};
+
+const FamilyModule Eeprom24xxxModule = {
+    .Tag = "Eeprom24xxx",
+    .Run = Eeprom24xxxRun,
+    .Program = Eeprom24xxxProgram,
+    .Erase = nullptr,
+    .Secure = nullptr,
+    .OptionName = "Eeprom24xxxOption",
+    .Option = Eeprom24xxxOption,
+    .ProgramEncryption = nullptr,
+    .ResetState = ResetPrivateState<SerialEeprom>,
+};
+
+const FamilyModule Eeprom24FxxxModule = {
+    .Tag = "Eeprom24Fxxx",
+    .Run = Eeprom24FxxxRun,
+    .Program = Eeprom24FxxxProgram,
+    .Erase = nullptr,
+    .Secure = nullptr,
+    .OptionName = "Eeprom24FxxxOption",
+    .Option = Eeprom24FxxxOption,
+    .ProgramEncryption = nullptr,
+    .ResetState = ResetPrivateState<SerialEeprom>,
+};
+
+} // namespace velora

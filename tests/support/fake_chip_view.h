@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The socket as a chip model sees it, set by hand: a test of a chip model on its
+// own gives it pin voltages and a supply without a simulated module around it.
+#pragma once
+
+#include "sim/sim_chip.h"
+
+#include <cstdint>
+#include <map>
+
+namespace velora::test {
+
+class FakeChipView final : public sim::ChipView {
+public:
+    int32_t Millivolts(int pin) const override
+    {
+        const auto it = mv.find(pin);
+        return it == mv.end() ? 0 : it->second;
+    }
+    bool Level(int pin) const override { return Millivolts(pin) >= 1400; }
+    int32_t SupplyMillivolts() const override { return vcc; }
+    int32_t RailMillivolts(int) const override { return 0; }
+    uint64_t NowNs() const override { return 0; }
+
+    /// Package pin voltages; a pin not named is at 0 V.
+    std::map<int, int32_t> mv;
+    int32_t vcc = 5000;
+};
+
+} // namespace velora::test
