@@ -3,6 +3,7 @@
 
 #include "device/device_record.h"
 #include "sim/eprom_chip.h"
+#include "sim/flash_chips.h"
 #include "sim/pld_chips.h"
 #include "sim/mcu_chip.h"
 #include "sim/sim_module.h"
@@ -24,6 +25,7 @@ constexpr DeviceChipFactory kDeviceChipFactories[] = {
     MakeEpromChip, // EPROM pulse programming: algorithms 0, 3, 4, 65, 66, 301, 302
     MakePldChip,   // GAL-type and ID-byte PLDs: algorithms 207, 208, 219-227, 231
     MakeMcu51Chip, // EPROM microcontrollers with encryption tables: 100, 101, 104, 107, 173
+    MakeFlashChip, // command-set Flash: 2, 6, 7, 19, 21, 25, 26, 28, 29, 50, 51
 };
 // clang-format on
 

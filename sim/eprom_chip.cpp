@@ -8,10 +8,10 @@
 
 #include "device/device_record.h"
 #include "device/device_tables.h"
+#include "sim/package_pins.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <initializer_list>
 
 namespace velora::sim {
 
@@ -25,7 +25,7 @@ constexpr int32_t kEraseLevelLimitMv = 14'600;
 } // namespace
 
 EpromChip::EpromChip(EpromChipTraits traits)
-    : SimChip(traits.pinCount, traits.vccPins, traits.gndPins), traits_(std::move(traits)),
+    : BusChip(traits.pinCount, traits.vccPins, traits.gndPins), traits_(std::move(traits)),
       units_(std::max<uint32_t>(traits_.units, 1)),
       cells_(units_, static_cast<uint16_t>(traits_.erased & Mask())), given_(units_, 0),
       extraWord_(static_cast<uint16_t>(traits_.erased & Mask())), dataBitOfPin_(static_cast<size_t>(traits_.pinCount) + 1, -1)
@@ -83,11 +83,11 @@ bool EpromChip::ProgramCondition() const
            !EraseCondition();
 }
 
-void EpromChip::Bus(uint64_t nowNs, uint32_t unit, uint16_t data, bool programStrobe)
+void EpromChip::HoldLines(uint64_t nowNs, const BusLines& lines)
 {
-    busUnit_ = Wrap(unit);
-    busData_ = data & Mask();
-    busProgram_ = programStrobe;
+    busUnit_ = Wrap(lines.address);
+    busData_ = lines.data & Mask();
+    busProgram_ = lines.strobe;
     Update(nowNs);
 }
 
@@ -237,47 +237,8 @@ int32_t EpromChip::MaxMillivolts(int packagePin) const
 
 namespace {
 
-constexpr int kSocketPins = 48;
 // 24 address lines: the most any of these parts (and their images) address.
 constexpr uint32_t kMaxUnits = 1u << 24;
-
-// Package pins of a pin list such as "28" or "3,15,23,35"; 0 names none.
-std::vector<int> ListedPins(const char* list)
-{
-    std::vector<int> pins;
-    int value = 0;
-    bool digits = false;
-    for (const char* s = list ? list : "";; ++s) {
-        if (*s >= '0' && *s <= '9') {
-            value = std::min(value * 10 + (*s - '0'), 1000);
-            digits = true;
-        } else if (*s == ',' || *s == '\0') {
-            if (digits && value > 0)
-                pins.push_back(value);
-            value = 0;
-            digits = false;
-            if (*s == '\0')
-                break;
-        }
-    }
-    return pins;
-}
-
-// The package pin that sits on socket pin `socketPin` when the chip is centred;
-// 0 when the package does not reach it.
-int PackagePin(int pinCount, int socketPin)
-{
-    const int p = socketPin - (kSocketPins - pinCount) / 2;
-    return p >= 1 && p <= pinCount ? p : 0;
-}
-
-std::vector<int> PackagePins(int pinCount, std::initializer_list<int> socketPins)
-{
-    std::vector<int> pins;
-    for (const int s : socketPins)
-        pins.push_back(PackagePin(pinCount, s));
-    return pins;
-}
 
 // The pin-driven parts, as the modules of algorithms 65 and 66 wire them.
 EpromPinWiring PinEpromWiring(int algorithm, int n)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sim/eprom_images.h"
 
-#include "sim/eprom_chip.h"
+#include "sim/bus_image.h"
 #include "sim/image_registry.h"
 #include "sim/sim_module.h"
 
@@ -9,76 +9,10 @@ namespace velora::sim {
 
 namespace {
 
-constexpr int kGangSockets = SimGangAdapter::kMaxSockets;
-
-// What the bus images share: the chips the bus reaches, and the level of data
-// lines that no chip drives (the socket bias, else the floating level).
-class EpromBusImage : public SimImage {
-public:
-    explicit EpromBusImage(int width) : mask_(width > 8 ? 0xFFFF : 0xFF) {}
-    void Attach(SimModule& module) override { module_ = &module; }
-
-protected:
-    uint64_t Now() const { return module_->Clock().NowNs(); }
-
-    EpromChip* SocketChip() const { return dynamic_cast<EpromChip*>(module_->Socket().Chip()); }
-    EpromChip* GangChip(int socket) const { return dynamic_cast<EpromChip*>(module_->Gang().Chip(socket)); }
-    bool Gang() const { return module_->Gang().fitted; }
-
-    void DriveBus(uint32_t unit, uint16_t data, bool programStrobe) const
-    {
-        if (!module_)
-            return;
-        const uint64_t now = Now();
-        if (!Gang()) {
-            if (EpromChip* chip = SocketChip())
-                chip->Bus(now, unit, data, programStrobe);
-            return;
-        }
-        for (int s = 0; s < kGangSockets; ++s)
-            if (EpromChip* chip = GangChip(s))
-                chip->Bus(now, unit, data, programStrobe);
-    }
-
-    /// A read cycle. `socketMask` (active low) picks the gang sockets that answer.
-    uint16_t ReadBus(uint32_t unit, uint8_t socketMask) const
-    {
-        if (!module_)
-            return mask_;
-        uint16_t value = mask_;
-        bool driven = false;
-        auto read = [&](const EpromChip* chip) {
-            uint16_t v = 0;
-            if (chip && chip->BusRead(unit, &v)) {
-                value &= v;
-                driven = true;
-            }
-        };
-        if (!Gang()) {
-            read(SocketChip());
-        } else {
-            for (int s = 0; s < kGangSockets; ++s)
-                if (!((socketMask >> s) & 1))
-                    read(GangChip(s));
-        }
-        return driven ? static_cast<uint16_t>(value & mask_) : PullLevel();
-    }
-
-    uint16_t PullLevel() const
-    {
-        const uint8_t control = module_->NormalRegister(13);
-        const bool high = (control & 0x04) ? !(control & 0x08) : module_->Socket().floatingHigh;
-        return high ? mask_ : 0;
-    }
-
-    uint16_t mask_;
-    SimModule* module_ = nullptr;
-};
-
 // eprom8 and eprom16.
-class ByteWordEpromImage final : public EpromBusImage {
+class ByteWordEpromImage final : public BusImage {
 public:
-    ByteWordEpromImage(const char* name, int width) : EpromBusImage(width), name_(name), width_(width) {}
+    ByteWordEpromImage(const char* name, int width) : BusImage(width), name_(name), width_(width) {}
     const char* ClassName() const override { return name_; }
 
     void Write(int reg, uint8_t value) override
@@ -104,9 +38,9 @@ public:
     uint8_t Read(int reg) override
     {
         switch (reg) {
-        case 1: return module_ ? module_->Gang().SenseCode() : 0;
+        case 1: return GangSenseCode();
         case 6: {
-            const uint16_t value = ReadBus(Address(), sockets_);
+            const uint16_t value = ReadCycle(Address(), sockets_);
             high_ = static_cast<uint8_t>(value >> 8);
             if (mode_ & 0x01) {
                 const uint32_t next = (Address() + 1) & 0xFFFFFF;
@@ -125,7 +59,7 @@ private:
     uint32_t Address() const { return address_[0] | (address_[1] << 8) | (address_[2] << 16); }
     // /CE (bit 1) and /PGM (bit 3) low with /OE (bit 4) high.
     bool ProgramStrobe() const { return (lines_ & 0x0A) == 0 && (lines_ & 0x10); }
-    void Drive() const { DriveBus(Address(), data_, ProgramStrobe()); }
+    void Drive() const { HoldLines({Address(), data_, ProgramStrobe()}); }
 
     const char* name_;
     int width_;
@@ -138,9 +72,9 @@ private:
 };
 
 // eprom8v.
-class Eprom8VariantImage final : public EpromBusImage {
+class Eprom8VariantImage final : public BusImage {
 public:
-    explicit Eprom8VariantImage(int latchMode) : EpromBusImage(8), latchMode_(latchMode) {}
+    explicit Eprom8VariantImage(int latchMode) : BusImage(8), latchMode_(latchMode) {}
     const char* ClassName() const override { return "eprom8v"; }
 
     void Write(int reg, uint8_t value) override
@@ -161,7 +95,7 @@ public:
             break;
         default: return;
         }
-        DriveBus(Address(), data_, (strobe_ & 0x06) == 0x04);
+        HoldLines({Address(), data_, (strobe_ & 0x06) == 0x04});
     }
 
     uint8_t Read(int reg) override
@@ -169,7 +103,7 @@ public:
         if (reg != 3)
             return 0;
         // /OE is bit 1 of register 4, active low.
-        return static_cast<uint8_t>((outputs_ & 0x02) ? PullLevel() : ReadBus(Address(), 0x00));
+        return static_cast<uint8_t>((outputs_ & 0x02) ? PullLevel() : ReadCycle(Address(), 0x00));
     }
 
 private:
@@ -191,9 +125,9 @@ private:
 };
 
 // eprom16p.
-class Eprom16PulseImage final : public EpromBusImage {
+class Eprom16PulseImage final : public BusImage {
 public:
-    Eprom16PulseImage() : EpromBusImage(16) {}
+    Eprom16PulseImage() : BusImage(16) {}
     const char* ClassName() const override { return "eprom16p"; }
 
     void Write(int reg, uint8_t value) override
@@ -207,7 +141,7 @@ public:
         case 7: data_ = static_cast<uint16_t>((data_ & 0x00FF) | (value << 8)); break;
         default: return;
         }
-        DriveBus(static_cast<uint32_t>(mid_ << 8 | low_), data_, (strobe_ & 0x06) == 0x04);
+        HoldLines({static_cast<uint32_t>(mid_ << 8 | low_), data_, (strobe_ & 0x06) == 0x04});
     }
 
     uint8_t Read(int reg) override
@@ -217,7 +151,7 @@ public:
         if (reg != 6)
             return 0;
         const uint16_t value =
-            (outputs_ & 0x02) ? PullLevel() : ReadBus(static_cast<uint32_t>(mid_ << 8 | low_), 0x00);
+            (outputs_ & 0x02) ? PullLevel() : ReadCycle(static_cast<uint32_t>(mid_ << 8 | low_), 0x00);
         high_ = static_cast<uint8_t>(value >> 8);
         return static_cast<uint8_t>(value);
     }

@@ -2,6 +2,7 @@
 #include "sim/image_registry.h"
 
 #include "sim/eprom_images.h"
+#include "sim/flash_images.h"
 #include "sim/mcu_images.h"
 #include "sim/pin_image.h"
 #include "sim/pld_image.h"
@@ -42,6 +43,18 @@ constexpr ImageClass kImageClasses[] = {
     {"dram1-20",    CreateDram1Pins20Image},
     {"dram4-18",    CreateDram4Pins18Image},
     {"dram4-20",    CreateDram4Pins20Image},
+    // command-set Flash
+    {"flash12v8",       CreateFlash12v8Image},
+    {"flash12v16",      CreateFlash12v16Image},
+    {"statusflash8",    CreateStatusFlash8Image},
+    {"statusflash8-c3", CreateStatusFlash8C3Image},
+    {"statusflash16",   CreateStatusFlash16Image},
+    {"bootflash16",     CreateBootFlash16Image},
+    {"blockflash16",    CreateBlockFlash16Image},
+    {"sectorflash",     CreateSectorFlashImage},
+    {"jedecflash8",     CreateJedecFlash8Image},
+    {"partflash8",      CreatePartFlash8Image},
+    {"partflash16",     CreatePartFlash16Image},
 };
 // clang-format on
 
