@@ -237,9 +237,6 @@ int32_t EpromChip::MaxMillivolts(int packagePin) const
 
 namespace {
 
-// 24 address lines: the most any of these parts (and their images) address.
-constexpr uint32_t kMaxUnits = 1u << 24;
-
 // The pin-driven parts, as the modules of algorithms 65 and 66 wire them.
 EpromPinWiring PinEpromWiring(int algorithm, int n)
 {
@@ -265,12 +262,11 @@ std::unique_ptr<SimChip> MakeEpromChip(const DeviceRecord& device)
     const int algorithm = device.AlgorithmNumber;
     const bool known = algorithm == 0 || algorithm == 3 || algorithm == 4 || algorithm == 65 || algorithm == 66 ||
                        algorithm == 301 || algorithm == 302;
-    if (!known || device.PackageIndex >= PackageTableRows)
+    const PackageEntry* row = known ? SocketPackage(device) : nullptr;
+    if (!row)
         return nullptr;
-    const PackageEntry& package = PackageTable[device.PackageIndex];
+    const PackageEntry& package = *row;
     const int n = package.PinCount;
-    if (n < 1 || n > kSocketPins || device.DeviceSize == 0 || device.DeviceSize > kMaxUnits)
-        return nullptr;
 
     EpromChipTraits traits;
     traits.name = device.DeviceName.empty() ? "EPROM" : device.DeviceName;

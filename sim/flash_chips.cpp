@@ -685,7 +685,6 @@ bool WriteOnceFlashChip::ReadCycle(uint64_t, uint32_t address, uint16_t* value)
 
 namespace {
 
-constexpr uint32_t kMaxUnits = 1u << 24;
 constexpr uint32_t KB = 1024;
 
 std::vector<uint32_t> UniformBlocks(uint32_t units, uint32_t blockUnits)
@@ -743,13 +742,12 @@ std::unique_ptr<SimChip> MakeFlashChip(const DeviceRecord& device)
 {
     const int algorithm = device.AlgorithmNumber;
     constexpr int kServed[] = {2, 6, 7, 19, 21, 25, 26, 28, 29, 50, 51};
-    if (std::find(std::begin(kServed), std::end(kServed), algorithm) == std::end(kServed) ||
-        device.PackageIndex >= PackageTableRows)
+    const bool served = std::find(std::begin(kServed), std::end(kServed), algorithm) != std::end(kServed);
+    const PackageEntry* row = served ? SocketPackage(device) : nullptr;
+    if (!row)
         return nullptr;
-    const PackageEntry& package = PackageTable[device.PackageIndex];
+    const PackageEntry& package = *row;
     const int n = package.PinCount;
-    if (n < 1 || n > kSocketPins || device.DeviceSize == 0 || device.DeviceSize > kMaxUnits)
-        return nullptr;
 
     FlashChipTraits t;
     t.name = device.DeviceName.empty() ? "Flash" : device.DeviceName;

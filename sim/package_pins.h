@@ -6,12 +6,25 @@
 // one package pin, or to none when the package does not reach it.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <vector>
+
+namespace velora {
+struct DeviceRecord;
+struct PackageEntry;
+} // namespace velora
 
 namespace velora::sim {
 
 inline constexpr int kSocketPins = 48;
+/// 24 address lines: the most a parallel-bus image addresses.
+inline constexpr uint32_t kMaxBusUnits = 1u << 24;
+
+/// The package row of a device whose chip the socket can hold: a row of the
+/// package table with 1 to 48 pins, and a size of 1 to kMaxBusUnits units; null
+/// otherwise (the device entry comes from a file and may hold anything).
+const PackageEntry* SocketPackage(const DeviceRecord& device);
 
 /// The package pins of a pin list; 0 names none, and so do missing lists.
 std::vector<int> ListedPins(const char* list);
