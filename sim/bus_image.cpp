@@ -221,9 +221,8 @@ uint8_t PatternBusImage::Read(int reg)
         if (reg == spec_.readRegister)
             lastRead_ = ReadData();
         const auto byte = static_cast<uint8_t>(reg == 6 ? lastRead_ : lastRead_ >> 8);
-        if (reg == spec_.stepRegister && !spec_.bytePairs && (Effects() & (PatternRead | PatternStep)) ==
-                                                                     (PatternRead | PatternStep) &&
-            (registers_[5] & 1)) {
+        if (reg == spec_.stepRegister && !spec_.bytePairs &&
+            (Effects() & (PatternRead | PatternStep)) == (PatternRead | PatternStep) && (registers_[5] & 1)) {
             SetCounter((Counter() + 1) & 0xFFFFFF);
             lane_ = 0;
         }

@@ -46,8 +46,10 @@ constexpr uint16_t kPollTimeLimit = 0x20;
 // FlashChip
 
 FlashChip::FlashChip(FlashChipTraits traits)
-    : BusChip(traits.pinCount, traits.vccPins, traits.gndPins), traits_(std::move(traits)),
-      units_(std::max<uint32_t>(traits_.units, 1)), cells_(units_, Erased())
+    : BusChip(traits.pinCount, traits.vccPins, traits.gndPins),
+      traits_(std::move(traits)),
+      units_(std::max<uint32_t>(traits_.units, 1)),
+      cells_(units_, Erased())
 {
     dieId = traits_.dieId;
     // Block starts from outside: ascending, inside the part, the first at 0.
@@ -189,8 +191,7 @@ int32_t FlashChip::MaxMillivolts(int packagePin) const
     auto listed = [packagePin](const std::vector<int>& pins) {
         return std::find(pins.begin(), pins.end(), packagePin) != pins.end();
     };
-    if (packagePin != 0 &&
-        (listed(traits_.vppPins) || listed(traits_.highVoltagePins) || packagePin == traits_.idPin))
+    if (packagePin != 0 && (listed(traits_.vppPins) || listed(traits_.highVoltagePins) || packagePin == traits_.idPin))
         return traits_.highPinLimitMv;
     return kSignalLimitMv;
 }
@@ -199,7 +200,9 @@ int32_t FlashChip::MaxMillivolts(int packagePin) const
 // Flash12vChip
 
 Flash12vChip::Flash12vChip(FlashChipTraits traits, Flash12vMethod method)
-    : FlashChip(std::move(traits)), method_(method), given_(units_, 0)
+    : FlashChip(std::move(traits)),
+      method_(method),
+      given_(units_, 0)
 {
 }
 
@@ -384,8 +387,8 @@ void Flash12vChip::PowerLost()
 // ---------------------------------------------------------------------------
 // StatusFlashChip
 
-void StatusFlashChip::StartArrayOperation(uint64_t nowNs, Operation kind, uint32_t first, uint32_t count,
-                                          uint16_t data, uint64_t ns)
+void StatusFlashChip::StartArrayOperation(uint64_t nowNs, Operation kind, uint32_t first, uint32_t count, uint16_t data,
+                                          uint64_t ns)
 {
     mode_ = Mode::Status;
     const bool program = kind == Operation::Program;
@@ -420,7 +423,8 @@ void StatusFlashChip::WriteCycle(uint64_t nowNs, uint32_t address, uint16_t data
     case Mode::ProgramSetup: {
         uint16_t word = data & Mask();
         if (traits_.byteMode)
-            word = HighByte(address) ? static_cast<uint16_t>(command << 8 | 0xFF) : static_cast<uint16_t>(0xFF00 | command);
+            word = HighByte(address) ? static_cast<uint16_t>(command << 8 | 0xFF)
+                                     : static_cast<uint16_t>(0xFF00 | command);
         StartArrayOperation(nowNs, Operation::Program, unit, 1, word, traits_.programNs);
         return;
     }
@@ -590,8 +594,7 @@ void JedecFlashChip::WriteCycle(uint64_t nowNs, uint32_t address, uint16_t data)
             const auto& starts = traits_.blockStarts;
             const size_t block = BlockOf(UnitOf(address));
             const uint32_t end = block + 1 < starts.size() ? starts[block + 1] : units_;
-            Start(nowNs, Operation::Erase, starts[block], end - starts[block], 0, traits_.blockEraseNs,
-                  eraseNeverDone);
+            Start(nowNs, Operation::Erase, starts[block], end - starts[block], 0, traits_.blockEraseNs, eraseNeverDone);
             mode_ = Mode::Embedded;
         } else {
             broken(Mode::Read);
@@ -791,9 +794,7 @@ std::unique_ptr<SimChip> MakeFlashChip(const DeviceRecord& device)
         t.chipEraseNs = 1'000'000'000;
         return std::make_unique<Flash12vChip>(std::move(t), method);
     }
-    case 19:
-        t.vppPins = {packageVpp};
-        return std::make_unique<Flash12vChip>(std::move(t), Flash12vMethod::Timed);
+    case 19: t.vppPins = {packageVpp}; return std::make_unique<Flash12vChip>(std::move(t), Flash12vMethod::Timed);
     case 21: {
         int pinA = 5;
         int pinB = 9;
@@ -825,8 +826,8 @@ std::unique_ptr<SimChip> MakeFlashChip(const DeviceRecord& device)
         return std::make_unique<StatusFlashChip>(std::move(t));
     case 26:
         t.vppPins = {PackagePin(n, 13)};
-        t.blockStarts = BootBlocks(t.units, {4 * KB, 4 * KB, 4 * KB, 4 * KB, 4 * KB, 4 * KB, 4 * KB, 4 * KB}, 32 * KB,
-                                   top);
+        t.blockStarts =
+            BootBlocks(t.units, {4 * KB, 4 * KB, 4 * KB, 4 * KB, 4 * KB, 4 * KB, 4 * KB, 4 * KB}, 32 * KB, top);
         t.blockEraseNs = 800'000'000;
         return std::make_unique<StatusFlashChip>(std::move(t));
     case 28:

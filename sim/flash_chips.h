@@ -176,7 +176,8 @@ protected:
     bool EraseUnits(uint32_t first, uint32_t count);
 
     /// Starts an operation that ends `ns` after `nowNs` (never, with `endless`).
-    void Start(uint64_t nowNs, Operation kind, uint32_t first, uint32_t count, uint16_t data, uint64_t ns, bool endless);
+    void Start(uint64_t nowNs, Operation kind, uint32_t first, uint32_t count, uint16_t data, uint64_t ns,
+               bool endless);
     /// Ends the operation under way when its time has come; true while it runs.
     bool Busy(uint64_t nowNs);
     Operation Running() const { return pending_.kind; }

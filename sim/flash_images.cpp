@@ -71,16 +71,49 @@ std::unique_ptr<SimImage> Make(const PatternImageSpec& spec)
 
 } // namespace
 
-std::unique_ptr<SimImage> CreateFlash12v8Image(std::span<const uint8_t>) { return Make(kFlash12v8); }
-std::unique_ptr<SimImage> CreateFlash12v16Image(std::span<const uint8_t>) { return Make(kFlash12v16); }
-std::unique_ptr<SimImage> CreateStatusFlash8Image(std::span<const uint8_t>) { return Make(kStatusFlash8); }
-std::unique_ptr<SimImage> CreateStatusFlash8C3Image(std::span<const uint8_t>) { return Make(kStatusFlash8C3); }
-std::unique_ptr<SimImage> CreateStatusFlash16Image(std::span<const uint8_t>) { return Make(kStatusFlash16); }
-std::unique_ptr<SimImage> CreateBootFlash16Image(std::span<const uint8_t>) { return Make(kBootFlash16); }
-std::unique_ptr<SimImage> CreateBlockFlash16Image(std::span<const uint8_t>) { return Make(kBlockFlash16); }
-std::unique_ptr<SimImage> CreateSectorFlashImage(std::span<const uint8_t>) { return Make(kSectorFlash); }
-std::unique_ptr<SimImage> CreateJedecFlash8Image(std::span<const uint8_t>) { return Make(kJedecFlash8); }
-std::unique_ptr<SimImage> CreatePartFlash8Image(std::span<const uint8_t>) { return Make(kPartFlash8); }
-std::unique_ptr<SimImage> CreatePartFlash16Image(std::span<const uint8_t>) { return Make(kPartFlash16); }
+std::unique_ptr<SimImage> CreateFlash12v8Image(std::span<const uint8_t>)
+{
+    return Make(kFlash12v8);
+}
+std::unique_ptr<SimImage> CreateFlash12v16Image(std::span<const uint8_t>)
+{
+    return Make(kFlash12v16);
+}
+std::unique_ptr<SimImage> CreateStatusFlash8Image(std::span<const uint8_t>)
+{
+    return Make(kStatusFlash8);
+}
+std::unique_ptr<SimImage> CreateStatusFlash8C3Image(std::span<const uint8_t>)
+{
+    return Make(kStatusFlash8C3);
+}
+std::unique_ptr<SimImage> CreateStatusFlash16Image(std::span<const uint8_t>)
+{
+    return Make(kStatusFlash16);
+}
+std::unique_ptr<SimImage> CreateBootFlash16Image(std::span<const uint8_t>)
+{
+    return Make(kBootFlash16);
+}
+std::unique_ptr<SimImage> CreateBlockFlash16Image(std::span<const uint8_t>)
+{
+    return Make(kBlockFlash16);
+}
+std::unique_ptr<SimImage> CreateSectorFlashImage(std::span<const uint8_t>)
+{
+    return Make(kSectorFlash);
+}
+std::unique_ptr<SimImage> CreateJedecFlash8Image(std::span<const uint8_t>)
+{
+    return Make(kJedecFlash8);
+}
+std::unique_ptr<SimImage> CreatePartFlash8Image(std::span<const uint8_t>)
+{
+    return Make(kPartFlash8);
+}
+std::unique_ptr<SimImage> CreatePartFlash16Image(std::span<const uint8_t>)
+{
+    return Make(kPartFlash16);
+}
 
 } // namespace velora::sim

@@ -11,6 +11,7 @@
 #include "algorithms/logic/pld20ra10_no_id.h"
 #include "algorithms/mcu/mcu51_families.h"
 #include "algorithms/memory/eprom_pulse.h"
+#include "algorithms/memory/flash_command.h"
 
 namespace velora {
 
@@ -25,6 +26,17 @@ const FamilyModule* const kFamilies[] = {
     &EeEprom16Module,
     &PinEprom8KModule,
     &PinEprom16KModule,
+    // Command-set Flash
+    &Flash12v8Module,
+    &Flash12v16Module,
+    &StatusFlash8Module,
+    &StatusFlash16Module,
+    &BootBlockFlash16Module,
+    &BlockFlash16Module,
+    &SectorFlashModule,
+    &JedecFlash8Module,
+    &PartitionFlash8Module,
+    &PartitionFlash16Module,
     // GAL-type and ID-byte PLDs
     &Pld16V8IdByteFamily,
     &Pld20V8IdByteFamily,

@@ -4,6 +4,7 @@
 #include "algorithms/logic/gal_common.h"
 #include "algorithms/mcu/mcu51_families.h"
 #include "algorithms/memory/eprom_pulse.h"
+#include "algorithms/memory/flash_command.h"
 #include "buffer/buffer_state.h"
 #include "buffer/step_state.h"
 #include "chiptest/chiptest_state.h"
@@ -35,6 +36,7 @@ void ResetProgramState()
     Driver = DriverState{};
     Shell = ShellState{};
     EpromPulse = EpromPulseState{};
+    FlashCommand = FlashCommandState{};
     FillCopy = FillCopyState{};
     LogicFamilies = LogicFamilyState{};
     PalTypeOption = PalTypeOptionState{};

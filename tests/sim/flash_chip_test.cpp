@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "sim/flash_chips.h"
-
 #include "device/device_record.h"
 #include "sim/device_chips.h"
+#include "sim/flash_chips.h"
 
 #include <gtest/gtest.h>
 
@@ -417,7 +416,7 @@ TEST(FlashChip, EachAlgorithmGetsItsCoreWiredForItsSocketPins)
         const auto chip = sim::MakeChipForDevice(c.device);
         const auto* flash = dynamic_cast<const sim::FlashChip*>(chip.get());
         ASSERT_NE(flash, nullptr) << c.device.AlgorithmNumber;
-        const std::string core = dynamic_cast<const sim::Flash12vChip*>(flash)     ? "12v"
+        const std::string core = dynamic_cast<const sim::Flash12vChip*>(flash)      ? "12v"
                                  : dynamic_cast<const sim::StatusFlashChip*>(flash) ? "status"
                                  : dynamic_cast<const sim::JedecFlashChip*>(flash)  ? "jedec"
                                                                                     : "once";
