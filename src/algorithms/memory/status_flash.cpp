@@ -99,6 +99,20 @@ constexpr FlashBlockRow FlashBlockTable[] = {
 // clang-format on
 static_assert(std::size(FlashBlockTable) == 8);
 
+// Each row's boundaries rise from 0 through its block count, and nothing follows.
+constexpr bool BlockRowsConsistent()
+{
+    for (const FlashBlockRow& row : FlashBlockTable) {
+        if (row.Blocks < 1 || row.Blocks >= std::size(row.Boundaries) || row.Boundaries[0] != 0)
+            return false;
+        for (uint32_t i = 1; i < std::size(row.Boundaries); ++i)
+            if (i <= row.Blocks ? row.Boundaries[i] <= row.Boundaries[i - 1] : row.Boundaries[i] != 0)
+                return false;
+    }
+    return true;
+}
+static_assert(BlockRowsConsistent());
+
 void StatusFlash8PowerUp(int mode)
 {
     FlashCommand.PinA = 5;
@@ -469,6 +483,20 @@ constexpr BootBlockLayoutRow BootBlockLayoutTable[] = {
 };
 // clang-format on
 static_assert(std::size(BootBlockLayoutTable) == 6);
+
+// Each row's block starts rise from 0 through its block count, and nothing follows.
+constexpr bool LayoutRowsConsistent()
+{
+    for (const BootBlockLayoutRow& row : BootBlockLayoutTable) {
+        if (row.Blocks < 1 || row.Blocks > std::size(row.Starts) || row.Starts[0] != 0)
+            return false;
+        for (uint32_t i = 1; i < std::size(row.Starts); ++i)
+            if (i < row.Blocks ? row.Starts[i] <= row.Starts[i - 1] : row.Starts[i] != 0)
+                return false;
+    }
+    return true;
+}
+static_assert(LayoutRowsConsistent());
 
 void BootBlockFlash16ReadWord()
 {
