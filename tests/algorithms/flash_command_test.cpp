@@ -384,6 +384,7 @@ struct NeverReadyCase {
     const char* device;
     bool erase;
     uint64_t polls; // busy reads the part answered
+    uint8_t subVariant = 0;
 };
 
 class NeverReady : public FlashTest, public ::testing::WithParamInterface<NeverReadyCase> {};
@@ -391,6 +392,7 @@ class NeverReady : public FlashTest, public ::testing::WithParamInterface<NeverR
 TEST_P(NeverReady, FailsAtThePollLimit)
 {
     Select(GetParam().device);
+    Device.SubVariant = GetParam().subVariant;
     SetRange(0x40, 0x40);
     SetUnit(0x40, 0x00);
     Flash().neverReady = !GetParam().erase;
@@ -414,6 +416,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, NeverReady, ::testing::Values(
     NeverReadyCase{"Flash12v8_BlockErase", k28F001T,  true,  3000},
     NeverReadyCase{"Flash12v8_ChipErase",  k28F010A,  true,  100},
     NeverReadyCase{"StatusFlash8_Block",   k28F004,   true,  120},
+    NeverReadyCase{"StatusFlash8_Long",    k28F004,   true,  600, 0x01},
     NeverReadyCase{"StatusFlash8_All",     kLH28F008, true,  300},
     NeverReadyCase{"BootBlockFlash16_Erase", k28F400,  true,  30},
     NeverReadyCase{"BlockFlash16_Erase",   kBlock16,  true,  50},
@@ -554,6 +557,39 @@ INSTANTIATE_TEST_SUITE_P(Passes, UserBreak, ::testing::Values(
     BreakCase{"PartitionFlash16_Read",    kPartition16, OpRead}),
     CaseName<BreakCase>);
 // clang-format on
+
+// Pin B of StatusFlash8 carries the programming level with pin A unless bit 1 of
+// SubVariant leaves it alone.
+struct PinBCase {
+    const char* name;
+    uint8_t subVariant;
+    bool pinB;
+};
+
+class StatusFlash8PinB : public FlashTest, public ::testing::WithParamInterface<PinBCase> {};
+
+TEST_P(StatusFlash8PinB, FollowsSubVariantBit1)
+{
+    Select(k28F004);
+    Device.SubVariant = GetParam().subVariant;
+    SetRange(0, 0x3FF);
+    RandomImage(7);
+    bool pinA = false;
+    bool pinB = false;
+    window.onProcessEvents = [&] {
+        Step.EventsDueUs = 0;
+        pinA = pinA || module.Switches(5).vpp;
+        pinB = pinB || module.Switches(9).vpp;
+    };
+
+    ASSERT_EQ(Run(OpProgram), 1) << LogText();
+    EXPECT_TRUE(pinA);
+    EXPECT_EQ(pinB, GetParam().pinB);
+}
+
+INSTANTIATE_TEST_SUITE_P(SubVariants, StatusFlash8PinB,
+                         ::testing::Values(PinBCase{"Switched", 0x00, true}, PinBCase{"LeftAlone", 0x02, false}),
+                         CaseName<PinBCase>);
 
 // The break flag set while an erase waits changes nothing: the wait does not
 // report progress.
