@@ -101,9 +101,9 @@ constexpr const char* k28F001T = "28F001BX-T";
 constexpr const char* k28F010A = "AM28F010A";
 constexpr const char* kFlash12v16 = "128K x16 12 V Flash";
 constexpr const char* k28F004 = "28F004BX-T";
-constexpr const char* k28F016 = "28F016SA";
-constexpr const char* kLH28F008 = "LH28F008SA";
-constexpr const char* kLH28F160 = "LH28F160S5";
+constexpr const char* k28F004S5 = "28F004S5";
+constexpr const char* kLH28F004 = "LH28F004SA";
+constexpr const char* kLH28F400 = "LH28F400SU";
 constexpr const char* k28F400 = "28F400B3-B";
 constexpr const char* kBlock16 = "512K x16 block Flash";
 constexpr const char* k29F040 = "AM29F040";
@@ -161,8 +161,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, EveryFlashRow, ::testing::Values(
     FLASH_ROW_RANGES("Flash12v8_Variant3",  k28F010A),
     FLASH_ROW_RANGES("Flash12v16",          kFlash12v16),
     FLASH_ROW_RANGES("StatusFlash8",        k28F004),
-    FLASH_ROW_RANGES("StatusFlash8_C3",     kLH28F008),
-    FLASH_ROW_RANGES("StatusFlash16",       kLH28F160),
+    FLASH_ROW_RANGES("StatusFlash8_C3",     kLH28F004),
+    FLASH_ROW_RANGES("StatusFlash16",       kLH28F400),
     FLASH_ROW_RANGES("BootBlockFlash16",    k28F400),
     FLASH_ROW_RANGES("BlockFlash16",        kBlock16),
     FLASH_ROW_RANGES("SectorFlash",         k29F040),
@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StuckBit, ::testing::Values(
     StuckBitCase{"Flash12v8_Variant3", k28F010A,     "Program error!"},
     StuckBitCase{"Flash12v16",         kFlash12v16,  "Program error!"},
     StuckBitCase{"StatusFlash8",       k28F004,      "Verification error!"},
-    StuckBitCase{"StatusFlash16",      kLH28F160,    "Program error!"},
+    StuckBitCase{"StatusFlash16",      kLH28F400,    "Program error!"},
     StuckBitCase{"BootBlockFlash16",   k28F400,      "Verification error!"},
     StuckBitCase{"BlockFlash16",       kBlock16,     "Verification error!"},
     StuckBitCase{"SectorFlash",        k29F040,      "Program error!"},
@@ -278,11 +278,11 @@ INSTANTIATE_TEST_SUITE_P(Methods, EraseMethod, ::testing::Values(
     EraseCase{"Flash12v8_ChipErase",    k28F010A,  -1, 0, nullptr, 0, false},
     EraseCase{"Flash12v16_ProgramAll",  kFlash12v16, -1, 0, " Program all ok!", 0, false},
     EraseCase{"StatusFlash8_Table",     k28F004,   -1, 0, " Block Address 00000h - 1FFFFh Erase ok!  ", 7, true},
-    EraseCase{"StatusFlash8_Every64K",  k28F016,   -1, 0, " Block Address 0000000h - 000FFFFh Erase ok!  ", 32, true},
-    EraseCase{"StatusFlash8_Below64K",  k28F016,   99, 0x8000, " Block Address 0000000h - 000FFFFh Erase ok!  ", 1, true},
-    EraseCase{"StatusFlash8_EraseAll",  kLH28F008, -1, 0, nullptr, 0, true},
-    EraseCase{"StatusFlash16_OneHalf",  kLH28F160, -1, 0, nullptr, 0, true},
-    EraseCase{"StatusFlash16_TwoHalves", kLH28F160, 1, 0x200000, nullptr, 0, true},
+    EraseCase{"StatusFlash8_Every64K",  k28F004S5, -1, 0x200000, " Block Address 0000000h - 000FFFFh Erase ok!  ", 32, true},
+    EraseCase{"StatusFlash8_Below64K",  k28F004S5,   99, 0x8000, " Block Address 0000000h - 000FFFFh Erase ok!  ", 1, true},
+    EraseCase{"StatusFlash8_EraseAll",  kLH28F004, -1, 0, nullptr, 0, true},
+    EraseCase{"StatusFlash16_OneHalf",  kLH28F400, -1, 0, nullptr, 0, true},
+    EraseCase{"StatusFlash16_TwoHalves", kLH28F400, 1, 0x200000, nullptr, 0, true},
     EraseCase{"BootBlockFlash16",       k28F400,   -1, 0, " Block Address 00000h - 00FFFh Erase ok!  ", 15, true},
     EraseCase{"BlockFlash16",           kBlock16,  -1, 0, nullptr, 0, true},
     EraseCase{"SectorFlash",            k29F040,   -1, 0, nullptr, 0, true},
@@ -408,7 +408,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, NeverReady, ::testing::Values(
     NeverReadyCase{"Flash12v8_Status",     k28F001B,  false, 100},
     NeverReadyCase{"Flash12v8_Polled",     k28F010A,  false, 1000},
     NeverReadyCase{"StatusFlash8",         k28F004,   false, 1000},
-    NeverReadyCase{"StatusFlash16",        kLH28F160, false, 10},
+    NeverReadyCase{"StatusFlash16",        kLH28F400, false, 10},
     NeverReadyCase{"BootBlockFlash16",     k28F400,   false, 100},
     NeverReadyCase{"BlockFlash16",         kBlock16,  false, 100},
     NeverReadyCase{"SectorFlash",          k29F040,   false, 200},
@@ -417,10 +417,10 @@ INSTANTIATE_TEST_SUITE_P(Limits, NeverReady, ::testing::Values(
     NeverReadyCase{"Flash12v8_ChipErase",  k28F010A,  true,  100},
     NeverReadyCase{"StatusFlash8_Block",   k28F004,   true,  120},
     NeverReadyCase{"StatusFlash8_Long",    k28F004,   true,  600, 0x01},
-    NeverReadyCase{"StatusFlash8_All",     kLH28F008, true,  300},
+    NeverReadyCase{"StatusFlash8_All",     kLH28F004, true,  300},
     NeverReadyCase{"BootBlockFlash16_Erase", k28F400,  true,  30},
     NeverReadyCase{"BlockFlash16_Erase",   kBlock16,  true,  50},
-    NeverReadyCase{"StatusFlash16_Erase",  kLH28F160, true,  900},
+    NeverReadyCase{"StatusFlash16_Erase",  kLH28F400, true,  900},
     NeverReadyCase{"SectorFlash_Erase",    k29F040,   true,  900},
     NeverReadyCase{"JedecFlash8_Erase",    k29F400,   true,  900}),
     CaseName<NeverReadyCase>);
@@ -430,7 +430,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, NeverReady, ::testing::Values(
 // never exactly 80h; the second half is still erased.
 TEST_F(FlashTest, AStatusFlash16HalfThatTimesOutStillLetsTheOtherHalfErase)
 {
-    Select(kLH28F160);
+    Select(kLH28F400);
     Device.Variant = 1;
     Device.DeviceSize = 0x200000;
     UpdateAddressRanges();
@@ -489,7 +489,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, GangOfThree, ::testing::Values(
     GangCase{"Flash12v8_Variant3", k28F010A,     true},
     GangCase{"Flash12v16",         kFlash12v16,  true},
     GangCase{"StatusFlash8",       k28F004,      false},
-    GangCase{"StatusFlash16",      kLH28F160,    false},
+    GangCase{"StatusFlash16",      kLH28F400,    false},
     GangCase{"BootBlockFlash16",   k28F400,      false},
     GangCase{"BlockFlash16",       kBlock16,     false},
     GangCase{"SectorFlash",        k29F040,      false},
@@ -547,8 +547,8 @@ INSTANTIATE_TEST_SUITE_P(Passes, UserBreak, ::testing::Values(
     BreakCase{"Flash12v16_Verify",        kFlash12v16,  OpVerify},
     BreakCase{"Flash12v16_ProgramAll",    kFlash12v16,  OpErase},
     BreakCase{"StatusFlash8_Program",     k28F004,      OpProgram},
-    BreakCase{"StatusFlash8_Read",        kLH28F008,    OpRead},
-    BreakCase{"StatusFlash16_Read",       kLH28F160,    OpRead},
+    BreakCase{"StatusFlash8_Read",        kLH28F004,    OpRead},
+    BreakCase{"StatusFlash16_Read",       kLH28F400,    OpRead},
     BreakCase{"BootBlockFlash16_Program", k28F400,      OpProgram},
     BreakCase{"BlockFlash16_Read",        kBlock16,     OpRead},
     BreakCase{"SectorFlash_Program",      k29F040,      OpProgram},
