@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sim/bus_image.h"
 
+#include "link/registers.h"
 #include "sim/gang_adapter.h"
 #include "sim/sim_module.h"
 
@@ -8,6 +9,7 @@ namespace velora::sim {
 
 namespace {
 
+using R = PatternBusRegisters;
 constexpr int kGangSockets = SimGangAdapter::kMaxSockets;
 constexpr uint32_t kUnlockFirst = 0x5555;
 constexpr uint32_t kUnlockSecond = 0x2AAA;
@@ -97,8 +99,8 @@ uint16_t BusImage::PullLevel() const
 {
     if (!module_)
         return mask_;
-    const uint8_t control = module_->NormalRegister(13);
-    const bool high = (control & 0x04) ? !(control & 0x08) : module_->Socket().floatingHigh;
+    const uint8_t control = module_->NormalRegister(RegControl);
+    const bool high = (control & CtlBiasOn) ? !(control & CtlBiasPullDown) : module_->Socket().floatingHigh;
     return high ? mask_ : 0;
 }
 
@@ -112,24 +114,25 @@ uint8_t BusImage::GangSenseCode() const
 
 PatternBusImage::PatternBusImage(const PatternImageSpec& spec) : BusImage(spec.busWidth), spec_(spec)
 {
-    registers_[3] = 0xFF;
+    registers_[R::kSocketMask] = 0xFF;
 }
 
 uint32_t PatternBusImage::Counter() const
 {
-    return static_cast<uint32_t>(registers_[0] | registers_[1] << 8 | registers_[2] << 16);
+    return static_cast<uint32_t>(registers_[R::kAddressLow] | registers_[R::kAddressMid] << 8 |
+                                 registers_[R::kAddressHigh] << 16);
 }
 
 void PatternBusImage::SetCounter(uint32_t value)
 {
     for (int i = 0; i < 3; ++i)
-        registers_[i] = static_cast<uint8_t>(value >> (8 * i));
+        registers_[R::kAddressLow + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 uint8_t PatternBusImage::Effects() const
 {
     for (const ControlPattern& p : spec_.patterns)
-        if (p.value == registers_[4])
+        if (p.value == registers_[R::kControlPattern])
             return p.effects;
     return 0;
 }
@@ -138,7 +141,7 @@ bool PatternBusImage::UnlockOn() const
 {
     switch (spec_.unlock) {
     case UnlockCycles::Always: return true;
-    case UnlockCycles::WhenRegister8Is8: return registers_[8] == 0x08;
+    case UnlockCycles::WhenRegister8Is8: return registers_[R::kUnlockMode] == R::kUnlockExpand;
     case UnlockCycles::Never: break;
     }
     return false;
@@ -146,23 +149,23 @@ bool PatternBusImage::UnlockOn() const
 
 void PatternBusImage::Write(int reg, uint8_t value)
 {
-    if (reg < 0 || reg > 12)
+    if (reg < 0 || reg > R::kLastRegister)
         return;
     registers_[reg] = value;
     switch (reg) {
-    case 0:
-    case 1:
-    case 2: lane_ = 0; break;
-    case 6:
-    case 7:
-        if (reg == 6)
+    case R::kAddressLow:
+    case R::kAddressMid:
+    case R::kAddressHigh: lane_ = 0; break;
+    case R::kDataLow:
+    case R::kDataHigh:
+        if (reg == R::kDataLow)
             data_ = static_cast<uint16_t>((data_ & 0xFF00) | value);
         else if (spec_.busWidth > 8)
             data_ = static_cast<uint16_t>((data_ & 0x00FF) | value << 8);
         if (reg == spec_.writeRegister && (Effects() & PatternWrite))
             WriteData();
         break;
-    case 8: unlockPosition_ = 0; break;
+    case R::kUnlockMode: unlockPosition_ = 0; break;
     default: break;
     }
 }
@@ -201,12 +204,13 @@ uint16_t PatternBusImage::ReadData()
     if (!(effects & PatternRead))
         return PullLevel();
     if (!spec_.bytePairs)
-        return ReadCycle(Counter(), registers_[3]);
+        return ReadCycle(Counter(), registers_[R::kSocketMask]);
     const bool stepping = effects & PatternStep;
-    const uint16_t value = ReadCycle(Counter() * 2 + static_cast<uint32_t>(stepping ? lane_ : 0), registers_[3]);
+    const uint16_t value =
+        ReadCycle(Counter() * 2 + static_cast<uint32_t>(stepping ? lane_ : 0), registers_[R::kSocketMask]);
     if (stepping) {
         lane_ ^= 1;
-        if (lane_ == 0 && (registers_[5] & 1))
+        if (lane_ == 0 && (registers_[R::kEngineMode] & R::kModeStep))
             SetCounter((Counter() + 1) & 0xFFFFFF);
     }
     return value;
@@ -215,18 +219,19 @@ uint16_t PatternBusImage::ReadData()
 uint8_t PatternBusImage::Read(int reg)
 {
     switch (reg) {
-    case 1: return GangSenseCode();
-    case 6:
-    case 7: {
+    case R::kGangSense: return GangSenseCode();
+    case R::kDataLow:
+    case R::kDataHigh: {
         if (reg == spec_.readRegister)
             lastRead_ = ReadData();
-        const auto byte = static_cast<uint8_t>(reg == 6 ? lastRead_ : lastRead_ >> 8);
+        const auto byte = static_cast<uint8_t>(reg == R::kDataLow ? lastRead_ : lastRead_ >> 8);
         if (reg == spec_.stepRegister && !spec_.bytePairs &&
-            (Effects() & (PatternRead | PatternStep)) == (PatternRead | PatternStep) && (registers_[5] & 1)) {
+            (Effects() & (PatternRead | PatternStep)) == (PatternRead | PatternStep) &&
+            (registers_[R::kEngineMode] & R::kModeStep)) {
             SetCounter((Counter() + 1) & 0xFFFFFF);
             lane_ = 0;
         }
-        return reg == 7 && spec_.busWidth <= 8 ? 0 : byte;
+        return reg == R::kDataHigh && spec_.busWidth <= 8 ? 0 : byte;
     }
     default: return 0;
     }

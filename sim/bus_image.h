@@ -64,6 +64,30 @@ protected:
     SimModule* module_ = nullptr;
 };
 
+/// What registers 0-12 mean in a PatternBusImage.
+struct PatternBusRegisters {
+    // Bits 0-7, 8-15 and 16-23 of the address counter.
+    static constexpr int kAddressLow = 0;
+    static constexpr int kAddressMid = 1;
+    static constexpr int kAddressHigh = 2;
+    /// Read: the gang adapter's sense code in bits 0-1.
+    static constexpr int kGangSense = 1;
+    /// Gang sockets that answer a read, active low (bit i = socket i).
+    static constexpr int kSocketMask = 3;
+    /// The control pattern: the class's table says what it does.
+    static constexpr int kControlPattern = 4;
+    static constexpr int kEngineMode = 5;
+    /// A stepping pattern steps the counter only with this bit set.
+    static constexpr uint8_t kModeStep = 0x01;
+    static constexpr int kDataLow = 6;
+    static constexpr int kDataHigh = 7;
+    /// The JEDEC-style classes' unlock mode (UnlockCycles::WhenRegister8Is8).
+    static constexpr int kUnlockMode = 8;
+    static constexpr uint8_t kUnlockExpand = 0x08;
+    /// Registers 9-12 are recorded without an effect.
+    static constexpr int kLastRegister = 12;
+};
+
 /// What a control pattern (register 4) makes of an access to the data registers.
 enum PatternEffect : uint8_t {
     PatternWrite = 0x01, ///< a write of the class's write register is a write cycle
@@ -120,7 +144,10 @@ public:
 
     /// The last value written to register 0-12 (registers without an effect are
     /// recorded here).
-    uint8_t Register(int reg) const { return reg >= 0 && reg <= 12 ? registers_[reg] : 0; }
+    uint8_t Register(int reg) const
+    {
+        return reg >= 0 && reg <= PatternBusRegisters::kLastRegister ? registers_[reg] : 0;
+    }
 
 private:
     uint32_t Counter() const;
@@ -131,7 +158,7 @@ private:
     uint16_t ReadData();
 
     const PatternImageSpec& spec_;
-    uint8_t registers_[13]{};
+    uint8_t registers_[PatternBusRegisters::kLastRegister + 1]{};
     uint16_t data_ = 0;
     uint16_t lastRead_ = 0;
     int lane_ = 0;

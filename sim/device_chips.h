@@ -2,8 +2,9 @@
 //
 // Blank chips of the selected device's kind, for the simulated socket: what the
 // running program puts in the socket when it starts on the simulator, and what
-// tests start from. Each device family with a chip model adds its factory to the
-// one list in device_chips.cpp; the first factory that knows the device makes it.
+// tests start from. Each family's descriptor (sim_family.h) carries its chip
+// factory, which serves only the devices of the family's own modules; the
+// families of sim/registry.cpp are asked in turn.
 #pragma once
 
 #include "sim/sim_chip.h"
@@ -18,11 +19,8 @@ namespace velora::sim {
 
 class SimModule;
 
-/// A factory of one family: a blank chip for the device, or null when the
-/// family does not serve it.
-using DeviceChipFactory = std::unique_ptr<SimChip> (*)(const DeviceRecord& device);
-
-/// A blank chip for the device, or null when no chip model serves it.
+/// A blank chip for the device from the first family that serves it, or null
+/// when none does.
 std::unique_ptr<SimChip> MakeChipForDevice(const DeviceRecord& device);
 
 /// Fills the module with blank chips for the device: with `gangSize` 0 one chip

@@ -7,7 +7,7 @@
 // are the latches of upper-bank register 30 (socket i = latch i), and the single
 // socket's lamp is latch 7 of register 29. Each gang socket holds its own chip, so
 // every socket can carry a different fault; which sockets an access reaches is
-// the image's business (RegSocketMask, active low).
+// the image's business (the EPROM images' socket mask, active low).
 //
 // The gang sockets are wired in parallel to the 48-pin socket: a chip in gang
 // socket i sees the supplies and levels of the socket pins it would sit on,

@@ -1,13 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sim/image_registry.h"
 
-#include "sim/eprom_images.h"
-#include "sim/flash_images.h"
-#include "sim/mcu_images.h"
-#include "sim/pin_image.h"
-#include "sim/pld_image.h"
-#include "sim/ram_image.h"
-
 namespace velora::sim {
 
 namespace {
@@ -19,44 +12,18 @@ public:
     uint8_t Read(int) override { return 0x00; }
 };
 
-// clang-format off
-constexpr ImageClass kImageClasses[] = {
-    // name         factory
-    {"pins",        CreatePinImage},
-    {"eprom8",      CreateEprom8Image},
-    {"eprom16",     CreateEprom16Image},
-    {"eprom8v",     CreateEprom8VariantImage},
-    {"eprom16p",    CreateEprom16PulseImage},
-    {"gal20",       CreateGal20Image},
-    {"gal24",       CreateGal24Image},
-    {"gal28",       CreateGal28Image},
-    {"idpld20",     CreateIdPld20Image},
-    {"idpld24",     CreateIdPld24Image},
-    {"mcu51-opt",   CreateMcu51OptionRegImage},
-    {"mcu51-eprom", CreateMcu51EpromImage},
-    {"mcu51-enc16", CreateMcu51Enc16Image},
-    {"mcu51-cfg",   CreateMcu51ConfigImage},
-    {"mcu51-ctr",   CreateMcu51CounterImage},
-    {"sram8",       CreateSramImage},
-    {"dram1-16",    CreateDram1Pins16Image},
-    {"dram1-18",    CreateDram1Pins18Image},
-    {"dram1-20",    CreateDram1Pins20Image},
-    {"dram4-18",    CreateDram4Pins18Image},
-    {"dram4-20",    CreateDram4Pins20Image},
-    // command-set Flash
-    {"flash12v8",       CreateFlash12v8Image},
-    {"flash12v16",      CreateFlash12v16Image},
-    {"statusflash8",    CreateStatusFlash8Image},
-    {"statusflash8-c3", CreateStatusFlash8C3Image},
-    {"statusflash16",   CreateStatusFlash16Image},
-    {"bootflash16",     CreateBootFlash16Image},
-    {"blockflash16",    CreateBlockFlash16Image},
-    {"sectorflash",     CreateSectorFlashImage},
-    {"jedecflash8",     CreateJedecFlash8Image},
-    {"partflash8",      CreatePartFlash8Image},
-    {"partflash16",     CreatePartFlash16Image},
-};
-// clang-format on
+// Built once from the families, so that a class keeps one index for the
+// Download record.
+const std::vector<ImageClass>& AllClasses()
+{
+    static const std::vector<ImageClass> classes = [] {
+        std::vector<ImageClass> all;
+        for (const SimFamily* family : SimFamilies())
+            all.insert(all.end(), family->imageClasses.begin(), family->imageClasses.end());
+        return all;
+    }();
+    return classes;
+}
 
 bool IsNameChar(uint8_t c)
 {
@@ -67,12 +34,12 @@ bool IsNameChar(uint8_t c)
 
 std::span<const ImageClass> ImageClasses()
 {
-    return kImageClasses;
+    return AllClasses();
 }
 
 const ImageClass* FindImageClass(std::string_view name)
 {
-    for (const ImageClass& c : kImageClasses)
+    for (const ImageClass& c : AllClasses())
         if (name == c.name)
             return &c;
     return nullptr;
@@ -101,7 +68,7 @@ std::string_view ImageTagClass(std::span<const uint8_t> image)
 int ImageClassIndex(std::span<const uint8_t> image)
 {
     const ImageClass* c = FindImageClass(ImageTagClass(image));
-    return c ? static_cast<int>(c - kImageClasses) : -1;
+    return c ? static_cast<int>(c - AllClasses().data()) : -1;
 }
 
 std::unique_ptr<SimImage> CreateImage(std::span<const uint8_t> image)

@@ -5,10 +5,11 @@
 // name (1-32 letters, digits, '-' or '_') and a NUL, for example "VLRIMG:pins\0";
 // what follows is the class's own.
 // An image whose tag is missing or names no class here loads as the inert image,
-// so loading the wrong image is visible. A family that brings an image class adds
-// one row to the list in image_registry.cpp.
+// so loading the wrong image is visible. The classes are those the families of
+// sim/registry.cpp bring (sim_family.h); a family lists its own beside its images.
 #pragma once
 
+#include "sim/sim_family.h"
 #include "sim/sim_image.h"
 
 #include <cstdint>
@@ -23,13 +24,7 @@ inline constexpr std::string_view kImageTagPrefix = "VLRIMG:";
 /// Longest class name a tag may carry.
 inline constexpr size_t kMaxImageClassName = 32;
 
-using ImageFactory = std::unique_ptr<SimImage> (*)(std::span<const uint8_t> image);
-
-struct ImageClass {
-    const char* name;
-    ImageFactory create;
-};
-
+/// Every family's image classes, family by family in registry order.
 std::span<const ImageClass> ImageClasses();
 const ImageClass* FindImageClass(std::string_view name);
 

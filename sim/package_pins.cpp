@@ -3,6 +3,7 @@
 
 #include "device/device_record.h"
 #include "device/device_tables.h"
+#include "sim/socket.h"
 
 #include <algorithm>
 
@@ -13,23 +14,25 @@ const PackageEntry* SocketPackage(const DeviceRecord& device)
     if (device.PackageIndex >= PackageTableRows)
         return nullptr;
     const PackageEntry& package = PackageTable[device.PackageIndex];
-    if (package.PinCount < 1 || package.PinCount > kSocketPins || device.DeviceSize == 0 ||
+    if (package.PinCount < 1 || package.PinCount > SimSocket::kPins || device.DeviceSize == 0 ||
         device.DeviceSize > kMaxBusUnits)
         return nullptr;
     return &package;
 }
 
-std::vector<int> ListedPins(const char* list)
+std::vector<int> PackagePinList(const char* list, int pinCount)
 {
+    // Digits saturate at a value no package has, so a long run cannot overflow.
+    constexpr int kSaturated = 1000;
     std::vector<int> pins;
     int value = 0;
     bool digits = false;
     for (const char* s = list ? list : "";; ++s) {
         if (*s >= '0' && *s <= '9') {
-            value = std::min(value * 10 + (*s - '0'), 1000);
+            value = std::min(value * 10 + (*s - '0'), kSaturated);
             digits = true;
         } else if (*s == ',' || *s == '\0') {
-            if (digits && value > 0)
+            if (digits && value >= 1 && value <= pinCount)
                 pins.push_back(value);
             value = 0;
             digits = false;
@@ -40,18 +43,10 @@ std::vector<int> ListedPins(const char* list)
     return pins;
 }
 
-int PackagePin(int pinCount, int socketPin)
+int CentredPackagePin(int pinCount, int socketPin)
 {
-    const int p = socketPin - (kSocketPins - pinCount) / 2;
+    const int p = socketPin - (SimSocket::kPins - pinCount) / 2;
     return p >= 1 && p <= pinCount ? p : 0;
-}
-
-std::vector<int> PackagePins(int pinCount, std::initializer_list<int> socketPins)
-{
-    std::vector<int> pins;
-    for (const int s : socketPins)
-        pins.push_back(PackagePin(pinCount, s));
-    return pins;
 }
 
 } // namespace velora::sim

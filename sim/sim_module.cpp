@@ -24,8 +24,13 @@
 namespace velora::sim {
 
 namespace {
+
 constexpr uint64_t kTimerClockMHz[4] = {16, 8, 4, 2};
-}
+// Registers 0-12 are the loaded image's.
+constexpr int kLastImageRegister = 12;
+constexpr int kLastRegister = 31;
+
+} // namespace
 
 SimModule::SimModule(uint16_t basePort) : base_(basePort)
 {
@@ -138,47 +143,49 @@ void SimModule::WriteLatch(uint8_t& latches, uint8_t value, int reg)
 
 void SimModule::WriteRegister(int reg, uint8_t value)
 {
-    if (reg <= 12) {
+    if (reg <= kLastImageRegister) {
         normal_[reg] = value;
         if (image_)
             image_->Write(reg, value);
         return;
     }
-    if (reg >= 16 && UpperBankSelected()) {
-        WriteLatch(upper_[reg - 16], value, reg | 0x100);
+    if (reg >= kFirstBankedRegister && UpperBankSelected()) {
+        WriteLatch(upper_[reg - kFirstBankedRegister], value, reg | 0x100);
         return;
     }
     switch (reg) {
-    case 17: {
-        normal_[17] = value;
-        const uint64_t scale = normal_[16] ? normal_[16] : 256;
-        const uint64_t prescale = static_cast<uint64_t>(normal_[19]) + 1;
-        const uint64_t ns = value * scale * prescale * 1000 / kTimerClockMHz[normal_[15] & 3];
+    case RegTimerCount: {
+        normal_[RegTimerCount] = value;
+        const uint64_t scale = normal_[RegTimerScale] ? normal_[RegTimerScale] : 256;
+        const uint64_t prescale = static_cast<uint64_t>(normal_[RegTimerPrescale]) + 1;
+        const uint64_t ns = value * scale * prescale * 1000 / kTimerClockMHz[normal_[RegBank] & BankClockSelectMask];
         timerRunNs_ = ns;
         timerEndNs_ = clock_.NowNs() + ns;
         recorder_.Add(clock_.NowNs(), EventKind::TimerStart, value, static_cast<uint32_t>(ns),
                       static_cast<uint32_t>(ns >> 32));
         break;
     }
-    case 13: {
-        const uint8_t bias = (normal_[13] ^ value) & 0x0C;
-        normal_[13] = value;
+    case RegControl: {
+        const uint8_t bias = (normal_[RegControl] ^ value) & (CtlBiasOn | CtlBiasPullDown);
+        normal_[RegControl] = value;
         eeprom_.SetLines(value);
         if (bias)
             socket_.Changed();
         break;
     }
-    case 18:
-        normal_[18] = value;
-        if (rails_.Code(normal_[13] & 3) != value) {
-            rails_.SetCode(normal_[13] & 3, value);
+    case RegDacValue: {
+        const int channel = normal_[RegControl] & CtlDacSelectMask;
+        normal_[RegDacValue] = value;
+        if (rails_.Code(channel) != value) {
+            rails_.SetCode(channel, value);
             socket_.Changed();
         }
-        recorder_.Add(clock_.NowNs(), EventKind::RailChange, normal_[13] & 3u, value);
+        recorder_.Add(clock_.NowNs(), EventKind::RailChange, static_cast<uint32_t>(channel), value);
         break;
-    case 25: WriteLatch(supplyLatch_, value, 25); break;
+    }
+    case RegSupplyLatch: WriteLatch(supplyLatch_, value, RegSupplyLatch); break;
     default: {
-        const bool vppSwitches = reg >= 26 && reg <= 31 && normal_[reg] != value;
+        const bool vppSwitches = reg >= RegVppSwitchBase && reg <= kLastRegister && normal_[reg] != value;
         if (vppSwitches)
             recorder_.Add(clock_.NowNs(), EventKind::SwitchChange, static_cast<uint32_t>(reg), value, 0xFF);
         normal_[reg] = value;
@@ -191,9 +198,9 @@ void SimModule::WriteRegister(int reg, uint8_t value)
 
 uint8_t SimModule::ReadRegister(int reg)
 {
-    if (reg <= 12)
+    if (reg <= kLastImageRegister)
         return image_ ? image_->Read(reg) : 0xFF; // no image: nothing drives the lines
-    if (reg == 13)
+    if (reg == RegControl)
         return eeprom_.DataOut() ? 0x01 : 0x00;
     return 0;
 }

@@ -12,6 +12,7 @@
 // configuration loader and the 48-pin socket with whatever chip sits in it.
 #pragma once
 
+#include "link/registers.h"
 #include "platform/port_io.h"
 #include "sim/config_loader.h"
 #include "sim/gang_adapter.h"
@@ -32,6 +33,9 @@ namespace velora::sim {
 
 class SimModule : public PortIo {
 public:
+    /// Registers from here to 31 have the upper bank of latches.
+    static constexpr int kFirstBankedRegister = 16;
+
     explicit SimModule(uint16_t basePort = 0x378);
     ~SimModule() override;
 
@@ -49,14 +53,19 @@ public:
     // Board state, as tests and the simulated board see it.
     /// A normal-bank register 13-31 (or 0-12 as last written).
     uint8_t NormalRegister(int reg) const { return normal_[reg & 0x1F]; }
-    /// The eight latches of upper-bank register 16-31 as a byte (latch i = bit i).
-    uint8_t UpperLatches(int reg) const { return upper_[(reg & 0x1F) - 16]; }
+    /// The eight latches of upper-bank register 16-31 as a byte (latch i = bit i);
+    /// 0 for a register without an upper bank.
+    uint8_t UpperLatches(int reg) const
+    {
+        const int r = reg & 0x1F;
+        return r >= kFirstBankedRegister ? upper_[r - kFirstBankedRegister] : 0;
+    }
     bool UpperLatch(int reg, int latch) const { return (UpperLatches(reg) >> latch) & 1; }
     /// The latches of register 25 (normal bank) as a byte.
     uint8_t SupplyLatches() const { return supplyLatch_; }
     /// The code last written to DAC channel 0-3.
     uint8_t DacCode(int channel) const { return rails_.Code(channel); }
-    bool UpperBankSelected() const { return normal_[15] & 0x80; }
+    bool UpperBankSelected() const { return normal_[RegBank] & BankUpper; }
     uint8_t ControlPortValue() const { return control_; }
 
     /// Timer: whether it has run out, and the length of the last run.

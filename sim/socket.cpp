@@ -193,9 +193,9 @@ bool SimSocket::TakeChipOutputs()
 
 void SimSocket::Settle()
 {
-    const uint8_t control = module_.NormalRegister(13);
-    const bool biasOn = control & 0x04;
-    const int32_t biasMv = (control & 0x08) ? 0 : kBiasHighMv;
+    const uint8_t control = module_.NormalRegister(RegControl);
+    const bool biasOn = control & CtlBiasOn;
+    const int32_t biasMv = (control & CtlBiasPullDown) ? 0 : kBiasHighMv;
     for (int p = 1; p <= kPins; ++p) {
         Node node{floatingHigh ? kBiasHighMv : 0, kFloating};
         if (biasOn)

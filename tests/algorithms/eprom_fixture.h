@@ -15,7 +15,7 @@
 #include "device/library.h"
 #include "shell/operation_driver.h"
 #include "sim/device_chips.h"
-#include "sim/eprom_chip.h"
+#include "sim/memory/eprom_chip.h"
 #include "sim/sim_module.h"
 #include "support/program_fixture.h"
 

@@ -5,8 +5,8 @@
 #include "eprom_fixture.h"
 #include "link/link_state.h"
 #include "link/registers.h"
-#include "sim/eprom_images.h"
 #include "sim/image_registry.h"
+#include "sim/memory/eprom_images.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 
 #include "buffer/step_state.h"
 #include "eprom_fixture.h"
-#include "sim/flash_chips.h"
+#include "sim/memory/flash_chips.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,8 @@
 // chip model of it in the socket. Operations run through the operation driver.
 #pragma once
 
-#include "sim/pld_chips.h"
+#include "sim/logic/pld_chips.h"
+#include "sim/logic/pld_family.h"
 #include "support/program_fixture.h"
 #include "support/temp_library.h"
 

@@ -15,7 +15,7 @@
 #include "device/library.h"
 #include "shell/operation_driver.h"
 #include "sim/device_chips.h"
-#include "sim/mcu_chip.h"
+#include "sim/mcu/mcu_chip.h"
 #include "support/program_fixture.h"
 #include "support/temp_dir.h"
 

@@ -8,7 +8,7 @@
 #include "core/config_options.h"
 #include "link/link_state.h"
 #include "link/supply.h"
-#include "sim/logic_chips.h"
+#include "sim/logic/logic_chips.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include "chiptest_fixture.h"
 #include "link/download.h"
 #include "link/link_state.h"
-#include "sim/dram_chip.h"
-#include "sim/ram_image.h"
-#include "sim/sram_chip.h"
+#include "sim/chiptest/dram_chip.h"
+#include "sim/chiptest/ram_image.h"
+#include "sim/chiptest/sram_chip.h"
 #include "link/detect.h"
 #include "link/registers.h"
 

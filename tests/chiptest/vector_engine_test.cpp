@@ -10,7 +10,7 @@
 #include "link/download.h"
 #include "link/link_state.h"
 #include "link/registers.h"
-#include "sim/logic_chips.h"
+#include "sim/logic/logic_chips.h"
 
 #include <gtest/gtest.h>
 

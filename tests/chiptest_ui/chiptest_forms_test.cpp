@@ -11,8 +11,8 @@
 #include "core/log.h"
 #include "device/device_record.h"
 #include "mklib/library_writer.h"
-#include "sim/dram_chip.h"
-#include "sim/logic_chips.h"
+#include "sim/chiptest/dram_chip.h"
+#include "sim/logic/logic_chips.h"
 #include "support/program_fixture.h"
 #include "support/temp_library.h"
 

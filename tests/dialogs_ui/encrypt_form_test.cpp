@@ -9,7 +9,7 @@
 #include "platform/port_io.h"
 #include "shell/program_state.h"
 #include "sim/image_registry.h"
-#include "sim/mcu_chip.h"
+#include "sim/mcu/mcu_chip.h"
 #include "sim/sim_module.h"
 #include "support/fake_window.h"
 #include "support/temp_dir.h"

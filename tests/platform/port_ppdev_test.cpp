@@ -21,7 +21,7 @@
 #include "shell/operation_driver.h"
 #include "shell/program_state.h"
 #include "sim/device_chips.h"
-#include "sim/eprom_chip.h"
+#include "sim/memory/eprom_chip.h"
 #include "sim/sim_module.h"
 #include "support/fake_window.h"
 #include "support/recording_port.h"

@@ -2,7 +2,7 @@
 #include "sim/bus_image.h"
 
 #include "sim/bus_chip.h"
-#include "sim/flash_images.h"
+#include "sim/memory/flash_images.h"
 #include "sim/sim_module.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "sim/device_chips.h"
 
 #include "device/device_record.h"
-#include "sim/eprom_chip.h"
+#include "sim/memory/eprom_chip.h"
 #include "sim/sim_module.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "device/device_record.h"
 #include "sim/device_chips.h"
-#include "sim/flash_chips.h"
+#include "sim/memory/flash_chips.h"
+#include "sim/memory/flash_family.h"
 
 #include <gtest/gtest.h>
 

@@ -82,7 +82,7 @@ TEST_F(SimModuleTest, ResetProgrammerClearsEveryLatchAndDac)
     WriteReg(RegDacValue, 200);
     WriteReg(27, 0xFF);
     ResetProgrammer();
-    for (int reg = 16; reg <= 31; ++reg)
+    for (int reg = 0; reg <= 31; ++reg) // below 16 there is no upper bank: 0, not a stray byte
         EXPECT_EQ(module.UpperLatches(reg), 0) << reg;
     EXPECT_EQ(module.SupplyLatches(), 0);
     EXPECT_EQ(module.NormalRegister(27), 0);

@@ -3,7 +3,7 @@
 // The serial-row PLD chip models on their own, driven line by line: cells move
 // only from 1 to 0 until erased, a pulse changes cells only at a level inside the
 // programming window and for long enough, and nothing answers outside edit mode.
-#include "sim/pld_chips.h"
+#include "sim/logic/pld_chips.h"
 
 #include <gtest/gtest.h>
 

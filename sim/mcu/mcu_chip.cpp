@@ -1,11 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "sim/mcu_chip.h"
-
-#include "device/device_record.h"
-#include "device/device_tables.h"
+#include "sim/mcu/mcu_chip.h"
 
 #include <algorithm>
-#include <bit>
 
 namespace velora::sim {
 
@@ -16,17 +12,16 @@ struct PersonalityRow {
     int algorithm;
     Mcu51Personality personality;
 };
-// The parts of the demo library: 40-pin parts with EA/Vpp on pin 31 and Vcc on
-// 40, and the 24-pin counter-addressed part with Vpp on pin 3.
-constexpr uint32_t kMaxCodeBytes = 0x10000;
-
+// The parts of the demo library, by the algorithm of the module that programs
+// them: 40-pin parts with EA/Vpp on pin 31 and Vcc on 40, and the 24-pin
+// counter-addressed part with Vpp on pin 3.
 constexpr PersonalityRow kPersonalities[] = {
-    // alg   name              pins Vcc Gnd Vpp entry  code    table locks signature           option config min pulse
-    {100, {"87C51",            40,  40, 20, 31, 29,   0x1000,  64,   3,   {0x89, 0x51, 0xFD}, true,  false, 90'000}},
-    {101, {"8751BH",           40,  40, 20, 31, 29,   0x1000,   0,   1,   {0x89, 0x31, 0xFF}, false, false, 90'000}},
-    {104, {"87C51 (T16)",      40,  40, 20, 31,  0,   0x1000,  16,   2,   {0x15, 0x51, 0xFF}, false, false, 90'000}},
-    {107, {"87C52X2",          40,  40, 20, 31, 30,   0x2000, 128,   3,   {0xDA, 0x52, 0x01}, false, true,  90'000}},
-    {173, {"87C751",           24,  24, 12,  3,  0,   0x0800,  32,   2,   {0x15, 0x75, 0x01}, false, false, 90'000}},
+    // alg   name              pins Vcc Gnd Vpp entry  code    table locks signature           option config min pulse  table sized by page
+    {100, {"87C51",            40,  40, 20, 31, 29,   0x1000,  64,   3,   {0x89, 0x51, 0xFD}, true,  false, 90'000,    true}},
+    {101, {"8751BH",           40,  40, 20, 31, 29,   0x1000,   0,   1,   {0x89, 0x31, 0xFF}, false, false, 90'000,    false}},
+    {104, {"87C51 (T16)",      40,  40, 20, 31,  0,   0x1000,  16,   2,   {0x15, 0x51, 0xFF}, false, false, 90'000,    false}},
+    {107, {"87C52X2",          40,  40, 20, 31, 30,   0x2000, 128,   3,   {0xDA, 0x52, 0x01}, false, true,  90'000,    false}},
+    {173, {"87C751",           24,  24, 12,  3,  0,   0x0800,  32,   2,   {0x15, 0x75, 0x01}, false, false, 90'000,    true}},
 };
 // clang-format on
 
@@ -44,21 +39,6 @@ std::unique_ptr<Mcu51Chip> CreateMcu51Chip(int algorithm)
 {
     const Mcu51Personality* p = Mcu51PersonalityFor(algorithm);
     return p ? std::make_unique<Mcu51Chip>(*p) : nullptr;
-}
-
-std::unique_ptr<SimChip> MakeMcu51Chip(const DeviceRecord& device)
-{
-    const Mcu51Personality* known = Mcu51PersonalityFor(device.AlgorithmNumber);
-    if (!known || device.PackageIndex >= PackageTableRows ||
-        PackageTable[device.PackageIndex].PinCount != known->pinCount || device.DeviceSize == 0 ||
-        device.DeviceSize > kMaxCodeBytes)
-        return nullptr;
-    Mcu51Personality p = *known;
-    p.codeBytes = std::bit_ceil(device.DeviceSize);
-    const bool sizedTable = device.AlgorithmNumber == 100 || device.AlgorithmNumber == 173;
-    if (sizedTable && device.PageSize >= 16 && device.PageSize <= 128 && std::has_single_bit(unsigned(device.PageSize)))
-        p.encBytes = static_cast<uint16_t>(device.PageSize);
-    return std::make_unique<Mcu51Chip>(p);
 }
 
 Mcu51Chip::Mcu51Chip(const Mcu51Personality& personality)

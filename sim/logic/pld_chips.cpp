@@ -3,7 +3,9 @@
 // Row addresses and mode-line codes are the chips' own; the program only has to
 // send them. A row-program pulse needs the program/verify line at program; the
 // ID-byte types have no such line and take the mode code instead.
-#include "sim/pld_chips.h"
+#include "sim/logic/pld_chips.h"
+
+#include "sim/logic/pld_registers.h"
 
 #include <algorithm>
 
@@ -18,7 +20,7 @@ constexpr int kAddressBits = 6;
 
 bool ProgramLine(const PldLines& lines)
 {
-    return (lines.strobe >> 1) & 1;
+    return (lines.strobe >> PldRegisters::kProgramVerifyBit) & 1;
 }
 
 PldPulseKind RowPulseKind(PldRowKind kind)
@@ -213,7 +215,7 @@ int OrPosition(int c)
 } // namespace
 
 Gal6001Chip::Gal6001Chip(const std::vector<uint8_t>& signature)
-    : SerialRowPld(24, {24}, {12}, kEditPin, "gal24"),
+    : SerialRowPld(24, {24}, {12}, kEditPin, kGal24Class),
       keepSignatureOnErase(signature.size() > 1 && signature[1] == 5),
       row_(k6001Positions),
       arch_(k6001ArchPositions)
@@ -364,6 +366,11 @@ IdBytePld::IdBytePld(const char* name, int pins, int vccPin, int gndPin, const c
         SetCell(kIdRow, 8 * k + 7, static_cast<uint8_t>((idByte >> k) & 1));
 }
 
+bool IdBytePld::Enabled() const
+{
+    return Bit(CurrentLines().serial, PldRegisters::kSerialEnableBit);
+}
+
 int32_t IdBytePld::MaxMillivolts(int packagePin) const
 {
     if (idOnPin2_ && packagePin == kIdBytePin)
@@ -471,7 +478,7 @@ std::unique_ptr<Chip> WithSignature(std::unique_ptr<Chip> chip, int address, con
 std::unique_ptr<SerialAddressedGal> MakeSerial(const char* name, int pins, const SerialGalGeometry& g,
                                                const std::vector<uint8_t>& signature)
 {
-    const char* wiring = pins == 20 ? "gal20" : pins == 24 ? "gal24" : "gal28";
+    const char* wiring = pins == 20 ? kGal20Class : pins == 24 ? kGal24Class : kGal28Class;
     return WithSignature(std::make_unique<SerialAddressedGal>(name, pins, pins, pins / 2, wiring, g),
                          SerialAddressedGal::kSignatureAddress, signature);
 }
@@ -481,14 +488,14 @@ std::unique_ptr<SerialAddressedGal> MakeSerial(const char* name, int pins, const
 std::unique_ptr<RowAddressedGal> MakeGal16V8(const std::vector<uint8_t>& signature)
 {
     return WithSignature(
-        std::make_unique<RowAddressedGal>("GAL16V8", 20, 20, 10, "gal20", RowAddressedRows(32, 64, 32)), 58,
+        std::make_unique<RowAddressedGal>("GAL16V8", 20, 20, 10, kGal20Class, RowAddressedRows(32, 64, 32)), 58,
         signature);
 }
 
 std::unique_ptr<RowAddressedGal> MakeGal20V8(const std::vector<uint8_t>& signature)
 {
     return WithSignature(
-        std::make_unique<RowAddressedGal>("GAL20V8", 24, 24, 12, "gal24", RowAddressedRows(40, 64, 40)), 58,
+        std::make_unique<RowAddressedGal>("GAL20V8", 24, 24, 12, kGal24Class, RowAddressedRows(40, 64, 40)), 58,
         signature);
 }
 
@@ -497,7 +504,7 @@ std::unique_ptr<RowAddressedGal> MakePld20RA10NoId()
     std::vector<PldRowSpec> rows = ArrayRows(40, 80);
     rows.push_back({40, 10, PldRowKind::Architecture});
     rows.push_back({41, 80, PldRowKind::Ues});
-    return std::make_unique<RowAddressedGal>("PLD20RA10", 24, 24, 12, "gal24", rows);
+    return std::make_unique<RowAddressedGal>("PLD20RA10", 24, 24, 12, kGal24Class, rows);
 }
 
 std::unique_ptr<SerialAddressedGal> MakeGal18V10(const std::vector<uint8_t>& signature)
@@ -532,31 +539,12 @@ std::unique_ptr<Gal6001Chip> MakeGal6001(const std::vector<uint8_t>& signature)
 
 std::unique_ptr<IdBytePld> MakePld16V8IdByte(uint8_t idByte)
 {
-    return std::make_unique<IdBytePld>("PLD16V8", 20, 20, 10, "idpld20", 32, idByte, false);
+    return std::make_unique<IdBytePld>("PLD16V8", 20, 20, 10, kIdPld20Class, 32, idByte, false);
 }
 
 std::unique_ptr<IdBytePld> MakePld20V8IdByte(uint8_t idByte)
 {
-    return std::make_unique<IdBytePld>("PLD20V8", 24, 24, 12, "idpld24", 40, idByte, true);
-}
-
-std::unique_ptr<SerialRowPld> MakePldChipFor(int algorithm)
-{
-    // Signature bytes: erase counter, algorithm code, device code, manufacturer.
-    switch (algorithm) {
-    case 207: return MakePld16V8IdByte(0x90);
-    case 208: return MakePld20V8IdByte(0x40);
-    case 219: return MakeGal16V8({0x00, 0x02, 0x00, 0xA1});
-    case 220: return MakeGal20V8({0x00, 0x02, 0x20, 0xA1});
-    case 221: return MakeGal18V10({0x00, 0x02, 0x50, 0xA1});
-    case 222: return MakeGal20RA10({0x00, 0x02, 0x60, 0xA1});
-    case 224: return MakeGal22V10({0x00, 0x02, 0x48, 0xA1});
-    case 225: return MakeGal6001({0x00, 0x02, 0x40, 0xA1});
-    case 226: return MakeGal20XV10({0x00, 0x02, 0x65, 0xA1});
-    case 227: return MakeGal26CV12({0x00, 0x02, 0x58, 0xA1});
-    case 231: return MakePld20RA10NoId();
-    default: return nullptr;
-    }
+    return std::make_unique<IdBytePld>("PLD20V8", 24, 24, 12, kIdPld24Class, 40, idByte, true);
 }
 
 } // namespace velora::sim

@@ -11,6 +11,7 @@
 // their layout powered in the socket the data line reads the pull-down bias, 0.
 #pragma once
 
+#include "sim/chiptest/ram_registers.h"
 #include "sim/sim_image.h"
 
 #include <cstdint>
@@ -23,7 +24,7 @@ class DramChip;
 
 class SramImage final : public SimImage {
 public:
-    const char* ClassName() const override { return "sram8"; }
+    const char* ClassName() const override { return kSram8Class; }
     void Attach(SimModule& module) override;
     void Write(int reg, uint8_t value) override;
     uint8_t Read(int reg) override;
@@ -33,8 +34,8 @@ public:
 private:
     enum class Wiring { Pins24, Pins28, Pins32 };
     Wiring CurrentWiring() const;
-    bool BusOn() const { return (control_ & 1) != 0; }
-    bool Idle() const { return control_ == 3; }
+    bool BusOn() const { return (control_ & SramRegisters::kBusOn) != 0; }
+    bool Idle() const { return control_ == SramRegisters::kBusIdle; }
     /// Drives (or releases) the address and control pins from the state.
     void DriveBus();
     void DriveControl(bool select, bool outputEnable, bool writeEnable);

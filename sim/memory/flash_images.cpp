@@ -4,9 +4,10 @@
 // registers; patterns a module writes but that leave the bus alone (the idle
 // patterns around power-up and power-down) are listed with no effect, so the
 // tables show every pattern a module uses.
-#include "sim/flash_images.h"
+#include "sim/memory/flash_images.h"
 
 #include "sim/bus_image.h"
+#include "sim/memory/flash_registers.h"
 
 namespace velora::sim {
 
@@ -51,17 +52,18 @@ constexpr ControlPattern kPartFlashPatterns[] = {
 
 using enum UnlockCycles;
 
-constexpr PatternImageSpec kFlash12v8      {"flash12v8",       8, false, 6, 6, 6, Never,            kFlash12vPatterns};
-constexpr PatternImageSpec kFlash12v16     {"flash12v16",     16, false, 7, 6, 6, Never,            kFlash12vPatterns};
-constexpr PatternImageSpec kStatusFlash8   {"statusflash8",    8, false, 6, 6, 6, Never,            kStatusFlash8Patterns};
-constexpr PatternImageSpec kStatusFlash8C3 {"statusflash8-c3", 8, false, 6, 6, 6, Never,            kStatusFlash8C3Patterns};
-constexpr PatternImageSpec kStatusFlash16  {"statusflash16",   8, true,  6, 6, 6, Never,            kStatusFlash16Patterns};
-constexpr PatternImageSpec kBootFlash16    {"bootflash16",    16, false, 6, 6, 6, Never,            kBootFlash16Patterns};
-constexpr PatternImageSpec kBlockFlash16   {"blockflash16",   16, false, 6, 7, 6, Never,            kBlockFlash16Patterns};
-constexpr PatternImageSpec kSectorFlash    {"sectorflash",     8, false, 6, 6, 6, WhenRegister8Is8, kSectorFlashPatterns};
-constexpr PatternImageSpec kJedecFlash8    {"jedecflash8",     8, false, 6, 6, 6, Always,           kJedecFlashPatterns};
-constexpr PatternImageSpec kPartFlash8     {"partflash8",      8, false, 6, 6, 6, Never,            kPartFlashPatterns};
-constexpr PatternImageSpec kPartFlash16    {"partflash16",    16, false, 7, 6, 6, Never,            kPartFlashPatterns};
+// name                                 data  pairs  write/read/step  unlock cycles     patterns
+constexpr PatternImageSpec kFlash12v8      {kFlash12v8Class,       8, false, 6, 6, 6, Never,            kFlash12vPatterns};
+constexpr PatternImageSpec kFlash12v16     {kFlash12v16Class,     16, false, 7, 6, 6, Never,            kFlash12vPatterns};
+constexpr PatternImageSpec kStatusFlash8   {kStatusFlash8Class,    8, false, 6, 6, 6, Never,            kStatusFlash8Patterns};
+constexpr PatternImageSpec kStatusFlash8C3 {kStatusFlash8C3Class,  8, false, 6, 6, 6, Never,            kStatusFlash8C3Patterns};
+constexpr PatternImageSpec kStatusFlash16  {kStatusFlash16Class,   8, true,  6, 6, 6, Never,            kStatusFlash16Patterns};
+constexpr PatternImageSpec kBootFlash16    {kBootFlash16Class,    16, false, 6, 6, 6, Never,            kBootFlash16Patterns};
+constexpr PatternImageSpec kBlockFlash16   {kBlockFlash16Class,   16, false, 6, 7, 6, Never,            kBlockFlash16Patterns};
+constexpr PatternImageSpec kSectorFlash    {kSectorFlashClass,     8, false, 6, 6, 6, WhenRegister8Is8, kSectorFlashPatterns};
+constexpr PatternImageSpec kJedecFlash8    {kJedecFlash8Class,     8, false, 6, 6, 6, Always,           kJedecFlashPatterns};
+constexpr PatternImageSpec kPartFlash8     {kPartFlash8Class,      8, false, 6, 6, 6, Never,            kPartFlashPatterns};
+constexpr PatternImageSpec kPartFlash16    {kPartFlash16Class,    16, false, 7, 6, 6, Never,            kPartFlashPatterns};
 // clang-format on
 
 std::unique_ptr<SimImage> Make(const PatternImageSpec& spec)

@@ -10,7 +10,7 @@
 // class sees no lines and reads 00h, so a wrong image is visible.
 #pragma once
 
-#include "sim/pld_serial.h"
+#include "sim/logic/pld_serial.h"
 #include "sim/sim_image.h"
 
 #include <cstdint>

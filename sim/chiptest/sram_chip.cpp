@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "sim/sram_chip.h"
+#include "sim/chiptest/sram_chip.h"
 
 #include <algorithm>
 

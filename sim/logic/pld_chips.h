@@ -21,7 +21,7 @@
 // identification byte given.
 #pragma once
 
-#include "sim/pld_serial.h"
+#include "sim/logic/pld_serial.h"
 
 #include <cstdint>
 #include <memory>
@@ -145,7 +145,7 @@ private:
     void OnLinesChanged(const PldLines& before) override;
     void OnPulse(int32_t mv, uint64_t widthNs) override;
     void OnSensed(const ChipView& view) override;
-    bool Enabled() const { return Bit(CurrentLines().serial, 2); }
+    bool Enabled() const;
     bool IdMode() const;
 
     const char* name_;
@@ -169,9 +169,5 @@ std::unique_ptr<Gal6001Chip> MakeGal6001(const std::vector<uint8_t>& signature);
 std::unique_ptr<IdBytePld> MakePld16V8IdByte(uint8_t idByte);
 std::unique_ptr<IdBytePld> MakePld20V8IdByte(uint8_t idByte);
 std::unique_ptr<RowAddressedGal> MakePld20RA10NoId();
-
-/// A blank chip that fits the algorithm's module, with a signature it accepts;
-/// null for an algorithm without a model here.
-std::unique_ptr<SerialRowPld> MakePldChipFor(int algorithm);
 
 } // namespace velora::sim

@@ -3,9 +3,9 @@
 // The static RAM image drives each cycle as a few steps, settling the socket
 // after each, so the chip model sees its select, enable and data lines change in
 // the order a real bus cycle has them.
-#include "sim/ram_image.h"
+#include "sim/chiptest/ram_image.h"
 
-#include "sim/dram_chip.h"
+#include "sim/chiptest/dram_chip.h"
 #include "sim/sim_module.h"
 
 namespace velora::sim {
@@ -37,11 +37,11 @@ Drive Level(bool high)
 }
 
 // clang-format off
-constexpr DramLayout kDram1Pins16 = {"dram1-16", 16, 1};
-constexpr DramLayout kDram1Pins18 = {"dram1-18", 18, 1};
-constexpr DramLayout kDram1Pins20 = {"dram1-20", 20, 1};
-constexpr DramLayout kDram4Pins18 = {"dram4-18", 18, 4};
-constexpr DramLayout kDram4Pins20 = {"dram4-20", 20, 4};
+constexpr DramLayout kDram1Pins16 = {kDram1Pins16Class, 16, 1};
+constexpr DramLayout kDram1Pins18 = {kDram1Pins18Class, 18, 1};
+constexpr DramLayout kDram1Pins20 = {kDram1Pins20Class, 20, 1};
+constexpr DramLayout kDram4Pins18 = {kDram4Pins18Class, 18, 4};
+constexpr DramLayout kDram4Pins20 = {kDram4Pins20Class, 20, 4};
 // clang-format on
 
 // Cells of one block cycle of the 4-bit parts.
@@ -58,7 +58,7 @@ void SramImage::Attach(SimModule& module)
 
 SramImage::Wiring SramImage::CurrentWiring() const
 {
-    if (mode_ & 1)
+    if (mode_ & SramRegisters::kWiring24Pins)
         return Wiring::Pins24;
     return (address_ & kWiring32Bit) ? Wiring::Pins32 : Wiring::Pins28;
 }
@@ -76,7 +76,7 @@ void SramImage::DriveBus()
     const int pins = wiring == Wiring::Pins24 ? 24 : wiring == Wiring::Pins28 ? 28 : 32;
     for (int bit = 0; bit < AddressBits(pins); ++bit)
         socket.SetFpgaDrive(kAddressPins[bit], Level((address_ >> bit) & 1));
-    const bool idleHigh = (control_ & 2) != 0;
+    const bool idleHigh = (control_ & SramRegisters::kControlRestHigh) != 0;
     DriveControl(!idleHigh, !idleHigh, !idleHigh);
 }
 
@@ -102,17 +102,18 @@ void SramImage::Settle()
 
 void SramImage::Write(int reg, uint8_t value)
 {
+    using R = SramRegisters;
     if (module_ == nullptr)
         return;
     switch (reg) {
-    case 0:
-    case 1:
-    case 2: {
-        const int shift = 8 * reg;
+    case R::kAddressLow:
+    case R::kAddressMid:
+    case R::kAddressHigh: {
+        const int shift = 8 * (reg - R::kAddressLow);
         address_ = (address_ & ~(0xFFu << shift)) | (uint32_t{value} << shift);
         break;
     }
-    case 3:
+    case R::kData:
         if (!Idle())
             return;
         DriveData(true, value);
@@ -124,9 +125,9 @@ void SramImage::Write(int reg, uint8_t value)
         Settle();
         DriveData(false, 0);
         break;
-    case 4: control_ = value; break;
-    case 5: mode_ = value; break;
-    case 6:
+    case R::kBusControl: control_ = value; break;
+    case R::kWiring: mode_ = value; break;
+    case R::kAddressStep:
         if (!BusOn()) // the counter's clock is part of the bus
             return;
         address_ = (address_ + 1) & kAddressMask;
@@ -139,7 +140,7 @@ void SramImage::Write(int reg, uint8_t value)
 
 uint8_t SramImage::Read(int reg)
 {
-    if (module_ == nullptr || reg != 3)
+    if (module_ == nullptr || reg != SramRegisters::kData)
         return 0x00;
     SimSocket& socket = module_->Socket();
     const bool cycle = Idle();
@@ -159,7 +160,7 @@ uint8_t SramImage::Read(int reg)
 
 DramChip* DramImage::Chip() const
 {
-    if (module_ == nullptr || control_ != 3)
+    if (module_ == nullptr || control_ != DramRegisters::kBusIdle)
         return nullptr;
     SimSocket& socket = module_->Socket();
     auto* chip = dynamic_cast<DramChip*>(socket.Chip());
@@ -171,8 +172,9 @@ DramChip* DramImage::Chip() const
 
 void DramImage::Write(int reg, uint8_t value)
 {
+    using R = DramRegisters;
     switch (reg) {
-    case 3:
+    case R::kData:
         if (layout_.width == 4) {
             data_ = value & 0x0F;
         } else if (DramChip* chip = Chip()) {
@@ -182,8 +184,8 @@ void DramImage::Write(int reg, uint8_t value)
             latch_ = 0;
         }
         break;
-    case 4: control_ = value; break;
-    case 5:
+    case R::kBusControl: control_ = value; break;
+    case R::kBlockCycle:
         if (layout_.width != 4)
             break;
         if (DramChip* chip = Chip()) {
@@ -199,12 +201,12 @@ void DramImage::Write(int reg, uint8_t value)
         }
         break;
     // The address and refresh strobes reach the chip only while the bus is on.
-    case 6:
-        if (control_ & 1)
+    case R::kAddressStrobe:
+        if (control_ & R::kBusOn)
             ++address_;
         break;
-    case 7:
-        if (control_ & 1)
+    case R::kRefreshStrobe:
+        if (control_ & R::kBusOn)
             ++refreshes_;
         break;
     default: break;
@@ -213,7 +215,7 @@ void DramImage::Write(int reg, uint8_t value)
 
 uint8_t DramImage::Read(int reg)
 {
-    return reg == 3 ? latch_ : 0x00;
+    return reg == DramRegisters::kData ? latch_ : 0x00;
 }
 
 std::unique_ptr<SimImage> CreateSramImage(std::span<const uint8_t>)

@@ -24,15 +24,10 @@
 #include "sim/bus_chip.h"
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-namespace velora {
-struct DeviceRecord;
-}
 
 namespace velora::sim {
 
@@ -180,11 +175,5 @@ private:
     bool eraseActive_ = false;
     uint64_t eraseStartNs_ = 0;
 };
-
-/// A blank EPROM of the device's kind, for the devices of the EPROM
-/// pulse-programming family (algorithms 0, 3, 4, 65, 66, 301, 302); null for
-/// any other device or a package the socket cannot hold. The pins come from the
-/// device's package row, the levels and the pulse width from the record.
-std::unique_ptr<SimChip> MakeEpromChip(const DeviceRecord& device);
 
 } // namespace velora::sim

@@ -26,10 +26,6 @@
 #include <memory>
 #include <vector>
 
-namespace velora {
-struct DeviceRecord;
-}
-
 namespace velora::sim {
 
 /// What a part of the family is made of. Pins are package pins.
@@ -47,6 +43,8 @@ struct Mcu51Personality {
     bool optionRegister;       // at FCh
     bool configBytes;          // at 80h and 81h
     uint64_t minPulseNs;
+    /// The module sizes the encryption array from the device's page size.
+    bool tableFromPageSize;
 };
 
 /// What a programming pulse writes.
@@ -148,12 +146,5 @@ private:
 
 /// A blank part of the kind algorithm `algorithm` programs; null for another.
 std::unique_ptr<Mcu51Chip> CreateMcu51Chip(int algorithm);
-
-/// The family's factory of the device-chip list (device_chips.h): a blank part
-/// for a device of algorithm 100, 101, 104, 107 or 173 whose package has the
-/// part's pin count, with code memory for the device's size (a power of two up to
-/// 64 KB) and, for 100 and 173, an encryption array of the device's page size
-/// when that is 16, 32, 64 or 128; null for any other device.
-std::unique_ptr<SimChip> MakeMcu51Chip(const DeviceRecord& device);
 
 } // namespace velora::sim

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "sim/pld_serial.h"
+#include "sim/logic/pld_serial.h"
+
+#include "sim/logic/pld_registers.h"
 
 #include <algorithm>
 
@@ -28,8 +30,9 @@ void SerialRowPld::Lines(const PldLines& lines, uint64_t nowNs)
     lines_ = lines;
     const bool edit = InEdit();
 
-    const bool program = Bit(lines.control, 2);
-    const bool wasProgram = Bit(before.control, 2);
+    using R = PldRegisters;
+    const bool program = Bit(lines.control, R::kProgramStrobeBit);
+    const bool wasProgram = Bit(before.control, R::kProgramStrobeBit);
     if (program && !wasProgram) {
         pulseOn_ = true;
         pulseStartNs_ = nowNs;
@@ -40,9 +43,10 @@ void SerialRowPld::Lines(const PldLines& lines, uint64_t nowNs)
     }
     if (!edit)
         return;
-    if (Bit(lines.serial, 0) && !Bit(before.serial, 0))
-        OnClock(Bit(lines.serial, 1));
-    if (Bit(lines.strobe, 0) && !Bit(before.strobe, 0) && !Bit(lines.strobe, 1))
+    if (Bit(lines.serial, R::kSerialClockBit) && !Bit(before.serial, R::kSerialClockBit))
+        OnClock(Bit(lines.serial, R::kSerialDataBit));
+    if (Bit(lines.strobe, R::kLoadStrobeBit) && !Bit(before.strobe, R::kLoadStrobeBit) &&
+        !Bit(lines.strobe, R::kProgramVerifyBit))
         OnLoad();
     if (lines.mode != before.mode || lines.strobe != before.strobe)
         OnLinesChanged(before);

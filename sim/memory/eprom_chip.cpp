@@ -4,11 +4,7 @@
 // the programming voltage all hold, and ends when any of them drops or the bus
 // moves to another unit or other data. So a pulse whose Vpp is switched on
 // after the strobe (or off before it) counts only for the time both held.
-#include "sim/eprom_chip.h"
-
-#include "device/device_record.h"
-#include "device/device_tables.h"
-#include "sim/package_pins.h"
+#include "sim/memory/eprom_chip.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -230,70 +226,6 @@ int32_t EpromChip::MaxMillivolts(int packagePin) const
         return traits_.erasePin != 0 ? std::max(limit, kEraseLevelLimitMv) : limit;
     }
     return kSignalLimitMv;
-}
-
-// ---------------------------------------------------------------------------
-// The chip of a device record.
-
-namespace {
-
-// The pin-driven parts, as the modules of algorithms 65 and 66 wire them.
-EpromPinWiring PinEpromWiring(int algorithm, int n)
-{
-    EpromPinWiring w;
-    w.data = PackagePins(n, {21, 22, 23, 25, 26, 27, 28, 29});
-    if (algorithm == 65) {
-        w.address = PackagePins(n, {20, 19, 18, 17, 16, 15, 14, 13, 35, 34, 31, 30, 33});
-        w.readStrobe = w.programStrobe = PackagePin(n, 32);
-        w.selectLow = PackagePins(n, {12, 37});
-        w.selectHigh = PackagePins(n, {36, 38});
-    } else {
-        w.address = PackagePins(n, {20, 19, 18, 17, 16, 15, 14, 13, 35, 34, 31, 33, 12, 36});
-        w.readStrobe = PackagePin(n, 32);
-        w.programStrobe = PackagePin(n, 30);
-    }
-    return w;
-}
-
-} // namespace
-
-std::unique_ptr<SimChip> MakeEpromChip(const DeviceRecord& device)
-{
-    const int algorithm = device.AlgorithmNumber;
-    const bool known = algorithm == 0 || algorithm == 3 || algorithm == 4 || algorithm == 65 || algorithm == 66 ||
-                       algorithm == 301 || algorithm == 302;
-    const PackageEntry* row = known ? SocketPackage(device) : nullptr;
-    if (!row)
-        return nullptr;
-    const PackageEntry& package = *row;
-    const int n = package.PinCount;
-
-    EpromChipTraits traits;
-    traits.name = device.DeviceName.empty() ? "EPROM" : device.DeviceName;
-    traits.pinCount = n;
-    traits.vccPins = ListedPins(package.VccPins);
-    traits.gndPins = ListedPins(package.GndPins);
-    traits.vppPin = package.VppPin <= n ? package.VppPin : 0;
-    traits.units = device.DeviceSize;
-    traits.width = device.WordWidth > 8 ? 16 : 8;
-    const bool erasesToZero = algorithm == 66 || algorithm == 301 || algorithm == 302 ||
-                              (algorithm == 0 && device.ManufacturerName == "CYPRESS");
-    traits.erased = erasesToZero ? 0x0000 : (traits.width > 8 ? 0xFFFF : 0xFF);
-    traits.vppMv = device.Vpp * 10;
-    traits.minPulseNs = static_cast<uint64_t>(std::max(device.PulseWidth, 0)) * 900;
-    if (device.OperationMask & OpMaskErase) {
-        if (algorithm == 0)
-            traits.erasePin = PackagePin(n, 34);
-        else if (algorithm == 3 || algorithm == 4)
-            traits.erasePin = PackagePin(n, n == 40 ? 35 : 37);
-    }
-    if (algorithm == 302)
-        traits.marginPin = PackagePin(n, 30);
-    if (algorithm == 301)
-        traits.extraWordPin = PackagePin(n, 28);
-    if (algorithm == 65 || algorithm == 66)
-        traits.pins = PinEpromWiring(algorithm, n);
-    return std::make_unique<EpromChip>(std::move(traits));
 }
 
 } // namespace velora::sim

@@ -51,14 +51,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-namespace velora {
-struct DeviceRecord;
-}
 
 namespace velora::sim {
 
@@ -329,10 +324,5 @@ private:
 
     std::vector<bool> written_;
 };
-
-/// A blank part of the device's kind for the command-set Flash families
-/// (algorithms 2, 6, 7, 19, 21, 25, 26, 28, 29, 50, 51); null for any other
-/// device or a package the socket cannot hold.
-std::unique_ptr<SimChip> MakeFlashChip(const DeviceRecord& device);
 
 } // namespace velora::sim

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "sim/logic_chips.h"
+#include "sim/logic/logic_chips.h"
 
 namespace velora::sim {
 

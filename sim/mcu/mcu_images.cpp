@@ -5,9 +5,10 @@
 // line, and what it programs is decided by the mode the registers hold when it
 // ends. Reads of the data register 9 give what the chip drives, FFh (the bus
 // pulled up) while it drives nothing; other registers read 00h.
-#include "sim/mcu_images.h"
+#include "sim/mcu/mcu_images.h"
 
-#include "sim/mcu_chip.h"
+#include "sim/mcu/mcu51_registers.h"
+#include "sim/mcu/mcu_chip.h"
 #include "sim/sim_module.h"
 
 #include <array>
@@ -16,7 +17,6 @@ namespace velora::sim {
 
 namespace {
 
-constexpr int kDataRegister = 9;
 constexpr uint8_t kBusIdle = 0xFF;
 
 class Mcu51Image : public SimImage {
@@ -32,14 +32,14 @@ public:
         Written(reg, old, value);
     }
 
-    uint8_t Read(int reg) override { return reg == kDataRegister ? ReadData() : 0x00; }
+    uint8_t Read(int reg) override { return reg == kMcu51DataRegister ? ReadData() : 0x00; }
 
 protected:
     virtual void Written(int reg, uint8_t old, uint8_t value) = 0;
     virtual uint8_t ReadData() = 0;
 
     uint8_t Reg(int reg) const { return regs_[static_cast<size_t>(reg)]; }
-    uint8_t Data() const { return regs_[kDataRegister]; }
+    uint8_t Data() const { return regs_[kMcu51DataRegister]; }
 
     Mcu51Chip* Chip() const { return module_ ? dynamic_cast<Mcu51Chip*>(module_->Socket().Chip()) : nullptr; }
     uint64_t NowNs() const { return module_ ? module_->Clock().NowNs() : 0; }
@@ -70,29 +70,40 @@ private:
 // mcu51-opt and mcu51-eprom: address in registers 0 (low) and 1 (high), mode code
 // in register 2, register 3 bit 0 low enables the chip's output, register 4 bit 6
 // holds the chip in programming mode (RST high) and bit 7 is the pulse.
-constexpr uint8_t kLinesReset = 0x40;
-constexpr uint8_t kLinesPulse = 0x80;
-constexpr uint8_t kStrobeRead = 0x01;
-
-class Mcu51OptionRegImage : public Mcu51Image {
-public:
-    const char* ClassName() const override { return "mcu51-opt"; }
+class Mcu51ResetLineImage : public Mcu51Image {
+    using R = Mcu51ResetLineRegisters;
 
 protected:
-    uint32_t Address() const { return static_cast<uint32_t>(Reg(1)) << 8 | Reg(0); }
-    bool ProgrammingMode() const { return Reg(4) & kLinesReset; }
+    uint32_t Address() const { return static_cast<uint32_t>(Reg(R::kAddressHigh)) << 8 | Reg(R::kAddressLow); }
+    bool ProgrammingMode() const { return Reg(R::kLines) & R::kLineProgrammingMode; }
+    uint8_t Mode() const { return Reg(R::kMode) & R::kModeMask; }
+    bool OutputOff() const { return Reg(R::kStrobe) & R::kStrobeOutputOff; }
+    /// True at the end of a pulse given in programming mode.
+    bool PulseEndedInProgrammingMode(int reg, uint8_t old, uint8_t value)
+    {
+        return reg == R::kLines && PulseEnded(old, value, R::kLinePulse) && ProgrammingMode();
+    }
+};
 
+class Mcu51OptionRegImage final : public Mcu51ResetLineImage {
+    using R = Mcu51OptRegisters;
+
+public:
+    const char* ClassName() const override { return kMcu51OptClass; }
+
+protected:
     void Written(int reg, uint8_t old, uint8_t value) override
     {
-        if (reg != 4 || !PulseEnded(old, value, kLinesPulse) || !ProgrammingMode())
+        if (!PulseEndedInProgrammingMode(reg, old, value))
             return;
-        switch (Reg(2) & 0x0F) {
-        case 0x0E: EndPulse(Mcu51Target::Code, Address()); break;
-        case 0x0A: EndPulse(Mcu51Target::EncTable, Reg(0)); break;
-        case 0x0F: EndPulse(Mcu51Target::LockBit1, 0); break;
-        // Register 3 bit 1 low selects the third lock bit.
-        case 0x03: EndPulse(Reg(3) & 0x02 ? Mcu51Target::LockBit2 : Mcu51Target::LockBit3, 0); break;
-        case 0x02: EndPulse(Mcu51Target::OptionRegister, Reg(0)); break;
+        switch (Mode()) {
+        case R::kModeProgramCode: EndPulse(Mcu51Target::Code, Address()); break;
+        case R::kModeProgramTable: EndPulse(Mcu51Target::EncTable, Reg(R::kAddressLow)); break;
+        case R::kModeLockBit1: EndPulse(Mcu51Target::LockBit1, 0); break;
+        case R::kModeLockBit2:
+            EndPulse(Reg(R::kStrobe) & R::kSelectLockBit2 ? Mcu51Target::LockBit2 : Mcu51Target::LockBit3, 0);
+            break;
+        case R::kModeOptionRegister: EndPulse(Mcu51Target::OptionRegister, Reg(R::kAddressLow)); break;
         default: break;
         }
     }
@@ -100,28 +111,30 @@ protected:
     uint8_t ReadData() override
     {
         const Mcu51Chip* chip = Chip();
-        if (!chip || !ProgrammingMode() || (Reg(3) & kStrobeRead))
+        if (!chip || !ProgrammingMode() || OutputOff())
             return kBusIdle;
-        switch (Reg(2) & 0x0F) {
-        case 0x0C: return chip->ReadCode(Address());
-        case 0x00: return chip->ReadSignature(Reg(0));
+        switch (Mode()) {
+        case R::kModeReadCode: return chip->ReadCode(Address());
+        case R::kModeReadSignature: return chip->ReadSignature(Reg(R::kAddressLow));
         default: return kBusIdle;
         }
     }
 };
 
-class Mcu51EpromImage final : public Mcu51OptionRegImage {
+class Mcu51EpromImage final : public Mcu51ResetLineImage {
+    using R = Mcu51EpromRegisters;
+
 public:
-    const char* ClassName() const override { return "mcu51-eprom"; }
+    const char* ClassName() const override { return kMcu51EpromClass; }
 
 protected:
     void Written(int reg, uint8_t old, uint8_t value) override
     {
-        if (reg != 4 || !PulseEnded(old, value, kLinesPulse) || !ProgrammingMode())
+        if (!PulseEndedInProgrammingMode(reg, old, value))
             return;
-        switch (Reg(2) & 0x0F) {
-        case 0x0E: EndPulse(Mcu51Target::Code, Address()); break;
-        case 0x03: EndPulse(Mcu51Target::LockBit1, 0); break;
+        switch (Mode()) {
+        case R::kModeProgramCode: EndPulse(Mcu51Target::Code, Address()); break;
+        case R::kModeLockBit: EndPulse(Mcu51Target::LockBit1, 0); break;
         default: break;
         }
     }
@@ -130,8 +143,8 @@ protected:
     uint8_t ReadData() override
     {
         const Mcu51Chip* chip = Chip();
-        const int mode = Reg(2) & 0x0F;
-        if (!chip || !ProgrammingMode() || (Reg(3) & kStrobeRead) || (mode != 0x0C && mode != 0x0E))
+        const int mode = Mode();
+        if (!chip || !ProgrammingMode() || OutputOff() || (mode != R::kModeReadCode && mode != R::kModeProgramCode))
             return kBusIdle;
         return chip->ReadCode(Address());
     }
@@ -143,33 +156,35 @@ protected:
 // security bit 1, 0 security bit 2), bit 2 holds the chip in reset, bit 0 enables
 // its output (programming only while it is low), bit 7 is the pulse.
 class Mcu51Enc16Image final : public Mcu51Image {
+    using R = Mcu51Enc16Registers;
+
 public:
-    const char* ClassName() const override { return "mcu51-enc16"; }
+    const char* ClassName() const override { return kMcu51Enc16Class; }
 
 protected:
     enum class Area { None, Code, Table, Security };
 
     uint32_t Address() const { return static_cast<uint32_t>(high_) << 8 | low_; }
-    bool InReset() const { return Reg(3) & 0x04; }
+    bool InReset() const { return Reg(R::kLines) & R::kLineReset; }
 
     void Written(int reg, uint8_t old, uint8_t value) override
     {
-        if (reg == 0) {
-            (Reg(3) & 0x20 ? high_ : low_) = value;
+        if (reg == R::kAddress) {
+            (Reg(R::kLines) & R::kLineHighAddress ? high_ : low_) = value;
             return;
         }
-        if (reg != 3)
+        if (reg != R::kLines)
             return;
-        if ((old & 0x10) && !(value & 0x10)) {
-            switch (Reg(1) >> 6) {
-            case 2: area_ = Area::Code; break;
-            case 0: area_ = Area::Table; break;
-            case 1: area_ = Area::Security; break;
+        if ((old & R::kLineModeStrobe) && !(value & R::kLineModeStrobe)) {
+            switch (Reg(R::kDeviceMode) >> R::kDeviceModeShift) {
+            case R::kDeviceModeCode: area_ = Area::Code; break;
+            case R::kDeviceModeTable: area_ = Area::Table; break;
+            case R::kDeviceModeSecurity: area_ = Area::Security; break;
             default: area_ = Area::None; break;
             }
-            securityBit1_ = Reg(2) & 0x01;
+            securityBit1_ = Reg(R::kSecuritySelect) & R::kSelectSecurityBit1;
         }
-        if (!PulseEnded(old, value, 0x80) || InReset() || (value & 0x01))
+        if (!PulseEnded(old, value, R::kLinePulse) || InReset() || (value & R::kLineOutputOn))
             return;
         switch (area_) {
         case Area::Code: EndPulse(Mcu51Target::Code, Address()); break;
@@ -183,7 +198,7 @@ protected:
     uint8_t ReadData() override
     {
         const Mcu51Chip* chip = Chip();
-        if (!chip || InReset() || !(Reg(3) & 0x01) || !chip->Readable())
+        if (!chip || InReset() || !(Reg(R::kLines) & R::kLineOutputOn) || !chip->Readable())
             return kBusIdle;
         switch (area_) {
         case Area::Code: return chip->ReadCode(Address());
@@ -209,25 +224,30 @@ private:
 // signature and configuration bytes, Bh lock bits, Ch table); register 5 bit 5 is
 // the pulse.
 class Mcu51ConfigImage final : public Mcu51Image {
+    using R = Mcu51CfgRegisters;
+
 public:
-    const char* ClassName() const override { return "mcu51-cfg"; }
+    const char* ClassName() const override { return kMcu51CfgClass; }
 
 protected:
-    uint32_t Address() const { return static_cast<uint32_t>(Reg(1)) << 8 | Reg(0); }
-    bool ProgrammingMode() const { return Reg(4) & 0x20; }
-    bool Programs() const { return Reg(4) & 0x40; }
+    uint32_t Address() const { return static_cast<uint32_t>(Reg(R::kAddressHigh)) << 8 | Reg(R::kAddressLow); }
+    bool ProgrammingMode() const { return Reg(R::kMode) & R::kModeProgrammingMode; }
+    bool Programs() const { return Reg(R::kMode) & R::kModeProgram; }
+    uint8_t Area() const { return Reg(R::kMode) & R::kAreaMask; }
 
     void Written(int reg, uint8_t old, uint8_t value) override
     {
-        if (reg != 5 || !PulseEnded(old, value, 0x20) || !ProgrammingMode() || !Programs())
+        if (reg != R::kPulseLines || !PulseEnded(old, value, R::kLinePulse) || !ProgrammingMode() || !Programs())
             return;
-        switch (Reg(4) & 0x0F) {
-        case 0x08: EndPulse(Mcu51Target::Code, Address()); break;
-        case 0x0C: EndPulse(Mcu51Target::EncTable, Reg(0)); break;
-        case 0x09: EndPulse(Mcu51Target::ConfigByte, Reg(0)); break;
-        case 0x0B:
-            if (Reg(0) >= 1 && Reg(0) <= 3)
-                EndPulse(static_cast<Mcu51Target>(static_cast<int>(Mcu51Target::LockBit1) + Reg(0) - 1), 0);
+        const uint8_t at = Reg(R::kAddressLow);
+        switch (Area()) {
+        case R::kAreaCode: EndPulse(Mcu51Target::Code, Address()); break;
+        case R::kAreaTable: EndPulse(Mcu51Target::EncTable, at); break;
+        case R::kAreaSignature: EndPulse(Mcu51Target::ConfigByte, at); break;
+        case R::kAreaLockBits:
+            // Lock bit n at address n.
+            if (at >= 1 && at <= 3)
+                EndPulse(static_cast<Mcu51Target>(static_cast<int>(Mcu51Target::LockBit1) + at - 1), 0);
             break;
         default: break;
         }
@@ -238,10 +258,10 @@ protected:
         const Mcu51Chip* chip = Chip();
         if (!chip || !ProgrammingMode() || Programs())
             return kBusIdle;
-        switch (Reg(4) & 0x0F) {
-        case 0x08: return chip->ReadCode(Address());
-        case 0x09: return chip->ReadSignature(Reg(0));
-        case 0x0B: return chip->LockState();
+        switch (Area()) {
+        case R::kAreaCode: return chip->ReadCode(Address());
+        case R::kAreaSignature: return chip->ReadSignature(Reg(R::kAddressLow));
+        case R::kAreaLockBits: return chip->LockState();
         default: return kBusIdle;
         }
     }
@@ -251,29 +271,31 @@ protected:
 // at 0), every change of register 1 bit 0 steps the counter, register 2 bit 3 is
 // the pulse and register 4 bit 2 holds the chip in reset.
 class Mcu51CounterImage final : public Mcu51Image {
+    using R = Mcu51CtrRegisters;
+
 public:
-    const char* ClassName() const override { return "mcu51-ctr"; }
+    const char* ClassName() const override { return kMcu51CtrClass; }
 
 protected:
-    bool InReset() const { return Reg(4) & 0x04; }
+    bool InReset() const { return Reg(R::kResetLines) & R::kLineReset; }
 
     void Written(int reg, uint8_t old, uint8_t value) override
     {
         Mcu51Chip* chip = Chip();
-        if (reg == 0 && value == 0 && chip) {
+        if (reg == R::kMode && value == R::kModeHoldCounter && chip) {
             chip->ResetAddressCounter();
-        } else if (reg == 1 && ((old ^ value) & 0x01) && chip) {
-            if (Reg(0) == 0)
+        } else if (reg == R::kAddressClock && ((old ^ value) & R::kLineAddressClock) && chip) {
+            if (Reg(R::kMode) == R::kModeHoldCounter)
                 chip->ResetAddressCounter();
             else
                 chip->ClockAddressCounter();
-        } else if (reg == 2 && PulseEnded(old, value, 0x08) && !InReset() && chip) {
+        } else if (reg == R::kPulseLines && PulseEnded(old, value, R::kLinePulse) && !InReset() && chip) {
             const uint32_t address = chip->AddressCounter();
-            switch (Reg(0)) {
-            case 0x0E: EndPulse(Mcu51Target::Code, address); break;
-            case 0x0A: EndPulse(Mcu51Target::EncTable, address); break;
-            case 0x0F: EndPulse(Mcu51Target::LockBit1, 0); break;
-            case 0x03: EndPulse(Mcu51Target::LockBit2, 0); break;
+            switch (Reg(R::kMode)) {
+            case R::kModeProgramCode: EndPulse(Mcu51Target::Code, address); break;
+            case R::kModeProgramTable: EndPulse(Mcu51Target::EncTable, address); break;
+            case R::kModeLockBit1: EndPulse(Mcu51Target::LockBit1, 0); break;
+            case R::kModeLockBit2: EndPulse(Mcu51Target::LockBit2, 0); break;
             default: break;
             }
         }
@@ -282,7 +304,7 @@ protected:
     uint8_t ReadData() override
     {
         const Mcu51Chip* chip = Chip();
-        if (!chip || InReset() || Reg(0) != 0x0C)
+        if (!chip || InReset() || Reg(R::kMode) != R::kModeReadCode)
             return kBusIdle;
         return chip->ReadCode(chip->AddressCounter());
     }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "sim/mcu_chip.h"
+#include "sim/mcu/mcu_chip.h"
 
 #include "device/device_record.h"
 #include "sim/device_chips.h"
+#include "sim/mcu/mcu51_family.h"
 
 #include <gtest/gtest.h>
 

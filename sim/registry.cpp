@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// Every family of the simulator, in one list: the image registry takes the image
+// classes from here, and MakeChipForDevice asks each family's chip factory in
+// turn. A family defines its descriptor beside its models and adds one line here
+// (see docs/adding-a-family.md). The order is the order of the classes' indexes
+// in the Download record.
+#include "sim/chiptest/ram_test_family.h"
+#include "sim/logic/pld_family.h"
+#include "sim/mcu/mcu51_family.h"
+#include "sim/memory/eprom_family.h"
+#include "sim/memory/flash_family.h"
+#include "sim/pin_image.h"
+#include "sim/sim_family.h"
+
+namespace velora::sim {
+
+namespace {
+
+const SimFamily* const kFamilies[] = {
+    &PinImageFamily,     // the module's pin-level image (image 47)
+    &EpromFamily,        // EPROM pulse programming
+    &FlashCommandFamily, // 12 V command-set, status-register, command-sequence and partition Flash
+    &SerialRowPldFamily, // GAL-type, ID-byte and 20RA10-type PLDs
+    &Mcu51Family,        // EPROM microcontrollers with encryption tables
+    &RamTestFamily,      // the RAM test's static RAMs and DRAMs
+};
+
+} // namespace
+
+std::span<const SimFamily* const> SimFamilies()
+{
+    return kFamilies;
+}
+
+} // namespace velora::sim
