@@ -65,9 +65,7 @@ struct EpromModuleRow {
     // level, for packages of other than 40 pins and for 40-pin packages.
     int eraseSocketPin;
     int eraseSocketPin40;
-    bool erasesToZero;
-    // Parts of this maker erase to zero as well (the module blank-checks them for 00h).
-    const char* zeroErasedMaker;
+    bool erasesToZero; // beside the parts whose record says BlankAtZero
     int marginSocketPin;    // a programming voltage here: reads give the complement
     int extraWordSocketPin; // a programming voltage here: the bus reaches the extra word
     const PinModuleWiring* pins;
@@ -75,14 +73,14 @@ struct EpromModuleRow {
 
 // clang-format off
 constexpr EpromModuleRow kModules[] = {
-    // alg  module           erase  erase40  zero   zero maker  margin extra  pins
-    {  0,  "Eprom8Generic",  34,    34,      false, "CYPRESS",  0,     0,     nullptr},
-    {  3,  "EeEprom16",      37,    35,      false, nullptr,    0,     0,     nullptr},
-    {  4,  "EeEprom16",      37,    35,      false, nullptr,    0,     0,     nullptr},
-    { 65,  "PinEprom8K",      0,     0,      false, nullptr,    0,     0,     &kPinEprom8KWiring},
-    { 66,  "PinEprom16K",     0,     0,      true,  nullptr,    0,     0,     &kPinEprom16KWiring},
-    {301,  "Eprom16Pulse",    0,     0,      true,  nullptr,    0,    28,     nullptr},
-    {302,  "Eprom8Variant",   0,     0,      true,  nullptr,   30,     0,     nullptr},
+    // alg  module           erase  erase40  zero   margin extra  pins
+    {  0,  "Eprom8Generic",  34,    34,      false,  0,     0,     nullptr},
+    {  3,  "EeEprom16",      37,    35,      false,  0,     0,     nullptr},
+    {  4,  "EeEprom16",      37,    35,      false,  0,     0,     nullptr},
+    { 65,  "PinEprom8K",      0,     0,      false,  0,     0,     &kPinEprom8KWiring},
+    { 66,  "PinEprom16K",     0,     0,      true,   0,     0,     &kPinEprom16KWiring},
+    {301,  "Eprom16Pulse",    0,     0,      true,   0,    28,     nullptr},
+    {302,  "Eprom8Variant",   0,     0,      true,  30,     0,     nullptr},
 };
 // clang-format on
 
@@ -134,8 +132,7 @@ std::unique_ptr<SimChip> MakeEpromChip(const DeviceRecord& device)
     traits.vppPin = package.VppPin <= n ? package.VppPin : 0;
     traits.units = device.DeviceSize;
     traits.width = device.WordWidth > 8 ? 16 : 8;
-    const bool erasesToZero =
-        module->erasesToZero || (module->zeroErasedMaker && device.ManufacturerName == module->zeroErasedMaker);
+    const bool erasesToZero = module->erasesToZero || device.BlankAtZero;
     traits.erased = erasesToZero ? 0x0000 : (traits.width > 8 ? 0xFFFF : 0xFF);
     traits.vppMv = device.Vpp * 10;
     traits.minPulseNs = static_cast<uint64_t>(std::max(device.PulseWidth, 0)) * 900;

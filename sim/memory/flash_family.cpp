@@ -8,6 +8,7 @@
 // device entry of the real part would.
 #include "sim/memory/flash_family.h"
 
+#include "core/algorithm_numbers.h"
 #include "device/device_record.h"
 #include "device/device_tables.h"
 #include "sim/memory/flash_chips.h"
@@ -84,18 +85,18 @@ constexpr AdapterPins kVpp = {kPackageVpp, kPackageVpp, kPackageVpp, kPackageVpp
 
 // clang-format off
 constexpr FlashModuleRow kModules[] = {
-    // alg module              core                  vpp                 rated               id                  fixed  byte   layout                         program  block erase   chip erase
-    { 2, "Flash12v8",        Core::TwelveVolt,     kVpp,               kNone,              kNone,              false, false, Layout::TwelveVoltBootBlock,   10'000,  600'000'000, 1'000'000'000},
-    { 7, "Flash12v8",        Core::TwelveVolt,     kVpp,               kNone,              kNone,              false, false, Layout::TwelveVoltBootBlock,   10'000,  600'000'000, 1'000'000'000},
-    {19, "Flash12v16",       Core::TwelveVolt,     kVpp,               kNone,              kNone,              false, false, Layout::One,                   10'000,  600'000'000, 1'000'000'000},
-    {21, "StatusFlash8",     Core::StatusRegister, {5, 3, 15, 13},     {9, 46, 14, 12},    kNone,              true,  false, Layout::StatusBootBlock,        8'000,  700'000'000, 3'000'000'000},
-    {25, "StatusFlash16",    Core::StatusRegister, {5, 3, 5, 5},       kNone,              kNone,              true,  true,  Layout::Blocks64K,              6'000,  700'000'000, 4'000'000'000},
-    {26, "BootBlockFlash16", Core::StatusRegister, {13, 13, 13, 13},   kNone,              kNone,              false, false, Layout::ParameterBlocks,       10'000,  800'000'000, 2'000'000'000},
-    {28, "BlockFlash16",     Core::StatusRegister, kVpp,               kNone,              kNone,              false, false, Layout::Blocks64K,             10'000,  900'000'000, 2'000'000'000},
-    { 6, "SectorFlash",      Core::Jedec,          kNone,              kNone,              {34, 43, 11, 11},   false, false, Layout::Blocks64K,              8'000,  700'000'000, 4'000'000'000},
-    {29, "JedecFlash8",      Core::Jedec,          kNone,              {14, 14, 14, 14},   kNone,              false, false, Layout::Blocks64K,              8'000,  700'000'000, 4'000'000'000},
-    {50, "PartitionFlash8",  Core::WriteOnce,      kNone,              kNone,              kNone,              false, false, Layout::One,                   10'000,  700'000'000, 2'000'000'000},
-    {51, "PartitionFlash16", Core::WriteOnce,      kNone,              kNone,              kNone,              false, false, Layout::One,                   10'000,  700'000'000, 2'000'000'000},
+    // algorithm          module              core                  vpp                 rated               id                  fixed  byte   layout                         program  block erase   chip erase
+    {AlgFlash12v8Row2,    "Flash12v8",        Core::TwelveVolt,     kVpp,               kNone,              kNone,              false, false, Layout::TwelveVoltBootBlock,   10'000,  600'000'000, 1'000'000'000},
+    {AlgFlash12v8Row7,    "Flash12v8",        Core::TwelveVolt,     kVpp,               kNone,              kNone,              false, false, Layout::TwelveVoltBootBlock,   10'000,  600'000'000, 1'000'000'000},
+    {AlgFlash12v16,       "Flash12v16",       Core::TwelveVolt,     kVpp,               kNone,              kNone,              false, false, Layout::One,                   10'000,  600'000'000, 1'000'000'000},
+    {AlgStatusFlash8,     "StatusFlash8",     Core::StatusRegister, {5, 3, 15, 13},     {9, 46, 14, 12},    kNone,              true,  false, Layout::StatusBootBlock,        8'000,  700'000'000, 3'000'000'000},
+    {AlgStatusFlash16,    "StatusFlash16",    Core::StatusRegister, {5, 3, 5, 5},       kNone,              kNone,              true,  true,  Layout::Blocks64K,              6'000,  700'000'000, 4'000'000'000},
+    {AlgBootBlockFlash16, "BootBlockFlash16", Core::StatusRegister, {13, 13, 13, 13},   kNone,              kNone,              false, false, Layout::ParameterBlocks,       10'000,  800'000'000, 2'000'000'000},
+    {AlgBlockFlash16,     "BlockFlash16",     Core::StatusRegister, kVpp,               kNone,              kNone,              false, false, Layout::Blocks64K,             10'000,  900'000'000, 2'000'000'000},
+    {AlgSectorFlash,      "SectorFlash",      Core::Jedec,          kNone,              kNone,              {34, 43, 11, 11},   false, false, Layout::Blocks64K,              8'000,  700'000'000, 4'000'000'000},
+    {AlgJedecFlash8,      "JedecFlash8",      Core::Jedec,          kNone,              {14, 14, 14, 14},   kNone,              false, false, Layout::Blocks64K,              8'000,  700'000'000, 4'000'000'000},
+    {AlgPartitionFlash8,  "PartitionFlash8",  Core::WriteOnce,      kNone,              kNone,              kNone,              false, false, Layout::One,                   10'000,  700'000'000, 2'000'000'000},
+    {AlgPartitionFlash16, "PartitionFlash16", Core::WriteOnce,      kNone,              kNone,              kNone,              false, false, Layout::One,                   10'000,  700'000'000, 2'000'000'000},
 };
 // clang-format on
 
@@ -174,7 +175,7 @@ std::vector<uint32_t> BootBlocks(uint32_t units, std::initializer_list<uint32_t>
 // timed part.
 Flash12vMethod TwelveVoltMethod(const DeviceRecord& device)
 {
-    if (device.AlgorithmNumber == 19)
+    if (device.AlgorithmNumber == AlgFlash12v16)
         return Flash12vMethod::Timed;
     switch (device.Variant) {
     case 1:
@@ -243,7 +244,7 @@ std::unique_ptr<SimChip> MakeFlashChip(const DeviceRecord& device)
     switch (row->core) {
     case Core::TwelveVolt:
         // SubVariant 1 parts of Flash12v8 take the programming level on socket pin 38 as well.
-        if (device.AlgorithmNumber != 19 && device.SubVariant == 1)
+        if (device.AlgorithmNumber != AlgFlash12v16 && device.SubVariant == 1)
             t.vppPins.push_back(CentredPackagePin(n, 38));
         return std::make_unique<Flash12vChip>(std::move(t), TwelveVoltMethod(device));
     case Core::StatusRegister:

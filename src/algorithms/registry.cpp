@@ -11,7 +11,9 @@
 #include "algorithms/logic/pld20ra10_no_id.h"
 #include "algorithms/mcu/mcu51_families.h"
 #include "algorithms/memory/eprom_pulse.h"
-#include "algorithms/memory/flash_command.h"
+#include "algorithms/memory/command_sequence_flash.h"
+#include "algorithms/memory/flash12v.h"
+#include "algorithms/memory/status_flash.h"
 
 namespace velora {
 

@@ -18,6 +18,7 @@
 #include "core/window_interface.h"
 #include "device/device_record.h"
 #include "device/encryption_state.h"
+#include "device/family_facts.h"
 #include "device/library.h"
 
 #include <algorithm>
@@ -301,37 +302,14 @@ int FillBuffer(uint32_t start, uint32_t end, int value)
     });
 }
 
-ChecksumRoutine ChecksumRoutineOf(int algorithmNumber)
-{
-    switch (algorithmNumber) {
-    case 110: case 114: return ChecksumRoutine::Pic12;
-    case 111: case 115: return ChecksumRoutine::Pic14;
-    case 112: return ChecksumRoutine::Pic14Flash;
-    case 113: return ChecksumRoutine::Pic16;
-    case 250: case 251: case 252: return ChecksumRoutine::Epld;
-    case 150: return ChecksumRoutine::OtpMcu32k;
-    case 151: return ChecksumRoutine::OtpMcu64k;
-    default: return ChecksumRoutine::PlainSum;
-    }
-}
-
 uint32_t BufferChecksum(uint32_t start, uint32_t end)
 {
-    // The families' own checksums. Each family fills in its case when it arrives
-    // (ChecksumPic12 ... ChecksumPic16, ComputeEpldChecksum, ChecksumOtpMcu32k and
-    // ChecksumOtpMcu64k, each returning the CheckSum it set); until then the plain
-    // sum below stands in.
-    switch (ChecksumRoutineOf(Device.AlgorithmNumber)) {
-    case ChecksumRoutine::Pic12:
-    case ChecksumRoutine::Pic14:
-    case ChecksumRoutine::Pic14Flash:
-    case ChecksumRoutine::Pic16:
-    case ChecksumRoutine::Epld:
-    case ChecksumRoutine::OtpMcu32k:
-    case ChecksumRoutine::OtpMcu64k:
-    case ChecksumRoutine::PlainSum:
-        break;
-    }
+    const auto own = FamilyFactsOf(Device.AlgorithmNumber).Checksum;
+    return own ? own(start, end) : PlainBufferChecksum(start, end);
+}
+
+uint32_t PlainBufferChecksum(uint32_t start, uint32_t end)
+{
     if (Device.DeviceSize == 0 || !RangeAccepted(start, end))
         return Config.CheckSum;
     Config.CheckSum = 0;

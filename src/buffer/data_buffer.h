@@ -57,14 +57,12 @@ bool StoreBufferByte(uint32_t address, uint8_t value);
 /// last page filled stays in the window.
 int FillBuffer(uint32_t start, uint32_t end, int value);
 
-/// Devices whose buffer checksum is not the plain sum of the range.
-enum class ChecksumRoutine { PlainSum, Pic12, Pic14, Pic14Flash, Pic16, Epld, OtpMcu32k, OtpMcu64k };
-ChecksumRoutine ChecksumRoutineOf(int algorithmNumber);
-
 /// The buffer checksum into Config.CheckSum, returned: the family's own checksum
-/// for the devices that have one, else the 32-bit sum of bytes start..end
-/// (unchanged for a device of size 0, and for a range that ends before it starts).
+/// for the devices that have one (FamilyFacts::Checksum), else PlainBufferChecksum.
 uint32_t BufferChecksum(uint32_t start, uint32_t end);
+/// The 32-bit sum of bytes start..end into Config.CheckSum, returned (unchanged
+/// for a device of size 0, and for a range that ends before it starts).
+uint32_t PlainBufferChecksum(uint32_t start, uint32_t end);
 
 /// Free bytes on the file system of the swap file (of the temporary directory
 /// before the swap file exists); 0 when they cannot be read.

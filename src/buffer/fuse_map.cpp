@@ -13,6 +13,7 @@
 #include "buffer/step_handlers.h"
 #include "device/device_record.h"
 #include "device/device_tables.h"
+#include "device/family_facts.h"
 #include "device/pal_type_state.h"
 
 namespace velora {
@@ -164,11 +165,6 @@ void CopyBetween(int direction, uint32_t jedec, uint32_t native)
         SetBufferBit(jedec, static_cast<uint32_t>(GetBufferBit(native)));
 }
 
-bool IsAlgorithm(int a, int x, int y, int z)
-{
-    return a == x || a == y || a == z;
-}
-
 } // namespace
 
 void SetBufferBit(uint32_t fuse, uint32_t value)
@@ -207,8 +203,8 @@ int CheckReadBit(uint32_t fuse, int shift, uint32_t word, int mode)
         ok = GetBufferBit(fuse) == bit;
         break;
     case ModeBlankCheck:
-        // The fuses from 6400 on of algorithm 241 do not read as blank.
-        if (Device.AlgorithmNumber == 241 && fuse >= 6400)
+        // Some families' fuses from a point on do not read as blank.
+        if (const uint32_t checked = FamilyFactsOf(Device.AlgorithmNumber).BlankCheckFuses; checked && fuse >= checked)
             return 1;
         ok = bit == Step.BlankValue;
         break;
@@ -244,10 +240,8 @@ int CheckNativeReadBit(uint32_t fuse, int shift, uint32_t word, int mode)
     case ModeEraseCheck: {
         // Beyond the array fuses (2048 of a 20-pin type, 2560 of a 24-pin type)
         // the erase check passes at once.
-        const int a = Device.AlgorithmNumber;
-        if (IsAlgorithm(a, 207, 219, 228) && fuse >= NativeFuseOffset + 2048)
-            return 1;
-        if (IsAlgorithm(a, 208, 220, 229) && fuse >= NativeFuseOffset + 2560)
+        if (const uint32_t checked = FamilyFactsOf(Device.AlgorithmNumber).EraseCheckFuses;
+            checked && fuse >= NativeFuseOffset + checked)
             return 1;
         return v == Step.ErasedValue ? 1 : -1;
     }

@@ -18,6 +18,7 @@
 #include "core/config_options.h"
 #include "core/log.h"
 #include "device/device_record.h"
+#include "device/family_facts.h"
 
 #include <algorithm>
 #include <array>
@@ -315,17 +316,10 @@ bool HexRangeWritable(uint32_t start, uint32_t end, int type)
 
 void AppendFamilyHexRecords(HexRecordWriter& records)
 {
-    // The PIC families append their ID and configuration words here through
-    // `records` (AppendPic12HexRecords, AppendPic14HexRecords,
-    // AppendPic16HexRecords), each filling in its case when it arrives.
-    (void)records;
-    switch (PicHexRecordsOf(Device.AlgorithmNumber)) {
-    case PicHexRecords::Pic12:
-    case PicHexRecords::Pic14:
-    case PicHexRecords::Pic16:
-    case PicHexRecords::None:
-        break;
-    }
+    // The families with ID and configuration words (the PIC families) append
+    // them through `records`.
+    if (const auto append = FamilyFactsOf(Device.AlgorithmNumber).HexRecords)
+        append(records);
 }
 
 int WriteHexRecords(ByteSink& sink, uint32_t start, uint32_t end, int type, uint32_t& saved)
@@ -542,16 +536,6 @@ void HexRecordWriter::WriteRecord(uint32_t address, const uint8_t* bytes, uint32
     p = AppendHexChecksum(line, p, type_);
     out_.Append(line, static_cast<size_t>(p - line));
     written_ += n;
-}
-
-PicHexRecords PicHexRecordsOf(int algorithmNumber)
-{
-    switch (algorithmNumber) {
-    case 110: case 114: return PicHexRecords::Pic12;
-    case 111: case 112: return PicHexRecords::Pic14;
-    case 113: return PicHexRecords::Pic16;
-    default: return PicHexRecords::None;
-    }
 }
 
 } // namespace velora

@@ -85,8 +85,4 @@ private:
     bool linearRecords_ = false; // once a page needed a linear record, all do
 };
 
-/// The families whose ID and configuration records follow the data in a hex file.
-enum class PicHexRecords { None, Pic12, Pic14, Pic16 };
-PicHexRecords PicHexRecordsOf(int algorithmNumber);
-
 } // namespace velora

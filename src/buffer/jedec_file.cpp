@@ -16,6 +16,7 @@
 #include "core/product.h"
 #include "device/device_record.h"
 #include "device/device_tables.h"
+#include "device/family_facts.h"
 
 #include <algorithm>
 #include <bit>
@@ -256,18 +257,6 @@ private:
     uint64_t fuses_;
 };
 
-/// The user field's first fuse for the CPLDs that have one, else -1.
-int64_t UserFieldStart(int algorithmNumber)
-{
-    switch (algorithmNumber) {
-    case 260: case 264: return 7724;
-    case 261: case 265: return 15072;
-    case 262: return 0;
-    case 263: return 36864;
-    default: return -1;
-    }
-}
-
 int WriteJedec(ByteSink& sink, std::span<const uint8_t> vectors)
 {
     if (SwapToPage(0, 0) != 1)
@@ -328,7 +317,7 @@ int LoadJedecFile(ByteSource& source, uint32_t& fileChecksum, uint32_t& blowCoun
         PrintErrorMessage(ErrFileTypeInvalid);
         return -1;
     }
-    if (const int64_t first = UserFieldStart(Device.AlgorithmNumber); first >= 0)
+    if (const int64_t first = FamilyFactsOf(Device.AlgorithmNumber).JedecUserFieldStart; first >= 0)
         reader.LoadJedecEField(static_cast<uint32_t>(first));
     reader.LoadJedecVectors(PackagePinCount(Device.PackageIndex));
     fileChecksum = reader.ReadJedecFileChecksum();

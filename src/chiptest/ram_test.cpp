@@ -40,6 +40,7 @@ namespace {
 constexpr int kRamData = 3;
 constexpr int kRamControl = 4;
 constexpr int kRamBlock = 5;
+constexpr int kSramWiring = 5; // sram8: bit 0 the 24-pin wiring
 constexpr int kRamNextCell = 6;
 constexpr int kRamNextRow = 7;
 // Register 4: the image drives the bus (1), with its control lines idle (3).
@@ -119,7 +120,7 @@ void SetupRamSocket(int t)
     SwitchGroundPin(type.GndPin, 1);
     Link.DelayMsOp(100);
     switch (t) {
-    case 7: WriteReg(RegMode, 1); break;           // the 24-pin wiring
+    case 7: WriteReg(kSramWiring, 1); break;       // the 24-pin wiring
     case 8: WriteReg(RegAddressMid, 0x20); break;  // address bit 13: the second chip enable
     case 10: WriteReg(RegAddressHigh, 6); break;   // the 32-pin wiring, second chip enable
     default: break;

@@ -8,16 +8,12 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace velora {
 
 enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MessageAnswer { Ok, Cancel, Yes, No };
-
-/// The option dialogs a family's option entry opens.
-enum class OptionDialog {
-    PalType, // TOptRal
-};
 
 class WindowInterface {
 public:
@@ -45,16 +41,13 @@ public:
     }
     /// The device or settings changed: redraw the information panel.
     virtual void RefreshInfoPanel() {}
-    /// Shows an option dialog modally, placed beside the main window; it returns
-    /// when the dialog has closed. The dialog's logic is the core's.
-    virtual void ShowOptionDialog(OptionDialog dialog) { (void)dialog; }
+    /// Shows the option dialog `form` (its form's name, as "TOptRal" or
+    /// "TEncryption1") modally, placed beside or over the main window; it returns
+    /// when the dialog has closed. The dialog's logic is the core's; the windows
+    /// keep the one list of the option forms they can show.
+    virtual void ShowOptionDialog(std::string_view form) { (void)form; }
     /// The program counters of the main window changed.
     virtual void ShowCounters(int total, int success, int failure) { (void)total, (void)success, (void)failure; }
-    /// Shows the encryption table dialog (TEncryption1) modally over the main
-    /// window and returns when it has closed: the option entry of the EPROM
-    /// microcontrollers with encryption tables. The dialog takes its panels from
-    /// the selected device.
-    virtual void OpenEncryptionDialog() {}
 };
 
 /// Installs the window interface (not owned); null installs the do-nothing one.

@@ -6,6 +6,7 @@
 // or configuration file) never leaves a half-decoded device behind.
 #include "device/device_record.h"
 
+#include "core/algorithm_numbers.h"
 #include "core/config_options.h"
 #include "core/entry_types.h"
 #include "core/log.h"
@@ -25,10 +26,13 @@ namespace {
 // clang-format off
 // Algorithms whose pulse count comes from SubVariant AND 3Fh, from PageSize, and
 // the one whose chip range starts at C000h.
-constexpr int PulseCountFromSubVariant[] = {100, 104, 173};
-constexpr int PulseCountFromPageSize[]   = {0, 66, 301, 302};
-constexpr int ChipStartC000Algorithm     = 172;
+constexpr int PulseCountFromSubVariant[] = {AlgMcu51OptionReg, AlgMcu51Enc16, AlgMcu51Counter};
+constexpr int PulseCountFromPageSize[]   = {AlgEprom8Generic, AlgPinEprom16K, AlgEprom16Pulse, AlgEprom8Variant};
+constexpr int ChipStartC000Algorithm     = AlgGangOtpMcu;
 constexpr uint32_t ChipStartC000         = 0xC000;
+// The algorithm whose devices from one maker are blank (erased) at 00h.
+constexpr int BlankAtZeroAlgorithm       = AlgEprom8Generic;
+constexpr int BlankAtZeroMaker           = ManufacturerCypress;
 
 constexpr int DefaultPulseCount = 25;
 
@@ -257,6 +261,7 @@ void ApplyAlgorithmQuirks()
         Config.ChipStart = ChipStartC000;
         Config.BufferStart = ChipStartC000;
     }
+    Device.BlankAtZero = algorithm == BlankAtZeroAlgorithm && Device.ManufacturerIndex == BlankAtZeroMaker;
 }
 
 std::string FormatPulseWidth(unsigned us)

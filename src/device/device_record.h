@@ -156,6 +156,10 @@ struct DeviceRecord {
     int VerifyVcc1 = 0; // 0.1 V
     int VerifyVcc2 = 0; // 0.1 V
     int PulseCount = 25;
+    /// Derived at selection: the device's cells are blank (erased) at 00h, where
+    /// the other devices of its algorithm are at FFh (the Cypress EPROMs of
+    /// algorithm 0).
+    bool BlankAtZero = false;
     DeviceListEntry DeviceEntry{};
 };
 
@@ -195,7 +199,8 @@ bool ApplyDefaultDevice();
 /// Resets Config's chip and buffer ranges (and Split for a PLD) to the device.
 void UpdateAddressRanges();
 
-/// The per-algorithm corrections of PulseCount and the chip range.
+/// The per-algorithm corrections of PulseCount and the chip range, and the
+/// facts derived from the maker (BlankAtZero).
 void ApplyAlgorithmQuirks();
 
 /// "None" for 0, "%uUs" below 1000, else "%uMs" with whole milliseconds.

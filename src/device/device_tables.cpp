@@ -7,6 +7,8 @@
 // codes (0 none, 80-82 the specially treated 'P', 'Q' and 'R' adapters).
 #include "device/device_tables.h"
 
+#include <string_view>
+
 namespace velora {
 
 namespace {
@@ -204,6 +206,8 @@ constexpr const char* const ManufacturerTable[ManufacturerTableRows] = {
     /* 65 */ "ZILOG", "GENERIC-ALGORITHM", "QUICK-PULSE-ALGORITHM", "RUSSIAN", "LG-Semicon",
     /* 70 */ "ALLIANCE", "AMD/MMI", "FAIRCHILD", "SILICONIANS", "WHIT-MICROELECTRONICS",
 };
+static_assert(std::string_view(ManufacturerTable[ManufacturerCypress]) == "CYPRESS");
+static_assert(std::string_view(ManufacturerTable[ManufacturerMacronix]) == "MACRONIX");
 
 constexpr const char* const AdapterTable[AdapterTableRows] = {
     /*  0 */ "", "Adapter 1", "Adapter 2", "Adapter 3", "Adapter 4", "Adapter 5",

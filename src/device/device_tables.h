@@ -42,6 +42,10 @@ extern const char* const PackageTypeNames[PackageTypeCount];
 
 inline constexpr int ManufacturerTableRows = 75;
 extern const char* const ManufacturerTable[ManufacturerTableRows];
+/// The makers whose parts a family treats apart, by their row of the table
+/// (ManufacturerIndex): families ask the record, never the maker's name.
+inline constexpr int ManufacturerCypress = 9;
+inline constexpr int ManufacturerMacronix = 30;
 
 /// Row 0 is the empty text (no adapter); codes 80-82 ('P', 'Q', 'R') are the
 /// adapters the supply and insertion services treat specially.

@@ -25,7 +25,7 @@ int32_t DecodeChipByte(int32_t raw, uint32_t address)
 
 int ShowEncryptionOptions()
 {
-    Window().OpenEncryptionDialog();
+    Window().ShowOptionDialog(kEncryptionForm);
     return 1;
 }
 

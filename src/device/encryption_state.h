@@ -51,6 +51,8 @@ int UsedEncSize();
 /// NOT(raw XOR EncTable[address mod EncSize]); otherwise the raw byte.
 int32_t DecodeChipByte(int32_t raw, uint32_t address);
 
+/// The form of the encryption dialog (WindowInterface::ShowOptionDialog).
+inline constexpr const char* kEncryptionForm = "TEncryption1";
 /// Opens the encryption dialog (dialogs/encryption_table.h) modally through the
 /// window interface; returns 1.
 int ShowEncryptionOptions();

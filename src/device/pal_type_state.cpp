@@ -4,6 +4,7 @@
 #include "core/window_interface.h"
 #include "device/device_record.h"
 #include "device/device_tables.h"
+#include "device/family_facts.h"
 
 namespace velora {
 
@@ -34,10 +35,6 @@ const PalTypeSize PalTypeSizes20V8[PalTypeCount] = {
     { 720, 36}, { 724, 36}, { 640, 40}, { 640, 40}, { 642, 40}, {2560, 40}, {2560, 40}, {2568, 40},
     {2560, 40}, {2560, 40}, {2560, 40}, {2568, 40}, {2568, 40}, {2568, 40},
 };
-
-// Algorithms whose option entry opens the dialog, by the list it shows.
-constexpr int kList16V8Algorithms[] = {207, 219, 228, 235, 243};
-constexpr int kList20V8Algorithms[] = {208, 220, 229, 236};
 // clang-format on
 
 namespace {
@@ -79,18 +76,12 @@ int PalType20V8Option()
 
 void ShowOptRal()
 {
-    Window().ShowOptionDialog(OptionDialog::PalType);
+    Window().ShowOptionDialog(kOptRalForm);
 }
 
 int PalTypeListOf(int algorithm)
 {
-    for (const int a : kList16V8Algorithms)
-        if (a == algorithm)
-            return 0;
-    for (const int a : kList20V8Algorithms)
-        if (a == algorithm)
-            return 1;
-    return -1;
+    return FamilyFactsOf(algorithm).PalTypeList;
 }
 
 int PalDeviceSet()

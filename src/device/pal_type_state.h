@@ -13,6 +13,8 @@
 namespace velora {
 
 inline constexpr int PalTypeCount = 22;
+/// The form the PAL-type option entries open (WindowInterface::ShowOptionDialog).
+inline constexpr const char* kOptRalForm = "TOptRal";
 
 struct PalTypeSize {
     int32_t PalFuseCount; // the PAL type's JEDEC fuse count
@@ -36,8 +38,8 @@ struct PalTypeOptionState {
 
 extern PalTypeOptionState PalTypeOption;
 
-/// The option entries of the 16V8 rows (207, 219, 228, 235), the 16V8Z row (243)
-/// and the 20V8 rows (208, 220, 229, 236). The result is not used.
+/// The option entries of the 16V8-type rows, the 16V8Z-type row and the
+/// 20V8-type rows. The result is not used.
 int PalType16V8Option();
 int PalType16V8ZOption();
 int PalType20V8Option();
@@ -45,7 +47,8 @@ int PalType20V8Option();
 void ShowOptRal();
 
 /// The type list (0: 16V8, 1: 20V8) that the option entry of a 16V8/20V8-type
-/// algorithm shows; -1 for any other algorithm.
+/// algorithm shows, a fact of its family (FamilyFacts::PalTypeList); -1 for any
+/// other algorithm.
 int PalTypeListOf(int algorithm);
 
 /// Device selection applies the library's fuse count and row length, while the

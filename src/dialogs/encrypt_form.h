@@ -9,7 +9,7 @@
 // logic (dialogs/encryption_table.h), the window only carries the controls.
 //
 // The main window opens it through RunEncryptionDialog when the core asks for it
-// (WindowInterface::OpenEncryptionDialog).
+// (WindowInterface::ShowOptionDialog with kEncryptionForm).
 #pragma once
 
 #include "dialogs/encryption_table.h"

@@ -14,6 +14,7 @@
 #include "core/log.h"
 #include "core/window_interface.h"
 #include "device/device_record.h"
+#include "device/family_facts.h"
 
 #include <algorithm>
 #include <cctype>
@@ -264,7 +265,7 @@ void HexEditor::StoreByte(int row, int index, uint8_t value)
     const uint32_t address = rowAddress + static_cast<uint32_t>(index);
     if (Device.DeviceSize == 0)
         return;
-    if (ChecksumRoutineOf(Device.AlgorithmNumber) != ChecksumRoutine::PlainSum) {
+    if (FamilyFactsOf(Device.AlgorithmNumber).Checksum) {
         BufferChecksum(Config.BufferStart, Config.BufferEnd);
         ShowChecksum();
     } else if (address >= Config.BufferStart && address <= Config.BufferEnd) {

@@ -6,6 +6,7 @@
 // ground pin, as those switches carry more current.
 #include "link/supply.h"
 
+#include "core/algorithm_numbers.h"
 #include "core/config_options.h"
 #include "core/log.h"
 #include "device/device_record.h"
@@ -214,54 +215,54 @@ const FixedPins* FindFixedPins(const FixedPins (&table)[N])
 
 // clang-format off
 constexpr FixedPins kFixedGroundPins[] = {
-    // algorithms  Variant  SubVariant  socket pins
-    {131, 132,     kAny,    kAny,       {24}},
-    {135, 135,     kAny,    kAny,       {24}},
-    {170, 170,     kAny,    kAny,       {24}},
-    {211, 218,     kAny,    kAny,       {24}},
-    {233, 234,     kAny,    kAny,       {24}},
-    {250, 250,     kAny,    kAny,       {24}},
-    {252, 252,     kAny,    kAny,       {24}},
-    {257, 257,     kAny,    kAny,       {24}},
-    {260, 261,     kAny,    kAny,       {24}},
-    {264, 265,     kAny,    kAny,       {24}},
-    { 20,  21,     kAny,    kAny,       {15, 34}},
-    { 23,  25,     kAny,    kAny,       {15, 34}},
-    { 27,  27,     kAny,    kAny,       {15, 34}},
-    {144, 144,     kAny,    kAny,       {15}},
-    {120, 120,     13,      1,          {4, 3}},
-    {120, 120,     13,      0,          {5}},
-    {120, 120,     kNot13,  1,          {5}},
-    {137, 137,     kAny,    kAny,       {37}},
-    {139, 139,     kAny,    kAny,       {37}},
-    {141, 141,     kAny,    kAny,       {37}},
-    {140, 140,     kAny,    kAny,       {5, 37}},
+    // algorithms, first to last                         Variant  SubVariant  socket pins
+    {AlgLoaderMcu131,          AlgLoaderMcu132,          kAny,    kAny,       {24}},
+    {AlgCounterLoaderMcu135,   AlgCounterLoaderMcu135,   kAny,    kAny,       {24}},
+    {AlgEeMcu170,              AlgEeMcu170,              kAny,    kAny,       {24}},
+    {AlgParCpld211,            AlgJtagCpld218,           kAny,    kAny,       {24}},
+    {AlgAlteraEeEpld4,         AlgAlteraEeEpld6,         kAny,    kAny,       {24}},
+    {AlgEpldWide,              AlgEpldWide,              kAny,    kAny,       {24}},
+    {AlgEpldThreeId,           AlgEpldThreeId,           kAny,    kAny,       {24}},
+    {AlgAlteraUvEpld257,       AlgAlteraUvEpld257,       kAny,    kAny,       {24}},
+    {AlgParCpld260,            AlgParCpld261,            kAny,    kAny,       {24}},
+    {AlgJtagCpld264,           AlgJtagCpld265,           kAny,    kAny,       {24}},
+    {AlgCommandFlashAaaaRow20, AlgStatusFlash8,          kAny,    kAny,       {15, 34}},
+    {AlgCommandFlashAaaaRow23, AlgStatusFlash16,         kAny,    kAny,       {15, 34}},
+    {AlgCommandFlash5555Row27, AlgCommandFlash5555Row27, kAny,    kAny,       {15, 34}},
+    {AlgWordMcu,               AlgWordMcu,               kAny,    kAny,       {15}},
+    {AlgBootstrapMcu,          AlgBootstrapMcu,          13,      1,          {4, 3}},
+    {AlgBootstrapMcu,          AlgBootstrapMcu,          13,      0,          {5}},
+    {AlgBootstrapMcu,          AlgBootstrapMcu,          kNot13,  1,          {5}},
+    {AlgLoaderMcu137,          AlgLoaderMcu137,          kAny,    kAny,       {37}},
+    {AlgLoaderMcu139,          AlgLoaderMcu139,          kAny,    kAny,       {37}},
+    {AlgLoaderMcu141,          AlgLoaderMcu141,          kAny,    kAny,       {37}},
+    {AlgLoaderMcu140,          AlgLoaderMcu140,          kAny,    kAny,       {5, 37}},
 };
 
 constexpr FixedPins kFixedVccPins[] = {
-    // algorithms  Variant  SubVariant  socket pin
-    {211, 218,     kAny,    kAny,       {38}},
-    {257, 257,     kAny,    kAny,       {38}},
-    {260, 261,     kAny,    kAny,       {38}},
-    {264, 265,     kAny,    kAny,       {38}},
-    { 20,  21,     kAny,    kAny,       {44}},
-    { 23,  25,     kAny,    kAny,       {44}},
-    { 27,  27,     kAny,    kAny,       {44}},
-    { 42,  42,     kAny,    kAny,       {44}},
-    {144, 144,     kAny,    kAny,       {44}},
-    {170, 170,     kAny,    kAny,       {44}},
-    {233, 234,     kAny,    kAny,       {36}},
-    {250, 250,     kAny,    kAny,       {48}},
-    {252, 252,     kAny,    kAny,       {48}},
-    {120, 120,     13,      1,          {24}},
-    {120, 120,     kNot13,  1,          {25}},
-    {132, 132,     kAny,    1,          {46}},
-    {131, 131,     kAny,    kAny,       {46}},
-    {135, 135,     1,       kAny,       {46}},
-    {137, 137,     kAny,    kAny,       {17}},
-    {139, 139,     kAny,    kAny,       {17}},
-    {141, 141,     kAny,    kAny,       {17}},
-    {140, 140,     kAny,    kAny,       {14}},
+    // algorithms, first to last                         Variant  SubVariant  socket pin
+    {AlgParCpld211,            AlgJtagCpld218,           kAny,    kAny,       {38}},
+    {AlgAlteraUvEpld257,       AlgAlteraUvEpld257,       kAny,    kAny,       {38}},
+    {AlgParCpld260,            AlgParCpld261,            kAny,    kAny,       {38}},
+    {AlgJtagCpld264,           AlgJtagCpld265,           kAny,    kAny,       {38}},
+    {AlgCommandFlashAaaaRow20, AlgStatusFlash8,          kAny,    kAny,       {44}},
+    {AlgCommandFlashAaaaRow23, AlgStatusFlash16,         kAny,    kAny,       {44}},
+    {AlgCommandFlash5555Row27, AlgCommandFlash5555Row27, kAny,    kAny,       {44}},
+    {AlgJedecPageFlash,        AlgJedecPageFlash,        kAny,    kAny,       {44}},
+    {AlgWordMcu,               AlgWordMcu,               kAny,    kAny,       {44}},
+    {AlgEeMcu170,              AlgEeMcu170,              kAny,    kAny,       {44}},
+    {AlgAlteraEeEpld4,         AlgAlteraEeEpld6,         kAny,    kAny,       {36}},
+    {AlgEpldWide,              AlgEpldWide,              kAny,    kAny,       {48}},
+    {AlgEpldThreeId,           AlgEpldThreeId,           kAny,    kAny,       {48}},
+    {AlgBootstrapMcu,          AlgBootstrapMcu,          13,      1,          {24}},
+    {AlgBootstrapMcu,          AlgBootstrapMcu,          kNot13,  1,          {25}},
+    {AlgLoaderMcu132,          AlgLoaderMcu132,          kAny,    1,          {46}},
+    {AlgLoaderMcu131,          AlgLoaderMcu131,          kAny,    kAny,       {46}},
+    {AlgCounterLoaderMcu135,   AlgCounterLoaderMcu135,   1,       kAny,       {46}},
+    {AlgLoaderMcu137,          AlgLoaderMcu137,          kAny,    kAny,       {17}},
+    {AlgLoaderMcu139,          AlgLoaderMcu139,          kAny,    kAny,       {17}},
+    {AlgLoaderMcu141,          AlgLoaderMcu141,          kAny,    kAny,       {17}},
+    {AlgLoaderMcu140,          AlgLoaderMcu140,          kAny,    kAny,       {14}},
 };
 // clang-format on
 
@@ -299,7 +300,7 @@ void SwitchVccOnPin(int pin, int on, int v)
 int FixedVccPin()
 {
     if (Device.AdapterCode == 'R')
-        return Device.AlgorithmNumber == 150 || Device.AlgorithmNumber == 151 ? 48 : 0;
+        return Device.AlgorithmNumber == AlgOtpMcu32k || Device.AlgorithmNumber == AlgOtpMcu64k ? 48 : 0;
     if (OnAdapterPqr())
         return 0;
     const FixedPins* row = FindFixedPins(kFixedVccPins);
@@ -521,7 +522,7 @@ void SwitchVpp(int on, int v)
     const int pin = ListedSocketPin(package.VppPin);
     if (pin == 0)
         return;
-    if (Device.AlgorithmNumber == 110) {
+    if (Device.AlgorithmNumber == AlgPic12Parallel) {
         const int latch = pin == 19 ? SupplyFlagVppRoute19 : SupplyFlagVppRouteOther;
         if (on) {
             if (!LevelAccepted(DacVppOdd, v))

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/algorithm_table.h"
 
+#include "device/family_facts.h"
+
 #include <cstring>
 
 namespace velora {
@@ -215,6 +217,10 @@ void BuildAlgorithmTable(std::span<const FamilyModule* const> families)
         e = {Flags(EmptyRowClass, 0), AlgNotSupported, AlgReadNotSupported, AlgNotSupported, AlgNotSupported,
              AlgNotSupported, AlgNotSupported};
     Algorithms.EncryptionProgrammers.fill(nullptr);
+    FamilyFactsTable = FamilyFactsState{};
+    for (const WaitingRow& w : WaitingRows())
+        if (w.Algorithm >= 0 && w.Algorithm < AlgorithmTableRows)
+            FamilyFactsTable.Rows[static_cast<size_t>(w.Algorithm)] = w.Facts;
 
     for (const UsedAlgorithmRow& row : UsedAlgorithmRows) {
         AlgorithmEntry& e = Algorithms.AlgorithmTable[static_cast<size_t>(row.Number)];
@@ -224,6 +230,7 @@ void BuildAlgorithmTable(std::span<const FamilyModule* const> families)
         const FamilyModule* family = FindFamily(families, row.Family);
         if (!family)
             continue;
+        FamilyFactsTable.Rows[static_cast<size_t>(row.Number)] = family->Facts;
         if (row.Slots[0] == 'R' && family->Run)
             e.Run = family->Run;
         if (row.Slots[1] == 'P' && family->Program)

@@ -20,6 +20,7 @@
 #pragma once
 
 #include "algorithms/registry.h"
+#include "core/algorithm_numbers.h"
 #include "core/entry_types.h"
 
 #include <array>
@@ -77,11 +78,13 @@ struct AlgorithmState {
 };
 
 /// Algorithms whose encryption step has a table programmer.
-inline constexpr int EncryptionAlgorithms[] = {100, 104, 107, 173};
+inline constexpr int EncryptionAlgorithms[] = {AlgMcu51OptionReg, AlgMcu51Enc16, AlgMcu51Config, AlgMcu51Counter};
 
 extern AlgorithmState Algorithms;
 
-/// Builds the table from the used rows and the given family modules.
+/// Builds the table from the used rows and the given family modules, and the
+/// family facts of every row (device/family_facts.h): the waiting rows' first,
+/// then those of the given families for the rows that name them.
 void BuildAlgorithmTable(std::span<const FamilyModule* const> families);
 
 /// The row of an algorithm number; null for a number outside 0-304, which must be

@@ -19,7 +19,9 @@
 #include "core/log.h"
 #include "core/product.h"
 #include "device/device_record.h"
+#include "device/encryption_state.h"
 #include "device/library.h"
+#include "device/pal_type_state.h"
 #include "device/select/select_form.h"
 #include "dialogs/editbit_form.h"
 #include "dialogs/editbyte_form.h"
@@ -593,19 +595,30 @@ void TForm1::RefreshInfoPanel()
     }
 }
 
-void TForm1::ShowOptionDialog(OptionDialog dialog)
-{
-    // Each family's option dialog adds its line here.
-    switch (dialog) {
-    case OptionDialog::PalType:
-        TOptRal::ShowModal(this);
-        return;
-    }
-}
+namespace {
 
-void TForm1::OpenEncryptionDialog()
+// The option dialogs that family option entries open, by form name: a family
+// with a dialog of its own adds its line.
+struct OptionForm {
+    const char* Name;
+    void (*Show)(QWidget* mainWindow);
+};
+
+const OptionForm kOptionForms[] = {
+    {kOptRalForm, &TOptRal::ShowModal},
+    {kEncryptionForm, &RunEncryptionDialog},
+};
+
+} // namespace
+
+void TForm1::ShowOptionDialog(std::string_view form)
 {
-    RunEncryptionDialog(this);
+    for (const OptionForm& f : kOptionForms) {
+        if (form == f.Name) {
+            f.Show(this);
+            return;
+        }
+    }
 }
 
 void TForm1::ShowCounters(int total, int success, int failure)

@@ -78,9 +78,8 @@ public:
     void ProcessEvents() override;
     MessageAnswer ShowMessage(const std::string& text, const std::string& caption, MessageButtons buttons) override;
     void RefreshInfoPanel() override;
-    void ShowOptionDialog(OptionDialog dialog) override;
+    void ShowOptionDialog(std::string_view form) override;
     void ShowCounters(int total, int success, int failure) override;
-    void OpenEncryptionDialog() override;
 
     /// Enables the commands the device and its operation mask allow.
     void ApplyDeviceOperations(int operationMask);

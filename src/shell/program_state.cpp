@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/program_state.h"
 
-#include "algorithms/logic/gal_common.h"
-#include "algorithms/mcu/mcu51_families.h"
-#include "algorithms/memory/eprom_pulse.h"
-#include "algorithms/memory/flash_command.h"
+#include "algorithms/registry.h"
 #include "buffer/buffer_state.h"
 #include "buffer/step_state.h"
 #include "chiptest/chiptest_state.h"
@@ -35,14 +32,13 @@ void ResetProgramState()
     Step = StepState{};
     Driver = DriverState{};
     Shell = ShellState{};
-    EpromPulse = EpromPulseState{};
-    FlashCommand = FlashCommandState{};
     FillCopy = FillCopyState{};
-    LogicFamilies = LogicFamilyState{};
     PalTypeOption = PalTypeOptionState{};
     Encryption = EncryptionState{};
-    Mcu51 = Mcu51State{};
     ChipTest = ChipTestState{};
+    for (const FamilyModule* family : RegisteredFamilies())
+        if (family && family->ResetState)
+            family->ResetState();
 }
 
 } // namespace velora

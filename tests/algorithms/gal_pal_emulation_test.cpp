@@ -29,8 +29,8 @@ class PalTypeTest : public GalTest {
 protected:
     void ChooseType(int type)
     {
-        window.onOptionDialog = [type](OptionDialog dialog) {
-            if (dialog == OptionDialog::PalType)
+        window.onOptionDialog = [type](const std::string& form) {
+            if (form == kOptRalForm)
                 OptRalAccept(type);
         };
         LogLineNumber line = 0;

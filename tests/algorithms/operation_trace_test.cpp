@@ -20,7 +20,9 @@
 //      and the module, which digests every Out and In (direction, port offset,
 //      value) with FNV-1a and counts them.
 // Each case's result, access count and digest must match its row in kTraceRows.
-// Every case runs twice in the process and must come out the same both times.
+// Every case runs twice in the process and must come out the same both times
+// (once under the sanitizers, where the run is many times slower and the normal
+// build already checks the repeat).
 // The cases run in shards, each a test of its own that CTest runs in parallel.
 //
 // A missing or different row fails with the actual row printed in the table's
@@ -433,7 +435,13 @@ TraceRow RowOf(const TraceCaseId& c, const Outcome& outcome)
 // The cases are many and some are slow on the simulator, so they run in shards
 // that CTest runs in parallel: shard k takes every case whose index is k modulo
 // kShards.
-constexpr int kShards = 24;
+constexpr int kShards = 48;
+
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kRepeatEachCase = false;
+#else
+constexpr bool kRepeatEachCase = true;
+#endif
 
 class OperationTraceShard : public ::testing::TestWithParam<int> {};
 
@@ -451,8 +459,10 @@ TEST_P(OperationTraceShard, CasesKeepTheirPortTrace)
             continue;
         SCOPED_TRACE(c.Manufacturer + " " + c.Device + " " + c.Operation->Name);
         const Outcome first = TraceCase(c.Entry, *c.Operation);
-        const Outcome second = TraceCase(c.Entry, *c.Operation);
-        EXPECT_EQ(first, second) << "the same case traced twice differs";
+        if (kRepeatEachCase) {
+            const Outcome second = TraceCase(c.Entry, *c.Operation);
+            EXPECT_EQ(first, second) << "the same case traced twice differs";
+        }
 
         const TraceRow actual = RowOf(c, first);
         if (!expected) {

@@ -2,6 +2,7 @@
 #include "buffer/buffer_helpers.h"
 #include "buffer_fixture.h"
 #include "device/encryption_state.h"
+#include "device/family_facts.h"
 #include "device/library.h"
 #include "support/temp_dir.h"
 
@@ -158,11 +159,11 @@ TEST_F(BufferTest, ChecksumIsThePlainSum)
     Buffer.BufferWindow[0] = 0;
     EXPECT_EQ(BufferChecksum(0, 15), 0xFF0u);
 
-    // Until their families fill in their own routines, the dispatched devices
-    // get the plain sum too.
+    // Until their families bring their own routines, the devices with a checksum
+    // of their own get the plain sum too.
     Device.DeviceSize = 0x1000;
     Device.AlgorithmNumber = 250;
-    EXPECT_EQ(ChecksumRoutineOf(Device.AlgorithmNumber), ChecksumRoutine::Epld);
+    EXPECT_NE(FamilyFactsOf(Device.AlgorithmNumber).Checksum, nullptr);
     EXPECT_EQ(BufferChecksum(0, 15), 0xEF1u);
 }
 

@@ -139,6 +139,12 @@ DeviceListEntry EpromWith(const Fields& fields)
     return MakeEntry(KindEprom, "ATMEL", "AT27C256", all);
 }
 
+DeviceListEntry CypressEprom(int algorithm)
+{
+    return MakeEntry(KindEprom, "CYPRESS", "CY27C256", {{"AlgorithmNumber", algorithm}, {"PackageIndex", 13},
+                                                          {"DeviceSize", 0x8000}, {"WordWidth", 8}});
+}
+
 std::vector<DecodeCase> DecodeCases()
 {
     const DeviceListEntry pld = MakeEntry(KindPld, "LATTICE", "GAL16V8", {
@@ -214,6 +220,12 @@ std::vector<DecodeCase> DecodeCases()
              EXPECT_EQ(Config.ChipEnd, 0x7FFFu);
              EXPECT_EQ(Device.PulseCount, 25);
          }},
+        {"CypressEpromsOfAlgorithm0AreBlankAtZero", 0, {CypressEprom(0)},
+         [] { EXPECT_TRUE(Device.BlankAtZero); }},
+        {"ACypressPartOfAnotherAlgorithmIsNotBlankAtZero", 0, {CypressEprom(0), CypressEprom(302)},
+         [] { EXPECT_FALSE(Device.BlankAtZero); }},
+        {"AnotherMakersEpromIsNotBlankAtZero", 0, {CypressEprom(0), EpromWith({{"AlgorithmNumber", 0}})},
+         [] { EXPECT_FALSE(Device.BlankAtZero); }},
         {"GangBit10hKeepsTheGangSize", 0, {EpromWith({{"DeviceFlags", 0x10}})},
          [] { EXPECT_EQ(Config.GangSize, 3); }},
         {"GangBit20hKeepsTheGangSize", 0, {EpromWith({{"DeviceFlags", 0x20}})},

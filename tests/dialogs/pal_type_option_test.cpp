@@ -55,7 +55,7 @@ TEST_F(PalTypeOptionTest, OptionEntriesOpenTheDialogWithTheirListAndGroup)
         window.optionDialogs.clear();
         c.entry();
         ASSERT_EQ(window.optionDialogs.size(), 1u);
-        EXPECT_EQ(window.optionDialogs[0], OptionDialog::PalType);
+        EXPECT_EQ(window.optionDialogs[0], kOptRalForm);
         const OptRalView view = OptRalOpen();
         EXPECT_EQ(view.SleepModeVisible, c.sleep);
         EXPECT_EQ(view.ListHeight, c.height);

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/algorithm_table.h"
+
+#include "device/family_facts.h"
 #include "shell/program_state.h"
 
 #include <gtest/gtest.h>
@@ -202,6 +204,68 @@ TEST_F(AlgorithmTableTest, EncryptionProgrammersBelongToTheirFourRowsOnly)
     EXPECT_EQ(EncryptionProgrammer(100), nullptr);
     EXPECT_EQ(EncryptionProgrammer(-1), nullptr);
     EXPECT_EQ(EncryptionProgrammer(305), nullptr);
+}
+
+uint32_t FakeChecksum(uint32_t, uint32_t) { return 0x1234; }
+
+TEST_F(AlgorithmTableTest, AFamilysFactsReachEveryRowThatNamesItAndNoOther)
+{
+    const FamilyModule commandFlash{.Tag = "CommandFlashAaaa", .Run = FakeRun, .Program = FakeProgram,
+                                    .Erase = FakeErase, .Secure = nullptr, .OptionName = nullptr, .Option = nullptr,
+                                    .Facts = {.Checksum = FakeChecksum, .JedecUserFieldStart = 12}};
+    const FamilyModule* const list[] = {&commandFlash};
+    BuildAlgorithmTable(list);
+    for (const int n : {20, 23}) {
+        EXPECT_EQ(FamilyFactsOf(n).Checksum, FakeChecksum) << n;
+        EXPECT_EQ(FamilyFactsOf(n).JedecUserFieldStart, 12) << n;
+    }
+    for (const int n : {21, 24, 0, 305, -1}) {
+        EXPECT_EQ(FamilyFactsOf(n).Checksum, nullptr) << n;
+        EXPECT_EQ(FamilyFactsOf(n).JedecUserFieldStart, -1) << n;
+    }
+
+    // Another build starts from the defaults again.
+    BuildAlgorithmTable({});
+    EXPECT_EQ(FamilyFactsOf(20).Checksum, nullptr);
+}
+
+TEST_F(AlgorithmTableTest, WaitingRowsKeepTheirFactsUntilTheirFamilyArrives)
+{
+    std::set<int> seen;
+    for (const WaitingRow& w : WaitingRows()) {
+        EXPECT_TRUE(w.Algorithm >= 0 && w.Algorithm < AlgorithmTableRows) << w.Algorithm;
+        EXPECT_TRUE(seen.insert(w.Algorithm).second) << "two lines for row " << w.Algorithm;
+        // A family that arrives takes its rows' facts over and deletes their lines.
+        for (const auto& row : UsedAlgorithmRows) {
+            if (row.Number != w.Algorithm)
+                continue;
+            for (const FamilyModule* f : RegisteredFamilies()) {
+                EXPECT_FALSE(f && std::strcmp(f->Tag, row.Family) == 0)
+                    << row.Family << " is registered but row " << w.Algorithm << " still waits for it";
+            }
+        }
+    }
+
+    // The waiting facts stand without any family, and a family of the row
+    // replaces them.
+    BuildAlgorithmTable({});
+    EXPECT_NE(FamilyFactsOf(113).Checksum, nullptr);
+    EXPECT_EQ(FamilyFactsOf(263).JedecUserFieldStart, 36864);
+    EXPECT_EQ(FamilyFactsOf(243).PalTypeList, 0);
+    const FamilyModule pic16{"Pic16Core", FakeRun, FakeProgram, nullptr, nullptr, "PicConfigOption", FakeOption};
+    const FamilyModule* const list[] = {&pic16};
+    BuildAlgorithmTable(list);
+    EXPECT_EQ(FamilyFactsOf(113).Checksum, nullptr);
+}
+
+TEST_F(AlgorithmTableTest, TheLandedPalTypeFamiliesNameTheirListAndTheirArray)
+{
+    const std::pair<int, int> lists[] = {{207, 0}, {219, 0}, {208, 1}, {220, 1}};
+    for (const auto& [algorithm, list] : lists) {
+        EXPECT_EQ(FamilyFactsOf(algorithm).PalTypeList, list) << algorithm;
+        EXPECT_EQ(FamilyFactsOf(algorithm).EraseCheckFuses, list == 0 ? 2048u : 2560u) << algorithm;
+    }
+    EXPECT_EQ(FamilyFactsOf(0).PalTypeList, -1);
 }
 
 TEST_F(AlgorithmTableTest, NumbersOutsideTheTableAreRefused)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/window_interface.h"
+#include "device/encryption_state.h"
 
 #include <deque>
 #include <functional>
@@ -46,23 +47,23 @@ public:
         return WindowInterface::ShowMessage(text, caption, buttons);
     }
     void RefreshInfoPanel() override { ++infoRefreshes; }
-    void ShowOptionDialog(OptionDialog dialog) override
+    void ShowOptionDialog(std::string_view form) override
     {
-        optionDialogs.push_back(dialog);
+        if (form == kEncryptionForm) {
+            ++encryptionDialogs;
+            if (onEncryptionDialog)
+                onEncryptionDialog();
+            return;
+        }
+        optionDialogs.emplace_back(form);
         if (onOptionDialog)
-            onOptionDialog(dialog);
+            onOptionDialog(optionDialogs.back());
     }
     void ShowCounters(int total, int success, int failure) override
     {
         counters[0] = total;
         counters[1] = success;
         counters[2] = failure;
-    }
-    void OpenEncryptionDialog() override
-    {
-        ++encryptionDialogs;
-        if (onEncryptionDialog)
-            onEncryptionDialog();
     }
 
     std::vector<std::string> lines;
@@ -74,9 +75,10 @@ public:
     int infoRefreshes = 0;
     int counters[3]{};
     std::vector<std::string> messages;
-    std::vector<OptionDialog> optionDialogs;
+    /// The option forms shown, but the encryption dialog, which is counted apart.
+    std::vector<std::string> optionDialogs;
     /// Runs inside ShowOptionDialog: what the user does in the dialog.
-    std::function<void(OptionDialog)> onOptionDialog;
+    std::function<void(const std::string& form)> onOptionDialog;
     std::deque<MessageAnswer> answers;
     int encryptionDialogs = 0;
     /// Runs while the encryption dialog is open: what the user does in it.

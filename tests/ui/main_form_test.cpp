@@ -13,6 +13,7 @@
 #include "device/device_record.h"
 #include "device/device_tables.h"
 #include "device/library.h"
+#include "device/encryption_state.h"
 #include "device/pal_type_state.h"
 #include "device/select/select_form.h"
 #include "dialogs/editbit_form.h"
@@ -663,7 +664,7 @@ TEST_F(MainFormTest, TheCoreOpensTheEncryptionDialogOverTheWindow)
         ++shown;
         EXPECT_EQ(dialog->parentWidget(), form.get());
     });
-    Window().OpenEncryptionDialog();
+    Window().ShowOptionDialog(kEncryptionForm);
     EXPECT_EQ(shown, 1);
 }
 

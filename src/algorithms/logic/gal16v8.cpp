@@ -9,6 +9,7 @@
 // JEDEC map and turns back after a read.
 #include "algorithms/logic/gal16v8.h"
 
+#include "algorithms/logic/gal_registers.h"
 #include "buffer/fuse_map.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
@@ -21,6 +22,8 @@
 namespace velora {
 
 namespace {
+
+using Reg = GalRegisters;
 
 // clang-format off
 // Programming voltage (0.1 V) and pulse width (DelayMsOp units) by the
@@ -65,6 +68,8 @@ bool Gal16V8AcceptDevice(int deviceCode, int32_t* order)
     return true;
 }
 
+GalMemberState Gal16V8State;
+
 // clang-format off
 constexpr GalRowMember kGal16V8 = {
     .ArrayRows     = 32,
@@ -75,7 +80,7 @@ constexpr GalRowMember kGal16V8 = {
     .PulseTable    = Gal16V8PulseTable,
     .ArchFuseTable = Gal16V8ArchFuseTable,
     .AcceptDevice  = Gal16V8AcceptDevice,
-    .State         = &LogicFamilies.Gal16V8,
+    .State         = &Gal16V8State,
 };
 // clang-format on
 
@@ -95,30 +100,26 @@ int Address(const GalRowMember& m, int row)
 
 void SelectRow(const GalRowMember& m, int row)
 {
-    WriteReg(RegAddressLow, Address(m, row));
+    WriteReg(Reg::ModeLines, Address(m, row));
     GalLoadStrobe(4, 5);
 }
 
-void Gal16V8PowerDown(const GalRowMember& m)
-{
-    GalPowerOff(PowerDownSteps(m), m.State->OperationVcc);
-}
-
-int Gal16V8PowerUp(const GalRowMember& m, int mode)
+// Powers up at `vcc` and reads the signature; -1 when it is refused (the
+// caller's power scope then powers down).
+int Gal16V8PowerUp(const GalRowMember& m, int vcc, int mode)
 {
     GalMemberState& s = *m.State;
-    s.OperationVcc = GalOperationVcc(mode);
-    GalPowerOn(s.OperationVcc, s.OperationVcc, 1);
+    GalPowerOn(vcc, vcc, 1);
     SwitchVppPin(m.VppPin, 1);
     SetVoltage(DacVppEven, 120); // the level the signature and the array are read at
     Link.DelayUsOp(100);
-    WriteReg(RegControlLines, 1);
+    WriteReg(Reg::ControlLines, 1);
 
-    WriteReg(RegAddressLow, GalPesRow);
+    WriteReg(Reg::ModeLines, GalPesRow);
     GalLoadStrobe(4, 5);
     ClearGalPes(s);
     for (int i = 0; i < kSignaturePositions; ++i) {
-        Step.ChipData = ReadReg(RegMcuData) & 1;
+        Step.ChipData = ReadReg(Reg::DataOut) & 1;
         StoreGalPesBit(s, kSignatureValues, i, Step.ChipData);
         GalClockBit(0);
     }
@@ -130,10 +131,8 @@ int Gal16V8PowerUp(const GalRowMember& m, int mode)
         !m.AcceptDevice(device, &s.ArchOrder))
         result = -1;
     PrintGalSignature(result, algorithm, device, manufacturer);
-    if (result == -1) {
-        Gal16V8PowerDown(m);
+    if (result == -1)
         return -1;
-    }
     if (mode == ModeProgram) {
         const int table = manufacturer == 0x8F ? 0 : 1;
         s.ChosenVpp = m.VppTable[table][algorithm];
@@ -152,12 +151,12 @@ void ProgramPulse(int width)
 // the load strobe, one pulse.
 int SpecialRowPulse(const GalRowMember& m, int row, bool erase)
 {
-    if (Gal16V8PowerUp(m, ModeProgram) == -1)
+    const auto power = GalPowerScope(PowerDownSteps(m), ModeProgram);
+    if (Gal16V8PowerUp(m, power.Vcc(), ModeProgram) == -1)
         return -1;
-    WriteReg(RegAddressMid, 2);
-    WriteReg(RegAddressLow, row);
+    WriteReg(Reg::SerialLines, 2);
+    WriteReg(Reg::ModeLines, row);
     ProgramPulse(erase ? kGalEraseWidth : m.State->ChosenPulse);
-    Gal16V8PowerDown(m);
     return 1;
 }
 
@@ -186,14 +185,15 @@ int GalRowRun(const GalRowMember& m, int mode)
 {
     if (mode == ModeVerify)
         ConvertPalFuseMap(1);
-    if (Gal16V8PowerUp(m, ModeRead) == -1)
+    auto power = GalPowerScope(PowerDownSteps(m), ModeRead);
+    if (Gal16V8PowerUp(m, power.Vcc(), ModeRead) == -1)
         return -1;
     int result = 1;
     for (int r = 0; r < GalRowCount(m) && result != -1; ++r) {
         SelectRow(m, r);
         const int length = GalRowLength(m, r);
         for (int j = 0; j < length; ++j) {
-            Step.ChipData = ReadReg(RegMcuData) & 1;
+            Step.ChipData = ReadReg(Reg::DataOut) & 1;
             if (j != length - 1)
                 GalClockBit(0);
             const uint32_t f = GalRowFuse(m, m.State->ArchOrder, r, j);
@@ -202,7 +202,7 @@ int GalRowRun(const GalRowMember& m, int mode)
                 break;
         }
     }
-    Gal16V8PowerDown(m);
+    power.Down();
     if (mode == ModeRead)
         ConvertPalFuseMap(2);
     return result;
@@ -211,23 +211,21 @@ int GalRowRun(const GalRowMember& m, int mode)
 int GalRowProgram(const GalRowMember& m)
 {
     ConvertPalFuseMap(1);
-    if (Gal16V8PowerUp(m, ModeProgram) == -1)
+    const auto power = GalPowerScope(PowerDownSteps(m), ModeProgram);
+    if (Gal16V8PowerUp(m, power.Vcc(), ModeProgram) == -1)
         return -1;
     for (int r = 0; r < GalRowCount(m); ++r) {
         SelectRow(m, r);
         const int length = GalRowLength(m, r);
         for (int j = 0; j < length; ++j) {
             const uint32_t f = GalRowFuse(m, m.State->ArchOrder, r, j);
-            if (ReportProgress(f) != 1) {
-                Gal16V8PowerDown(m);
+            if (ReportProgress(f) != 1)
                 return -1;
-            }
             Step.BufferData = GetBufferBit(f + NativeFuseOffset);
             GalClockBit(Step.BufferData);
         }
         ProgramPulse(m.State->ChosenPulse);
     }
-    Gal16V8PowerDown(m);
     return 1;
 }
 
@@ -246,31 +244,21 @@ const GalRowMember& Gal16V8Member()
     return kGal16V8;
 }
 
-namespace {
+constexpr RunEntry Gal16V8Run = MemberRun<GalRowRun, kGal16V8>;
+constexpr StepEntry Gal16V8Program = MemberStep<GalRowProgram, kGal16V8>;
+constexpr StepEntry Gal16V8Erase = MemberStep<GalRowErase, kGal16V8>;
+constexpr StepEntry Gal16V8Secure = MemberStep<GalRowSecure, kGal16V8>;
 
-int Gal16V8Run(int mode)
-{
-    return GalRowRun(kGal16V8, mode);
-}
-
-int Gal16V8Program()
-{
-    return GalRowProgram(kGal16V8);
-}
-
-int Gal16V8Erase()
-{
-    return GalRowErase(kGal16V8);
-}
-
-int Gal16V8Secure()
-{
-    return GalRowSecure(kGal16V8);
-}
-
-} // namespace
-
-const FamilyModule Gal16V8Family = {"Gal16V8",     Gal16V8Run,          Gal16V8Program, Gal16V8Erase,
-                                    Gal16V8Secure, "PalType16V8Option", PalType16V8Option};
+const FamilyModule Gal16V8Family = {
+    .Tag = "Gal16V8",
+    .Run = Gal16V8Run,
+    .Program = Gal16V8Program,
+    .Erase = Gal16V8Erase,
+    .Secure = Gal16V8Secure,
+    .OptionName = "PalType16V8Option",
+    .Option = PalType16V8Option,
+    .ResetState = ResetPrivateState<Gal16V8State>,
+    .Facts = {.EraseCheckFuses = 2048, .PalTypeList = 0},
+};
 
 } // namespace velora

@@ -6,11 +6,12 @@
 // tables have a place for algorithm code 4, which the chip never carries.
 #include "algorithms/logic/gal22v10.h"
 
-#include "link/registers.h"
 
 namespace velora {
 
 namespace {
+
+using Reg = GalRegisters;
 
 // clang-format off
 // By the signature's algorithm code: programming voltage (0.1 V) and pulse width
@@ -29,11 +30,13 @@ constexpr uint8_t Gal18V10DeviceCodes[]    = {80};
 constexpr uint8_t Gal18V10Manufacturers[]  = {0xA1};
 
 constexpr GalRegWrite Gal18V10EraseSequence[] = {
-    {RegAddressHigh, 3}, {RegAddressLow, 12}, {RegAddressLow, 14}, {RegAddressHigh, 7}, {RegAddressLow, 15},
-    {RegAddressHigh, 15}, {RegControlLines, 5}, {GalDelayMs, GalSerialEraseWidth}, {RegControlLines, 1},
-    {RegAddressHigh, 7}, {RegAddressLow, 14}, {RegAddressLow, 10}, {RegAddressLow, 8}, {RegAddressHigh, 3},
-    {RegAddressHigh, 1},
+    {Reg::StrobeLines, 3}, {Reg::ModeLines, 12}, {Reg::ModeLines, 14}, {Reg::StrobeLines, 7}, {Reg::ModeLines, 15},
+    {Reg::StrobeLines, 15}, {Reg::ControlLines, 5}, {GalDelayMs, GalSerialEraseWidth}, {Reg::ControlLines, 1},
+    {Reg::StrobeLines, 7}, {Reg::ModeLines, 14}, {Reg::ModeLines, 10}, {Reg::ModeLines, 8}, {Reg::StrobeLines, 3},
+    {Reg::StrobeLines, 1},
 };
+
+GalMemberState Gal18V10State;
 
 constexpr GalSerialMember kGal18V10 = {
     .ArrayRows        = 36,
@@ -61,29 +64,9 @@ constexpr GalSerialMember kGal18V10 = {
     .ArchProgramReg0  = 2,
     .ArchReadBack     = false,
     .EraseSequence    = Gal18V10EraseSequence,
-    .State            = &LogicFamilies.Gal18V10,
+    .State            = &Gal18V10State,
 };
 // clang-format on
-
-int Gal18V10Run(int mode)
-{
-    return GalSerialRun(kGal18V10, mode);
-}
-
-int Gal18V10Program()
-{
-    return GalSerialProgram(kGal18V10);
-}
-
-int Gal18V10Erase()
-{
-    return GalSerialErase(kGal18V10);
-}
-
-int Gal18V10Secure()
-{
-    return GalSerialSecure(kGal18V10);
-}
 
 } // namespace
 
@@ -92,6 +75,20 @@ const GalSerialMember& Gal18V10Member()
     return kGal18V10;
 }
 
-const FamilyModule Gal18V10Family = {"Gal18V10", Gal18V10Run, Gal18V10Program, Gal18V10Erase, Gal18V10Secure, nullptr, nullptr};
+constexpr RunEntry Gal18V10Run = MemberRun<GalSerialRun, kGal18V10>;
+constexpr StepEntry Gal18V10Program = MemberStep<GalSerialProgram, kGal18V10>;
+constexpr StepEntry Gal18V10Erase = MemberStep<GalSerialErase, kGal18V10>;
+constexpr StepEntry Gal18V10Secure = MemberStep<GalSerialSecure, kGal18V10>;
+
+const FamilyModule Gal18V10Family = {
+    .Tag = "Gal18V10",
+    .Run = Gal18V10Run,
+    .Program = Gal18V10Program,
+    .Erase = Gal18V10Erase,
+    .Secure = Gal18V10Secure,
+    .OptionName = nullptr,
+    .Option = nullptr,
+    .ResetState = ResetPrivateState<Gal18V10State>,
+};
 
 } // namespace velora

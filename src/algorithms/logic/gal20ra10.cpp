@@ -5,11 +5,12 @@
 // 0. It has its own erase sequence and does not read its architecture row back.
 #include "algorithms/logic/gal22v10.h"
 
-#include "link/registers.h"
 
 namespace velora {
 
 namespace {
+
+using Reg = GalRegisters;
 
 // clang-format off
 // By the signature's algorithm code: programming voltage (0.1 V) and pulse width
@@ -27,10 +28,12 @@ constexpr uint8_t Gal20RA10DeviceCodes[]    = {96, 97};
 constexpr uint8_t Gal20RA10Manufacturers[]  = {0xA1};
 
 constexpr GalRegWrite Gal20RA10EraseSequence[] = {
-    {RegAddressHigh, 7}, {RegAddressLow, 1}, {RegAddressLow, 5}, {RegAddressLow, 7}, {RegControlLines, 5},
-    {GalDelayMs, GalSerialEraseWidth}, {RegControlLines, 1}, {RegAddressLow, 5}, {RegAddressLow, 1},
-    {RegAddressLow, 0}, {RegAddressHigh, 5},
+    {Reg::StrobeLines, 7}, {Reg::ModeLines, 1}, {Reg::ModeLines, 5}, {Reg::ModeLines, 7}, {Reg::ControlLines, 5},
+    {GalDelayMs, GalSerialEraseWidth}, {Reg::ControlLines, 1}, {Reg::ModeLines, 5}, {Reg::ModeLines, 1},
+    {Reg::ModeLines, 0}, {Reg::StrobeLines, 5},
 };
+
+GalMemberState Gal20RA10State;
 
 constexpr GalSerialMember kGal20RA10 = {
     .ArrayRows        = 40,
@@ -50,29 +53,9 @@ constexpr GalSerialMember kGal20RA10 = {
     .PowerDown        = {.VppPin = 14, .Reg2 = 5, .ClockHigh = false, .ClearReg0 = false},
     .ArchReadBack     = false,
     .EraseSequence    = Gal20RA10EraseSequence,
-    .State            = &LogicFamilies.Gal20RA10,
+    .State            = &Gal20RA10State,
 };
 // clang-format on
-
-int Gal20RA10Run(int mode)
-{
-    return GalSerialRun(kGal20RA10, mode);
-}
-
-int Gal20RA10Program()
-{
-    return GalSerialProgram(kGal20RA10);
-}
-
-int Gal20RA10Erase()
-{
-    return GalSerialErase(kGal20RA10);
-}
-
-int Gal20RA10Secure()
-{
-    return GalSerialSecure(kGal20RA10);
-}
 
 } // namespace
 
@@ -81,6 +64,20 @@ const GalSerialMember& Gal20RA10Member()
     return kGal20RA10;
 }
 
-const FamilyModule Gal20RA10Family = {"Gal20RA10", Gal20RA10Run, Gal20RA10Program, Gal20RA10Erase, Gal20RA10Secure, nullptr, nullptr};
+constexpr RunEntry Gal20RA10Run = MemberRun<GalSerialRun, kGal20RA10>;
+constexpr StepEntry Gal20RA10Program = MemberStep<GalSerialProgram, kGal20RA10>;
+constexpr StepEntry Gal20RA10Erase = MemberStep<GalSerialErase, kGal20RA10>;
+constexpr StepEntry Gal20RA10Secure = MemberStep<GalSerialSecure, kGal20RA10>;
+
+const FamilyModule Gal20RA10Family = {
+    .Tag = "Gal20RA10",
+    .Run = Gal20RA10Run,
+    .Program = Gal20RA10Program,
+    .Erase = Gal20RA10Erase,
+    .Secure = Gal20RA10Secure,
+    .OptionName = nullptr,
+    .Option = nullptr,
+    .ResetState = ResetPrivateState<Gal20RA10State>,
+};
 
 } // namespace velora

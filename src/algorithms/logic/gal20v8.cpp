@@ -53,6 +53,8 @@ bool Gal20V8AcceptDevice(int deviceCode, int32_t* order)
     return true;
 }
 
+GalMemberState Gal20V8State;
+
 // clang-format off
 constexpr GalRowMember kGal20V8 = {
     .ArrayRows     = 40,
@@ -63,29 +65,9 @@ constexpr GalRowMember kGal20V8 = {
     .PulseTable    = Gal20V8PulseTable,
     .ArchFuseTable = Gal20V8ArchFuseTable,
     .AcceptDevice  = Gal20V8AcceptDevice,
-    .State         = &LogicFamilies.Gal20V8,
+    .State         = &Gal20V8State,
 };
 // clang-format on
-
-int Gal20V8Run(int mode)
-{
-    return GalRowRun(kGal20V8, mode);
-}
-
-int Gal20V8Program()
-{
-    return GalRowProgram(kGal20V8);
-}
-
-int Gal20V8Erase()
-{
-    return GalRowErase(kGal20V8);
-}
-
-int Gal20V8Secure()
-{
-    return GalRowSecure(kGal20V8);
-}
 
 } // namespace
 
@@ -94,7 +76,21 @@ const GalRowMember& Gal20V8Member()
     return kGal20V8;
 }
 
-const FamilyModule Gal20V8Family = {"Gal20V8",     Gal20V8Run,          Gal20V8Program, Gal20V8Erase,
-                                    Gal20V8Secure, "PalType20V8Option", PalType20V8Option};
+constexpr RunEntry Gal20V8Run = MemberRun<GalRowRun, kGal20V8>;
+constexpr StepEntry Gal20V8Program = MemberStep<GalRowProgram, kGal20V8>;
+constexpr StepEntry Gal20V8Erase = MemberStep<GalRowErase, kGal20V8>;
+constexpr StepEntry Gal20V8Secure = MemberStep<GalRowSecure, kGal20V8>;
+
+const FamilyModule Gal20V8Family = {
+    .Tag = "Gal20V8",
+    .Run = Gal20V8Run,
+    .Program = Gal20V8Program,
+    .Erase = Gal20V8Erase,
+    .Secure = Gal20V8Secure,
+    .OptionName = "PalType20V8Option",
+    .Option = PalType20V8Option,
+    .ResetState = ResetPrivateState<Gal20V8State>,
+    .Facts = {.EraseCheckFuses = 2560, .PalTypeList = 1},
+};
 
 } // namespace velora

@@ -5,7 +5,6 @@
 // position of a row it reads, and holds register 2 at 3 after power-on.
 #include "algorithms/logic/gal22v10.h"
 
-#include "link/registers.h"
 
 namespace velora {
 
@@ -32,6 +31,8 @@ constexpr uint8_t Gal20XV10AlgorithmCodes[] = {0, 1, 2, 3};
 constexpr uint8_t Gal20XV10DeviceCodes[]    = {101};
 constexpr uint8_t Gal20XV10Manufacturers[]  = {0xA1};
 
+GalMemberState Gal20XV10State;
+
 constexpr GalSerialMember kGal20XV10 = {
     .ArrayRows        = 40,
     .Positions        = 40,
@@ -50,29 +51,9 @@ constexpr GalSerialMember kGal20XV10 = {
     .PowerDown        = {.VppPin = 14, .Reg2 = 5, .ClockHigh = false, .ClearReg0 = false},
     .NoClockAfterLast = true,
     .EraseSequence    = Gal22V10EraseSequence,
-    .State            = &LogicFamilies.Gal20XV10,
+    .State            = &Gal20XV10State,
 };
 // clang-format on
-
-int Gal20XV10Run(int mode)
-{
-    return GalSerialRun(kGal20XV10, mode);
-}
-
-int Gal20XV10Program()
-{
-    return GalSerialProgram(kGal20XV10);
-}
-
-int Gal20XV10Erase()
-{
-    return GalSerialErase(kGal20XV10);
-}
-
-int Gal20XV10Secure()
-{
-    return GalSerialSecure(kGal20XV10);
-}
 
 } // namespace
 
@@ -81,6 +62,20 @@ const GalSerialMember& Gal20XV10Member()
     return kGal20XV10;
 }
 
-const FamilyModule Gal20XV10Family = {"Gal20XV10", Gal20XV10Run, Gal20XV10Program, Gal20XV10Erase, Gal20XV10Secure, nullptr, nullptr};
+constexpr RunEntry Gal20XV10Run = MemberRun<GalSerialRun, kGal20XV10>;
+constexpr StepEntry Gal20XV10Program = MemberStep<GalSerialProgram, kGal20XV10>;
+constexpr StepEntry Gal20XV10Erase = MemberStep<GalSerialErase, kGal20XV10>;
+constexpr StepEntry Gal20XV10Secure = MemberStep<GalSerialSecure, kGal20XV10>;
+
+const FamilyModule Gal20XV10Family = {
+    .Tag = "Gal20XV10",
+    .Run = Gal20XV10Run,
+    .Program = Gal20XV10Program,
+    .Erase = Gal20XV10Erase,
+    .Secure = Gal20XV10Secure,
+    .OptionName = nullptr,
+    .Option = nullptr,
+    .ResetState = ResetPrivateState<Gal20XV10State>,
+};
 
 } // namespace velora

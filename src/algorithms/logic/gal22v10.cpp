@@ -20,6 +20,8 @@ namespace velora {
 
 namespace {
 
+using Reg = GalRegisters;
+
 // clang-format off
 // By the signature's algorithm code: programming voltage (0.1 V; code 1 is 15.4 V)
 // and pulse width (DelayMsOp units).
@@ -35,6 +37,8 @@ constexpr uint16_t Gal22V10ArchFuseTable[20] = {
 constexpr uint8_t Gal22V10AlgorithmCodes[] = {0, 1, 2, 3, 4, 5};
 constexpr uint8_t Gal22V10DeviceCodes[]    = {72, 73};
 constexpr uint8_t Gal22V10Manufacturers[]  = {0xA1, 0x8F, 0x20};
+
+GalMemberState Gal22V10State;
 
 constexpr GalSerialMember kGal22V10 = {
     .ArrayRows        = 44,
@@ -53,18 +57,13 @@ constexpr GalSerialMember kGal22V10 = {
     .RampVpp          = true,
     .PowerDown        = {.VppPin = 14, .Reg2 = 5, .ClockHigh = false, .ClearReg0 = false},
     .EraseSequence    = Gal22V10EraseSequence,
-    .State            = &LogicFamilies.Gal22V10,
+    .State            = &Gal22V10State,
 };
 // clang-format on
 
 int RowAddress(const GalSerialMember& m, int row)
 {
     return GalSerialIsUesRow(m, row) ? m.UesAddress : row;
-}
-
-void Gal22V10PowerDown(const GalSerialMember& m)
-{
-    GalPowerOff(m.PowerDown, m.State->OperationVcc);
 }
 
 void Gal22V10ProgramPulse(const GalSerialMember& m)
@@ -85,25 +84,27 @@ void Gal22V10SelectRow(const GalSerialMember& m, int load, int row)
         Gal22V10LoadStrobe(m);
 }
 
-int Gal22V10PowerUp(const GalSerialMember& m, int mode)
+// Powers up at the operation Vcc `vcc` (StepVcc for the members that switch
+// that on whatever the mode) and reads the signature; -1 when it is refused (the
+// caller's power scope then powers down).
+int Gal22V10PowerUp(const GalSerialMember& m, int vcc, int mode)
 {
     GalMemberState& s = *m.State;
-    s.OperationVcc = GalOperationVcc(mode);
-    GalPowerOn(s.OperationVcc, m.VccAtStepVcc ? Step.StepVcc : s.OperationVcc, m.Reg2AfterPowerOn);
+    GalPowerOn(vcc, m.VccAtStepVcc ? Step.StepVcc : vcc, m.Reg2AfterPowerOn);
     SwitchVppPin(m.VppPin, 1);
     if (m.RampVpp)
         RampVoltageUp(DacVppEven, 50, 120, 5, 10);
     else
         SetVoltage(DacVppEven, 120);
     if (m.PowerUpReg0 >= 0)
-        WriteReg(RegAddressLow, m.PowerUpReg0);
+        WriteReg(Reg::ModeLines, m.PowerUpReg0);
     Link.DelayUsOp(100);
-    WriteReg(RegControlLines, 1);
+    WriteReg(Reg::ControlLines, 1);
 
     Gal22V10SelectRow(m, 1, 58);
     ClearGalPes(s);
     for (int i = 0; i < m.PesPositions; ++i) {
-        Step.ChipData = ReadReg(RegMcuData) & 1;
+        Step.ChipData = ReadReg(Reg::DataOut) & 1;
         StoreGalPesBit(s, m.PesValues, i, Step.ChipData);
         GalClockBit(0);
     }
@@ -117,10 +118,8 @@ int Gal22V10PowerUp(const GalSerialMember& m, int mode)
                           algorithm < static_cast<int>(m.PulseTable.size());
     const int result = accepted ? 1 : -1;
     PrintGalSignature(result, algorithm, device, manufacturer);
-    if (result == -1) {
-        Gal22V10PowerDown(m);
+    if (result == -1)
         return -1;
-    }
     if (mode == ModeProgram) {
         s.ChosenVpp = m.VppTable[static_cast<size_t>(algorithm)];
         s.ChosenPulse = m.PulseTable[static_cast<size_t>(algorithm)];
@@ -138,7 +137,7 @@ int ReadArchitecture(const GalSerialMember& m, int mode)
     int result = 1;
     const int count = static_cast<int>(m.ArchFuses.size());
     for (int k = 0; k < count; ++k) {
-        Step.ChipData = ReadReg(RegMcuData);
+        Step.ChipData = ReadReg(Reg::DataOut);
         if (!(m.NoClockAfterLast && k == count - 1))
             GalClockBit(0);
         result = CheckReadBit(m.ArchFuses[static_cast<size_t>(k)], 0, static_cast<uint32_t>(Step.ChipData), mode);
@@ -170,13 +169,14 @@ uint32_t GalSerialFuse(const GalSerialMember& m, int row, int j)
 
 int GalSerialRun(const GalSerialMember& m, int mode)
 {
-    if (Gal22V10PowerUp(m, ModeRead) == -1)
+    const auto power = GalPowerScope(m.PowerDown, ModeRead);
+    if (Gal22V10PowerUp(m, power.Vcc(), ModeRead) == -1)
         return -1;
     int result = 1;
     for (int r = 0; r < GalSerialRowCount(m) && result != -1; ++r) {
         Gal22V10SelectRow(m, 1, RowAddress(m, r));
         for (int j = 0; j < m.Positions; ++j) {
-            Step.ChipData = ReadReg(RegMcuData);
+            Step.ChipData = ReadReg(Reg::DataOut);
             if (!(m.NoClockAfterLast && j == m.Positions - 1))
                 GalClockBit(0);
             result = CheckReadBit(GalSerialFuse(m, r, j), 0, static_cast<uint32_t>(Step.ChipData), mode);
@@ -185,18 +185,18 @@ int GalSerialRun(const GalSerialMember& m, int mode)
         }
     }
     if (result != -1) {
-        WriteReg(RegAddressLow, m.ArchReadReg0);
+        WriteReg(Reg::ModeLines, m.ArchReadReg0);
         Gal22V10LoadStrobe(m);
         result = ReadArchitecture(m, mode);
-        WriteReg(RegAddressLow, m.ArchAfterReg0);
+        WriteReg(Reg::ModeLines, m.ArchAfterReg0);
     }
-    Gal22V10PowerDown(m);
     return result;
 }
 
 int GalSerialProgram(const GalSerialMember& m)
 {
-    if (Gal22V10PowerUp(m, ModeProgram) == -1)
+    const auto power = GalPowerScope(m.PowerDown, ModeProgram);
+    if (Gal22V10PowerUp(m, power.Vcc(), ModeProgram) == -1)
         return -1;
     for (int j = 0; j < m.Positions; ++j) {
         Step.BufferData = GetBufferBit(GalSerialFuse(m, 0, j));
@@ -213,19 +213,17 @@ int GalSerialProgram(const GalSerialMember& m)
             break;
         Gal22V10LoadStrobe(m);
         for (int j = 0; j < m.Positions; ++j) {
-            Step.ChipData = ReadReg(RegMcuData) & 1;
+            Step.ChipData = ReadReg(Reg::DataOut) & 1;
             if (!GalSerialIsUesRow(m, k) &&
-                CheckReadBit(GalSerialFuse(m, k - 1, j), 0, static_cast<uint32_t>(Step.ChipData), ModeVerify) == -1) {
-                Gal22V10PowerDown(m);
+                CheckReadBit(GalSerialFuse(m, k - 1, j), 0, static_cast<uint32_t>(Step.ChipData), ModeVerify) == -1)
                 return -1;
-            }
             Step.BufferData = GetBufferBit(GalSerialFuse(m, k, j));
             GalClockBit(Step.BufferData);
         }
         Gal22V10SelectRow(m, 0, RowAddress(m, k));
     }
 
-    WriteReg(RegAddressLow, m.ArchProgramReg0);
+    WriteReg(Reg::ModeLines, m.ArchProgramReg0);
     for (const uint16_t fuse : m.ArchFuses) {
         Step.BufferData = GetBufferBit(fuse);
         GalClockBit(Step.BufferData);
@@ -233,32 +231,29 @@ int GalSerialProgram(const GalSerialMember& m)
     Gal22V10ProgramPulse(m);
     if (m.ArchReadBack) {
         Gal22V10LoadStrobe(m);
-        if (ReadArchitecture(m, ModeVerify) == -1) {
-            Gal22V10PowerDown(m);
+        if (ReadArchitecture(m, ModeVerify) == -1)
             return -1;
-        }
     }
-    WriteReg(RegAddressLow, 0);
-    Gal22V10PowerDown(m);
+    WriteReg(Reg::ModeLines, 0);
     return 1;
 }
 
 int GalSerialSecure(const GalSerialMember& m)
 {
-    if (Gal22V10PowerUp(m, ModeProgram) == -1)
+    const auto power = GalPowerScope(m.PowerDown, ModeProgram);
+    if (Gal22V10PowerUp(m, power.Vcc(), ModeProgram) == -1)
         return -1;
     Gal22V10SelectRow(m, 0, 61);
     Gal22V10ProgramPulse(m);
-    Gal22V10PowerDown(m);
     return 1;
 }
 
 int GalSerialErase(const GalSerialMember& m)
 {
-    if (Gal22V10PowerUp(m, ModeProgram) == -1)
+    const auto power = GalPowerScope(m.PowerDown, ModeProgram);
+    if (Gal22V10PowerUp(m, power.Vcc(), ModeProgram) == -1)
         return -1;
     RunGalRegSequence(m.EraseSequence);
-    Gal22V10PowerDown(m);
     return 1;
 }
 
@@ -267,31 +262,20 @@ const GalSerialMember& Gal22V10Member()
     return kGal22V10;
 }
 
-namespace {
+constexpr RunEntry Gal22V10Run = MemberRun<GalSerialRun, kGal22V10>;
+constexpr StepEntry Gal22V10Program = MemberStep<GalSerialProgram, kGal22V10>;
+constexpr StepEntry Gal22V10Erase = MemberStep<GalSerialErase, kGal22V10>;
+constexpr StepEntry Gal22V10Secure = MemberStep<GalSerialSecure, kGal22V10>;
 
-int Gal22V10Run(int mode)
-{
-    return GalSerialRun(kGal22V10, mode);
-}
-
-int Gal22V10Program()
-{
-    return GalSerialProgram(kGal22V10);
-}
-
-int Gal22V10Erase()
-{
-    return GalSerialErase(kGal22V10);
-}
-
-int Gal22V10Secure()
-{
-    return GalSerialSecure(kGal22V10);
-}
-
-} // namespace
-
-const FamilyModule Gal22V10Family = {"Gal22V10", Gal22V10Run, Gal22V10Program, Gal22V10Erase, Gal22V10Secure,
-                                     nullptr,    nullptr};
+const FamilyModule Gal22V10Family = {
+    .Tag = "Gal22V10",
+    .Run = Gal22V10Run,
+    .Program = Gal22V10Program,
+    .Erase = Gal22V10Erase,
+    .Secure = Gal22V10Secure,
+    .OptionName = nullptr,
+    .Option = nullptr,
+    .ResetState = ResetPrivateState<Gal22V10State>,
+};
 
 } // namespace velora

@@ -8,8 +8,8 @@
 #pragma once
 
 #include "algorithms/logic/gal_common.h"
+#include "algorithms/logic/gal_registers.h"
 #include "algorithms/registry.h"
-#include "link/registers.h"
 
 #include <cstdint>
 #include <span>
@@ -58,8 +58,9 @@ inline constexpr int GalSerialEraseWidth = 100;
 // clang-format off
 /// The erase sequence of the 22V10, 20XV10 and 26CV12 members.
 inline constexpr GalRegWrite Gal22V10EraseSequence[] = {
-    {RegAddressLow, 31}, {RegAddressHigh, 7}, {RegControlLines, 5}, {GalDelayMs, GalSerialEraseWidth},
-    {RegControlLines, 1}, {RegAddressLow, 5}, {RegAddressHigh, 0},
+    {GalRegisters::ModeLines, 31}, {GalRegisters::StrobeLines, 7}, {GalRegisters::ControlLines, 5},
+    {GalDelayMs, GalSerialEraseWidth}, {GalRegisters::ControlLines, 1}, {GalRegisters::ModeLines, 5},
+    {GalRegisters::StrobeLines, 0},
 };
 // clang-format on
 

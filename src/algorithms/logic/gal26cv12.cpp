@@ -5,7 +5,6 @@
 // last position of a row it reads.
 #include "algorithms/logic/gal22v10.h"
 
-#include "link/registers.h"
 
 namespace velora {
 
@@ -27,6 +26,8 @@ constexpr uint8_t Gal26CV12AlgorithmCodes[] = {0, 1, 2, 3};
 constexpr uint8_t Gal26CV12DeviceCodes[]    = {88};
 constexpr uint8_t Gal26CV12Manufacturers[]  = {0xA1};
 
+GalMemberState Gal26CV12State;
+
 constexpr GalSerialMember kGal26CV12 = {
     .ArrayRows        = 52,
     .Positions        = 122,
@@ -44,29 +45,9 @@ constexpr GalSerialMember kGal26CV12 = {
     .PowerDown        = {.VppPin = 12, .Reg2 = 5, .ClockHigh = false, .ClearReg0 = false},
     .NoClockAfterLast = true,
     .EraseSequence    = Gal22V10EraseSequence,
-    .State            = &LogicFamilies.Gal26CV12,
+    .State            = &Gal26CV12State,
 };
 // clang-format on
-
-int Gal26CV12Run(int mode)
-{
-    return GalSerialRun(kGal26CV12, mode);
-}
-
-int Gal26CV12Program()
-{
-    return GalSerialProgram(kGal26CV12);
-}
-
-int Gal26CV12Erase()
-{
-    return GalSerialErase(kGal26CV12);
-}
-
-int Gal26CV12Secure()
-{
-    return GalSerialSecure(kGal26CV12);
-}
 
 } // namespace
 
@@ -75,6 +56,20 @@ const GalSerialMember& Gal26CV12Member()
     return kGal26CV12;
 }
 
-const FamilyModule Gal26CV12Family = {"Gal26CV12", Gal26CV12Run, Gal26CV12Program, Gal26CV12Erase, Gal26CV12Secure, nullptr, nullptr};
+constexpr RunEntry Gal26CV12Run = MemberRun<GalSerialRun, kGal26CV12>;
+constexpr StepEntry Gal26CV12Program = MemberStep<GalSerialProgram, kGal26CV12>;
+constexpr StepEntry Gal26CV12Erase = MemberStep<GalSerialErase, kGal26CV12>;
+constexpr StepEntry Gal26CV12Secure = MemberStep<GalSerialSecure, kGal26CV12>;
+
+const FamilyModule Gal26CV12Family = {
+    .Tag = "Gal26CV12",
+    .Run = Gal26CV12Run,
+    .Program = Gal26CV12Program,
+    .Erase = Gal26CV12Erase,
+    .Secure = Gal26CV12Secure,
+    .OptionName = nullptr,
+    .Option = nullptr,
+    .ResetState = ResetPrivateState<Gal26CV12State>,
+};
 
 } // namespace velora

@@ -11,7 +11,9 @@
 // an identification failure before any voltage is raised.
 #include "algorithms/logic/gal6001.h"
 
+#include "algorithms/common/frame.h"
 #include "algorithms/logic/gal_common.h"
+#include "algorithms/logic/gal_registers.h"
 #include "buffer/fuse_map.h"
 #include "buffer/step_state.h"
 #include "core/log.h"
@@ -26,6 +28,8 @@
 namespace velora {
 
 namespace {
+
+using Reg = GalRegisters;
 
 // clang-format off
 // Timing tables of an algorithm-code-5 signature: erase time and pulse width in
@@ -71,9 +75,11 @@ constexpr int kAddressFirst = 96;   // positions 96-102: address bits 0-6
 constexpr int kAddressLast = 102;
 constexpr int kCounterMax = 127;
 
+GalMemberState Gal6001State;
+
 GalMemberState& State()
 {
-    return LogicFamilies.Gal6001;
+    return Gal6001State;
 }
 
 void Gal6001ClockBit(int bit)
@@ -104,18 +110,18 @@ int FixedBit(int plane, int a, int i)
     return -1;
 }
 
-void Gal6001PowerDown()
+void Gal6001PowerDown(int vcc)
 {
-    WriteReg(RegAddressLow, 0);
-    WriteReg(RegControlLines, 3);
-    WriteReg(RegAddressMid, 0);
-    WriteReg(RegAddressHigh, 5);
+    WriteReg(Reg::ModeLines, 0);
+    WriteReg(Reg::ControlLines, 3);
+    WriteReg(Reg::SerialLines, 0);
+    WriteReg(Reg::StrobeLines, 5);
     SetVoltage(DacVppEven, 50);
     SwitchVppPin(kVppPin, 0);
-    WriteReg(RegAddressHigh, 1);
+    WriteReg(Reg::StrobeLines, 1);
     Link.DelayUsOp(10);
-    SwitchVcc(0, State().OperationVcc);
-    WriteReg(RegControlLines, 2);
+    SwitchVcc(0, vcc);
+    WriteReg(Reg::ControlLines, 2);
     Link.DelayUsOp(100);
     ConnectGround(1);
 }
@@ -123,7 +129,7 @@ void Gal6001PowerDown()
 int Gal6001ShiftRow(int a, int plane, int mode)
 {
     GalMemberState& s = State();
-    WriteReg(RegAddressLow, plane == Gal6001ArchPlane ? 8 : 0);
+    WriteReg(Reg::ModeLines, plane == Gal6001ArchPlane ? 8 : 0);
     const int positions = Gal6001Positions(plane);
     for (int i = 0; i < positions; ++i) {
         Step.BufferData = 0;
@@ -141,7 +147,7 @@ int Gal6001ShiftRow(int a, int plane, int mode)
         Gal6001ProgramPulse();
     GalLoadStrobe(4, 5);
     for (int i = 0; i < positions; ++i) {
-        Step.ChipData = ReadReg(RegMcuData) & 1;
+        Step.ChipData = ReadReg(Reg::DataOut) & 1;
         Gal6001ClockBit(0);
         const uint32_t fuse = Gal6001FuseOf(plane, a, i);
         if (fuse != NoFuse)
@@ -201,21 +207,28 @@ void RaiseReadLevel(int prepareVcc, int switchVcc, bool full)
     SetVoltage(DacVppEven, 120);
 }
 
-int Gal6001PowerUp(int mode)
+// The power scope of an entry: the operation Vcc of `mode` for the power-down.
+auto Gal6001Power(int mode)
+{
+    return PowerScope(Gal6001PowerDown, GalOperationVcc(mode));
+}
+
+// Powers up at `vcc` and reads the signature; -1 when it is refused (the
+// caller's power scope then powers down).
+int Gal6001PowerUp(int vcc, int mode)
 {
     GalMemberState& s = State();
-    s.OperationVcc = GalOperationVcc(mode);
     Step.ReportEachFuse = mode == ModeProgram ? 0 : 1;
-    RaiseReadLevel(s.OperationVcc, s.OperationVcc, true);
+    RaiseReadLevel(vcc, vcc, true);
     Link.DelayUsOp(100);
-    WriteReg(RegControlLines, 1);
+    WriteReg(Reg::ControlLines, 1);
 
     ClearGalPes(s);
     for (int i = 0; i < Gal6001RowPositions; ++i)
         Gal6001ClockBit(FixedBit(Gal6001SignaturePlane, kSignatureAddress, i) == 1);
     GalLoadStrobe(4, 5);
     for (int i = 0; i < Gal6001RowPositions; ++i) {
-        Step.ChipData = ReadReg(RegMcuData) & 1;
+        Step.ChipData = ReadReg(Reg::DataOut) & 1;
         if (i >= kSignatureFirst && i <= kSignatureLast)
             StoreGalPesBit(s, kSignatureValues, i - kSignatureFirst, Step.ChipData);
         Gal6001ClockBit(0);
@@ -228,10 +241,8 @@ int Gal6001PowerUp(int mode)
     if ((device != 64 && device != 65) || !ChooseParameters(s, algorithm, &programVpp))
         result = -1;
     PrintGalSignature(result, algorithm, device, s.GalPes[PesManufacturerCodeByte]);
-    if (result == -1) {
-        Gal6001PowerDown();
+    if (result == -1)
         return -1;
-    }
     s.ChosenVpp = programVpp;
     if (mode == ModeProgram)
         RampVoltageUp(DacVppEven, 120, s.ChosenVpp, 1, 1000);
@@ -242,7 +253,8 @@ int Gal6001PowerUp(int mode)
 
 int Gal6001Transfer(int mode)
 {
-    if (Gal6001PowerUp(mode) == -1)
+    const auto power = Gal6001Power(mode);
+    if (Gal6001PowerUp(power.Vcc(), mode) == -1)
         return -1;
     int result = 1;
     for (int a = 0; a < Gal6001AndRows && result == 1; ++a)
@@ -253,7 +265,6 @@ int Gal6001Transfer(int mode)
         result = Gal6001ShiftRow(a, Gal6001OrPlane, mode);
     if (result == 1)
         result = Gal6001ShiftRow(kArchAddress, Gal6001ArchPlane, mode);
-    Gal6001PowerDown();
     return result;
 }
 
@@ -270,43 +281,45 @@ int Gal6001Program()
 int Gal6001Erase()
 {
     GalMemberState& s = State();
-    if (Gal6001PowerUp(ModeProgram) == -1)
+    auto power = Gal6001Power(ModeProgram);
+    if (Gal6001PowerUp(power.Vcc(), ModeProgram) == -1)
         return -1;
-    WriteReg(RegAddressLow, 63);
-    WriteReg(RegAddressHigh, 6);
-    WriteReg(RegAddressHigh, 7);
-    WriteReg(RegControlLines, 5);
+    WriteReg(Reg::ModeLines, 63);
+    WriteReg(Reg::StrobeLines, 6);
+    WriteReg(Reg::StrobeLines, 7);
+    WriteReg(Reg::ControlLines, 5);
     Link.DelayMsOp(static_cast<uint32_t>(s.EraseTime));
-    WriteReg(RegControlLines, 1);
-    WriteReg(RegAddressHigh, 0);
-    WriteReg(RegAddressLow, 0);
+    WriteReg(Reg::ControlLines, 1);
+    WriteReg(Reg::StrobeLines, 0);
+    WriteReg(Reg::ModeLines, 0);
 
     if (Device.Variant == 0 && s.GalPes[PesAlgorithmCodeByte] != 5) {
-        Gal6001PowerDown();
+        power.Down();
         ConnectGround(1);
         Link.DelayMsOp(10);
-        WriteReg(RegControlLines, 2);
+        WriteReg(Reg::ControlLines, 2);
         SwitchVcc(1, Step.StepVcc);
-        WriteReg(RegControlLines, 3);
-        WriteReg(RegAddressHigh, 1);
+        // The power-down switches the operation level off again, as the first did.
+        power.On(power.Vcc());
+        WriteReg(Reg::ControlLines, 3);
+        WriteReg(Reg::StrobeLines, 1);
         RaiseReadLevel(0, 0, false);
         Link.DelayUsOp(10);
         RampVoltageUp(DacVppEven, 120, s.ChosenVpp, 1, 1000);
-        WriteReg(RegControlLines, 1);
+        WriteReg(Reg::ControlLines, 1);
         if ((s.GalPes[0] & 0x7F) < kCounterMax)
             s.GalPes[0] += 1;
         Gal6001ShiftRow(kSignatureAddress, Gal6001SignaturePlane, ModeProgram);
     }
-    Gal6001PowerDown();
     return 1;
 }
 
 int Gal6001Secure()
 {
-    if (Gal6001PowerUp(ModeProgram) == -1)
+    const auto power = Gal6001Power(ModeProgram);
+    if (Gal6001PowerUp(power.Vcc(), ModeProgram) == -1)
         return -1;
     Gal6001ShiftRow(kSecurityAddress, Gal6001SecurityPlane, ModeProgram);
-    Gal6001PowerDown();
     return 1;
 }
 
@@ -360,7 +373,15 @@ uint32_t Gal6001FuseOf(int plane, int a, int i)
     }
 }
 
-const FamilyModule Gal6001Family = {"Gal6001", Gal6001Run, Gal6001Program, Gal6001Erase, Gal6001Secure,
-                                    nullptr,   nullptr};
+const FamilyModule Gal6001Family = {
+    .Tag = "Gal6001",
+    .Run = Gal6001Run,
+    .Program = Gal6001Program,
+    .Erase = Gal6001Erase,
+    .Secure = Gal6001Secure,
+    .OptionName = nullptr,
+    .Option = nullptr,
+    .ResetState = ResetPrivateState<Gal6001State>,
+};
 
 } // namespace velora

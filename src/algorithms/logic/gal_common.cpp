@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "algorithms/logic/gal_common.h"
 
+#include "algorithms/logic/gal_registers.h"
 #include "buffer/step_state.h"
 #include "core/entry_types.h"
 #include "device/device_record.h"
@@ -12,7 +13,7 @@
 
 namespace velora {
 
-LogicFamilyState LogicFamilies;
+using Reg = GalRegisters;
 
 void ClearGalPes(GalMemberState& state)
 {
@@ -41,30 +42,30 @@ int GalPesBit(const GalMemberState& state, int i)
 void GalClockBit(int bit)
 {
     if (bit) {
-        WriteReg(RegAddressMid, 2);
-        WriteReg(RegAddressMid, 3);
-        WriteReg(RegAddressMid, 2);
-        WriteReg(RegAddressMid, 0);
+        WriteReg(Reg::SerialLines, 2);
+        WriteReg(Reg::SerialLines, 3);
+        WriteReg(Reg::SerialLines, 2);
+        WriteReg(Reg::SerialLines, 0);
     } else {
-        WriteReg(RegAddressMid, 0);
-        WriteReg(RegAddressMid, 1);
-        WriteReg(RegAddressMid, 0);
+        WriteReg(Reg::SerialLines, 0);
+        WriteReg(Reg::SerialLines, 1);
+        WriteReg(Reg::SerialLines, 0);
     }
 }
 
 void GalProgramPulse(int regBefore, int regAfter, int width)
 {
-    WriteReg(RegAddressHigh, regBefore);
-    WriteReg(RegControlLines, 5);
+    WriteReg(Reg::StrobeLines, regBefore);
+    WriteReg(Reg::ControlLines, 5);
     Link.DelayMsOp(static_cast<uint32_t>(width));
-    WriteReg(RegControlLines, 1);
-    WriteReg(RegAddressHigh, regAfter);
+    WriteReg(Reg::ControlLines, 1);
+    WriteReg(Reg::StrobeLines, regAfter);
 }
 
 void GalLoadStrobe(int low, int high)
 {
-    WriteReg(RegAddressHigh, low);
-    WriteReg(RegAddressHigh, high);
+    WriteReg(Reg::StrobeLines, low);
+    WriteReg(Reg::StrobeLines, high);
 }
 
 void RunGalRegSequence(std::span<const GalRegWrite> steps)
@@ -88,26 +89,26 @@ void GalPowerOn(int prepareVcc, int switchVcc, int reg2)
     SetVoltages(0, 50, 0, 0);
     ConnectGround(1);
     Link.DelayMsOp(100);
-    WriteReg(RegControlLines, 2);
+    WriteReg(Reg::ControlLines, 2);
     SwitchVcc(1, switchVcc);
-    WriteReg(RegControlLines, 3);
-    WriteReg(RegAddressHigh, reg2);
+    WriteReg(Reg::ControlLines, 3);
+    WriteReg(Reg::StrobeLines, reg2);
 }
 
 void GalPowerOff(const GalPowerDownSteps& steps, int vcc)
 {
-    WriteReg(RegControlLines, 3);
-    WriteReg(RegAddressMid, 0);
-    WriteReg(RegAddressHigh, steps.Reg2);
+    WriteReg(Reg::ControlLines, 3);
+    WriteReg(Reg::SerialLines, 0);
+    WriteReg(Reg::StrobeLines, steps.Reg2);
     if (steps.ClockHigh)
-        WriteReg(RegAddressMid, 1);
+        WriteReg(Reg::SerialLines, 1);
     SetVoltage(DacVppEven, 50);
     SwitchVppPin(steps.VppPin, 0);
     if (steps.ClearReg0)
-        WriteReg(RegAddressLow, 0);
-    WriteReg(RegAddressHigh, 0);
+        WriteReg(Reg::ModeLines, 0);
+    WriteReg(Reg::StrobeLines, 0);
     SwitchVcc(0, vcc);
-    WriteReg(RegControlLines, 2);
+    WriteReg(Reg::ControlLines, 2);
     Link.DelayUsOp(100);
     ConnectGround(1);
 }

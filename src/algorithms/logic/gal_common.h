@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // What the serial-row PLD modules (the GAL-type members with a signature row, the
-// 16V8/20V8 types with an ID byte, the 20RA10 type without one) share: their
-// private state, one instance for all of them, and the register patterns of the
-// serial line that several members drive the same way. Each member keeps its own
-// tables and entries in its own file; the members told on one model share that
-// model's inner operations, parameterised by a member description.
+// 16V8/20V8 types with an ID byte, the 20RA10 type without one) share: the
+// shape of their private state and the register patterns of the serial line that
+// several members drive the same way. Each member keeps its own tables, state
+// and entries in its own file; the members told on one model share that model's
+// inner operations, parameterised by a member description.
 #pragma once
+
+#include "algorithms/common/frame.h"
 
 #include <array>
 #include <cstdint>
@@ -25,7 +27,6 @@ struct GalMemberState {
     int32_t ArchOrder = 0;
     int32_t ChosenVpp = 0;   // 0.1 V
     int32_t ChosenPulse = 0; // DelayMsOp units
-    int32_t OperationVcc = 0;
     // The 6001-type member's further parameters from its signature.
     int32_t EraseTime = 0;   // DelayMsOp units
     int32_t ReadVpp = 0;     // 0.1 V
@@ -36,24 +37,7 @@ struct IdByteState {
     int32_t IdByteValue = 0;
     int32_t ProgramLevel = 0; // 0.1 V
     int32_t ReadLevel = 0;    // 0.1 V
-    int32_t OperationVcc = 0;
 };
-
-struct LogicFamilyState {
-    GalMemberState Gal16V8;
-    GalMemberState Gal20V8;
-    GalMemberState Gal18V10;
-    GalMemberState Gal20RA10;
-    GalMemberState Gal22V10;
-    GalMemberState Gal6001;
-    GalMemberState Gal20XV10;
-    GalMemberState Gal26CV12;
-    IdByteState Pld16V8IdByte;
-    IdByteState Pld20V8IdByte;
-    int32_t Pld20RA10NoIdVcc = 0;
-};
-
-extern LogicFamilyState LogicFamilies;
 
 // Signature bytes used by the acceptance rules.
 inline constexpr int PesAlgorithmCodeByte = 1;
@@ -106,5 +90,12 @@ void GalPowerOff(const GalPowerDownSteps& steps, int vcc);
 /// The operation Vcc of a power-up: 5.0 V for programming (and Vccp set to 50,
 /// as the PLD entries carry no Vccp of their own), else the step's Vcc.
 int GalOperationVcc(int mode);
+
+/// The power scope of the members that power down with GalPowerOff: it keeps the
+/// operation Vcc of `mode` (GalOperationVcc, chosen here) for the power-down.
+inline auto GalPowerScope(const GalPowerDownSteps& steps, int mode)
+{
+    return PowerScope([steps](int vcc) { GalPowerOff(steps, vcc); }, GalOperationVcc(mode));
+}
 
 } // namespace velora

@@ -8,6 +8,8 @@
 // puts on pin 3 through a Vcc switch.
 #include "algorithms/logic/pld16v8_id_byte.h"
 
+#include "algorithms/common/frame.h"
+#include "algorithms/logic/gal_registers.h"
 #include "buffer/fuse_map.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
@@ -22,6 +24,8 @@ namespace velora {
 
 namespace {
 
+using Reg = GalRegisters;
+
 // clang-format off
 // Identification byte, programming level, read level (0.1 V).
 constexpr IdByteLevels Pld16V8IdByteLevels[] = {
@@ -32,6 +36,8 @@ constexpr IdByteLevels Pld16V8IdByteLevels[] = {
     {0xC0,  92,  92},
     {0xE0,  92,  92},
 };
+
+IdByteState Pld16V8IdByteState;
 
 constexpr IdByteMember kPld16V8IdByte = {
     .ArrayRows        = 32,
@@ -50,7 +56,7 @@ constexpr IdByteMember kPld16V8IdByte = {
     .IdFromRow58      = true,
     .ProductTermRow   = true,
     .StrobeWait       = true,
-    .State            = &LogicFamilies.Pld16V8IdByte,
+    .State            = &Pld16V8IdByteState,
 };
 // clang-format on
 
@@ -61,9 +67,9 @@ constexpr int kIdLevel = 92;
 constexpr int kLevelPin16V8 = 17;  // socket pin 17 on the Vcc-odd rail
 constexpr int kIdPin20V8 = 14;     // socket pin 14 on the Vpp-even rail
 constexpr int kLevelPin20V8 = 15;  // socket pin 15 on the Vpp-odd rail
-constexpr int kEnable = 4;         // register 1 bit 2: the chip is in use
+constexpr int kEnable = 4;         // serial-line bit 2: the chip is in use
 
-// Register 0 codes.
+// Mode-line codes.
 constexpr int kAddressMode = 1;
 constexpr int kShiftIn = 2;
 constexpr int kReadMode = 4;
@@ -83,37 +89,37 @@ bool IsFullRow(const IdByteMember& m, int row)
 void ClockBit(int bit)
 {
     const int data = bit ? 2 : 0;
-    WriteReg(RegAddressMid, kEnable | data);
-    WriteReg(RegAddressMid, kEnable | data | 1);
-    WriteReg(RegAddressMid, kEnable | data);
-    WriteReg(RegAddressMid, kEnable);
+    WriteReg(Reg::SerialLines, kEnable | data);
+    WriteReg(Reg::SerialLines, kEnable | data | 1);
+    WriteReg(Reg::SerialLines, kEnable | data);
+    WriteReg(Reg::SerialLines, kEnable);
 }
 
 void SelectRow(int address)
 {
-    WriteReg(RegAddressLow, kAddressMode);
+    WriteReg(Reg::ModeLines, kAddressMode);
     for (int bit = 5; bit >= 0; --bit)
         ClockBit((address >> bit) & 1);
 }
 
 void ReadByte()
 {
-    Step.ChipData = ReadReg(RegMcuData);
+    Step.ChipData = ReadReg(Reg::DataOut);
 }
 
 void Strobe(const IdByteMember& m, int code, int width)
 {
-    WriteReg(RegAddressLow, code);
+    WriteReg(Reg::ModeLines, code);
     if (m.StrobeWait)
         Link.DelayUsOp(30);
-    WriteReg(RegControlLines, 7);
+    WriteReg(Reg::ControlLines, 7);
     Link.DelayMsOp(static_cast<uint32_t>(width));
-    WriteReg(RegControlLines, 3);
+    WriteReg(Reg::ControlLines, 3);
 }
 
 void ShiftZeros()
 {
-    WriteReg(RegAddressLow, kShiftIn);
+    WriteReg(Reg::ModeLines, kShiftIn);
     for (int s = 0; s < IdByteRowPositions; ++s)
         ClockBit(0);
 }
@@ -125,13 +131,13 @@ void ApplyLevel16V8(int vcc, int level)
     SetVoltages(0, 0, 50, 0);
     ConnectGround(1);
     Link.DelayMsOp(100);
-    WriteReg(RegControlLines, 2);
+    WriteReg(Reg::ControlLines, 2);
     SwitchVcc(1, vcc);
-    WriteReg(RegControlLines, 3);
+    WriteReg(Reg::ControlLines, 3);
     Link.DelayMsOp(1);
     SwitchVccPin(kLevelPin16V8, 1);
     SetVoltage(DacVccOdd, level);
-    WriteReg(RegAddressMid, kEnable);
+    WriteReg(Reg::SerialLines, kEnable);
 }
 
 // The 20V8 type's power without a level.
@@ -141,17 +147,17 @@ void Power20V8(int vcc)
     SetVoltages(50, 50, 0, 0);
     ConnectGround(1);
     Link.DelayMsOp(100);
-    WriteReg(RegControlLines, 2);
+    WriteReg(Reg::ControlLines, 2);
     SwitchVcc(1, vcc);
-    WriteReg(RegControlLines, 3);
+    WriteReg(Reg::ControlLines, 3);
     Link.DelayMsOp(1);
 }
 
-void PowerDown(const IdByteMember& m)
+void PowerDown(const IdByteMember& m, int vcc)
 {
-    WriteReg(RegAddressLow, 0);
-    WriteReg(RegControlLines, 3);
-    WriteReg(RegAddressMid, 0);
+    WriteReg(Reg::ModeLines, 0);
+    WriteReg(Reg::ControlLines, 3);
+    WriteReg(Reg::SerialLines, 0);
     if (m.IdFromRow58) {
         SetVoltage(DacVccOdd, 50);
         SwitchVccPin(kLevelPin16V8, 0);
@@ -159,23 +165,31 @@ void PowerDown(const IdByteMember& m)
         SetVoltage(DacVppOdd, 50);
         SwitchVppPin(kLevelPin20V8, 0);
     }
-    SwitchVcc(0, m.State->OperationVcc);
-    WriteReg(RegControlLines, 2);
+    SwitchVcc(0, vcc);
+    WriteReg(Reg::ControlLines, 2);
     Link.DelayMsOp(1);
 }
 
-// Reads the identification byte and chooses the levels it names.
-int Identify(const IdByteMember& m)
+// The power scope of an entry: the operation Vcc of `mode` for the power-down.
+auto IdBytePower(const IdByteMember& m, int mode)
+{
+    return PowerScope([member = &m](int vcc) { PowerDown(*member, vcc); }, GalOperationVcc(mode));
+}
+
+// Reads the identification byte, powered for that alone, and chooses the levels
+// it names.
+template <typename Power>
+int Identify(const IdByteMember& m, Power& power)
 {
     IdByteState& s = *m.State;
     if (m.IdFromRow58) {
-        ApplyLevel16V8(s.OperationVcc, kIdLevel);
+        ApplyLevel16V8(power.Vcc(), kIdLevel);
         SelectRow(kIdRow);
         ShiftZeros();
-        WriteReg(RegAddressLow, kReadMode);
+        WriteReg(Reg::ModeLines, kReadMode);
         ReadByte();
     } else {
-        Power20V8(s.OperationVcc);
+        Power20V8(power.Vcc());
         SwitchVppPin(kIdPin20V8, 1);
         SetVoltage(DacVppEven, kIdLevel);
         Link.DelayUsOp(10);
@@ -183,7 +197,7 @@ int Identify(const IdByteMember& m)
         SetVoltage(DacVppEven, 50);
         SwitchVppPin(kIdPin20V8, 0);
     }
-    PowerDown(m);
+    power.Down();
     s.IdByteValue = Step.ChipData;
     for (const IdByteLevels& l : m.Levels) {
         if (l.IdByte == s.IdByteValue) {
@@ -197,22 +211,24 @@ int Identify(const IdByteMember& m)
 }
 
 // Identifies the chip and powers it with the level of the mode: the programming
-// level for mode 1 (program, erase, secure), the read level otherwise.
-int PowerUp(const IdByteMember& m, int mode)
+// level for mode 1 (program, erase, secure), the read level otherwise. On a
+// refused identification the socket is already down.
+template <typename Power>
+int PowerUp(const IdByteMember& m, int mode, Power& power)
 {
     IdByteState& s = *m.State;
-    s.OperationVcc = GalOperationVcc(mode);
-    if (Identify(m) == -1)
+    if (Identify(m, power) == -1)
         return -1;
     const int level = mode == ModeProgram ? s.ProgramLevel : s.ReadLevel;
     if (m.IdFromRow58) {
-        ApplyLevel16V8(s.OperationVcc, level);
+        ApplyLevel16V8(power.Vcc(), level);
     } else {
-        Power20V8(s.OperationVcc);
+        Power20V8(power.Vcc());
         SwitchVppPin(kLevelPin20V8, 1);
         SetVoltage(DacVppOdd, level);
-        WriteReg(RegAddressMid, kEnable);
+        WriteReg(Reg::SerialLines, kEnable);
     }
+    power.On(power.Vcc());
     return 1;
 }
 
@@ -221,11 +237,11 @@ int PowerUp(const IdByteMember& m, int mode)
 void PrepareRead(const IdByteMember& m, int row)
 {
     SelectRow(IdByteRowAddress(m, row));
-    WriteReg(RegAddressLow, kShiftIn);
+    WriteReg(Reg::ModeLines, kShiftIn);
     const bool full = IsFullRow(m, row);
     for (int p = 0; p < IdByteRowPositions; ++p)
         ClockBit(full && p % 8 == 7);
-    WriteReg(RegAddressLow, kReadMode);
+    WriteReg(Reg::ModeLines, kReadMode);
 }
 
 } // namespace
@@ -304,7 +320,8 @@ int IdByteRun(const IdByteMember& m, int mode)
 {
     if (mode == ModeVerify)
         ConvertPalFuseMap(1);
-    if (PowerUp(m, mode) == -1)
+    auto power = IdBytePower(m, mode);
+    if (PowerUp(m, mode, power) == -1)
         return -1;
     int result = 1;
     for (int r = 0; r < IdByteRowCount(m) && result != -1; ++r) {
@@ -323,7 +340,7 @@ int IdByteRun(const IdByteMember& m, int mode)
                 ClockBit(0);
         }
     }
-    PowerDown(m);
+    power.Down();
     if (mode == ModeRead)
         ConvertPalFuseMap(2);
     return result;
@@ -332,12 +349,13 @@ int IdByteRun(const IdByteMember& m, int mode)
 int IdByteProgram(const IdByteMember& m)
 {
     ConvertPalFuseMap(1);
-    if (PowerUp(m, ModeProgram) == -1)
+    auto power = IdBytePower(m, ModeProgram);
+    if (PowerUp(m, ModeProgram, power) == -1)
         return -1;
     uint32_t last = 0;
     for (int r = 0; r < IdByteRowCount(m); ++r) {
         SelectRow(IdByteRowAddress(m, r));
-        WriteReg(RegAddressLow, kShiftIn);
+        WriteReg(Reg::ModeLines, kShiftIn);
         for (int s = 0; s < IdByteRowPositions; ++s) {
             const uint32_t fuse = IdByteProgramFuse(m, r, s, &last);
             ReportProgress(fuse); // a break does not stop programming
@@ -349,7 +367,7 @@ int IdByteProgram(const IdByteMember& m)
     if (m.ProductTermRow && Device.Variant == 1) {
         // A product term's flag is 1 when any of its 32 fuses is 1.
         SelectRow(kProductTermRow);
-        WriteReg(RegAddressLow, kShiftIn);
+        WriteReg(Reg::ModeLines, kShiftIn);
         for (int t = IdByteRowPositions - 1; t >= 0; --t) {
             int flag = 0;
             for (uint32_t i = 0; i < 32; ++i)
@@ -358,24 +376,24 @@ int IdByteProgram(const IdByteMember& m)
         }
         Strobe(m, kProgramRow, kRowWidth);
     }
-    PowerDown(m);
     return 1;
 }
 
 int IdByteSecure(const IdByteMember& m)
 {
-    if (PowerUp(m, ModeProgram) == -1)
+    auto power = IdBytePower(m, ModeProgram);
+    if (PowerUp(m, ModeProgram, power) == -1)
         return -1;
     SelectRow(kSecurityRow);
     ShiftZeros();
     Strobe(m, kProgramRow, kRowWidth);
-    PowerDown(m);
     return 1;
 }
 
 int IdByteErase(const IdByteMember& m)
 {
-    if (PowerUp(m, ModeProgram) == -1)
+    auto power = IdBytePower(m, ModeProgram);
+    if (PowerUp(m, ModeProgram, power) == -1)
         return -1;
     if (m.IdFromRow58 && m.State->IdByteValue == 0x80) {
         for (int round = 0; round < kPrePulseRounds; ++round) {
@@ -386,7 +404,6 @@ int IdByteErase(const IdByteMember& m)
     } else {
         Strobe(m, kEraseCode, kEraseWidth);
     }
-    PowerDown(m);
     return 1;
 }
 
@@ -395,32 +412,21 @@ const IdByteMember& Pld16V8IdByteMember()
     return kPld16V8IdByte;
 }
 
-namespace {
+constexpr RunEntry Pld16V8IdByteRun = MemberRun<IdByteRun, kPld16V8IdByte>;
+constexpr StepEntry Pld16V8IdByteProgram = MemberStep<IdByteProgram, kPld16V8IdByte>;
+constexpr StepEntry Pld16V8IdByteErase = MemberStep<IdByteErase, kPld16V8IdByte>;
+constexpr StepEntry Pld16V8IdByteSecure = MemberStep<IdByteSecure, kPld16V8IdByte>;
 
-int Pld16V8IdByteRun(int mode)
-{
-    return IdByteRun(kPld16V8IdByte, mode);
-}
-
-int Pld16V8IdByteProgram()
-{
-    return IdByteProgram(kPld16V8IdByte);
-}
-
-int Pld16V8IdByteErase()
-{
-    return IdByteErase(kPld16V8IdByte);
-}
-
-int Pld16V8IdByteSecure()
-{
-    return IdByteSecure(kPld16V8IdByte);
-}
-
-} // namespace
-
-const FamilyModule Pld16V8IdByteFamily = {"Pld16V8IdByte",     Pld16V8IdByteRun,    Pld16V8IdByteProgram,
-                                          Pld16V8IdByteErase,  Pld16V8IdByteSecure, "PalType16V8Option",
-                                          PalType16V8Option};
+const FamilyModule Pld16V8IdByteFamily = {
+    .Tag = "Pld16V8IdByte",
+    .Run = Pld16V8IdByteRun,
+    .Program = Pld16V8IdByteProgram,
+    .Erase = Pld16V8IdByteErase,
+    .Secure = Pld16V8IdByteSecure,
+    .OptionName = "PalType16V8Option",
+    .Option = PalType16V8Option,
+    .ResetState = ResetPrivateState<Pld16V8IdByteState>,
+    .Facts = {.EraseCheckFuses = 2048, .PalTypeList = 0},
+};
 
 } // namespace velora

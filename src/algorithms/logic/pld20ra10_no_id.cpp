@@ -5,9 +5,13 @@
 // pulse width of 50. Rows 0-39 are the array (80 positions), row 40 the
 // architecture (10), row 41 the UES (80, of which only 64 carry fuses). A read
 // clocks each bit back in as it comes out, so the row stays in the register.
+// Every entry powers up at the operation Vcc of its mode and powers down through
+// its power scope.
 #include "algorithms/logic/pld20ra10_no_id.h"
 
+#include "algorithms/common/frame.h"
 #include "algorithms/logic/gal_common.h"
+#include "algorithms/logic/gal_registers.h"
 #include "buffer/fuse_map.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
@@ -18,6 +22,8 @@
 namespace velora {
 
 namespace {
+
+using Reg = GalRegisters;
 
 constexpr int kVppPin = 14;
 constexpr int kReadLevel = 120;
@@ -31,49 +37,37 @@ constexpr int kEraseAddress = 63;
 
 constexpr GalPowerDownSteps kPowerDown = {kVppPin, 5, false, false};
 
-int32_t& Vcc()
-{
-    return LogicFamilies.Pld20RA10NoIdVcc;
-}
-
-void Pld20RA10NoIdClockBit(int bit)
-{
-    GalClockBit(bit);
-}
-
 void Pld20RA10NoIdProgramPulse()
 {
     GalProgramPulse(7, 5, kPulseWidth);
 }
 
-void Pld20RA10NoIdPowerUp(int mode)
+// Powers up for `mode`; the scope powers down again.
+auto Pld20RA10NoIdPower(int mode)
 {
-    Vcc() = GalOperationVcc(mode);
-    GalPowerOn(Vcc(), Vcc(), 1);
+    auto power = GalPowerScope(kPowerDown, mode);
+    const int vcc = power.Vcc();
+    GalPowerOn(vcc, vcc, 1);
     SwitchVppPin(kVppPin, 1);
     SetVoltage(DacVppEven, kReadLevel);
     if (mode == ModeProgram)
         SetVoltage(DacVppEven, kProgramLevel);
     Link.DelayUsOp(100);
-    WriteReg(RegAddressHigh, 5);
-    WriteReg(RegControlLines, 1);
-}
-
-void Pld20RA10NoIdPowerDown()
-{
-    GalPowerOff(kPowerDown, Vcc());
+    WriteReg(Reg::StrobeLines, 5);
+    WriteReg(Reg::ControlLines, 1);
+    return power;
 }
 
 int Pld20RA10NoIdRun(int mode)
 {
-    Pld20RA10NoIdPowerUp(mode);
+    const auto power = Pld20RA10NoIdPower(mode);
     int result = 1;
     for (int r = 0; r < Pld20RA10NoIdRows && result != -1; ++r) {
-        WriteReg(RegAddressLow, r);
+        WriteReg(Reg::ModeLines, r);
         GalLoadStrobe(4, 5);
         for (int j = 0; j < Pld20RA10NoIdPositions(r); ++j) {
-            Step.ChipData = ReadReg(RegMcuData);
-            Pld20RA10NoIdClockBit(Step.ChipData);
+            Step.ChipData = ReadReg(Reg::DataOut);
+            GalClockBit(Step.ChipData);
             const uint32_t fuse = Pld20RA10NoIdFuse(r, j);
             if (fuse > Pld20RA10NoIdLastFuse)
                 continue;
@@ -82,54 +76,48 @@ int Pld20RA10NoIdRun(int mode)
                 break;
         }
     }
-    Pld20RA10NoIdPowerDown();
     return result;
 }
 
 int Pld20RA10NoIdProgram()
 {
-    Pld20RA10NoIdPowerUp(ModeProgram);
+    const auto power = Pld20RA10NoIdPower(ModeProgram);
     for (int r = 0; r < Pld20RA10NoIdRows; ++r) {
-        WriteReg(RegAddressLow, r);
+        WriteReg(Reg::ModeLines, r);
         for (int j = 0; j < Pld20RA10NoIdPositions(r); ++j) {
             const uint32_t fuse = Pld20RA10NoIdFuse(r, j);
             Step.BufferData = 0;
             if (fuse <= Pld20RA10NoIdLastFuse) {
-                if (ReportProgress(fuse) != 1) {
-                    Pld20RA10NoIdPowerDown();
+                if (ReportProgress(fuse) != 1)
                     return -1;
-                }
                 Step.BufferData = GetBufferBit(fuse);
             }
-            Pld20RA10NoIdClockBit(Step.BufferData);
+            GalClockBit(Step.BufferData);
         }
         Pld20RA10NoIdProgramPulse();
     }
-    Pld20RA10NoIdPowerDown();
     return 1;
 }
 
 int Pld20RA10NoIdErase()
 {
-    Pld20RA10NoIdPowerUp(ModeProgram);
-    WriteReg(RegAddressLow, kEraseAddress);
-    WriteReg(RegAddressHigh, 7);
-    WriteReg(RegAddressMid, 2);
-    WriteReg(RegControlLines, 5);
+    const auto power = Pld20RA10NoIdPower(ModeProgram);
+    WriteReg(Reg::ModeLines, kEraseAddress);
+    WriteReg(Reg::StrobeLines, 7);
+    WriteReg(Reg::SerialLines, 2);
+    WriteReg(Reg::ControlLines, 5);
     Link.DelayMsOp(kPulseWidth);
-    WriteReg(RegControlLines, 1);
-    WriteReg(RegAddressHigh, 5);
-    WriteReg(RegAddressMid, 0);
-    Pld20RA10NoIdPowerDown();
+    WriteReg(Reg::ControlLines, 1);
+    WriteReg(Reg::StrobeLines, 5);
+    WriteReg(Reg::SerialLines, 0);
     return 1;
 }
 
 int Pld20RA10NoIdSecure()
 {
-    Pld20RA10NoIdPowerUp(ModeProgram);
-    WriteReg(RegAddressLow, kSecurityAddress);
+    const auto power = Pld20RA10NoIdPower(ModeProgram);
+    WriteReg(Reg::ModeLines, kSecurityAddress);
     Pld20RA10NoIdProgramPulse();
-    Pld20RA10NoIdPowerDown();
     return 1;
 }
 
@@ -152,8 +140,14 @@ uint32_t Pld20RA10NoIdFuse(int row, int j)
 
 static_assert(kUesRow == Pld20RA10NoIdRows - 1);
 
-const FamilyModule Pld20RA10NoIdFamily = {"Pld20RA10NoId",    Pld20RA10NoIdRun,    Pld20RA10NoIdProgram,
-                                          Pld20RA10NoIdErase, Pld20RA10NoIdSecure, nullptr,
-                                          nullptr};
+const FamilyModule Pld20RA10NoIdFamily = {
+    .Tag = "Pld20RA10NoId",
+    .Run = Pld20RA10NoIdRun,
+    .Program = Pld20RA10NoIdProgram,
+    .Erase = Pld20RA10NoIdErase,
+    .Secure = Pld20RA10NoIdSecure,
+    .OptionName = nullptr,
+    .Option = nullptr,
+};
 
 } // namespace velora

@@ -19,6 +19,8 @@ constexpr IdByteLevels Pld20V8IdByteLevels[] = {
     {0x40,  92,  92},
 };
 
+IdByteState Pld20V8IdByteState;
+
 constexpr IdByteMember kPld20V8IdByte = {
     .ArrayRows        = 40,
     .Columns          = 40,
@@ -36,29 +38,9 @@ constexpr IdByteMember kPld20V8IdByte = {
     .IdFromRow58      = false,
     .ProductTermRow   = false,
     .StrobeWait       = false,
-    .State            = &LogicFamilies.Pld20V8IdByte,
+    .State            = &Pld20V8IdByteState,
 };
 // clang-format on
-
-int Pld20V8IdByteRun(int mode)
-{
-    return IdByteRun(kPld20V8IdByte, mode);
-}
-
-int Pld20V8IdByteProgram()
-{
-    return IdByteProgram(kPld20V8IdByte);
-}
-
-int Pld20V8IdByteErase()
-{
-    return IdByteErase(kPld20V8IdByte);
-}
-
-int Pld20V8IdByteSecure()
-{
-    return IdByteSecure(kPld20V8IdByte);
-}
 
 } // namespace
 
@@ -67,8 +49,21 @@ const IdByteMember& Pld20V8IdByteMember()
     return kPld20V8IdByte;
 }
 
-const FamilyModule Pld20V8IdByteFamily = {"Pld20V8IdByte",     Pld20V8IdByteRun,    Pld20V8IdByteProgram,
-                                          Pld20V8IdByteErase,  Pld20V8IdByteSecure, "PalType20V8Option",
-                                          PalType20V8Option};
+constexpr RunEntry Pld20V8IdByteRun = MemberRun<IdByteRun, kPld20V8IdByte>;
+constexpr StepEntry Pld20V8IdByteProgram = MemberStep<IdByteProgram, kPld20V8IdByte>;
+constexpr StepEntry Pld20V8IdByteErase = MemberStep<IdByteErase, kPld20V8IdByte>;
+constexpr StepEntry Pld20V8IdByteSecure = MemberStep<IdByteSecure, kPld20V8IdByte>;
+
+const FamilyModule Pld20V8IdByteFamily = {
+    .Tag = "Pld20V8IdByte",
+    .Run = Pld20V8IdByteRun,
+    .Program = Pld20V8IdByteProgram,
+    .Erase = Pld20V8IdByteErase,
+    .Secure = Pld20V8IdByteSecure,
+    .OptionName = "PalType20V8Option",
+    .Option = PalType20V8Option,
+    .ResetState = ResetPrivateState<Pld20V8IdByteState>,
+    .Facts = {.EraseCheckFuses = 2560, .PalTypeList = 1},
+};
 
 } // namespace velora

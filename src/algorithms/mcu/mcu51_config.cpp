@@ -8,9 +8,15 @@
 // walked one byte per address whatever the split mode.
 #include "algorithms/mcu/mcu51_families.h"
 
-#include "algorithms/mcu/mcu51_pass.h"
+#include "algorithms/common/frame.h"
+#include "algorithms/mcu/mcu51_common.h"
+#include "algorithms/mcu/mcu51_registers.h"
+#include "buffer/step_handlers.h"
+#include "buffer/step_state.h"
 #include "core/log.h"
+#include "device/device_record.h"
 #include "device/encryption_state.h"
+#include "link/link_state.h"
 #include "link/registers.h"
 #include "link/supply.h"
 
@@ -18,11 +24,7 @@ namespace velora {
 
 namespace {
 
-constexpr int RegLow = 0;
-constexpr int RegHigh = 1;
-constexpr int RegModeCode = 4;
-constexpr int RegEngine = 5; // bit 5 the programming pulse
-constexpr int RegData = 9;
+using Reg = Mcu51CfgRegisters;
 
 // clang-format off
 // Mode codes of register 4.
@@ -64,149 +66,150 @@ constexpr int ByteTries = 25;
 constexpr int RestLevel = 50; // 5.0 V
 constexpr int GroundPin = 34;
 
-void Mcu51ConfigPowerUp(int mode)
+void Mcu51ConfigPowerUp(int vcc)
 {
-    int& vcc = Mcu51.Config.Vcc;
-    vcc = Mcu51PassVcc(mode);
     PrepareSocket(0, vcc);
     ConnectGround(1);
     SetVoltages(0, 0, 0, 0);
-    WriteReg(RegLow, 0x00);
-    WriteReg(RegHigh, 0x00);
-    WriteReg(RegModeCode, CodeRead);
-    WriteReg(RegEngine, 0xCB);
+    WriteReg(Reg::AddressLow, 0x00);
+    WriteReg(Reg::AddressHigh, 0x00);
+    WriteReg(Reg::Mode, CodeRead);
+    WriteReg(Reg::PulseLines, 0xCB);
     SwitchVcc(1, vcc);
-    WriteReg(RegEngine, 0xD9);
+    WriteReg(Reg::PulseLines, 0xD9);
     SwitchGroundPin(GroundPin, 1);
     Link.DelayUsOp(100);
-    WriteReg(RegEngine, 0xDD);
+    WriteReg(Reg::PulseLines, 0xDD);
 }
 
-void Mcu51ConfigPowerDown()
+void Mcu51ConfigPowerDown(int vcc)
 {
-    SwitchVcc(0, Mcu51.Config.Vcc);
+    SwitchVcc(0, vcc);
     ResetProgrammer();
+}
+
+auto Mcu51ConfigPower(int mode)
+{
+    const int vcc = ModeVcc(mode);
+    Mcu51ConfigPowerUp(vcc);
+    return PowerScope(Mcu51ConfigPowerDown, vcc);
 }
 
 void Mcu51ConfigPulses()
 {
-    SwitchVpp(1, Device.Vpp / 10);
-    WriteReg(RegEngine, 0x5D);
-    Mcu51PulseTrain(RegEngine, 0x7D, 0x5D, BurstPulses, PulseUs);
-    WriteReg(RegEngine, 0xDD);
+    SwitchVpp(1, DeviceVpp());
+    WriteReg(Reg::PulseLines, 0x5D);
+    Mcu51PulseTrain(Reg::PulseLines, 0x7D, 0x5D, BurstPulses, PulseUs);
+    WriteReg(Reg::PulseLines, 0xDD);
     SwitchVpp(0, RestLevel);
 }
 
 bool Mcu51ConfigProgramByte()
 {
-    return Mcu51Retry(ByteTries, [] {
-        WriteReg(RegModeCode, CodeProgram);
+    return RetryUntilRight(ByteTries, [] {
+        WriteReg(Reg::Mode, CodeProgram);
         Mcu51ConfigPulses();
-        WriteReg(RegModeCode, CodeRead);
-        Step.ChipData = ReadReg(RegData);
+        WriteReg(Reg::Mode, CodeRead);
+        Step.ChipData = ReadReg(Reg::Data);
         return Step.ChipData == Step.BufferData;
     });
 }
 
 void WriteAddress(uint32_t address, bool first)
 {
-    if (Mcu51HighByteDue(address, first))
-        WriteReg(RegHigh, (address >> 8) & 0xFF);
-    WriteReg(RegLow, address & 0xFF);
+    if (HighByteDue(address, first))
+        WriteReg(Reg::AddressHigh, (address >> 8) & 0xFF);
+    WriteReg(Reg::AddressLow, address & 0xFF);
 }
 
 } // namespace
 
 int Mcu51ConfigProgram()
 {
-    Mcu51ConfigPowerUp(ModeProgram);
-    const int result = Mcu51ProgramPass(1, [](uint32_t address, bool first, bool pulse) {
-        WriteAddress(address, first);
-        WriteReg(RegData, Step.BufferData);
-        return !pulse || Mcu51ConfigProgramByte();
-    });
-    Mcu51ConfigPowerDown();
-    return result;
+    const auto power = Mcu51ConfigPower(ModeProgram);
+    return ProgramPass(
+        [](uint32_t address, bool first) {
+            WriteAddress(address, first);
+            WriteReg(Reg::Data, Step.BufferData);
+            return Step.BufferData == 0xFF || Mcu51ConfigProgramByte() ? 1 : -1;
+        },
+        1);
 }
 
 int Mcu51ConfigRun(int mode)
 {
-    Mcu51ConfigPowerUp(mode);
-    const int result = Mcu51RunPass(mode, true, [](uint32_t address, bool first) {
+    const auto power = Mcu51ConfigPower(mode);
+    return ReadPass(mode, [](uint32_t address, bool first) {
         WriteAddress(address, first);
         Link.DelayUsOp(1);
-        Step.ChipData = ReadReg(RegData);
+        Step.ChipData = ReadReg(Reg::Data);
+        Mcu51DecodeChipData(address);
     });
-    Mcu51ConfigPowerDown();
-    return result;
 }
 
 int Mcu51ConfigProgramEncryption()
 {
-    Mcu51ConfigPowerUp(ModeProgram);
-    WriteReg(RegModeCode, CodeEncryption);
+    const auto power = Mcu51ConfigPower(ModeProgram);
+    WriteReg(Reg::Mode, CodeEncryption);
     for (int i = 0; i < kEncTableBytes; ++i) {
         ReportProgress(static_cast<uint32_t>(i));
         const uint8_t key = Encryption.EncTable[static_cast<size_t>(i)];
-        WriteReg(RegLow, i);
-        WriteReg(RegData, key);
+        WriteReg(Reg::AddressLow, i);
+        WriteReg(Reg::Data, key);
         if (key != 0xFF)
             Mcu51ConfigPulses();
     }
-    Mcu51ConfigPowerDown();
     return 1;
 }
 
 int Mcu51ConfigSecure()
 {
-    Mcu51ConfigPowerUp(ModeProgram);
-    WriteReg(RegModeCode, CodeLockBit);
+    const auto power = Mcu51ConfigPower(ModeProgram);
+    WriteReg(Reg::Mode, CodeLockBit);
     Step.BufferData = 0xFF;
-    WriteReg(RegData, 0xFF);
+    WriteReg(Reg::Data, 0xFF);
     const int lockBits = Encryption.SecMode == SecLockBits123 ? 3 : Encryption.SecMode == SecLockBits12 ? 2 : 1;
     for (int bit = 1; bit <= lockBits; ++bit) {
-        WriteReg(RegLow, bit);
+        WriteReg(Reg::AddressLow, bit);
         Mcu51ConfigPulses();
     }
-    Mcu51ConfigPowerDown();
     return 1;
 }
 
 int Mcu51ConfigReadSignature()
 {
-    Mcu51ConfigPowerUp(ModeRead);
-    WriteReg(RegModeCode, CodeSignature);
+    const auto power = Mcu51ConfigPower(ModeRead);
+    WriteReg(Reg::Mode, CodeSignature);
     for (const SignatureRow& row : SignatureRows) {
-        WriteReg(RegLow, row.address);
-        LogMessage(row.format, ReadReg(RegData));
+        WriteReg(Reg::AddressLow, row.address);
+        LogMessage(row.format, ReadReg(Reg::Data));
     }
     int32_t* const configBytes[2] = {&Encryption.ConfigByte0, &Encryption.ConfigByte1};
     for (int i = 0; i < 2; ++i) {
-        WriteReg(RegLow, i == 0 ? ConfigAddress0 : ConfigAddress1);
-        *configBytes[i] = ReadReg(RegData);
+        WriteReg(Reg::AddressLow, i == 0 ? ConfigAddress0 : ConfigAddress1);
+        *configBytes[i] = ReadReg(Reg::Data);
         LogMessage("Config %d     : %02Xh", i, *configBytes[i]);
     }
-    WriteReg(RegModeCode, CodeLockState);
-    WriteReg(RegLow, 0x00);
-    const int state = ReadReg(RegData) & 0x07;
+    WriteReg(Reg::Mode, CodeLockState);
+    WriteReg(Reg::AddressLow, 0x00);
+    const int state = ReadReg(Reg::Data) & 0x07;
     for (const LockStateRow& row : LockStateRows)
         if (row.state == state)
             LogMessage("%s", row.text);
-    Mcu51ConfigPowerDown();
     return 1;
 }
 
 int Mcu51ConfigProgramConfig()
 {
-    Mcu51ConfigPowerUp(ModeProgram);
-    WriteReg(RegModeCode, CodeConfig);
-    WriteReg(RegLow, ConfigAddress0);
-    WriteReg(RegData, Encryption.ConfigByte0 & 0xFF);
+    auto power = Mcu51ConfigPower(ModeProgram);
+    WriteReg(Reg::Mode, CodeConfig);
+    WriteReg(Reg::AddressLow, ConfigAddress0);
+    WriteReg(Reg::Data, Encryption.ConfigByte0 & 0xFF);
     Mcu51ConfigPulses();
-    WriteReg(RegLow, ConfigAddress1);
-    WriteReg(RegData, Encryption.ConfigByte1 & 0xFF);
+    WriteReg(Reg::AddressLow, ConfigAddress1);
+    WriteReg(Reg::Data, Encryption.ConfigByte1 & 0xFF);
     Mcu51ConfigPulses();
-    Mcu51ConfigPowerDown();
+    power.Down();
     LogMessage("Configuration Bytes Program ok!");
     return 1;
 }

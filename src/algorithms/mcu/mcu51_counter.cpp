@@ -7,8 +7,14 @@
 // socket pin 15 for each burst only. A byte gets one try of PulseCount pulses.
 #include "algorithms/mcu/mcu51_families.h"
 
-#include "algorithms/mcu/mcu51_pass.h"
+#include "algorithms/common/frame.h"
+#include "algorithms/mcu/mcu51_common.h"
+#include "algorithms/mcu/mcu51_registers.h"
+#include "buffer/step_handlers.h"
+#include "buffer/step_state.h"
+#include "device/device_record.h"
 #include "device/encryption_state.h"
+#include "link/link_state.h"
 #include "link/registers.h"
 #include "link/supply.h"
 
@@ -16,11 +22,7 @@ namespace velora {
 
 namespace {
 
-constexpr int RegModeCode = 0;
-constexpr int RegClock = 1;
-constexpr int RegPulse = 2;
-constexpr int RegLines = 4;
-constexpr int RegData = 9;
+using Reg = Mcu51CtrRegisters;
 
 // clang-format off
 constexpr int CodeProgram    = 0x0E;
@@ -33,65 +35,77 @@ constexpr int CodeLockBit2   = 0x03;
 constexpr int VppPin = 15;
 constexpr int RestLevel = 50; // 5.0 V
 
+struct Mcu51CounterState {
+    int ClockLevel = 0; // last level written to the chip's address clock
+};
+
+Mcu51CounterState Mcu51Counter;
+
 Mcu51CounterState& S()
 {
-    return Mcu51.Counter;
+    return Mcu51Counter;
 }
 
-void Mcu51CounterPowerUp(int mode)
+void Mcu51CounterPowerUp(int vcc)
 {
     Mcu51CounterState& s = S();
     Step.ProgressInterval = 16;
-    s.Vcc = Mcu51PassVcc(mode);
-    PrepareSocket(1, s.Vcc);
+    PrepareSocket(1, vcc);
     ConnectGround(1);
     SetVoltages(0, 0, 0, 0);
     Link.DelayMsOp(100);
-    WriteReg(RegLines, 0x07);
-    WriteReg(RegClock, 0x01);
-    SwitchVcc(1, s.Vcc);
+    WriteReg(Reg::ResetLines, 0x07);
+    WriteReg(Reg::AddressClock, 0x01);
+    SwitchVcc(1, vcc);
     Link.DelayMsOp(11);
-    WriteReg(RegLines, 0x03);
-    WriteReg(RegPulse, 0x03);
-    WriteReg(RegClock, 0x00);
+    WriteReg(Reg::ResetLines, 0x03);
+    WriteReg(Reg::PulseLines, 0x03);
+    WriteReg(Reg::AddressClock, 0x00);
     s.ClockLevel = 0;
 }
 
-void Mcu51CounterPowerDown()
+void Mcu51CounterPowerDown(int vcc)
 {
-    WriteReg(RegLines, 0x07);
-    SwitchVcc(0, S().Vcc);
+    WriteReg(Reg::ResetLines, 0x07);
+    SwitchVcc(0, vcc);
     ResetProgrammer();
+}
+
+auto Mcu51CounterPower(int mode)
+{
+    const int vcc = ModeVcc(mode);
+    Mcu51CounterPowerUp(vcc);
+    return PowerScope(Mcu51CounterPowerDown, vcc);
 }
 
 void Mcu51CounterClockAddress()
 {
     Link.DelayUsOp(10);
     S().ClockLevel ^= 1;
-    WriteReg(RegClock, S().ClockLevel);
+    WriteReg(Reg::AddressClock, S().ClockLevel);
 }
 
 void Mcu51CounterReadByte()
 {
     Link.DelayUsOp(10);
-    Step.ChipData = ReadReg(RegData);
+    Step.ChipData = ReadReg(Reg::Data);
 }
 
 void Mcu51CounterPulses(int n)
 {
-    WriteReg(RegData, Step.BufferData);
-    WriteReg(RegLines, 0x01);
-    SwitchSupply(DacVppOdd, VppPin, 1, Device.Vpp / 10);
-    Mcu51PulseTrain(RegPulse, 0x0B, 0x03, n, static_cast<uint32_t>(Device.PulseWidth));
+    WriteReg(Reg::Data, Step.BufferData);
+    WriteReg(Reg::ResetLines, 0x01);
+    SwitchSupply(DacVppOdd, VppPin, 1, DeviceVpp());
+    Mcu51PulseTrain(Reg::PulseLines, 0x0B, 0x03, n, static_cast<uint32_t>(Device.PulseWidth));
     SwitchSupply(DacVppOdd, VppPin, 0, RestLevel);
-    WriteReg(RegLines, 0x03);
+    WriteReg(Reg::ResetLines, 0x03);
 }
 
 bool Mcu51CounterProgramByte()
 {
-    WriteReg(RegModeCode, CodeProgram);
+    WriteReg(Reg::Mode, CodeProgram);
     Mcu51CounterPulses(Device.PulseCount);
-    WriteReg(RegModeCode, CodeRead);
+    WriteReg(Reg::Mode, CodeRead);
     Mcu51CounterReadByte();
     return Step.ChipData == Step.BufferData;
 }
@@ -100,34 +114,31 @@ bool Mcu51CounterProgramByte()
 
 int Mcu51CounterProgram()
 {
-    Mcu51CounterPowerUp(ModeProgram);
-    WriteReg(RegModeCode, CodeProgram);
-    const int result = Mcu51ProgramPass(static_cast<uint32_t>(Step.AddressStep), [](uint32_t, bool, bool pulse) {
-        if (pulse && !Mcu51CounterProgramByte())
-            return false;
+    const auto power = Mcu51CounterPower(ModeProgram);
+    WriteReg(Reg::Mode, CodeProgram);
+    return ProgramPass([](uint32_t, bool) {
+        if (Step.BufferData != 0xFF && !Mcu51CounterProgramByte())
+            return -1;
         Mcu51CounterClockAddress();
-        return true;
+        return 1;
     });
-    Mcu51CounterPowerDown();
-    return result;
 }
 
 int Mcu51CounterRun(int mode)
 {
-    Mcu51CounterPowerUp(mode);
-    WriteReg(RegModeCode, CodeRead);
-    const int result = Mcu51RunPass(mode, true, [](uint32_t, bool) {
+    const auto power = Mcu51CounterPower(mode);
+    WriteReg(Reg::Mode, CodeRead);
+    return ReadPass(mode, [](uint32_t address, bool) {
         Mcu51CounterReadByte();
         Mcu51CounterClockAddress();
+        Mcu51DecodeChipData(address);
     });
-    Mcu51CounterPowerDown();
-    return result;
 }
 
 int Mcu51CounterProgramEncryption()
 {
-    Mcu51CounterPowerUp(ModeProgram);
-    WriteReg(RegModeCode, CodeEncryption);
+    const auto power = Mcu51CounterPower(ModeProgram);
+    WriteReg(Reg::Mode, CodeEncryption);
     for (int i = 0; i < UsedEncSize(); ++i) {
         ReportProgress(static_cast<uint32_t>(i));
         Step.BufferData = Encryption.EncTable[static_cast<size_t>(i)];
@@ -135,28 +146,33 @@ int Mcu51CounterProgramEncryption()
             Mcu51CounterPulses(Device.PulseCount);
         Mcu51CounterClockAddress();
     }
-    Mcu51CounterPowerDown();
     return 1;
 }
 
 int Mcu51CounterSecure()
 {
-    Mcu51CounterPowerUp(ModeProgram);
+    const auto power = Mcu51CounterPower(ModeProgram);
     Step.BufferData = 0xFF;
-    WriteReg(RegModeCode, CodeLockBit1);
+    WriteReg(Reg::Mode, CodeLockBit1);
     Mcu51CounterPulses(Device.PulseCount);
     // The chip has two lock bits: the third level acts as the second.
     if (Encryption.SecMode != SecLockBit1) {
-        WriteReg(RegModeCode, CodeLockBit2);
+        WriteReg(Reg::Mode, CodeLockBit2);
         Mcu51CounterPulses(Device.PulseCount);
     }
-    Mcu51CounterPowerDown();
     return 1;
 }
 
 const FamilyModule Mcu51CounterModule = {
-    "Mcu51Counter", Mcu51CounterRun, Mcu51CounterProgram, nullptr, Mcu51CounterSecure,
-    "EncryptionOption", EncryptionOption, Mcu51CounterProgramEncryption,
+    .Tag = "Mcu51Counter",
+    .Run = Mcu51CounterRun,
+    .Program = Mcu51CounterProgram,
+    .Erase = nullptr,
+    .Secure = Mcu51CounterSecure,
+    .OptionName = "EncryptionOption",
+    .Option = EncryptionOption,
+    .ProgramEncryption = Mcu51CounterProgramEncryption,
+    .ResetState = ResetPrivateState<Mcu51Counter>,
 };
 
 } // namespace velora

@@ -9,9 +9,15 @@
 // bytes, security bits only after all bursts.
 #include "algorithms/mcu/mcu51_families.h"
 
-#include "algorithms/mcu/mcu51_pass.h"
+#include "algorithms/common/frame.h"
+#include "algorithms/mcu/mcu51_common.h"
+#include "algorithms/mcu/mcu51_registers.h"
+#include "buffer/step_handlers.h"
+#include "buffer/step_state.h"
 #include "core/log.h"
+#include "device/device_record.h"
 #include "device/encryption_state.h"
+#include "link/link_state.h"
 #include "link/registers.h"
 #include "link/supply.h"
 
@@ -19,11 +25,7 @@ namespace velora {
 
 namespace {
 
-constexpr int RegAddress = 0;
-constexpr int RegModeA = 1;
-constexpr int RegModeB = 2;
-constexpr int RegLines = 3; // 63h latches the high address byte; bit 7 the programming pulse
-constexpr int RegData = 9;
+using Reg = Mcu51Enc16Registers;
 
 enum DeviceMode : int { ModeCode = 0, ModeTable = 1, ModeSecurityBit1 = 2, ModeSecurityBit2 = 3 };
 
@@ -45,25 +47,23 @@ constexpr int SecurityBit2 = 0x40;
 
 void Mcu51Enc16SetMode(int deviceMode)
 {
-    WriteReg(RegModeA, ModeRegisterA[deviceMode]);
-    WriteReg(RegModeB, ModeRegisterB[deviceMode]);
-    WriteReg(RegLines, 0x73);
+    WriteReg(Reg::DeviceMode, ModeRegisterA[deviceMode]);
+    WriteReg(Reg::SecuritySelect, ModeRegisterB[deviceMode]);
+    WriteReg(Reg::Lines, 0x73);
     Link.DelayUsOp(100);
-    WriteReg(RegLines, 0x63);
+    WriteReg(Reg::Lines, 0x63);
     Link.DelayUsOp(100);
 }
 
-void Mcu51Enc16PowerUp(int vccMode, int deviceMode)
+void Mcu51Enc16PowerUp(int vcc, int deviceMode)
 {
-    int& vcc = Mcu51.Enc16.Vcc;
     Step.ProgressInterval = 16;
-    vcc = Mcu51PassVcc(vccMode);
     PrepareSocket(1, vcc);
     ConnectGround(1);
     SetVoltages(RestLevel, RestLevel, RestLevel, 0);
     Link.DelayMsOp(100);
-    WriteReg(RegModeB, 0xFC);
-    WriteReg(RegLines, 0x47);
+    WriteReg(Reg::SecuritySelect, 0xFC);
+    WriteReg(Reg::Lines, 0x47);
     SwitchVcc(1, vcc);
     if (Device.Variant == 1) {
         SwitchGroundPin(28, 1);
@@ -71,12 +71,12 @@ void Mcu51Enc16PowerUp(int vccMode, int deviceMode)
     }
     Link.DelayUsOp(100);
     Mcu51Enc16SetMode(deviceMode);
-    WriteReg(RegLines, 0x43);
+    WriteReg(Reg::Lines, 0x43);
 }
 
-void Mcu51Enc16PowerDown()
+void Mcu51Enc16PowerDown(int vcc)
 {
-    SwitchVcc(0, Mcu51.Enc16.Vcc);
+    SwitchVcc(0, vcc);
     if (Device.Variant == 1) {
         SwitchVccPin(29, 0);
         SwitchGroundPin(28, 0);
@@ -84,27 +84,35 @@ void Mcu51Enc16PowerDown()
     ResetProgrammer();
 }
 
+// Powers up at the Vcc of `vccMode` with the chip in `deviceMode`.
+auto Mcu51Enc16Power(int vccMode, int deviceMode)
+{
+    const int vcc = ModeVcc(vccMode);
+    Mcu51Enc16PowerUp(vcc, deviceMode);
+    return PowerScope(Mcu51Enc16PowerDown, vcc);
+}
+
 void Mcu51Enc16LatchHigh(int high)
 {
-    WriteReg(RegLines, 0x63);
-    WriteReg(RegAddress, high);
-    WriteReg(RegLines, 0x43);
+    WriteReg(Reg::Lines, 0x63);
+    WriteReg(Reg::Address, high);
+    WriteReg(Reg::Lines, 0x43);
 }
 
 void Mcu51Enc16ReadByte()
 {
     Link.DelayUsOp(10);
-    Step.ChipData = ReadReg(RegData);
+    Step.ChipData = ReadReg(Reg::Data);
 }
 
 bool Mcu51Enc16ProgramTry(int pulses)
 {
-    WriteReg(RegData, Step.BufferData);
-    WriteReg(RegLines, 0x42);
+    WriteReg(Reg::Data, Step.BufferData);
+    WriteReg(Reg::Lines, 0x42);
     SwitchVpp(1, FixedVpp);
     Link.DelayUsOp(10);
-    Mcu51PulseTrain(RegLines, 0xC2, 0x42, pulses, PulseUs);
-    WriteReg(RegLines, 0x43);
+    Mcu51PulseTrain(Reg::Lines, 0xC2, 0x42, pulses, PulseUs);
+    WriteReg(Reg::Lines, 0x43);
     SwitchVpp(0, RestLevel);
     Mcu51Enc16ReadByte();
     return Step.ChipData == Step.BufferData;
@@ -112,23 +120,21 @@ bool Mcu51Enc16ProgramTry(int pulses)
 
 bool Mcu51Enc16ProgramByte()
 {
-    return Mcu51Retry(ByteTries, [] { return Mcu51Enc16ProgramTry(Device.PulseCount); });
+    return RetryUntilRight(ByteTries, [] { return Mcu51Enc16ProgramTry(Device.PulseCount); });
 }
 
 int Mcu51Enc16ReadSecurity()
 {
-    Mcu51Enc16PowerUp(ModeRead, ModeSecurityBit1);
+    const auto power = Mcu51Enc16Power(ModeRead, ModeSecurityBit1);
     Mcu51Enc16ReadByte();
-    Mcu51Enc16PowerDown();
     return Step.ChipData;
 }
 
 void Mcu51Enc16SecureBursts(int deviceMode)
 {
-    Mcu51Enc16PowerUp(ModeProgram, deviceMode);
+    const auto power = Mcu51Enc16Power(ModeProgram, deviceMode);
     for (int i = 0; i < SecureBursts; ++i)
         Mcu51Enc16ProgramTry(FixedPulses);
-    Mcu51Enc16PowerDown();
 }
 
 } // namespace
@@ -136,44 +142,39 @@ void Mcu51Enc16SecureBursts(int deviceMode)
 int Mcu51Enc16Program()
 {
     Link.DelayMsOp(100);
-    Mcu51Enc16PowerUp(ModeProgram, ModeCode);
-    const int result = Mcu51ProgramPass(static_cast<uint32_t>(Step.AddressStep), [](uint32_t address, bool first, bool pulse) {
-        if (Mcu51HighByteDue(address, first))
+    const auto power = Mcu51Enc16Power(ModeProgram, ModeCode);
+    return ProgramPass([](uint32_t address, bool first) {
+        if (HighByteDue(address, first))
             Mcu51Enc16LatchHigh((address >> 8) & 0xFF);
-        WriteReg(RegAddress, address & 0xFF);
-        return !pulse || Mcu51Enc16ProgramByte();
+        WriteReg(Reg::Address, address & 0xFF);
+        return Step.BufferData == 0xFF || Mcu51Enc16ProgramByte() ? 1 : -1;
     });
-    Mcu51Enc16PowerDown();
-    return result;
 }
 
 int Mcu51Enc16Run(int mode)
 {
-    Mcu51Enc16PowerUp(mode, ModeCode);
-    const int result = Mcu51RunPass(mode, true, [](uint32_t address, bool first) {
-        if (Mcu51HighByteDue(address, first))
+    const auto power = Mcu51Enc16Power(mode, ModeCode);
+    return ReadPass(mode, [](uint32_t address, bool first) {
+        if (HighByteDue(address, first))
             Mcu51Enc16LatchHigh((address >> 8) & 0xFF);
-        WriteReg(RegAddress, address & 0xFF);
+        WriteReg(Reg::Address, address & 0xFF);
         Mcu51Enc16ReadByte();
+        Mcu51DecodeChipData(address);
     });
-    Mcu51Enc16PowerDown();
-    return result;
 }
 
 int Mcu51Enc16ProgramEncryption()
 {
-    Mcu51Enc16PowerUp(ModeProgram, ModeTable);
+    const auto power = Mcu51Enc16Power(ModeProgram, ModeTable);
     Mcu51Enc16LatchHigh(0);
-    int result = 1;
-    for (int i = 0; i < TableBytes && result == 1; ++i) {
+    for (int i = 0; i < TableBytes; ++i) {
         ReportProgress(static_cast<uint32_t>(i));
         Step.BufferData = Encryption.EncTable[static_cast<size_t>(i)];
-        WriteReg(RegAddress, i);
+        WriteReg(Reg::Address, i);
         if (Step.BufferData != 0xFF && !Mcu51Enc16ProgramByte())
-            result = -1;
+            return -1;
     }
-    Mcu51Enc16PowerDown();
-    return result;
+    return 1;
 }
 
 int Mcu51Enc16Secure()

@@ -6,7 +6,12 @@
 // Its power-down leaves the reset of the programmer to the operation driver.
 #include "algorithms/mcu/mcu51_families.h"
 
-#include "algorithms/mcu/mcu51_pass.h"
+#include "algorithms/common/frame.h"
+#include "algorithms/mcu/mcu51_common.h"
+#include "algorithms/mcu/mcu51_registers.h"
+#include "buffer/step_state.h"
+#include "device/device_record.h"
+#include "link/link_state.h"
 #include "link/registers.h"
 #include "link/supply.h"
 
@@ -14,13 +19,7 @@ namespace velora {
 
 namespace {
 
-constexpr int RegLow = 0;
-constexpr int RegHigh = 1;
-constexpr int RegModeCode = 2;
-constexpr int RegStrobe = 3;
-constexpr int RegLines = 4;
-constexpr int RegEngine = 5;
-constexpr int RegData = 9;
+using Reg = Mcu51OptRegisters;
 
 // clang-format off
 constexpr int CodeProgram = 0x0E;
@@ -33,60 +32,65 @@ constexpr int VppPin = 35;
 constexpr int RestLevel = 50;     // 5.0 V
 constexpr int ApproachStep = 10;  // 1.0 V
 
-void Mcu51EpromPowerUp(int mode)
+void Mcu51EpromPowerUp(int vcc)
 {
-    int& vcc = Mcu51.Eprom.Vcc;
     Step.ProgressInterval = 16;
-    vcc = Mcu51PassVcc(mode);
     PrepareSocket(1, vcc);
     ConnectGround(1);
     SetVoltages(0, 0, 0, 0);
     Link.DelayMsOp(100);
-    WriteReg(RegStrobe, 0xFF);
-    WriteReg(RegLines, 0x43);
-    WriteReg(RegEngine, 0x0C);
+    WriteReg(Reg::Strobe, 0xFF);
+    WriteReg(Reg::Lines, 0x43);
+    WriteReg(Reg::Engine, 0x0C);
     SwitchGroundPin(GroundPin, 1);
     SwitchVcc(1, vcc);
     SwitchSupply(DacVppOdd, VppPin, 1, RestLevel);
     Link.DelayMsOp(1);
 }
 
-void Mcu51EpromPowerDown()
+void Mcu51EpromPowerDown(int vcc)
 {
-    WriteReg(RegStrobe, 0xFF);
+    WriteReg(Reg::Strobe, 0xFF);
     SwitchVppPin(VppPin, 0);
     Link.DelayUsOp(50);
-    SwitchVcc(0, Mcu51.Eprom.Vcc);
+    SwitchVcc(0, vcc);
     SwitchGroundPin(GroundPin, 0);
+}
+
+auto Mcu51EpromPower(int mode)
+{
+    const int vcc = ModeVcc(mode);
+    Mcu51EpromPowerUp(vcc);
+    return PowerScope(Mcu51EpromPowerDown, vcc);
 }
 
 void Mcu51EpromReadByte()
 {
-    WriteReg(RegStrobe, 0xFE);
+    WriteReg(Reg::Strobe, 0xFE);
     Link.DelayUsOp(10);
-    Step.ChipData = ReadReg(RegData);
-    WriteReg(RegStrobe, 0xFF);
+    Step.ChipData = ReadReg(Reg::Data);
+    WriteReg(Reg::Strobe, 0xFF);
     Link.DelayUsOp(10);
 }
 
 void Mcu51EpromPulse()
 {
-    const int vpp = Device.Vpp / 10;
-    WriteReg(RegEngine, 0x06);
+    const int vpp = DeviceVpp();
+    WriteReg(Reg::Engine, 0x06);
     SetVoltage(DacVppOdd, vpp - ApproachStep);
     SetVoltage(DacVppOdd, vpp);
     Link.DelayUsOp(10);
-    WriteReg(RegLines, 0xC3);
+    WriteReg(Reg::Lines, 0xC3);
     Link.DelayPulseUsOp(static_cast<uint32_t>(Device.PulseWidth));
-    WriteReg(RegLines, 0x43);
+    WriteReg(Reg::Lines, 0x43);
     SetVoltage(DacVppOdd, RestLevel);
     Link.DelayUsOp(10);
-    WriteReg(RegEngine, 0x0E);
+    WriteReg(Reg::Engine, 0x0E);
 }
 
 bool Mcu51EpromProgramByte()
 {
-    return Mcu51Retry(Device.PulseCount, [] {
+    return RetryUntilRight(Device.PulseCount, [] {
         Mcu51EpromPulse();
         Mcu51EpromReadByte();
         return Step.ChipData == Step.BufferData;
@@ -97,38 +101,33 @@ bool Mcu51EpromProgramByte()
 
 int Mcu51EpromProgram()
 {
-    Mcu51EpromPowerUp(ModeProgram);
-    WriteReg(RegModeCode, CodeProgram);
-    const int result = Mcu51ProgramPass(static_cast<uint32_t>(Step.AddressStep), [](uint32_t address, bool, bool pulse) {
-        WriteReg(RegHigh, (address >> 8) & 0xFF);
-        WriteReg(RegLow, address & 0xFF);
-        WriteReg(RegData, Step.BufferData);
-        return !pulse || Mcu51EpromProgramByte();
+    const auto power = Mcu51EpromPower(ModeProgram);
+    WriteReg(Reg::Mode, CodeProgram);
+    return ProgramPass([](uint32_t address, bool) {
+        WriteReg(Reg::AddressHigh, (address >> 8) & 0xFF);
+        WriteReg(Reg::AddressLow, address & 0xFF);
+        WriteReg(Reg::Data, Step.BufferData);
+        return Step.BufferData == 0xFF || Mcu51EpromProgramByte() ? 1 : -1;
     });
-    Mcu51EpromPowerDown();
-    return result;
 }
 
 int Mcu51EpromRun(int mode)
 {
-    Mcu51EpromPowerUp(mode);
-    WriteReg(RegModeCode, CodeRead);
-    const int result = Mcu51RunPass(mode, false, [](uint32_t address, bool) {
-        WriteReg(RegLow, address & 0xFF);
-        WriteReg(RegHigh, (address >> 8) & 0xFF);
+    const auto power = Mcu51EpromPower(mode);
+    WriteReg(Reg::Mode, CodeRead);
+    return ReadPass(mode, [](uint32_t address, bool) {
+        WriteReg(Reg::AddressLow, address & 0xFF);
+        WriteReg(Reg::AddressHigh, (address >> 8) & 0xFF);
         Mcu51EpromReadByte();
     });
-    Mcu51EpromPowerDown();
-    return result;
 }
 
 int Mcu51EpromSecure()
 {
-    Mcu51EpromPowerUp(ModeProgram);
-    WriteReg(RegModeCode, CodeLock);
-    WriteReg(RegData, 0xFF);
+    const auto power = Mcu51EpromPower(ModeProgram);
+    WriteReg(Reg::Mode, CodeLock);
+    WriteReg(Reg::Data, 0xFF);
     Mcu51EpromPulse();
-    Mcu51EpromPowerDown();
     return 1;
 }
 

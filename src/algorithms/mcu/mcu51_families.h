@@ -62,31 +62,4 @@ int Mcu51CounterProgram();
 int Mcu51CounterSecure();
 int Mcu51CounterProgramEncryption();
 
-struct Mcu51OptionRegState {
-    int Vcc = 0; // 0.1 V, as switched on, so that power-down switches the same level off
-    int GroundPin = 33;
-    int VppPin = 35;
-    int ControlBase = 0x02;
-};
-
-struct Mcu51VccState {
-    int Vcc = 0; // 0.1 V
-};
-
-struct Mcu51CounterState {
-    int Vcc = 0;        // 0.1 V
-    int ClockLevel = 0; // last level written to the chip's address clock
-};
-
-/// The private state of the five modules, one member each.
-struct Mcu51State {
-    Mcu51OptionRegState OptionReg;
-    Mcu51VccState Eprom;
-    Mcu51VccState Enc16;
-    Mcu51VccState Config;
-    Mcu51CounterState Counter;
-};
-
-extern Mcu51State Mcu51;
-
 } // namespace velora

@@ -11,9 +11,15 @@
 // 25 pulses without a read-back.
 #include "algorithms/mcu/mcu51_families.h"
 
-#include "algorithms/mcu/mcu51_pass.h"
+#include "algorithms/common/frame.h"
+#include "algorithms/mcu/mcu51_common.h"
+#include "algorithms/mcu/mcu51_registers.h"
+#include "buffer/step_handlers.h"
+#include "buffer/step_state.h"
 #include "core/log.h"
+#include "device/device_record.h"
 #include "device/encryption_state.h"
+#include "link/link_state.h"
 #include "link/registers.h"
 #include "link/supply.h"
 
@@ -21,14 +27,7 @@ namespace velora {
 
 namespace {
 
-// Registers of the microcontroller image, as this member uses them.
-constexpr int RegLow = 0;
-constexpr int RegHigh = 1;
-constexpr int RegModeCode = 2;
-constexpr int RegStrobe = 3; // bit 0 low: the chip drives the data bus
-constexpr int RegLines = 4;  // control lines; bit 7 the programming pulse
-constexpr int RegEngine = 5;
-constexpr int RegData = 9;
+using Reg = Mcu51OptRegisters;
 
 // clang-format off
 // Mode codes of register 2.
@@ -61,12 +60,24 @@ constexpr int RestLevel = 50; // 5.0 V
 constexpr int RaisedVccLimit = 35;
 constexpr int VccRaise = 4;
 
+// The pins and the control-line base chosen at power-up from the adapter and
+// the Variant.
+struct Mcu51OptionRegState {
+    int GroundPin = 33;
+    int VppPin = 35;
+    int ControlBase = 0x02;
+};
+
+Mcu51OptionRegState Mcu51OptionReg;
+
 Mcu51OptionRegState& S()
 {
-    return Mcu51.OptionReg;
+    return Mcu51OptionReg;
 }
 
-void Mcu51OptionRegPowerUp(int mode)
+// Powers up for `vcc` and returns the level switched on, which is raised for
+// the low-voltage parts.
+int Mcu51OptionRegPowerUp(int vcc)
 {
     Mcu51OptionRegState& s = S();
     if (Device.AdapterCode == 'R') {
@@ -76,61 +87,66 @@ void Mcu51OptionRegPowerUp(int mode)
         s.GroundPin = 33;
         s.VppPin = 35;
     }
-    s.Vcc = Mcu51PassVcc(mode);
-    PrepareSocket(1, s.Vcc);
+    PrepareSocket(1, vcc);
     s.ControlBase = Device.Variant == 1 ? 0x00 : 0x02;
     ConnectGround(1);
     SetVoltages(RestLevel, 0, 0, 0);
-    WriteReg(RegStrobe, 0xFF);
-    WriteReg(RegLines, s.ControlBase | 0x04);
-    WriteReg(RegEngine, 0x0C);
+    WriteReg(Reg::Strobe, 0xFF);
+    WriteReg(Reg::Lines, s.ControlBase | 0x04);
+    WriteReg(Reg::Engine, 0x0C);
     Link.DelayMsOp(100);
-    if (s.Vcc <= RaisedVccLimit)
-        s.Vcc += VccRaise;
-    SwitchVcc(1, s.Vcc);
-    WriteReg(RegEngine, 0x1E);
+    if (vcc <= RaisedVccLimit)
+        vcc += VccRaise;
+    SwitchVcc(1, vcc);
+    WriteReg(Reg::Engine, 0x1E);
     Link.DelayMsOp(100);
-    WriteReg(RegLines, s.ControlBase | 0x41);
+    WriteReg(Reg::Lines, s.ControlBase | 0x41);
     SwitchGroundPin(s.GroundPin, 1);
     SwitchVppPin(s.VppPin, 1);
     Link.DelayMsOp(100);
+    return vcc;
 }
 
-void Mcu51OptionRegPowerDown()
+void Mcu51OptionRegPowerDown(int vcc)
 {
     SwitchVppPin(S().VppPin, 0);
     Link.DelayUsOp(50);
-    SwitchVcc(0, S().Vcc);
+    SwitchVcc(0, vcc);
     ResetProgrammer();
+}
+
+auto Mcu51OptionRegPower(int mode)
+{
+    return PowerScope(Mcu51OptionRegPowerDown, Mcu51OptionRegPowerUp(ModeVcc(mode)));
 }
 
 // Every read leaves the mode at program.
 void Mcu51OptionRegReadByte()
 {
-    WriteReg(RegModeCode, CodeRead);
-    WriteReg(RegStrobe, 0xFE);
+    WriteReg(Reg::Mode, CodeRead);
+    WriteReg(Reg::Strobe, 0xFE);
     Link.DelayUsOp(20);
-    Step.ChipData = ReadReg(RegData);
-    WriteReg(RegStrobe, 0xFF);
-    WriteReg(RegModeCode, CodeProgram);
+    Step.ChipData = ReadReg(Reg::Data);
+    WriteReg(Reg::Strobe, 0xFF);
+    WriteReg(Reg::Mode, CodeProgram);
     Link.DelayUsOp(10);
 }
 
 void Mcu51OptionRegPulses(int n)
 {
     const int base = S().ControlBase;
-    WriteReg(RegEngine, 0x16);
-    SetVoltage(DacVppOdd, Device.Vpp / 10);
+    WriteReg(Reg::Engine, 0x16);
+    SetVoltage(DacVppOdd, DeviceVpp());
     Link.DelayUsOp(10);
-    Mcu51PulseTrain(RegLines, base | 0xC1, base | 0x41, n, PulseUs);
+    Mcu51PulseTrain(Reg::Lines, base | 0xC1, base | 0x41, n, PulseUs);
     SetVoltage(DacVppOdd, RestLevel);
     Link.DelayUsOp(10);
-    WriteReg(RegEngine, 0x1E);
+    WriteReg(Reg::Engine, 0x1E);
 }
 
 bool Mcu51OptionRegProgramByte()
 {
-    return Mcu51Retry(ByteTries, [] {
+    return RetryUntilRight(ByteTries, [] {
         Mcu51OptionRegPulses(Device.PulseCount);
         Mcu51OptionRegReadByte();
         return Step.ChipData == Step.BufferData;
@@ -139,106 +155,107 @@ bool Mcu51OptionRegProgramByte()
 
 void WriteAddress(uint32_t address)
 {
-    WriteReg(RegHigh, (address >> 8) & 0xFF);
-    WriteReg(RegLow, address & 0xFF);
+    WriteReg(Reg::AddressHigh, (address >> 8) & 0xFF);
+    WriteReg(Reg::AddressLow, address & 0xFF);
 }
 
 } // namespace
 
 int Mcu51OptionRegProgram()
 {
-    Mcu51OptionRegPowerUp(ModeProgram);
-    WriteReg(RegModeCode, CodeProgram);
-    const int result = Mcu51ProgramPass(static_cast<uint32_t>(Step.AddressStep), [](uint32_t address, bool, bool pulse) {
+    const auto power = Mcu51OptionRegPower(ModeProgram);
+    WriteReg(Reg::Mode, CodeProgram);
+    return ProgramPass([](uint32_t address, bool) {
         WriteAddress(address);
-        WriteReg(RegData, Step.BufferData);
-        return !pulse || Mcu51OptionRegProgramByte();
+        WriteReg(Reg::Data, Step.BufferData);
+        return Step.BufferData == 0xFF || Mcu51OptionRegProgramByte() ? 1 : -1;
     });
-    Mcu51OptionRegPowerDown();
-    return result;
 }
 
 int Mcu51OptionRegRun(int mode)
 {
-    Mcu51OptionRegPowerUp(mode);
-    WriteReg(RegModeCode, CodeRead);
-    const int result = Mcu51RunPass(mode, true, [](uint32_t address, bool) {
+    const auto power = Mcu51OptionRegPower(mode);
+    WriteReg(Reg::Mode, CodeRead);
+    return ReadPass(mode, [](uint32_t address, bool) {
         WriteAddress(address);
         Mcu51OptionRegReadByte();
+        Mcu51DecodeChipData(address);
     });
-    Mcu51OptionRegPowerDown();
-    return result;
 }
 
 int Mcu51OptionRegProgramEncryption()
 {
-    Mcu51OptionRegPowerUp(ModeProgram);
-    WriteReg(RegModeCode, CodeEncryption);
+    const auto power = Mcu51OptionRegPower(ModeProgram);
+    WriteReg(Reg::Mode, CodeEncryption);
     for (int i = 0; i < UsedEncSize(); ++i) {
         ReportProgress(static_cast<uint32_t>(i));
         const uint8_t key = Encryption.EncTable[static_cast<size_t>(i)];
-        WriteReg(RegLow, i);
-        WriteReg(RegData, key);
+        WriteReg(Reg::AddressLow, i);
+        WriteReg(Reg::Data, key);
         if (key != 0xFF)
             Mcu51OptionRegPulses(FixedPulses);
     }
-    Mcu51OptionRegPowerDown();
     return 1;
 }
 
 int Mcu51OptionRegSecure()
 {
     Step.BufferData = 0xFF;
-    Mcu51OptionRegPowerUp(ModeProgram);
-    WriteReg(RegData, 0xFF);
-    WriteReg(RegModeCode, CodeLockBit1);
+    const auto power = Mcu51OptionRegPower(ModeProgram);
+    WriteReg(Reg::Data, 0xFF);
+    WriteReg(Reg::Mode, CodeLockBit1);
     Mcu51OptionRegPulses(FixedPulses);
     if (Encryption.SecMode != SecLockBit1) {
-        WriteReg(RegModeCode, CodeLockBits23);
+        WriteReg(Reg::Mode, CodeLockBits23);
         Mcu51OptionRegPulses(FixedPulses);
     }
     if (Encryption.SecMode == SecLockBits123) {
-        WriteReg(RegModeCode, CodeLockBits23);
-        WriteReg(RegStrobe, 0x00);
+        WriteReg(Reg::Mode, CodeLockBits23);
+        WriteReg(Reg::Strobe, 0x00);
         Mcu51OptionRegPulses(FixedPulses);
     }
-    WriteReg(RegStrobe, 0xFF);
-    Mcu51OptionRegPowerDown();
+    WriteReg(Reg::Strobe, 0xFF);
     return 1;
 }
 
 int Mcu51OptionRegReadSignature()
 {
-    Mcu51OptionRegPowerUp(ModeRead);
-    WriteReg(RegModeCode, CodeSignature);
-    WriteReg(RegStrobe, 0xFE);
+    const auto power = Mcu51OptionRegPower(ModeRead);
+    WriteReg(Reg::Mode, CodeSignature);
+    WriteReg(Reg::Strobe, 0xFE);
     for (const SignatureRow& row : SignatureRows) {
-        WriteReg(RegLow, row.address);
-        const int value = ReadReg(RegData);
+        WriteReg(Reg::AddressLow, row.address);
+        const int value = ReadReg(Reg::Data);
         LogMessage(row.format, value);
         if (row.address == OptionRegisterAddress)
             Encryption.OptionRegister = value;
     }
-    WriteReg(RegStrobe, 0xFF);
-    Mcu51OptionRegPowerDown();
+    WriteReg(Reg::Strobe, 0xFF);
     return 1;
 }
 
 int Mcu51OptionRegProgramOption()
 {
-    Mcu51OptionRegPowerUp(ModeProgram);
-    WriteReg(RegModeCode, CodeOption);
-    WriteReg(RegData, Encryption.OptionRegister & 0xFF);
-    WriteReg(RegLow, OptionRegisterAddress);
+    auto power = Mcu51OptionRegPower(ModeProgram);
+    WriteReg(Reg::Mode, CodeOption);
+    WriteReg(Reg::Data, Encryption.OptionRegister & 0xFF);
+    WriteReg(Reg::AddressLow, OptionRegisterAddress);
     Mcu51OptionRegPulses(FixedPulses);
-    Mcu51OptionRegPowerDown();
+    power.Down();
     LogMessage("Program Option Register ok!");
     return 1;
 }
 
 const FamilyModule Mcu51OptionRegModule = {
-    "Mcu51OptionReg", Mcu51OptionRegRun, Mcu51OptionRegProgram, nullptr, Mcu51OptionRegSecure,
-    "EncryptionOption", EncryptionOption, Mcu51OptionRegProgramEncryption,
+    .Tag = "Mcu51OptionReg",
+    .Run = Mcu51OptionRegRun,
+    .Program = Mcu51OptionRegProgram,
+    .Erase = nullptr,
+    .Secure = Mcu51OptionRegSecure,
+    .OptionName = "EncryptionOption",
+    .Option = EncryptionOption,
+    .ProgramEncryption = Mcu51OptionRegProgramEncryption,
+    .ResetState = ResetPrivateState<Mcu51OptionReg>,
 };
 
 } // namespace velora

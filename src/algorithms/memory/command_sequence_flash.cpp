@@ -13,13 +13,16 @@
 // die ID!" when the identifier read under 12 V on the die-identifier pin is not
 // 0 or 1; the pin is switched off again before the entry powers down. Every read
 // pass selects only the socket under test.
-#include "algorithms/memory/flash_command.h"
-#include "algorithms/memory/flash_command_pass.h"
+#include "algorithms/memory/command_sequence_flash.h"
+
+#include "algorithms/common/frame.h"
+#include "algorithms/memory/flash_bus.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
 #include "core/config_options.h"
 #include "core/log.h"
 #include "device/device_record.h"
+#include "link/link_state.h"
 #include "link/registers.h"
 #include "link/supply.h"
 
@@ -27,10 +30,11 @@
 
 namespace velora {
 
-using namespace flash_pass;
-
 namespace {
 
+using namespace flash;
+
+// Control patterns of the sectorflash, jedecflash8 and partflash images.
 constexpr int kLinesIdle = 0x93;
 constexpr int kLinesPowered = 0xD3;
 constexpr int kLinesWrite = 0xDD;
@@ -43,62 +47,85 @@ constexpr int kTwelveVolts = 120;
 constexpr int kDataPolls = 200;
 constexpr int kErasePolls = 900;
 
-// ---------------------------------------------------------------------------
-// SectorFlash (algorithm 6)
-
-constexpr int kSfUnlockOff = 0x04;
-constexpr int kSfUnlockOn = 0x08;
-constexpr uint8_t kSfDieVariant = 14;
-constexpr uint8_t kSfDieSubVariant = 1;
-constexpr uint8_t kSfDieAddress = 0x03;
-
-void SectorFlashPowerDown()
+void DelayMs(uint32_t ms)
 {
-    WriteReg(RegControlLines, kLinesIdle);
-    WriteReg(RegSocketMask, kNoSocket);
-    SwitchVcc(kOff, FlashCommand.Vcc);
+    Link.DelayMsOp(ms);
+}
+
+void DelayUs(uint32_t us)
+{
+    Link.DelayUsOp(us);
+}
+
+// The power-down of the modules, and where it ends: the programmer reset.
+void CommandSequencePowerDown(int vcc, int lines)
+{
+    WriteReg(FlashBus::kControlPattern, lines);
+    WriteReg(FlashBus::kSocketMask, kNoSocket);
+    SwitchVcc(kOff, vcc);
     ConnectGround(kOff);
     ResetProgrammer();
 }
 
+// ---------------------------------------------------------------------------
+// SectorFlash (algorithm 6); JedecFlash8 shares its passes.
+
+constexpr int kSfPlainCycles = 0x04;
+constexpr int kSfUnlockCycles = 0x08;
+constexpr uint8_t kSfDieVariant = 14;
+constexpr uint8_t kSfDieSubVariant = 1;
+constexpr uint8_t kSfDieAddress = 0x03;
+
+int SectorFlashDieIdPin()
+{
+    return Device.AdapterCode == 'P' ? 43 : Device.AdapterCode == 'Q' ? 11 : 34;
+}
+
 int SectorFlashCheckDieId()
 {
-    WriteReg(RegSocketMask, kAllSockets);
-    SwitchVppPin(FlashCommand.HighVoltagePin, kOn);
+    const int pin = SectorFlashDieIdPin();
+    WriteReg(FlashBus::kSocketMask, kAllSockets);
+    SwitchVppPin(pin, kOn);
     DelayUs(4);
-    WriteReg(RegControlLines, kLinesDieId);
-    WriteReg(RegAddressLow, kSfDieAddress);
+    WriteReg(FlashBus::kControlPattern, kLinesDieId);
+    WriteReg(FlashBus::kAddressLow, kSfDieAddress);
     DelayUs(10);
-    const int die = ReadReg(RegDataLow);
+    const int die = ReadReg(FlashBus::kDataLow);
     int result = 1;
     if (die != 0 && die != 1) {
         LogMessage(" Incorrect die ID!");
         result = -1;
     }
-    SwitchVppPin(FlashCommand.HighVoltagePin, kOff);
+    SwitchVppPin(pin, kOff);
     DelayMs(2);
     LoadAddress(Config.ChipStart);
     return result;
 }
 
-int SectorFlashPowerUp(int mode)
+// The power-up up to the die-identifier check, which it leaves to the entry.
+auto SectorFlashPower(int mode)
 {
-    FlashCommand.HighVoltagePin = Device.AdapterCode == 'P' ? 43 : Device.AdapterCode == 'Q' ? 11 : 34;
-    FlashCommand.Vcc = ModeVcc(mode);
-    PrepareSocket(0, FlashCommand.Vcc);
+    const int vcc = ModeVcc(mode);
+    PrepareSocket(0, vcc);
     SetVoltages(kTwelveVolts, kTwelveVolts, 0, 0);
     ConnectGround(kOn);
     DelayMs(100);
     if (Device.Variant == 10 || Device.Variant == 11)
-        WriteReg(RegMcuData, 1);
+        WriteReg(FlashBus::kOptionLines, 1);
     LoadAddress(Config.ChipStart);
-    WriteReg(RegSocketMask, kNoSocket);
-    WriteReg(RegControlLines, kLinesIdle);
-    WriteReg(RegMode, kModeIdle);
-    WriteReg(RegEngineCount, kSfUnlockOff);
-    SwitchVcc(kOn, FlashCommand.Vcc);
+    WriteReg(FlashBus::kSocketMask, kNoSocket);
+    WriteReg(FlashBus::kControlPattern, kLinesIdle);
+    WriteReg(FlashBus::kEngineMode, kModeIdle);
+    WriteReg(FlashBus::kUnlockMode, kSfPlainCycles);
+    SwitchVcc(kOn, vcc);
     DelayMs(1);
-    WriteReg(RegControlLines, kLinesPowered);
+    WriteReg(FlashBus::kControlPattern, kLinesPowered);
+    return PowerScope([](int switchedVcc) { CommandSequencePowerDown(switchedVcc, kLinesIdle); }, vcc);
+}
+
+// 1, or -1 for a part whose die identifier is refused.
+int SectorFlashPowerUp()
+{
     if (Device.Variant == kSfDieVariant && Device.SubVariant == kSfDieSubVariant)
         return SectorFlashCheckDieId();
     return 1;
@@ -106,81 +133,57 @@ int SectorFlashPowerUp(int mode)
 
 void SectorFlashCommandCycle(uint32_t address, int data)
 {
-    WriteReg(RegAddressLow, Bits(address, 0));
-    WriteReg(RegAddressMid, Bits(address, 8));
-    WriteReg(RegDataLow, data);
+    WriteReg(FlashBus::kAddressLow, Bits(address, 0));
+    WriteReg(FlashBus::kAddressMid, Bits(address, 8));
+    WriteReg(FlashBus::kDataLow, data);
 }
 
 void SectorFlashReadStatus()
 {
-    WriteReg(RegControlLines, kLinesStatus);
-    Step.ChipData = ReadReg(RegDataLow);
-    WriteReg(RegControlLines, kLinesWrite);
+    WriteReg(FlashBus::kControlPattern, kLinesStatus);
+    Step.ChipData = ReadReg(FlashBus::kDataLow);
+    WriteReg(FlashBus::kControlPattern, kLinesWrite);
 }
 
 // The unlock cycles, the program command and the byte, then data polling: a byte
 // is done when bit 7 reads as bit 7 of the byte.
-int SectorFlashProgramByte()
+int SectorFlashProgramByte(uint32_t address)
 {
     if (Step.BufferData == 0xFF)
         return 1;
-    WriteReg(RegAddressLow, Bits(FlashCommand.Address, 0));
-    WriteReg(RegControlLines, kLinesWrite);
+    WriteReg(FlashBus::kAddressLow, Bits(address, 0));
+    WriteReg(FlashBus::kControlPattern, kLinesWrite);
     for (const int byte : {0xAA, 0x55, 0xA0, static_cast<int>(Step.BufferData)})
-        WriteReg(RegDataLow, byte);
-    for (int n = 0; n < kDataPolls; ++n) {
-        SectorFlashReadStatus();
-        if (((Step.ChipData ^ Step.BufferData) & 0x80) == 0)
-            return 1;
-    }
-    return -1;
+        WriteReg(FlashBus::kDataLow, byte);
+    return RetryUntilRight(kDataPolls,
+                           [] {
+                               SectorFlashReadStatus();
+                               return ((Step.ChipData ^ Step.BufferData) & 0x80) == 0;
+                           })
+               ? 1
+               : -1;
 }
 
 int SectorFlashProgramPass()
 {
-    return AddressPass(FlashCommand.Address, [](uint32_t a, bool first) {
+    WriteReg(FlashBus::kSocketMask, kAllSockets);
+    WriteReg(FlashBus::kControlPattern, kLinesWrite);
+    return ProgramPass([](uint32_t a, bool first) {
         UpperAddress(a, first);
-        Step.BufferData = BufferByte();
-        if (SectorFlashProgramByte() != 1)
-            return -1;
-        return NextProgramUnit();
+        return SectorFlashProgramByte(a);
     });
-}
-
-int SectorFlashProgram()
-{
-    int result = SectorFlashPowerUp(ModeProgram);
-    if (result == 1) {
-        WriteReg(RegEngineCount, kSfUnlockOn);
-        WriteReg(RegSocketMask, kAllSockets);
-        WriteReg(RegControlLines, kLinesWrite);
-        result = SectorFlashProgramPass();
-    }
-    SectorFlashPowerDown();
-    return result;
 }
 
 int SectorFlashReadPass(int mode)
 {
-    WriteReg(RegSocketMask, SocketSelect(Step.SocketIndex));
-    WriteReg(RegControlLines, kLinesRead);
-    WriteReg(RegMode, kModeReadStep);
-    return ReadPass(FlashCommand.Address, mode, false, [] { Step.ChipData = ReadReg(RegDataLow); });
-}
-
-int SectorFlashRun(int mode)
-{
-    int result = SectorFlashPowerUp(ModeRead);
-    if (result == 1)
-        result = SectorFlashReadPass(mode);
-    SectorFlashPowerDown();
-    return result;
-}
-
-bool SectorFlashErased()
-{
-    SectorFlashReadStatus();
-    return (Step.ChipData & 0x80) != 0;
+    SelectStepSocket();
+    WriteReg(FlashBus::kControlPattern, kLinesRead);
+    WriteReg(FlashBus::kEngineMode, kModeReadStep);
+    return ReadPass(mode, [](uint32_t a, bool) {
+        if ((a & 0xFFFF) == 0)
+            WriteReg(FlashBus::kAddressHigh, Bits(a, 16));
+        Step.ChipData = ReadReg(FlashBus::kDataLow);
+    });
 }
 
 // Not stopped by a break: the wait shows the elapsed time instead of progress.
@@ -189,28 +192,44 @@ int SectorFlashWaitErase()
     for (int n = 0; n < kErasePolls; ++n) {
         ShowElapsedTime(n);
         DelayMs(100);
-        if (SectorFlashErased())
+        SectorFlashReadStatus();
+        if (Step.ChipData & 0x80)
             return 1;
     }
     return -1;
 }
 
+int SectorFlashProgram()
+{
+    const auto power = SectorFlashPower(ModeProgram);
+    if (SectorFlashPowerUp() != 1)
+        return -1;
+    WriteReg(FlashBus::kUnlockMode, kSfUnlockCycles);
+    return SectorFlashProgramPass();
+}
+
+int SectorFlashRun(int mode)
+{
+    const auto power = SectorFlashPower(ModeRead);
+    if (SectorFlashPowerUp() != 1)
+        return -1;
+    return SectorFlashReadPass(mode);
+}
+
 int SectorFlashErase()
 {
-    int result = SectorFlashPowerUp(ModeProgram);
-    if (result == 1) {
-        WriteReg(RegSocketMask, kAllSockets);
-        WriteReg(RegControlLines, kLinesWrite);
-        SectorFlashCommandCycle(0x5555, 0xAA);
-        SectorFlashCommandCycle(0x2AAA, 0x55);
-        SectorFlashCommandCycle(0x5555, 0x80);
-        SectorFlashCommandCycle(0x5555, 0xAA);
-        SectorFlashCommandCycle(0x2AAA, 0x55);
-        SectorFlashCommandCycle(0x5555, 0x10);
-        result = SectorFlashWaitErase();
-    }
-    SectorFlashPowerDown();
-    return result;
+    const auto power = SectorFlashPower(ModeProgram);
+    if (SectorFlashPowerUp() != 1)
+        return -1;
+    WriteReg(FlashBus::kSocketMask, kAllSockets);
+    WriteReg(FlashBus::kControlPattern, kLinesWrite);
+    SectorFlashCommandCycle(0x5555, 0xAA);
+    SectorFlashCommandCycle(0x2AAA, 0x55);
+    SectorFlashCommandCycle(0x5555, 0x80);
+    SectorFlashCommandCycle(0x5555, 0xAA);
+    SectorFlashCommandCycle(0x2AAA, 0x55);
+    SectorFlashCommandCycle(0x5555, 0x10);
+    return SectorFlashWaitErase();
 }
 
 // ---------------------------------------------------------------------------
@@ -220,162 +239,145 @@ int SectorFlashErase()
 
 constexpr int kJfHighVoltagePin = 14;
 
-void JedecFlash8PowerUp(int mode)
+auto JedecFlash8Power(int mode)
 {
-    FlashCommand.Vcc = ModeVcc(mode);
-    PrepareSocket(0, FlashCommand.Vcc);
+    const int vcc = ModeVcc(mode);
+    PrepareSocket(0, vcc);
     SetVoltages(kTwelveVolts, kTwelveVolts, 0, 0);
     ConnectGround(kOn);
     DelayMs(100);
     LoadAddress(Config.ChipStart);
-    WriteReg(RegSocketMask, kNoSocket);
-    WriteReg(RegControlLines, kLinesIdle);
-    WriteReg(RegMode, kModeIdle);
-    SwitchVcc(kOn, FlashCommand.Vcc);
+    WriteReg(FlashBus::kSocketMask, kNoSocket);
+    WriteReg(FlashBus::kControlPattern, kLinesIdle);
+    WriteReg(FlashBus::kEngineMode, kModeIdle);
+    SwitchVcc(kOn, vcc);
     DelayMs(1);
-    WriteReg(RegControlLines, kLinesPowered);
+    WriteReg(FlashBus::kControlPattern, kLinesPowered);
     if (mode == ModeProgram)
         SwitchVppPin(kJfHighVoltagePin, kOn);
-}
-
-void JedecFlash8PowerDown()
-{
-    WriteReg(RegControlLines, kLinesIdle);
-    WriteReg(RegSocketMask, kNoSocket);
-    SwitchVppPin(kJfHighVoltagePin, kOff);
-    SwitchVcc(kOff, FlashCommand.Vcc);
-    ConnectGround(kOff);
-    ResetProgrammer();
+    return PowerScope(
+        [](int switchedVcc) {
+            WriteReg(FlashBus::kControlPattern, kLinesIdle);
+            WriteReg(FlashBus::kSocketMask, kNoSocket);
+            SwitchVppPin(kJfHighVoltagePin, kOff);
+            SwitchVcc(kOff, switchedVcc);
+            ConnectGround(kOff);
+            ResetProgrammer();
+        },
+        vcc);
 }
 
 int JedecFlash8Program()
 {
-    JedecFlash8PowerUp(ModeProgram);
-    WriteReg(RegSocketMask, kAllSockets);
-    WriteReg(RegControlLines, kLinesWrite);
-    const int result = SectorFlashProgramPass();
-    JedecFlash8PowerDown();
-    return result;
+    const auto power = JedecFlash8Power(ModeProgram);
+    return SectorFlashProgramPass();
 }
 
 int JedecFlash8Run(int mode)
 {
-    JedecFlash8PowerUp(ModeRead);
-    const int result = SectorFlashReadPass(mode);
-    JedecFlash8PowerDown();
-    return result;
+    const auto power = JedecFlash8Power(ModeRead);
+    return SectorFlashReadPass(mode);
 }
 
 int JedecFlash8Erase()
 {
-    JedecFlash8PowerUp(ModeProgram);
-    WriteReg(RegSocketMask, kAllSockets);
-    WriteReg(RegControlLines, kLinesWrite);
+    const auto power = JedecFlash8Power(ModeProgram);
+    WriteReg(FlashBus::kSocketMask, kAllSockets);
+    WriteReg(FlashBus::kControlPattern, kLinesWrite);
     for (const int byte : {0xAA, 0x55, 0x80, 0xAA, 0x55, 0x10})
-        WriteReg(RegDataLow, byte);
-    const int result = SectorFlashWaitErase();
-    JedecFlash8PowerDown();
-    return result;
+        WriteReg(FlashBus::kDataLow, byte);
+    return SectorFlashWaitErase();
 }
 
 // ---------------------------------------------------------------------------
 // PartitionFlash8 (algorithm 50) and PartitionFlash16 (51): each unit written
 // once, nothing read back.
 
-void PartitionFlashPowerUp(int mode, bool words)
+// PartitionFlash8's register 7: the partition-select lines, by Variant.
+constexpr int kPartitionSelect = FlashBus::kDataHigh;
+
+template <UnitWidth Width>
+auto PartitionFlashPower(int mode)
 {
-    FlashCommand.Vcc = ModeVcc(mode);
-    PrepareSocket(0, FlashCommand.Vcc);
+    const int vcc = ModeVcc(mode);
+    PrepareSocket(0, vcc);
     SetVoltages(0, 0, 0, 0);
     ConnectGround(kOn);
     DelayMs(100);
-    if (!words)
-        WriteReg(RegDataHigh, Device.Variant == 0 ? 0x01 : Device.Variant == 3 ? 0x02 : 0x00);
+    if constexpr (Width == UnitWidth::Byte)
+        WriteReg(kPartitionSelect, Device.Variant == 0 ? 0x01 : Device.Variant == 3 ? 0x02 : 0x00);
     LoadAddress(Config.ChipStart);
-    WriteReg(RegSocketMask, kNoSocket);
-    WriteReg(RegControlLines, kLinesIdle);
-    WriteReg(RegMode, kModeIdle);
-    SwitchVcc(kOn, FlashCommand.Vcc);
+    WriteReg(FlashBus::kSocketMask, kNoSocket);
+    WriteReg(FlashBus::kControlPattern, kLinesIdle);
+    WriteReg(FlashBus::kEngineMode, kModeIdle);
+    SwitchVcc(kOn, vcc);
     DelayMs(100);
+    return PowerScope([](int switchedVcc) { CommandSequencePowerDown(switchedVcc, kLinesPowered); }, vcc);
 }
 
-void PartitionFlashPowerDown()
+template <UnitWidth Width>
+void PartitionFlashWriteUnit(uint32_t a)
 {
-    WriteReg(RegControlLines, kLinesPowered);
-    WriteReg(RegSocketMask, kNoSocket);
-    SwitchVcc(kOff, FlashCommand.Vcc);
-    ConnectGround(kOff);
-    ResetProgrammer();
-}
-
-void PartitionFlashWriteUnit(uint32_t a, bool words)
-{
-    WriteReg(RegControlLines, kLinesWrite);
+    constexpr bool words = Width == UnitWidth::Word;
+    WriteReg(FlashBus::kControlPattern, kLinesWrite);
     if (Step.BufferData == (words ? 0xFFFF : 0xFF))
         return;
-    WriteReg(RegAddressLow, Bits(a, 0));
-    WriteReg(RegDataLow, Bits(static_cast<uint32_t>(Step.BufferData), 0));
-    if (words)
-        WriteReg(RegDataHigh, Bits(static_cast<uint32_t>(Step.BufferData), 8));
+    WriteReg(FlashBus::kAddressLow, Bits(a, 0));
+    WriteReg(FlashBus::kDataLow, Bits(static_cast<uint32_t>(Step.BufferData), 0));
+    if constexpr (words)
+        WriteReg(FlashBus::kDataHigh, Bits(static_cast<uint32_t>(Step.BufferData), 8));
 }
 
-int PartitionFlashProgram(bool words)
+template <UnitWidth Width>
+int PartitionFlashProgram()
 {
-    PartitionFlashPowerUp(ModeProgram, words);
-    WriteReg(RegSocketMask, kAllSockets);
-    WriteReg(RegControlLines, kLinesWrite);
-    const int result = AddressPass(FlashCommand.Address, [words](uint32_t a, bool first) {
+    const auto power = PartitionFlashPower<Width>(ModeProgram);
+    WriteReg(FlashBus::kSocketMask, kAllSockets);
+    WriteReg(FlashBus::kControlPattern, kLinesWrite);
+    return ProgramPass<Width>([](uint32_t a, bool first) {
         UpperAddress(a, first);
-        Step.BufferData = words ? BufferWord() : BufferByte();
-        PartitionFlashWriteUnit(a, words);
-        return NextProgramUnit();
+        PartitionFlashWriteUnit<Width>(a);
+        return 1;
     });
-    PartitionFlashPowerDown();
-    return result;
 }
 
-int PartitionFlashRun(int mode, bool words)
+template <UnitWidth Width>
+int PartitionFlashRun(int mode)
 {
-    PartitionFlashPowerUp(ModeRead, words);
-    WriteReg(RegSocketMask, SocketSelect(Step.SocketIndex));
-    WriteReg(RegControlLines, kLinesRead);
-    WriteReg(RegMode, kModeReadStep);
-    const int result = ReadPass(FlashCommand.Address, mode, words, [words] {
-        Step.ChipData = ReadReg(RegDataLow);
-        if (words)
-            Step.ChipData += 256 * ReadReg(RegDataHigh);
+    const auto power = PartitionFlashPower<Width>(ModeRead);
+    SelectStepSocket();
+    WriteReg(FlashBus::kControlPattern, kLinesRead);
+    WriteReg(FlashBus::kEngineMode, kModeReadStep);
+    return ReadPass<Width>(mode, [](uint32_t a, bool) {
+        if ((a & 0xFFFF) == 0)
+            WriteReg(FlashBus::kAddressHigh, Bits(a, 16));
+        Step.ChipData = ReadReg(FlashBus::kDataLow);
+        if constexpr (Width == UnitWidth::Word)
+            Step.ChipData += 256 * ReadReg(FlashBus::kDataHigh);
     });
-    PartitionFlashPowerDown();
-    return result;
-}
-
-int PartitionFlash8Program()
-{
-    return PartitionFlashProgram(false);
-}
-
-int PartitionFlash8Run(int mode)
-{
-    return PartitionFlashRun(mode, false);
-}
-
-int PartitionFlash16Program()
-{
-    return PartitionFlashProgram(true);
-}
-
-int PartitionFlash16Run(int mode)
-{
-    return PartitionFlashRun(mode, true);
 }
 
 } // namespace
 
 // clang-format off
-const FamilyModule SectorFlashModule      = {"SectorFlash",      SectorFlashRun,      SectorFlashProgram,      SectorFlashErase, nullptr, nullptr, nullptr};
-const FamilyModule JedecFlash8Module      = {"JedecFlash8",      JedecFlash8Run,      JedecFlash8Program,      JedecFlash8Erase, nullptr, nullptr, nullptr};
-const FamilyModule PartitionFlash8Module  = {"PartitionFlash8",  PartitionFlash8Run,  PartitionFlash8Program,  nullptr,          nullptr, nullptr, nullptr};
-const FamilyModule PartitionFlash16Module = {"PartitionFlash16", PartitionFlash16Run, PartitionFlash16Program, nullptr,          nullptr, nullptr, nullptr};
+const FamilyModule SectorFlashModule = {
+    .Tag = "SectorFlash", .Run = SectorFlashRun, .Program = SectorFlashProgram, .Erase = SectorFlashErase,
+    .Secure = nullptr, .OptionName = nullptr, .Option = nullptr,
+};
+const FamilyModule JedecFlash8Module = {
+    .Tag = "JedecFlash8", .Run = JedecFlash8Run, .Program = JedecFlash8Program, .Erase = JedecFlash8Erase,
+    .Secure = nullptr, .OptionName = nullptr, .Option = nullptr,
+};
+const FamilyModule PartitionFlash8Module = {
+    .Tag = "PartitionFlash8", .Run = PartitionFlashRun<UnitWidth::Byte>,
+    .Program = PartitionFlashProgram<UnitWidth::Byte>, .Erase = nullptr, .Secure = nullptr,
+    .OptionName = nullptr, .Option = nullptr,
+};
+const FamilyModule PartitionFlash16Module = {
+    .Tag = "PartitionFlash16", .Run = PartitionFlashRun<UnitWidth::Word>,
+    .Program = PartitionFlashProgram<UnitWidth::Word>, .Erase = nullptr, .Secure = nullptr,
+    .OptionName = nullptr, .Option = nullptr,
+};
 // clang-format on
 
 } // namespace velora

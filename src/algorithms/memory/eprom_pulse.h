@@ -13,24 +13,14 @@
 //   PinEprom8K      algorithm 65       bytes, driven pin by pin (13 address pins)
 //   PinEprom16K     algorithm 66       bytes, driven pin by pin (14 address pins)
 //
-// The entries reach the modules only through the algorithm table.
+// One source file per module (pin_eprom.cpp holds the pin-driven pair); what they
+// share beyond the frame is in eprom_pulse_common.h. The entries reach the
+// modules only through the algorithm table.
 #pragma once
 
 #include "algorithms/registry.h"
 
-#include <cstdint>
-
 namespace velora {
-
-/// What the modules keep for the length of one entry call.
-struct EpromPulseState {
-    /// The Vcc level chosen at power-up, in 0.1 V.
-    int Vcc = 0;
-    /// The device address being worked on.
-    uint32_t Address = 0;
-};
-
-extern EpromPulseState EpromPulse;
 
 extern const FamilyModule Eprom8GenericModule;
 extern const FamilyModule Eprom8VariantModule;

@@ -3,8 +3,8 @@
 // 12 V command-set Flash: Flash12v8 (algorithms 2 and 7, bytes) and Flash12v16
 // (algorithm 19, words). The parts take commands only while Vpp carries the
 // programming level; every command and data byte goes to register 6 (words: 6
-// and 7) with the control lines at 9Dh, and a byte is read back with them at
-// 8Fh, socket by socket through register 3.
+// and 7) with the control pattern at 9Dh, and a unit is read back at 8Fh, socket
+// by socket through register 3.
 //
 // Flash12v8 programs and erases by Variant: 0 times each program pulse itself
 // and verifies with C0h (erase: program every byte to 00h, then erase pulses
@@ -13,33 +13,37 @@
 // data (erase: one chip erase). A Variant above 3 has no method: its Program and
 // Erase refuse with a log line before the socket is powered.
 //
-// Every way out of an entry switches the programming voltage (and socket pin 38
-// of SubVariant 1 parts) off before Vcc, a failed byte included.
-#include "algorithms/memory/flash_command.h"
-#include "algorithms/memory/flash_command_pass.h"
+// The power scope of every entry switches the programming voltage (and socket
+// pin 38 of SubVariant 1 parts) off before Vcc, whichever way the entry ends.
+#include "algorithms/memory/flash12v.h"
+
+#include "algorithms/common/frame.h"
+#include "algorithms/memory/flash_bus.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
 #include "core/config_options.h"
 #include "core/log.h"
 #include "device/device_record.h"
+#include "link/link_state.h"
 #include "link/registers.h"
 #include "link/supply.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
 
 namespace velora {
 
-using namespace flash_pass;
-
 namespace {
 
+using namespace flash;
+
+// Control patterns of the flash12v8 and flash12v16 images.
 constexpr int kLinesPowerUp = 0x9F;
 constexpr int kLinesWrite = 0x9D;
 constexpr int kLinesReadBack = 0x8F;
 constexpr int kLinesReadPass = 0x0F;
 constexpr int kLinesIdle = 0x1F;
+// Engine modes: 01h and 09h step the counter after each read.
 constexpr int kModeIdle = 0x00;
 constexpr int kModeReadStep8 = 0x01;
 constexpr int kModeReadStep16 = 0x09;
@@ -57,9 +61,53 @@ constexpr int kChipEraseChecks = 100;
 // The erase-verify scan fails when it needs erase number kEraseLimit + 1.
 constexpr int kEraseLimit = 1001;
 
+void DelayMs(uint32_t ms)
+{
+    Link.DelayMsOp(ms);
+}
+
+void DelayUs(uint32_t us)
+{
+    Link.DelayUsOp(us);
+}
+
 int Tries()
 {
     return std::max(Device.PulseCount, 1);
+}
+
+// The power-up both modules share, the socket prepared for `socketVcc`.
+void Flash12vPowerUp(int vcc, int socketVcc)
+{
+    PrepareSocket(0, socketVcc);
+    SetVoltages(0, 0, 0, 0);
+    ConnectGround(kOn);
+    DelayMs(100);
+    LoadAddress(Config.ChipStart);
+    WriteReg(FlashBus::kSocketMask, kNoSocket);
+    WriteReg(FlashBus::kControlPattern, kLinesPowerUp);
+    WriteReg(FlashBus::kEngineMode, kModeIdle);
+    SwitchVcc(kOn, vcc);
+    DelayMs(100);
+}
+
+// Reads back every socket in turn with `readBack` and stops at the first whose
+// value differs from `expected`; then all sockets again. 1 when every socket
+// matched; ChipData keeps the value that differed.
+template <typename ReadBack>
+int VerifyEverySocket(ReadBack&& readBack, int32_t expected)
+{
+    int result = 1;
+    for (int s = 0; s <= Config.GangSize && s < kMaxSockets; ++s) {
+        WriteReg(FlashBus::kSocketMask, SocketSelect(s));
+        readBack();
+        if (Step.ChipData != expected) {
+            result = -1;
+            break;
+        }
+    }
+    WriteReg(FlashBus::kSocketMask, kAllSockets);
+    return result;
 }
 
 // ---------------------------------------------------------------------------
@@ -77,28 +125,6 @@ bool Flash12v8HasMethod()
     return false;
 }
 
-// The power-up of both modules, with the socket prepared for `socketVcc`.
-void Flash12vPowerUp(int mode, int socketVcc)
-{
-    FlashCommand.Vcc = ModeVcc(mode);
-    PrepareSocket(0, socketVcc);
-    SetVoltages(0, 0, 0, 0);
-    ConnectGround(kOn);
-    DelayMs(100);
-    LoadAddress(Config.ChipStart);
-    WriteReg(RegSocketMask, kNoSocket);
-    WriteReg(RegControlLines, kLinesPowerUp);
-    WriteReg(RegMode, kModeIdle);
-    SwitchVcc(kOn, FlashCommand.Vcc);
-    DelayMs(100);
-}
-
-// Variant 0 parts run in the socket's 3.3 V range.
-void Flash12v8PowerUp(int mode)
-{
-    Flash12vPowerUp(mode, Device.Variant == 0 ? kLowVccRange : ModeVcc(mode));
-}
-
 // The programming level on Vpp, and on socket pin 38 for SubVariant 1 parts.
 void Flash12v8VppOn(int level)
 {
@@ -114,142 +140,120 @@ void Flash12v8VppOff(int level)
     SwitchVpp(kOff, level);
 }
 
-// Vpp (at `level` while off) goes before Vcc.
-void Flash12v8PowerDown(int level)
+void Flash12v8PowerDown(int vcc, int vppOffLevel)
 {
-    Flash12v8VppOff(level);
-    WriteReg(RegControlLines, kLinesIdle);
-    WriteReg(RegSocketMask, kNoSocket);
+    Flash12v8VppOff(vppOffLevel);
+    WriteReg(FlashBus::kControlPattern, kLinesIdle);
+    WriteReg(FlashBus::kSocketMask, kNoSocket);
     DelayUs(100);
-    SwitchVcc(kOff, FlashCommand.Vcc);
+    SwitchVcc(kOff, vcc);
     ConnectGround(kOff);
+}
+
+// Powers up for `mode` (Variant 0 parts in the socket's 3.3 V range); the scope
+// powers down with Vpp set to `vppOffLevel` as it goes off.
+auto Flash12v8Power(int mode, int vppOffLevel)
+{
+    const int vcc = ModeVcc(mode);
+    Flash12vPowerUp(vcc, Device.Variant == 0 ? kLowVccRange : vcc);
+    return PowerScope([vppOffLevel](int switchedVcc) { Flash12v8PowerDown(switchedVcc, vppOffLevel); }, vcc);
 }
 
 void Flash12v8ReadByte()
 {
-    WriteReg(RegControlLines, kLinesReadBack);
-    Step.ChipData = ReadReg(RegDataLow);
-    WriteReg(RegControlLines, kLinesWrite);
+    WriteReg(FlashBus::kControlPattern, kLinesReadBack);
+    Step.ChipData = ReadReg(FlashBus::kDataLow);
+    WriteReg(FlashBus::kControlPattern, kLinesWrite);
 }
 
-// Reads back every socket in turn with `readBack` and stops at the first whose
-// value differs from `expected`; then all sockets again. 1 when every socket
-// matched.
-template <typename ReadBack>
-int VerifyEverySocket(ReadBack&& readBack, int32_t expected)
+int Flash12v8VerifySockets(int32_t expected)
 {
-    int result = 1;
-    for (int s = 0; s <= Config.GangSize && s < kMaxSockets; ++s) {
-        WriteReg(RegSocketMask, SocketSelect(s));
-        readBack();
-        if (Step.ChipData != expected) {
-            result = -1;
-            break;
-        }
-    }
-    WriteReg(RegSocketMask, kAllSockets);
-    return result;
-}
-
-int Flash12v8VerifySockets()
-{
-    return VerifyEverySocket(Flash12v8ReadByte, FlashCommand.Expected);
+    return VerifyEverySocket(Flash12v8ReadByte, expected);
 }
 
 // Up to `checks` socket checks back to back; 1 at the first that matches.
-int Flash12v8CheckUntilRight(int checks)
+int Flash12v8CheckUntilRight(int checks, int32_t expected)
 {
-    for (int n = 0; n < checks; ++n)
-        if (Flash12v8VerifySockets() == 1)
-            return 1;
-    return -1;
+    return RetryUntilRight(checks, [expected] { return Flash12v8VerifySockets(expected) == 1; }) ? 1 : -1;
 }
 
-int Flash12v8ProgramByte()
+int Flash12v8ProgramByte(uint32_t address, int32_t data)
 {
-    WriteReg(RegAddressLow, Bits(FlashCommand.Address, 0));
+    WriteReg(FlashBus::kAddressLow, Bits(address, 0));
     switch (Device.Variant) {
     case 0:
-        for (int n = 0; n < Tries(); ++n) {
-            WriteReg(RegDataLow, 0x40);
-            WriteReg(RegDataLow, Step.BufferData);
-            DelayUs(static_cast<uint32_t>(std::max(Device.PulseWidth, 0)));
-            WriteReg(RegDataLow, 0xC0);
-            if (Flash12v8VerifySockets() == 1)
-                return 1;
-        }
-        return -1;
+        return RetryUntilRight(Tries(),
+                               [data] {
+                                   WriteReg(FlashBus::kDataLow, 0x40);
+                                   WriteReg(FlashBus::kDataLow, data);
+                                   DelayUs(static_cast<uint32_t>(std::max(Device.PulseWidth, 0)));
+                                   WriteReg(FlashBus::kDataLow, 0xC0);
+                                   return Flash12v8VerifySockets(data) == 1;
+                               })
+                   ? 1
+                   : -1;
     case 3:
-        WriteReg(RegDataLow, 0x40);
-        WriteReg(RegDataLow, Step.BufferData);
-        return Flash12v8CheckUntilRight(kPollChecks);
+        WriteReg(FlashBus::kDataLow, 0x40);
+        WriteReg(FlashBus::kDataLow, data);
+        return Flash12v8CheckUntilRight(kPollChecks, data);
     default:
         // The status of a part that took the byte: ready, no error.
-        FlashCommand.Expected = kStatusReady;
-        WriteReg(RegDataLow, 0x40);
-        WriteReg(RegDataLow, Step.BufferData);
-        return Flash12v8CheckUntilRight(kStatusChecks);
+        WriteReg(FlashBus::kDataLow, 0x40);
+        WriteReg(FlashBus::kDataLow, data);
+        return Flash12v8CheckUntilRight(kStatusChecks, kStatusReady);
     }
-}
-
-int Flash12v8ProgramPass()
-{
-    WriteReg(RegSocketMask, kAllSockets);
-    WriteReg(RegControlLines, kLinesWrite);
-    return AddressPass(FlashCommand.Address, [](uint32_t a, bool first) {
-        UpperAddress(a, first);
-        Step.BufferData = FlashCommand.Expected = BufferByte();
-        if (Step.BufferData != 0xFF && Flash12v8ProgramByte() != 1)
-            return -1;
-        return NextProgramUnit();
-    });
 }
 
 int Flash12v8Program()
 {
     if (!Flash12v8HasMethod())
         return -1;
-    Flash12v8PowerUp(ModeProgram);
-    Flash12v8VppOn(VppLevel());
-    const int result = Flash12v8ProgramPass();
-    Flash12v8PowerDown(kRestLevel);
-    return result;
+    const auto power = Flash12v8Power(ModeProgram, kRestLevel);
+    Flash12v8VppOn(DeviceVpp());
+    WriteReg(FlashBus::kSocketMask, kAllSockets);
+    WriteReg(FlashBus::kControlPattern, kLinesWrite);
+    return ProgramPass([](uint32_t a, bool first) {
+        UpperAddress(a, first);
+        return Step.BufferData == 0xFF ? 1 : Flash12v8ProgramByte(a, Step.BufferData);
+    });
 }
 
 int Flash12v8Run(int mode)
 {
-    Flash12v8PowerUp(mode);
+    const auto power = Flash12v8Power(mode, 0);
     Flash12v8VppOn(kRestLevel);
-    WriteReg(RegMode, kModeReadStep8);
-    WriteReg(RegSocketMask, SocketSelect(Step.SocketIndex));
-    WriteReg(RegControlLines, kLinesReadPass);
-    const int result = ReadPass(FlashCommand.Address, mode, false, [] { Step.ChipData = ReadReg(RegDataLow); });
-    Flash12v8PowerDown(0);
-    return result;
+    WriteReg(FlashBus::kEngineMode, kModeReadStep8);
+    SelectStepSocket();
+    WriteReg(FlashBus::kControlPattern, kLinesReadPass);
+    return ReadPass(mode, [](uint32_t a, bool) {
+        if ((a & 0xFFFF) == 0)
+            WriteReg(FlashBus::kAddressHigh, Bits(a, 16));
+        Step.ChipData = ReadReg(FlashBus::kDataLow);
+    });
 }
 
-// Variant 0: every byte of the range to 00h, then the erase-verify scan.
+// Variant 0: every byte of the range to 00h (the buffer index and page window
+// moving as in a program pass), then " Program all ok!".
 int Flash12v8ProgramAll()
 {
-    FlashCommand.Expected = 0x00;
-    const int result = AddressPass(FlashCommand.Address, [](uint32_t a, bool first) {
+    const int result = AddressPass([](uint32_t a, bool first) {
         if ((a & 0xFF) == 0 || first) {
-            WriteReg(RegAddressMid, Bits(a, 8));
+            WriteReg(FlashBus::kAddressMid, Bits(a, 8));
             DelayUs(100);
         }
         if ((a & 0xFFFF) == 0 || first) {
-            WriteReg(RegAddressHigh, Bits(a, 16));
+            WriteReg(FlashBus::kAddressHigh, Bits(a, 16));
             DelayUs(100);
         }
         Step.BufferData = 0x00;
-        if (Flash12v8ProgramByte() != 1)
+        if (Flash12v8ProgramByte(a, Step.BufferData) != 1)
             return -1;
-        return NextProgramUnit();
+        Step.BufferIndex += static_cast<uint32_t>(Step.AddressStep);
+        return MovePageWhenUsedUp(ModeProgram) ? 1 : -1;
     });
     if (result != 1)
         return -1;
     LogMessage(" Program all ok!");
-    FlashCommand.Expected = 0xFF;
     ClearStatusBar();
     return 1;
 }
@@ -259,15 +263,15 @@ int Flash12v8ProgramAll()
 int Flash12v8EraseVerifyScan()
 {
     int erases = 0;
-    return AddressPass(FlashCommand.Address, [&erases](uint32_t a, bool first) {
+    return AddressPass([&erases](uint32_t a, bool first) {
         UpperAddress(a, first);
-        WriteReg(RegAddressLow, Bits(a, 0));
-        WriteReg(RegDataLow, 0xA0);
+        WriteReg(FlashBus::kAddressLow, Bits(a, 0));
+        WriteReg(FlashBus::kDataLow, 0xA0);
         Flash12v8ReadByte();
-        if (Flash12v8VerifySockets() == 1)
+        if (Flash12v8VerifySockets(0xFF) == 1)
             return 1;
-        WriteReg(RegDataLow, 0x20);
-        WriteReg(RegDataLow, 0x20);
+        WriteReg(FlashBus::kDataLow, 0x20);
+        WriteReg(FlashBus::kDataLow, 0x20);
         DelayMs(10);
         return ++erases > kEraseLimit ? -1 : 1;
     });
@@ -275,17 +279,17 @@ int Flash12v8EraseVerifyScan()
 
 int Flash12v8EraseBlock(uint32_t address)
 {
-    FlashCommand.Expected = kStatusReady;
     LoadAddress(address);
-    WriteReg(RegDataLow, 0x20);
-    WriteReg(RegDataLow, 0xD0);
-    for (int n = 0; n < kBlockEraseChecks; ++n) {
-        DelayMs(1);
-        WriteReg(RegDataLow, 0x70);
-        if (Flash12v8VerifySockets() == 1)
-            return 1;
-    }
-    return -1;
+    WriteReg(FlashBus::kDataLow, 0x20);
+    WriteReg(FlashBus::kDataLow, 0xD0);
+    return RetryUntilRight(kBlockEraseChecks,
+                           [] {
+                               DelayMs(1);
+                               WriteReg(FlashBus::kDataLow, 0x70);
+                               return Flash12v8VerifySockets(kStatusReady) == 1;
+                           })
+               ? 1
+               : -1;
 }
 
 template <size_t N>
@@ -299,15 +303,15 @@ int Flash12v8EraseBlocks(const uint32_t (&starts)[N])
 
 int Flash12v8ChipErase()
 {
-    FlashCommand.Expected = 0xFF;
-    WriteReg(RegDataLow, 0x30);
-    WriteReg(RegDataLow, 0x30);
-    for (int n = 0; n < kChipEraseChecks; ++n) {
-        DelayMs(100);
-        if (Flash12v8VerifySockets() == 1)
-            return 1;
-    }
-    return -1;
+    WriteReg(FlashBus::kDataLow, 0x30);
+    WriteReg(FlashBus::kDataLow, 0x30);
+    return RetryUntilRight(kChipEraseChecks,
+                           [] {
+                               DelayMs(100);
+                               return Flash12v8VerifySockets(0xFF) == 1;
+                           })
+               ? 1
+               : -1;
 }
 
 int Flash12v8EraseByVariant()
@@ -324,107 +328,105 @@ int Flash12v8Erase()
 {
     if (!Flash12v8HasMethod())
         return -1;
-    Flash12v8PowerUp(ModeProgram);
-    SwitchVpp(kOn, VppLevel());
+    const auto power = Flash12v8Power(ModeProgram, kRestLevel);
+    SwitchVpp(kOn, DeviceVpp());
     DelayMs(1);
     if (Device.SubVariant == 1)
-        SwitchSupply(DacVppEven, kSecondVppPin, kOn, VppLevel());
-    WriteReg(RegSocketMask, kAllSockets);
-    WriteReg(RegControlLines, kLinesWrite);
-    const int result = Flash12v8EraseByVariant();
-    Flash12v8PowerDown(kRestLevel);
-    return result;
+        SwitchSupply(DacVppEven, kSecondVppPin, kOn, DeviceVpp());
+    WriteReg(FlashBus::kSocketMask, kAllSockets);
+    WriteReg(FlashBus::kControlPattern, kLinesWrite);
+    return Flash12v8EraseByVariant();
 }
 
 // ---------------------------------------------------------------------------
 // Flash12v16: words on registers 6 and 7, the Variant 0 method only.
 
-void Flash12v16PowerUp(int mode)
+// Powers up for `mode` with Vpp at the programming level (ModeProgram) or the
+// step's Vcc; the scope switches Vpp off before Vcc.
+auto Flash12v16Power(int mode)
 {
-    Flash12vPowerUp(mode, ModeVcc(mode));
-    SwitchVpp(kOn, mode == ModeProgram ? VppLevel() : Step.StepVcc);
-}
-
-void Flash12v16PowerDown()
-{
-    WriteReg(RegControlLines, kLinesIdle);
-    WriteReg(RegSocketMask, kNoSocket);
-    SwitchVpp(kOff, kRestLevel);
-    DelayUs(100);
-    SwitchVcc(kOff, FlashCommand.Vcc);
-    ConnectGround(kOff);
+    const int vcc = ModeVcc(mode);
+    Flash12vPowerUp(vcc, vcc);
+    SwitchVpp(kOn, mode == ModeProgram ? DeviceVpp() : Step.StepVcc);
+    return PowerScope(
+        [](int switchedVcc) {
+            WriteReg(FlashBus::kControlPattern, kLinesIdle);
+            WriteReg(FlashBus::kSocketMask, kNoSocket);
+            SwitchVpp(kOff, kRestLevel);
+            DelayUs(100);
+            SwitchVcc(kOff, switchedVcc);
+            ConnectGround(kOff);
+        },
+        vcc);
 }
 
 void Flash12v16ReadWord()
 {
-    WriteReg(RegControlLines, kLinesReadBack);
-    Step.ChipData = ReadReg(RegDataLow);
-    Step.ChipData += 256 * ReadReg(RegDataHigh);
-    WriteReg(RegControlLines, kLinesWrite);
+    WriteReg(FlashBus::kControlPattern, kLinesReadBack);
+    Step.ChipData = ReadReg(FlashBus::kDataLow);
+    Step.ChipData += 256 * ReadReg(FlashBus::kDataHigh);
+    WriteReg(FlashBus::kControlPattern, kLinesWrite);
 }
 
 void Flash12v16WriteWord(int32_t word)
 {
-    WriteReg(RegDataLow, Bits(static_cast<uint32_t>(word), 0));
-    WriteReg(RegDataHigh, Bits(static_cast<uint32_t>(word), 8));
+    WriteReg(FlashBus::kDataLow, Bits(static_cast<uint32_t>(word), 0));
+    WriteReg(FlashBus::kDataHigh, Bits(static_cast<uint32_t>(word), 8));
 }
 
+// Every socket in turn against BufferData.
 int Flash12v16VerifySockets()
 {
     return VerifyEverySocket(Flash12v16ReadWord, Step.BufferData);
 }
 
-int Flash12v16ProgramWord()
+int Flash12v16ProgramWord(uint32_t address)
 {
-    WriteReg(RegAddressLow, Bits(FlashCommand.Address, 0));
-    for (int n = 0; n < Tries(); ++n) {
-        Flash12v16WriteWord(0x0040);
-        Flash12v16WriteWord(Step.BufferData);
-        DelayUs(static_cast<uint32_t>(std::max(Device.PulseWidth, 0)));
-        Flash12v16WriteWord(0x00C0);
-        if (Flash12v16VerifySockets() == 1)
-            return 1;
-    }
-    return -1;
+    WriteReg(FlashBus::kAddressLow, Bits(address, 0));
+    return RetryUntilRight(Tries(),
+                           [] {
+                               Flash12v16WriteWord(0x0040);
+                               Flash12v16WriteWord(Step.BufferData);
+                               DelayUs(static_cast<uint32_t>(std::max(Device.PulseWidth, 0)));
+                               Flash12v16WriteWord(0x00C0);
+                               return Flash12v16VerifySockets() == 1;
+                           })
+               ? 1
+               : -1;
 }
 
 int Flash12v16Program()
 {
-    Flash12v16PowerUp(ModeProgram);
-    WriteReg(RegSocketMask, kAllSockets);
-    WriteReg(RegControlLines, kLinesWrite);
-    const int result = AddressPass(FlashCommand.Address, [](uint32_t a, bool first) {
+    const auto power = Flash12v16Power(ModeProgram);
+    WriteReg(FlashBus::kSocketMask, kAllSockets);
+    WriteReg(FlashBus::kControlPattern, kLinesWrite);
+    return ProgramPass<UnitWidth::Word>([](uint32_t a, bool first) {
         UpperAddress(a, first);
-        Step.BufferData = BufferWord();
-        if (Step.BufferData != Step.BlankWordValue && Flash12v16ProgramWord() != 1)
-            return -1;
-        return NextProgramUnit();
+        return Step.BufferData == Step.BlankWordValue ? 1 : Flash12v16ProgramWord(a);
     });
-    Flash12v16PowerDown();
-    return result;
 }
 
 int Flash12v16Run(int mode)
 {
-    Flash12v16PowerUp(mode);
-    WriteReg(RegMode, kModeReadStep16);
-    WriteReg(RegSocketMask, SocketSelect(Step.SocketIndex));
-    WriteReg(RegControlLines, kLinesReadPass);
-    const int result = ReadPass(FlashCommand.Address, mode, true, [] {
-        Step.ChipData = ReadReg(RegDataLow);
-        Step.ChipData += 256 * ReadReg(RegDataHigh);
+    const auto power = Flash12v16Power(mode);
+    WriteReg(FlashBus::kEngineMode, kModeReadStep16);
+    SelectStepSocket();
+    WriteReg(FlashBus::kControlPattern, kLinesReadPass);
+    return ReadPass<UnitWidth::Word>(mode, [](uint32_t a, bool) {
+        if ((a & 0xFFFF) == 0)
+            WriteReg(FlashBus::kAddressHigh, Bits(a, 16));
+        Step.ChipData = ReadReg(FlashBus::kDataLow);
+        Step.ChipData += 256 * ReadReg(FlashBus::kDataHigh);
     });
-    Flash12v16PowerDown();
-    return result;
 }
 
 // Every word to 0000h, then the erase-verify scan with word commands.
 int Flash12v16EraseSteps()
 {
     Step.BufferData = 0x0000;
-    int result = AddressPass(FlashCommand.Address, [](uint32_t a, bool first) {
+    const int result = AddressPass([](uint32_t a, bool first) {
         UpperAddress(a, first);
-        return Flash12v16ProgramWord();
+        return Flash12v16ProgramWord(a);
     });
     if (result != 1)
         return -1;
@@ -432,9 +434,9 @@ int Flash12v16EraseSteps()
     Step.BufferData = 0xFFFF;
     ClearStatusBar();
     int erases = 0;
-    return AddressPass(FlashCommand.Address, [&erases](uint32_t a, bool first) {
+    return AddressPass([&erases](uint32_t a, bool first) {
         UpperAddress(a, first);
-        WriteReg(RegAddressLow, Bits(a, 0));
+        WriteReg(FlashBus::kAddressLow, Bits(a, 0));
         Flash12v16WriteWord(0x00A0);
         Flash12v16ReadWord();
         if (Flash12v16VerifySockets() == 1)
@@ -448,20 +450,33 @@ int Flash12v16EraseSteps()
 
 int Flash12v16Erase()
 {
-    Flash12v16PowerUp(ModeProgram);
+    const auto power = Flash12v16Power(ModeProgram);
     DelayMs(1);
-    WriteReg(RegSocketMask, kAllSockets);
-    WriteReg(RegControlLines, kLinesWrite);
-    const int result = Flash12v16EraseSteps();
-    Flash12v16PowerDown();
-    return result;
+    WriteReg(FlashBus::kSocketMask, kAllSockets);
+    WriteReg(FlashBus::kControlPattern, kLinesWrite);
+    return Flash12v16EraseSteps();
 }
 
 } // namespace
 
-// clang-format off
-const FamilyModule Flash12v8Module  = {"Flash12v8",  Flash12v8Run,  Flash12v8Program,  Flash12v8Erase,  nullptr, nullptr, nullptr};
-const FamilyModule Flash12v16Module = {"Flash12v16", Flash12v16Run, Flash12v16Program, Flash12v16Erase, nullptr, nullptr, nullptr};
-// clang-format on
+const FamilyModule Flash12v8Module = {
+    .Tag = "Flash12v8",
+    .Run = Flash12v8Run,
+    .Program = Flash12v8Program,
+    .Erase = Flash12v8Erase,
+    .Secure = nullptr,
+    .OptionName = nullptr,
+    .Option = nullptr,
+};
+
+const FamilyModule Flash12v16Module = {
+    .Tag = "Flash12v16",
+    .Run = Flash12v16Run,
+    .Program = Flash12v16Program,
+    .Erase = Flash12v16Erase,
+    .Secure = nullptr,
+    .OptionName = nullptr,
+    .Option = nullptr,
+};
 
 } // namespace velora

@@ -10,18 +10,22 @@
 // Where the Part leaves the range's start to the image (StatusFlash8,
 // StatusFlash16 and BlockFlash16 preset address 0), each pass loads the whole
 // ChipStart, and every read pass selects only the socket under test, so the
-// gang's chips never drive the bus together while it is compared. Every way out
-// of an entry switches the programming pins off before Vcc. A Variant with no
-// block table (StatusFlash8, other than 99 and 100) or no layout
-// (BootBlockFlash16) fails the erase with a log line before the socket is
-// powered, and Variant 99 erases every 64 KB block the device has, at least one.
-#include "algorithms/memory/flash_command.h"
-#include "algorithms/memory/flash_command_pass.h"
+// gang's chips never drive the bus together while it is compared. The power
+// scope of every entry switches the programming pins off before Vcc (or before
+// the close that leaves Vcc to the driver's reset). A Variant with no block table
+// (StatusFlash8, other than 99 and 100) or no layout (BootBlockFlash16) fails
+// the erase with a log line before the socket is powered, and Variant 99 erases
+// every 64 KB block the device has, at least one.
+#include "algorithms/memory/status_flash.h"
+
+#include "algorithms/common/frame.h"
+#include "algorithms/memory/flash_bus.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
 #include "core/config_options.h"
 #include "core/log.h"
 #include "device/device_record.h"
+#include "link/link_state.h"
 #include "link/registers.h"
 #include "link/supply.h"
 
@@ -31,18 +35,28 @@
 
 namespace velora {
 
-using namespace flash_pass;
-
 namespace {
+
+using namespace flash;
 
 constexpr int kReadyBit = 0x80;
 constexpr int kLowVccRange = 33;
 constexpr int kLowestVccRange = 27;
 
+void DelayMs(uint32_t ms)
+{
+    Link.DelayMsOp(ms);
+}
+
+void DelayUs(uint32_t us)
+{
+    Link.DelayUsOp(us);
+}
+
 // Shows the elapsed time before each 100 ms wait, then `ready`(); 1 at the
 // first poll that finds the part ready, -1 after `polls` of them.
 template <typename Ready>
-int PollEverySecondTenth(int polls, Ready&& ready)
+int PollEveryTenthSecond(int polls, Ready&& ready)
 {
     for (int n = 0; n < polls; ++n) {
         ShowElapsedTime(n);
@@ -53,19 +67,36 @@ int PollEverySecondTenth(int polls, Ready&& ready)
     return -1;
 }
 
+// The read pass of an image that steps its counter: `read`() puts the unit into
+// ChipData; register 2 (with `high`) is written where the address enters a 64
+// K-unit block, and register 1 where it enters a 256-unit block when `mid` is
+// set. The counter must hold ChipStart when the pass begins.
+template <UnitWidth Width, typename Read>
+int SteppingReadPass(int mode, Read&& read, bool mid = false, int high = 0)
+{
+    return ReadPass<Width>(mode, [&](uint32_t a, bool) {
+        if (mid && (a & 0xFF) == 0)
+            WriteReg(FlashBus::kAddressMid, Bits(a, 8));
+        if ((a & 0xFFFF) == 0)
+            WriteReg(FlashBus::kAddressHigh, Bits(a, 16) | high);
+        read();
+    });
+}
+
 // ---------------------------------------------------------------------------
 // StatusFlash8 (algorithm 21)
 
+// Control patterns of the statusflash8 images.
 constexpr int kSf8LinesIdle = 0x93;
 constexpr int kSf8LinesPowered = 0xD3;
 constexpr int kSf8LinesWrite = 0xDD;
 constexpr int kSf8LinesStatus = 0xDF;
 constexpr int kSf8LinesRead = 0xDB;
-// The read pattern of image 312.
+// The read pattern of image 312 (statusflash8-c3).
 constexpr int kSf8LinesReadC3 = 0xC3;
 constexpr int kSf8ImageC3 = 312;
 constexpr int kSf8ModeReadStep = 0x01;
-constexpr int kSf8EngineCount = 0x04;
+constexpr int kSf8PlainCycles = 0x04;
 constexpr int kSf8ProgramPolls = 1000;
 constexpr int kSf8EraseAllPolls = 300;
 constexpr int kSf8BlockPolls = 120;
@@ -113,74 +144,93 @@ constexpr bool BlockRowsConsistent()
 }
 static_assert(BlockRowsConsistent());
 
-void StatusFlash8PowerUp(int mode)
+// The socket pins that take the programming level, by adapter.
+struct StatusFlash8Pins {
+    int A;
+    int B;
+};
+
+StatusFlash8Pins StatusFlash8PinsOfAdapter()
 {
-    FlashCommand.PinA = 5;
-    FlashCommand.PinB = 9;
-    if (Device.AdapterCode == 'P') {
-        FlashCommand.PinA = 3;
-        FlashCommand.PinB = 46;
-    } else if (Device.AdapterCode == 'Q') {
-        const bool forty = DevicePackage().PinCount == 40;
-        FlashCommand.PinA = forty ? 15 : 13;
-        FlashCommand.PinB = forty ? 14 : 12;
-    }
-    FlashCommand.LongErase = (Device.SubVariant & 0x01) != 0;
-    FlashCommand.PinBSwitched = (Device.SubVariant & 0x02) == 0;
-    FlashCommand.Vcc = ModeVcc(mode);
-    PrepareSocket(0, FlashCommand.Vcc < kLowVccRange ? FlashCommand.Vcc : kLowVccRange);
-    SetVoltages(VppLevel(), VppLevel(), 0, 0);
+    if (Device.AdapterCode == 'P')
+        return {3, 46};
+    if (Device.AdapterCode == 'Q')
+        return DevicePackage().PinCount == 40 ? StatusFlash8Pins{15, 14} : StatusFlash8Pins{13, 12};
+    return {5, 9};
+}
+
+// Pin B takes the programming level with pin A unless SubVariant bit 1 is set.
+bool StatusFlash8PinBSwitched()
+{
+    return (Device.SubVariant & 0x02) == 0;
+}
+
+// Block-erase polls: 120, or 600 for the slow parts of SubVariant bit 0.
+int StatusFlash8BlockPolls()
+{
+    return (Device.SubVariant & 0x01) ? kSf8LongBlockPolls : kSf8BlockPolls;
+}
+
+// The end of every entry: Vcc and the ground stay until the driver's reset.
+void StatusFlash8Close(int vcc)
+{
+    LoadAddress(0);
+    WriteReg(FlashBus::kSocketMask, kNoSocket);
+    WriteReg(FlashBus::kControlPattern, kSf8LinesIdle);
+    SwitchVcc(kOn, vcc);
+}
+
+// Powers up for `mode`, then switches pin A (and pin B when `withPinB`) on for
+// ModeProgram; the scope switches them off and closes.
+auto StatusFlash8Power(int mode, bool withPinB)
+{
+    const StatusFlash8Pins pins = StatusFlash8PinsOfAdapter();
+    const int vcc = ModeVcc(mode);
+    PrepareSocket(0, vcc < kLowVccRange ? vcc : kLowVccRange);
+    SetVoltages(DeviceVpp(), DeviceVpp(), 0, 0);
     ConnectGround(kOn);
     DelayMs(100);
     if (Device.Variant == 2 || Device.Variant == 3)
-        WriteReg(RegMcuData, 1);
+        WriteReg(FlashBus::kOptionLines, 1);
     LoadAddress(0);
-    WriteReg(RegSocketMask, kNoSocket);
-    WriteReg(RegControlLines, kSf8LinesIdle);
-    WriteReg(RegEngineCount, kSf8EngineCount);
-    SwitchVcc(kOn, FlashCommand.Vcc);
+    WriteReg(FlashBus::kSocketMask, kNoSocket);
+    WriteReg(FlashBus::kControlPattern, kSf8LinesIdle);
+    WriteReg(FlashBus::kUnlockMode, kSf8PlainCycles);
+    SwitchVcc(kOn, vcc);
     DelayMs(10);
-    WriteReg(RegControlLines, kSf8LinesPowered);
-}
-
-// The end of every entry: Vcc and ground stay until the driver's reset.
-void StatusFlash8Close()
-{
-    LoadAddress(0);
-    WriteReg(RegSocketMask, kNoSocket);
-    WriteReg(RegControlLines, kSf8LinesIdle);
-    SwitchVcc(kOn, FlashCommand.Vcc);
-}
-
-void StatusFlash8PinsOn(bool withPinB)
-{
-    SwitchVppPin(FlashCommand.PinA, kOn);
-    if (withPinB)
-        SwitchVppPin(FlashCommand.PinB, kOn);
-    DelayMs(1);
-}
-
-void StatusFlash8PinsOff(bool withPinB)
-{
-    if (withPinB)
-        SwitchVppPin(FlashCommand.PinB, kOff);
-    SwitchVppPin(FlashCommand.PinA, kOff);
+    WriteReg(FlashBus::kControlPattern, kSf8LinesPowered);
+    const bool programming = mode == ModeProgram;
+    if (programming) {
+        SwitchVppPin(pins.A, kOn);
+        if (withPinB)
+            SwitchVppPin(pins.B, kOn);
+        DelayMs(1);
+    }
+    return PowerScope(
+        [pins, programming, withPinB](int switchedVcc) {
+            if (programming && withPinB)
+                SwitchVppPin(pins.B, kOff);
+            if (programming)
+                SwitchVppPin(pins.A, kOff);
+            StatusFlash8Close(switchedVcc);
+        },
+        vcc);
 }
 
 void StatusFlash8Unlock()
 {
-    WriteReg(RegDataLow, 0x47);
-    WriteReg(RegAddressLow, 0xFF);
-    WriteReg(RegDataLow, 0xD0);
+    WriteReg(FlashBus::kDataLow, 0x47);
+    WriteReg(FlashBus::kAddressLow, 0xFF);
+    WriteReg(FlashBus::kDataLow, 0xD0);
     DelayMs(100);
-    WriteReg(RegAddressLow, 0x00);
+    WriteReg(FlashBus::kAddressLow, 0x00);
 }
 
 void StatusFlash8ReadStatus()
 {
-    WriteReg(RegControlLines, kSf8LinesStatus);
-    Step.ChipData = ReadReg(RegDataLow);
-    WriteReg(RegControlLines, kSf8LinesWrite);
+    WriteReg(FlashBus::kControlPattern, kSf8LinesStatus);
+    Step.ChipData = ReadReg(FlashBus::kDataLow);
+    WriteReg(FlashBus::kControlPattern, kSf8LinesWrite);
 }
 
 bool StatusFlash8Ready()
@@ -193,113 +243,85 @@ int StatusFlash8ProgramByte()
 {
     if (Step.BufferData == 0xFF)
         return 1;
-    WriteReg(RegDataLow, 0x10);
-    WriteReg(RegDataLow, Step.BufferData);
-    for (int n = 0; n < kSf8ProgramPolls; ++n)
-        if (StatusFlash8Ready())
-            return 1;
-    return -1;
+    WriteReg(FlashBus::kDataLow, 0x10);
+    WriteReg(FlashBus::kDataLow, Step.BufferData);
+    return RetryUntilRight(kSf8ProgramPolls, StatusFlash8Ready) ? 1 : -1;
+}
+
+// Ready to write: all sockets, the write pattern.
+void StatusFlash8WriteSetUp()
+{
+    WriteReg(FlashBus::kSocketMask, kAllSockets);
+    WriteReg(FlashBus::kControlPattern, kSf8LinesWrite);
 }
 
 int StatusFlash8Program()
 {
-    StatusFlash8PowerUp(ModeProgram);
-    const bool pinB = FlashCommand.PinBSwitched;
-    StatusFlash8PinsOn(pinB);
-    WriteReg(RegSocketMask, kAllSockets);
-    WriteReg(RegControlLines, kSf8LinesWrite);
+    const auto power = StatusFlash8Power(ModeProgram, StatusFlash8PinBSwitched());
+    StatusFlash8WriteSetUp();
     if (Device.Variant == kEraseAll)
         StatusFlash8Unlock();
-    const int result = AddressPass(FlashCommand.Address, [](uint32_t a, bool first) {
+    return ProgramPass([](uint32_t a, bool first) {
         UpperAddress(a, first);
-        Step.BufferData = BufferByte();
-        WriteReg(RegAddressLow, Bits(a, 0));
-        if (StatusFlash8ProgramByte() != 1)
-            return -1;
-        return NextProgramUnit();
+        WriteReg(FlashBus::kAddressLow, Bits(a, 0));
+        return StatusFlash8ProgramByte();
     });
-    StatusFlash8PinsOff(pinB);
-    StatusFlash8Close();
-    return result;
 }
 
 int StatusFlash8Run(int mode)
 {
-    StatusFlash8PowerUp(ModeRead);
-    WriteReg(RegSocketMask, SocketSelect(Step.SocketIndex));
-    WriteReg(RegControlLines, Device.DownloadNumber == kSf8ImageC3 ? kSf8LinesReadC3 : kSf8LinesRead);
-    WriteReg(RegMode, kSf8ModeReadStep);
+    const auto power = StatusFlash8Power(ModeRead, false);
+    SelectStepSocket();
+    WriteReg(FlashBus::kControlPattern, Device.DownloadNumber == kSf8ImageC3 ? kSf8LinesReadC3 : kSf8LinesRead);
+    WriteReg(FlashBus::kEngineMode, kSf8ModeReadStep);
     LoadAddress(Config.ChipStart);
-    const int result = ReadPass(FlashCommand.Address, mode, false, [] { Step.ChipData = ReadReg(RegDataLow); });
-    StatusFlash8Close();
-    return result;
-}
-
-int StatusFlash8WaitBlock()
-{
-    return PollEverySecondTenth(FlashCommand.LongErase ? kSf8LongBlockPolls : kSf8BlockPolls, StatusFlash8Ready);
+    return SteppingReadPass<UnitWidth::Byte>(mode, [] { Step.ChipData = ReadReg(FlashBus::kDataLow); });
 }
 
 void StatusFlash8EraseCommand(uint8_t command)
 {
-    WriteReg(RegDataLow, command);
-    WriteReg(RegDataLow, 0xD0);
+    WriteReg(FlashBus::kDataLow, command);
+    WriteReg(FlashBus::kDataLow, 0xD0);
 }
 
 int StatusFlash8EraseAll()
 {
-    StatusFlash8PowerUp(ModeProgram);
-    StatusFlash8PinsOn(false);
-    WriteReg(RegSocketMask, kAllSockets);
-    WriteReg(RegControlLines, kSf8LinesWrite);
+    const auto power = StatusFlash8Power(ModeProgram, false);
+    StatusFlash8WriteSetUp();
     StatusFlash8Unlock();
     StatusFlash8EraseCommand(0xA7);
-    const int result = PollEverySecondTenth(kSf8EraseAllPolls, StatusFlash8Ready);
-    StatusFlash8PinsOff(false);
-    StatusFlash8Close();
-    return result;
+    return PollEveryTenthSecond(kSf8EraseAllPolls, StatusFlash8Ready);
 }
 
 int StatusFlash8Erase64K()
 {
     const uint32_t blocks = std::max<uint32_t>((Device.DeviceSize + 0xFFFF) / 0x10000, 1);
-    StatusFlash8PowerUp(ModeProgram);
-    StatusFlash8PinsOn(false);
-    WriteReg(RegSocketMask, kAllSockets);
-    WriteReg(RegControlLines, kSf8LinesWrite);
-    int result = 1;
-    for (uint32_t b = 0; b < blocks && result == 1; ++b) {
+    const auto power = StatusFlash8Power(ModeProgram, false);
+    StatusFlash8WriteSetUp();
+    for (uint32_t b = 0; b < blocks; ++b) {
         LoadAddress(static_cast<uint64_t>(b) << 16);
         StatusFlash8EraseCommand(0x20);
-        result = StatusFlash8WaitBlock();
-        if (result == 1)
-            LogMessage(" Block Address %03X0000h - %03XFFFFh Erase ok!  ", b, b);
+        if (PollEveryTenthSecond(StatusFlash8BlockPolls(), StatusFlash8Ready) != 1)
+            return -1;
+        LogMessage(" Block Address %03X0000h - %03XFFFFh Erase ok!  ", b, b);
     }
-    StatusFlash8PinsOff(false);
-    StatusFlash8Close();
-    return result;
+    return 1;
 }
 
 int StatusFlash8EraseBlocks(const FlashBlockRow& row)
 {
-    StatusFlash8PowerUp(ModeProgram);
-    const bool pinB = FlashCommand.PinBSwitched;
-    StatusFlash8PinsOn(pinB);
-    WriteReg(RegSocketMask, kAllSockets);
-    WriteReg(RegControlLines, kSf8LinesWrite);
-    int result = 1;
-    for (uint32_t i = 0; i < row.Blocks && result == 1; ++i) {
-        WriteReg(RegAddressLow, 0);
-        WriteReg(RegAddressMid, Bits(row.Boundaries[i], 0));
-        WriteReg(RegAddressHigh, Bits(row.Boundaries[i], 8));
+    const auto power = StatusFlash8Power(ModeProgram, StatusFlash8PinBSwitched());
+    StatusFlash8WriteSetUp();
+    for (uint32_t i = 0; i < row.Blocks; ++i) {
+        WriteReg(FlashBus::kAddressLow, 0);
+        WriteReg(FlashBus::kAddressMid, Bits(row.Boundaries[i], 0));
+        WriteReg(FlashBus::kAddressHigh, Bits(row.Boundaries[i], 8));
         StatusFlash8EraseCommand(0x20);
-        result = StatusFlash8WaitBlock();
-        if (result == 1)
-            LogMessage(" Block Address %03X00h - %03XFFh Erase ok!  ", row.Boundaries[i], row.Boundaries[i + 1] - 1);
+        if (PollEveryTenthSecond(StatusFlash8BlockPolls(), StatusFlash8Ready) != 1)
+            return -1;
+        LogMessage(" Block Address %03X00h - %03XFFh Erase ok!  ", row.Boundaries[i], row.Boundaries[i + 1] - 1);
     }
-    StatusFlash8PinsOff(pinB);
-    StatusFlash8Close();
-    return result;
+    return 1;
 }
 
 int StatusFlash8Erase()
@@ -318,10 +340,12 @@ int StatusFlash8Erase()
 // ---------------------------------------------------------------------------
 // StatusFlash16 (algorithm 25): words as two bytes of register 6.
 
+// Control patterns of the statusflash16 image.
 constexpr int kSf16LinesIdle = 0x0A;
 constexpr int kSf16LinesRead = 0x0B;
 constexpr int kSf16LinesWrite = 0x0D;
 constexpr int kSf16LinesStatus = 0x0F;
+// Engine modes: 04h at power-up, 06h writing, 07h reading words as byte pairs.
 constexpr int kSf16ModePowerUp = 0x04;
 constexpr int kSf16ModeWrite = 0x06;
 constexpr int kSf16ModeReadPairs = 0x07;
@@ -329,43 +353,55 @@ constexpr int kSf16Register2Bit20 = 0x10;
 constexpr int kSf16StatusReads = 10;
 constexpr int kSf16ErasePolls = 900;
 
-void StatusFlash16PowerUp(int mode)
+int StatusFlash16Pin()
 {
-    FlashCommand.HighVoltagePin = Device.AdapterCode == 'P' ? 3 : 5;
-    FlashCommand.Register2Extra = Device.Variant == 0 ? kSf16Register2Bit20 : 0x00;
-    FlashCommand.Vcc = ModeVcc(mode);
-    PrepareSocket(0, FlashCommand.Vcc >= kLowVccRange ? kLowVccRange : kLowestVccRange);
-    SetVoltages(VppLevel(), VppLevel(), 0, 0);
-    ConnectGround(kOn);
-    DelayMs(100);
-    LoadAddress(0, FlashCommand.Register2Extra);
-    WriteReg(RegSocketMask, kNoSocket);
-    WriteReg(RegControlLines, kSf16LinesIdle);
-    WriteReg(RegMode, kSf16ModePowerUp);
-    SwitchVcc(kOn, FlashCommand.Vcc);
-    DelayMs(100);
-    WriteReg(RegControlLines, kSf16LinesRead);
+    return Device.AdapterCode == 'P' ? 3 : 5;
 }
 
-void StatusFlash16PowerDown()
+// Bits ORed into every write of register 2.
+int StatusFlash16Register2()
 {
-    WriteReg(RegControlLines, kSf16LinesIdle);
-    WriteReg(RegSocketMask, kNoSocket);
-    SwitchVcc(kOff, FlashCommand.Vcc);
-    ConnectGround(kOff);
-    ResetProgrammer();
+    return Device.Variant == 0 ? kSf16Register2Bit20 : 0x00;
+}
+
+// Powers up for `mode`; the scope switches the programming pin off (which the
+// entries of ModeProgram switch on) before Vcc.
+auto StatusFlash16Power(int mode)
+{
+    const int vcc = ModeVcc(mode);
+    PrepareSocket(0, vcc >= kLowVccRange ? kLowVccRange : kLowestVccRange);
+    SetVoltages(DeviceVpp(), DeviceVpp(), 0, 0);
+    ConnectGround(kOn);
+    DelayMs(100);
+    LoadAddress(0, StatusFlash16Register2());
+    WriteReg(FlashBus::kSocketMask, kNoSocket);
+    WriteReg(FlashBus::kControlPattern, kSf16LinesIdle);
+    WriteReg(FlashBus::kEngineMode, kSf16ModePowerUp);
+    SwitchVcc(kOn, vcc);
+    DelayMs(100);
+    WriteReg(FlashBus::kControlPattern, kSf16LinesRead);
+    return PowerScope(
+        [mode](int switchedVcc) {
+            if (mode == ModeProgram)
+                SwitchVppPin(StatusFlash16Pin(), kOff);
+            WriteReg(FlashBus::kControlPattern, kSf16LinesIdle);
+            WriteReg(FlashBus::kSocketMask, kNoSocket);
+            SwitchVcc(kOff, switchedVcc);
+            ConnectGround(kOff);
+            ResetProgrammer();
+        },
+        vcc);
 }
 
 // Up to `reads` reads of the status until it is exactly 80h (ready, no error).
 bool StatusFlash16ReadyWithin(int reads)
 {
-    WriteReg(RegControlLines, kSf16LinesStatus);
-    bool ready = false;
-    for (int n = 0; n < reads && !ready; ++n) {
-        Step.ChipData = ReadReg(RegDataLow);
-        ready = Step.ChipData == kReadyBit;
-    }
-    WriteReg(RegControlLines, kSf16LinesWrite);
+    WriteReg(FlashBus::kControlPattern, kSf16LinesStatus);
+    const bool ready = RetryUntilRight(reads, [] {
+        Step.ChipData = ReadReg(FlashBus::kDataLow);
+        return Step.ChipData == kReadyBit;
+    });
+    WriteReg(FlashBus::kControlPattern, kSf16LinesWrite);
     return ready;
 }
 
@@ -373,76 +409,66 @@ int StatusFlash16ProgramWord(uint32_t a)
 {
     if (Step.BufferData == Step.BlankWordValue)
         return 1;
-    WriteReg(RegDataLow, 0xFB);
-    WriteReg(RegAddressLow, Bits(a, 0));
-    WriteReg(RegDataLow, Bits(static_cast<uint32_t>(Step.BufferData), 0));
-    WriteReg(RegDataLow, Bits(static_cast<uint32_t>(Step.BufferData), 8));
+    WriteReg(FlashBus::kDataLow, 0xFB);
+    WriteReg(FlashBus::kAddressLow, Bits(a, 0));
+    WriteReg(FlashBus::kDataLow, Bits(static_cast<uint32_t>(Step.BufferData), 0));
+    WriteReg(FlashBus::kDataLow, Bits(static_cast<uint32_t>(Step.BufferData), 8));
     return StatusFlash16ReadyWithin(kSf16StatusReads) ? 1 : -1;
 }
 
 int StatusFlash16Program()
 {
-    StatusFlash16PowerUp(ModeProgram);
-    SwitchVppPin(FlashCommand.HighVoltagePin, kOn);
+    const auto power = StatusFlash16Power(ModeProgram);
+    SwitchVppPin(StatusFlash16Pin(), kOn);
     DelayUs(100);
-    WriteReg(RegControlLines, kSf16LinesWrite);
-    WriteReg(RegMode, kSf16ModeWrite);
-    WriteReg(RegSocketMask, kAllSockets);
-    const int result = AddressPass(FlashCommand.Address, [](uint32_t a, bool first) {
-        UpperAddress(a, first, FlashCommand.Register2Extra);
-        Step.BufferData = BufferWord();
-        if (StatusFlash16ProgramWord(a) != 1)
-            return -1;
-        return NextProgramUnit();
+    WriteReg(FlashBus::kControlPattern, kSf16LinesWrite);
+    WriteReg(FlashBus::kEngineMode, kSf16ModeWrite);
+    WriteReg(FlashBus::kSocketMask, kAllSockets);
+    return ProgramPass<UnitWidth::Word>([](uint32_t a, bool first) {
+        UpperAddress(a, first, StatusFlash16Register2());
+        return StatusFlash16ProgramWord(a);
     });
-    SwitchVppPin(FlashCommand.HighVoltagePin, kOff);
-    StatusFlash16PowerDown();
-    return result;
 }
 
 int StatusFlash16Run(int mode)
 {
-    StatusFlash16PowerUp(ModeRead);
-    WriteReg(RegMode, kSf16ModeReadPairs);
-    WriteReg(RegSocketMask, SocketSelect(Step.SocketIndex));
-    LoadAddress(Config.ChipStart, FlashCommand.Register2Extra);
-    const int result = ReadPass(
-        FlashCommand.Address, mode, true,
+    const auto power = StatusFlash16Power(ModeRead);
+    WriteReg(FlashBus::kEngineMode, kSf16ModeReadPairs);
+    SelectStepSocket();
+    LoadAddress(Config.ChipStart, StatusFlash16Register2());
+    return SteppingReadPass<UnitWidth::Word>(
+        mode,
         [] {
-            Step.ChipData = ReadReg(RegDataLow);
-            Step.ChipData += 256 * ReadReg(RegDataLow);
+            Step.ChipData = ReadReg(FlashBus::kDataLow);
+            Step.ChipData += 256 * ReadReg(FlashBus::kDataLow);
         },
-        true, FlashCommand.Register2Extra);
-    StatusFlash16PowerDown();
-    return result;
+        true, StatusFlash16Register2());
 }
 
 // A half that times out fails the erase; the next half is still erased.
 int StatusFlash16Erase()
 {
-    StatusFlash16PowerUp(ModeProgram);
-    WriteReg(RegAddressLow, 0);
-    WriteReg(RegAddressMid, 0);
-    WriteReg(RegControlLines, kSf16LinesWrite);
-    WriteReg(RegMode, kSf16ModeWrite);
-    SwitchVppPin(FlashCommand.HighVoltagePin, kOn);
+    const auto power = StatusFlash16Power(ModeProgram);
+    WriteReg(FlashBus::kAddressLow, 0);
+    WriteReg(FlashBus::kAddressMid, 0);
+    WriteReg(FlashBus::kControlPattern, kSf16LinesWrite);
+    WriteReg(FlashBus::kEngineMode, kSf16ModeWrite);
+    SwitchVppPin(StatusFlash16Pin(), kOn);
     DelayUs(100);
-    WriteReg(RegSocketMask, kAllSockets);
+    WriteReg(FlashBus::kSocketMask, kAllSockets);
     const int halves = Device.Variant == 1 ? 2 : 1;
     int result = 1;
     for (int h = 0; h < halves; ++h) {
-        WriteReg(RegAddressHigh, (h * 0x10) | FlashCommand.Register2Extra);
-        WriteReg(RegDataLow, 0xA7);
-        WriteReg(RegDataLow, 0xD0);
-        const int half = PollEverySecondTenth(kSf16ErasePolls, [] {
-            WriteReg(RegDataLow, 0x70);
+        WriteReg(FlashBus::kAddressHigh, (h * 0x10) | StatusFlash16Register2());
+        WriteReg(FlashBus::kDataLow, 0xA7);
+        WriteReg(FlashBus::kDataLow, 0xD0);
+        const int half = PollEveryTenthSecond(kSf16ErasePolls, [] {
+            WriteReg(FlashBus::kDataLow, 0x70);
             return StatusFlash16ReadyWithin(1);
         });
         if (half != 1)
             result = -1;
     }
-    SwitchVppPin(FlashCommand.HighVoltagePin, kOff);
-    StatusFlash16PowerDown();
     return result;
 }
 
@@ -450,11 +476,13 @@ int StatusFlash16Erase()
 // BootBlockFlash16 (algorithm 26)
 
 constexpr int kBbVppPin = 13;
+// Control patterns of the bootflash16 image.
 constexpr int kBbLinesPowerUp = 0xA3;
 constexpr int kBbLinesCommand = 0xA1;
 constexpr int kBbLinesWrite = 0xF9;
 constexpr int kBbLinesRead = 0x7B;
 constexpr int kBbLinesClose = 0x83;
+constexpr int kBbModeIdle = 0x00;
 constexpr int kBbModeReadStep = 0x03;
 constexpr int kBbProgramReads = 100;
 constexpr int kBbErasePolls = 30;
@@ -500,126 +528,115 @@ static_assert(LayoutRowsConsistent());
 
 void BootBlockFlash16ReadWord()
 {
-    WriteReg(RegControlLines, kBbLinesRead);
-    Step.ChipData = ReadReg(RegDataLow);
-    Step.ChipData += 256 * ReadReg(RegDataHigh);
-    WriteReg(RegControlLines, kBbLinesWrite);
+    WriteReg(FlashBus::kControlPattern, kBbLinesRead);
+    Step.ChipData = ReadReg(FlashBus::kDataLow);
+    Step.ChipData += 256 * ReadReg(FlashBus::kDataHigh);
+    WriteReg(FlashBus::kControlPattern, kBbLinesWrite);
 }
 
-// The identifiers are read at every power-up and compared with nothing.
-void BootBlockFlash16PowerUp(int mode)
+bool BootBlockFlash16Ready()
 {
-    FlashCommand.Vcc = ModeVcc(mode);
-    PrepareSocket(0, FlashCommand.Vcc);
-    SetVoltages(VppLevel(), VppLevel(), 0, 0);
+    BootBlockFlash16ReadWord();
+    return (Step.ChipData & kReadyBit) != 0;
+}
+
+// Powers up for `mode` (reading the identifiers, which are compared with
+// nothing) and, for ModeProgram, switches socket pin 13 on; the scope switches
+// it off and closes, leaving Vcc and the ground to the driver's reset.
+auto BootBlockFlash16Power(int mode)
+{
+    const int vcc = ModeVcc(mode);
+    PrepareSocket(0, vcc);
+    SetVoltages(DeviceVpp(), DeviceVpp(), 0, 0);
     ConnectGround(kOn);
     DelayMs(100);
-    WriteReg(RegSocketMask, kNoSocket);
-    WriteReg(RegControlLines, kBbLinesPowerUp);
-    WriteReg(RegMode, 0x00);
-    SwitchVcc(kOn, FlashCommand.Vcc);
+    WriteReg(FlashBus::kSocketMask, kNoSocket);
+    WriteReg(FlashBus::kControlPattern, kBbLinesPowerUp);
+    WriteReg(FlashBus::kEngineMode, kBbModeIdle);
+    SwitchVcc(kOn, vcc);
     DelayMs(10);
-    WriteReg(RegSocketMask, kAllSockets);
-    WriteReg(RegControlLines, kBbLinesCommand);
-    WriteReg(RegDataLow, 0x90);
-    WriteReg(RegAddressLow, 0);
+    WriteReg(FlashBus::kSocketMask, kAllSockets);
+    WriteReg(FlashBus::kControlPattern, kBbLinesCommand);
+    WriteReg(FlashBus::kDataLow, 0x90);
+    WriteReg(FlashBus::kAddressLow, 0);
     BootBlockFlash16ReadWord();
-    WriteReg(RegAddressLow, 1);
+    WriteReg(FlashBus::kAddressLow, 1);
     BootBlockFlash16ReadWord();
-    WriteReg(RegControlLines, kBbLinesCommand);
-    WriteReg(RegDataLow, 0xFF);
-    WriteReg(RegSocketMask, kNoSocket);
-    WriteReg(RegControlLines, kBbLinesPowerUp);
+    WriteReg(FlashBus::kControlPattern, kBbLinesCommand);
+    WriteReg(FlashBus::kDataLow, 0xFF);
+    WriteReg(FlashBus::kSocketMask, kNoSocket);
+    WriteReg(FlashBus::kControlPattern, kBbLinesPowerUp);
     LoadAddress(Config.ChipStart);
+    const bool programming = mode == ModeProgram;
+    if (programming) {
+        SwitchVppPin(kBbVppPin, kOn);
+        DelayMs(1);
+    }
+    return PowerScope(
+        [programming](int switchedVcc) {
+            if (programming)
+                SwitchVppPin(kBbVppPin, kOff);
+            WriteReg(FlashBus::kSocketMask, kNoSocket);
+            WriteReg(FlashBus::kControlPattern, kBbLinesClose);
+            SwitchVcc(kOn, switchedVcc);
+        },
+        vcc);
 }
 
-// The end of every entry: Vcc and ground stay until the driver's reset.
-void BootBlockFlash16Close()
-{
-    WriteReg(RegSocketMask, kNoSocket);
-    WriteReg(RegControlLines, kBbLinesClose);
-    SwitchVcc(kOn, FlashCommand.Vcc);
-}
-
-// Writes the program command, the high byte, then the low byte (which strikes
-// the write), and reads until bit 7 is set. Shared by BootBlockFlash16's
-// program pass, whose blank word is FFFFh.
+// The program command, the high byte, then the low byte (which strikes the
+// write), and reads until bit 7 is set.
 int BootBlockFlash16ProgramWord(uint32_t a)
 {
     if (Step.BufferData == 0xFFFF)
         return 1;
-    WriteReg(RegAddressLow, Bits(a, 0));
-    WriteReg(RegDataLow, 0x40);
-    WriteReg(RegDataHigh, Bits(static_cast<uint32_t>(Step.BufferData), 8));
-    WriteReg(RegDataLow, Bits(static_cast<uint32_t>(Step.BufferData), 0));
-    for (int n = 0; n < kBbProgramReads; ++n) {
-        BootBlockFlash16ReadWord();
-        if (Step.ChipData & kReadyBit)
-            return 1;
-    }
-    return -1;
+    WriteReg(FlashBus::kAddressLow, Bits(a, 0));
+    WriteReg(FlashBus::kDataLow, 0x40);
+    WriteReg(FlashBus::kDataHigh, Bits(static_cast<uint32_t>(Step.BufferData), 8));
+    WriteReg(FlashBus::kDataLow, Bits(static_cast<uint32_t>(Step.BufferData), 0));
+    return RetryUntilRight(kBbProgramReads, BootBlockFlash16Ready) ? 1 : -1;
 }
 
 int BootBlockFlash16Program()
 {
-    BootBlockFlash16PowerUp(ModeProgram);
-    SwitchVppPin(kBbVppPin, kOn);
-    DelayMs(1);
-    WriteReg(RegControlLines, kBbLinesWrite);
-    WriteReg(RegSocketMask, kAllSockets);
-    const int result = AddressPass(FlashCommand.Address, [](uint32_t a, bool first) {
+    const auto power = BootBlockFlash16Power(ModeProgram);
+    WriteReg(FlashBus::kControlPattern, kBbLinesWrite);
+    WriteReg(FlashBus::kSocketMask, kAllSockets);
+    return ProgramPass<UnitWidth::Word>([](uint32_t a, bool first) {
         UpperAddress(a, first);
-        Step.BufferData = BufferWord();
-        if (BootBlockFlash16ProgramWord(a) != 1)
-            return -1;
-        return NextProgramUnit();
+        return BootBlockFlash16ProgramWord(a);
     });
-    SwitchVppPin(kBbVppPin, kOff);
-    BootBlockFlash16Close();
-    return result;
 }
 
 int BootBlockFlash16Run(int mode)
 {
-    BootBlockFlash16PowerUp(ModeRead);
-    WriteReg(RegSocketMask, SocketSelect(Step.SocketIndex));
-    WriteReg(RegMode, kBbModeReadStep);
-    const int result = ReadPass(FlashCommand.Address, mode, true, [] {
-        Step.ChipData = ReadReg(RegDataLow);
-        Step.ChipData += 256 * ReadReg(RegDataHigh);
+    const auto power = BootBlockFlash16Power(ModeRead);
+    SelectStepSocket();
+    WriteReg(FlashBus::kEngineMode, kBbModeReadStep);
+    return SteppingReadPass<UnitWidth::Word>(mode, [] {
+        Step.ChipData = ReadReg(FlashBus::kDataLow);
+        Step.ChipData += 256 * ReadReg(FlashBus::kDataHigh);
     });
-    BootBlockFlash16Close();
-    return result;
 }
 
 int BootBlockFlash16EraseBlocks(const BootBlockLayoutRow& row)
 {
-    BootBlockFlash16PowerUp(ModeProgram);
-    SwitchVppPin(kBbVppPin, kOn);
-    DelayMs(1);
-    WriteReg(RegControlLines, kBbLinesWrite);
-    WriteReg(RegSocketMask, kAllSockets);
+    const auto power = BootBlockFlash16Power(ModeProgram);
+    WriteReg(FlashBus::kControlPattern, kBbLinesWrite);
+    WriteReg(FlashBus::kSocketMask, kAllSockets);
     const uint32_t lastUnit = std::max<uint32_t>(Device.DeviceSize / 0x1000, 1) - 1;
-    int result = 1;
-    for (uint32_t i = 0; i < row.Blocks && result == 1; ++i) {
+    for (uint32_t i = 0; i < row.Blocks; ++i) {
         const uint32_t start = row.Starts[i];
-        WriteReg(RegAddressLow, 0);
-        WriteReg(RegAddressMid, Bits(start * 0x10, 0));
-        WriteReg(RegAddressHigh, Bits(start / 0x10, 0));
-        WriteReg(RegDataLow, 0x20);
-        WriteReg(RegDataLow, 0xD0);
-        result = PollEverySecondTenth(kBbErasePolls, [] {
-            BootBlockFlash16ReadWord();
-            return (Step.ChipData & kReadyBit) != 0;
-        });
-        if (result == 1) {
-            const uint32_t end = i + 1 < row.Blocks ? row.Starts[i + 1] - 1u : lastUnit;
-            LogMessage(" Block Address %02X000h - %02XFFFh Erase ok!  ", start, end);
-        }
+        WriteReg(FlashBus::kAddressLow, 0);
+        WriteReg(FlashBus::kAddressMid, Bits(start * 0x10, 0));
+        WriteReg(FlashBus::kAddressHigh, Bits(start / 0x10, 0));
+        WriteReg(FlashBus::kDataLow, 0x20);
+        WriteReg(FlashBus::kDataLow, 0xD0);
+        if (PollEveryTenthSecond(kBbErasePolls, BootBlockFlash16Ready) != 1)
+            return -1;
+        const uint32_t end = i + 1 < row.Blocks ? row.Starts[i + 1] - 1u : lastUnit;
+        LogMessage(" Block Address %02X000h - %02XFFFh Erase ok!  ", start, end);
     }
-    SwitchVppPin(kBbVppPin, kOff);
-    BootBlockFlash16Close();
-    return result;
+    return 1;
 }
 
 int BootBlockFlash16Erase()
@@ -633,6 +650,7 @@ int BootBlockFlash16Erase()
 // ---------------------------------------------------------------------------
 // BlockFlash16 (algorithm 28): 16 blocks of 8000h words.
 
+// Control patterns of the blockflash16 image.
 constexpr int kBfLinesIdle = 0x0A;
 constexpr int kBfLinesPowered = 0x0B;
 constexpr int kBfLinesRead = 0x03;
@@ -643,123 +661,125 @@ constexpr int kBfProgramReads = 100;
 constexpr int kBfBlocks = 16;
 constexpr int kBfErasePolls = 50;
 
-void BlockFlash16PowerUp(int mode)
+// Powers up for `mode`; the scope switches Vpp off (the entries that program
+// switch it on) before Vcc.
+auto BlockFlash16Power(int mode)
 {
-    FlashCommand.Vcc = ModeVcc(mode);
-    PrepareSocket(0, FlashCommand.Vcc);
+    const int vcc = ModeVcc(mode);
+    PrepareSocket(0, vcc);
     SetVoltages(0, 0, 0, 0);
     ConnectGround(kOn);
     DelayMs(100);
     LoadAddress(0);
-    WriteReg(RegSocketMask, kNoSocket);
-    WriteReg(RegControlLines, kBfLinesIdle);
-    WriteReg(RegMode, kBfModePowerUp);
-    SwitchVcc(kOn, FlashCommand.Vcc);
-    WriteReg(RegControlLines, kBfLinesPowered);
+    WriteReg(FlashBus::kSocketMask, kNoSocket);
+    WriteReg(FlashBus::kControlPattern, kBfLinesIdle);
+    WriteReg(FlashBus::kEngineMode, kBfModePowerUp);
+    SwitchVcc(kOn, vcc);
+    WriteReg(FlashBus::kControlPattern, kBfLinesPowered);
     DelayMs(100);
-}
-
-void BlockFlash16PowerDown()
-{
-    WriteReg(RegControlLines, kBfLinesIdle);
-    WriteReg(RegSocketMask, kNoSocket);
-    SwitchVcc(kOff, FlashCommand.Vcc);
-    ConnectGround(kOff);
-    ResetProgrammer();
+    return PowerScope(
+        [mode](int switchedVcc) {
+            if (mode == ModeProgram)
+                SwitchVpp(kOff, 0);
+            WriteReg(FlashBus::kControlPattern, kBfLinesIdle);
+            WriteReg(FlashBus::kSocketMask, kNoSocket);
+            SwitchVcc(kOff, switchedVcc);
+            ConnectGround(kOff);
+            ResetProgrammer();
+        },
+        vcc);
 }
 
 // The image's read cycle is the read of register 7: the high byte comes first.
 void BlockFlash16ReadData()
 {
-    Step.ChipData = 256 * ReadReg(RegDataHigh);
-    Step.ChipData += ReadReg(RegDataLow);
+    Step.ChipData = 256 * ReadReg(FlashBus::kDataHigh);
+    Step.ChipData += ReadReg(FlashBus::kDataLow);
 }
 
-void BlockFlash16ReadWord()
+bool BlockFlash16Ready()
 {
-    WriteReg(RegControlLines, kBfLinesRead);
+    WriteReg(FlashBus::kControlPattern, kBfLinesRead);
     BlockFlash16ReadData();
-    WriteReg(RegControlLines, kBfLinesWrite);
+    WriteReg(FlashBus::kControlPattern, kBfLinesWrite);
+    return (Step.ChipData & kReadyBit) != 0;
 }
 
 int BlockFlash16ProgramWord(uint32_t a)
 {
     if (Step.BufferData == Step.BlankWordValue)
         return 1;
-    WriteReg(RegAddressLow, Bits(a, 0));
-    WriteReg(RegDataLow, 0x40);
-    WriteReg(RegDataHigh, Bits(static_cast<uint32_t>(Step.BufferData), 8));
-    WriteReg(RegDataLow, Bits(static_cast<uint32_t>(Step.BufferData), 0));
-    for (int n = 0; n < kBfProgramReads; ++n) {
-        BlockFlash16ReadWord();
-        if (Step.ChipData & kReadyBit)
-            return 1;
-    }
-    return -1;
+    WriteReg(FlashBus::kAddressLow, Bits(a, 0));
+    WriteReg(FlashBus::kDataLow, 0x40);
+    WriteReg(FlashBus::kDataHigh, Bits(static_cast<uint32_t>(Step.BufferData), 8));
+    WriteReg(FlashBus::kDataLow, Bits(static_cast<uint32_t>(Step.BufferData), 0));
+    return RetryUntilRight(kBfProgramReads, BlockFlash16Ready) ? 1 : -1;
+}
+
+// Vpp on for programming and erasing, and the write set-up.
+void BlockFlash16VppOn()
+{
+    SwitchVpp(kOn, DeviceVpp());
+    DelayUs(100);
+    WriteReg(FlashBus::kControlPattern, kBfLinesWrite);
+    WriteReg(FlashBus::kSocketMask, kAllSockets);
 }
 
 int BlockFlash16Program()
 {
-    BlockFlash16PowerUp(ModeProgram);
-    SwitchVpp(kOn, VppLevel());
-    DelayUs(100);
-    WriteReg(RegControlLines, kBfLinesWrite);
-    WriteReg(RegSocketMask, kAllSockets);
-    const int result = AddressPass(FlashCommand.Address, [](uint32_t a, bool first) {
+    const auto power = BlockFlash16Power(ModeProgram);
+    BlockFlash16VppOn();
+    return ProgramPass<UnitWidth::Word>([](uint32_t a, bool first) {
         UpperAddress(a, first);
-        Step.BufferData = BufferWord();
-        if (BlockFlash16ProgramWord(a) != 1)
-            return -1;
-        return NextProgramUnit();
+        return BlockFlash16ProgramWord(a);
     });
-    SwitchVpp(kOff, 0);
-    BlockFlash16PowerDown();
-    return result;
 }
 
 int BlockFlash16Run(int mode)
 {
-    BlockFlash16PowerUp(ModeRead);
-    WriteReg(RegMode, kBfModeReadStep);
-    WriteReg(RegSocketMask, SocketSelect(Step.SocketIndex));
-    WriteReg(RegControlLines, kBfLinesRead);
+    const auto power = BlockFlash16Power(ModeRead);
+    WriteReg(FlashBus::kEngineMode, kBfModeReadStep);
+    SelectStepSocket();
+    WriteReg(FlashBus::kControlPattern, kBfLinesRead);
     LoadAddress(Config.ChipStart);
-    const int result = ReadPass(FlashCommand.Address, mode, true, BlockFlash16ReadData, true);
-    BlockFlash16PowerDown();
-    return result;
+    return SteppingReadPass<UnitWidth::Word>(mode, BlockFlash16ReadData, true);
 }
 
 int BlockFlash16Erase()
 {
-    BlockFlash16PowerUp(ModeProgram);
-    SwitchVpp(kOn, VppLevel());
-    DelayUs(100);
-    WriteReg(RegControlLines, kBfLinesWrite);
-    WriteReg(RegSocketMask, kAllSockets);
+    const auto power = BlockFlash16Power(ModeProgram);
+    BlockFlash16VppOn();
     int result = 1;
     for (int b = 0; b < kBfBlocks && result == 1; ++b) {
-        WriteReg(RegAddressMid, (b & 1) * 0x80);
-        WriteReg(RegAddressHigh, b / 2);
-        WriteReg(RegDataLow, 0x20);
-        WriteReg(RegDataLow, 0xD0);
-        result = PollEverySecondTenth(kBfErasePolls, [] {
-            BlockFlash16ReadWord();
-            return (Step.ChipData & kReadyBit) != 0;
-        });
-        WriteReg(RegDataLow, 0xFF);
+        WriteReg(FlashBus::kAddressMid, (b & 1) * 0x80);
+        WriteReg(FlashBus::kAddressHigh, b / 2);
+        WriteReg(FlashBus::kDataLow, 0x20);
+        WriteReg(FlashBus::kDataLow, 0xD0);
+        result = PollEveryTenthSecond(kBfErasePolls, BlockFlash16Ready);
+        WriteReg(FlashBus::kDataLow, 0xFF);
     }
-    SwitchVpp(kOff, 0);
-    BlockFlash16PowerDown();
     return result;
 }
 
 } // namespace
 
 // clang-format off
-const FamilyModule StatusFlash8Module     = {"StatusFlash8",     StatusFlash8Run,     StatusFlash8Program,     StatusFlash8Erase,     nullptr, nullptr, nullptr};
-const FamilyModule StatusFlash16Module    = {"StatusFlash16",    StatusFlash16Run,    StatusFlash16Program,    StatusFlash16Erase,    nullptr, nullptr, nullptr};
-const FamilyModule BootBlockFlash16Module = {"BootBlockFlash16", BootBlockFlash16Run, BootBlockFlash16Program, BootBlockFlash16Erase, nullptr, nullptr, nullptr};
-const FamilyModule BlockFlash16Module     = {"BlockFlash16",     BlockFlash16Run,     BlockFlash16Program,     BlockFlash16Erase,     nullptr, nullptr, nullptr};
+const FamilyModule StatusFlash8Module = {
+    .Tag = "StatusFlash8", .Run = StatusFlash8Run, .Program = StatusFlash8Program, .Erase = StatusFlash8Erase,
+    .Secure = nullptr, .OptionName = nullptr, .Option = nullptr,
+};
+const FamilyModule StatusFlash16Module = {
+    .Tag = "StatusFlash16", .Run = StatusFlash16Run, .Program = StatusFlash16Program, .Erase = StatusFlash16Erase,
+    .Secure = nullptr, .OptionName = nullptr, .Option = nullptr,
+};
+const FamilyModule BootBlockFlash16Module = {
+    .Tag = "BootBlockFlash16", .Run = BootBlockFlash16Run, .Program = BootBlockFlash16Program,
+    .Erase = BootBlockFlash16Erase, .Secure = nullptr, .OptionName = nullptr, .Option = nullptr,
+};
+const FamilyModule BlockFlash16Module = {
+    .Tag = "BlockFlash16", .Run = BlockFlash16Run, .Program = BlockFlash16Program, .Erase = BlockFlash16Erase,
+    .Secure = nullptr, .OptionName = nullptr, .Option = nullptr,
+};
 // clang-format on
 
 } // namespace velora

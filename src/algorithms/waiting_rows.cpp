@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// Rows still waiting for their family. The lower layers already treat these
+// algorithms apart (a checksum of their own, a JEDEC user field, fuses a check
+// skips, the PAL-type list of their option dialog), so their facts stand here,
+// by algorithm number, until the family arrives. A family that arrives takes its
+// rows' facts into its own descriptor (with its real routines in place of the
+// stand-ins) and deletes its lines here; a test fails while a registered family
+// still has a line.
+#include "algorithms/registry.h"
+#include "buffer/data_buffer.h"
+
+namespace velora {
+
+namespace {
+
+// Until their families bring their own checksums, the plain sum stands in; the
+// stand-in still marks the checksum as the family's, so an editor recomputes it
+// over the whole range rather than byte by byte.
+constexpr auto kChecksumStandIn = PlainBufferChecksum;
+
+// clang-format off
+constexpr WaitingRow kWaitingRows[] = {
+    // Pic12Parallel (110), Pic12KeepLast (114): ChecksumPic12; both also append
+    // the 12-bit ID and configuration records (AppendPic12HexRecords).
+    {110, {.Checksum = kChecksumStandIn}},
+    {114, {.Checksum = kChecksumStandIn}},
+    // Pic14Eprom (111), Pic14KeepLast (115): ChecksumPic14; Pic14Flash (112):
+    // ChecksumPic14Flash. 111 and 112 also append the 14-bit records
+    // (AppendPic14HexRecords).
+    {111, {.Checksum = kChecksumStandIn}},
+    {115, {.Checksum = kChecksumStandIn}},
+    {112, {.Checksum = kChecksumStandIn}},
+    // Pic16Core (113): ChecksumPic16 and the 16-bit records (AppendPic16HexRecords).
+    {113, {.Checksum = kChecksumStandIn}},
+    // OtpMcu32k (150), OtpMcu64k (151): ChecksumOtpMcu32k, ChecksumOtpMcu64k.
+    {150, {.Checksum = kChecksumStandIn}},
+    {151, {.Checksum = kChecksumStandIn}},
+    // EpldWide (250), EpldFiveId (251), EpldThreeId (252): ComputeEpldChecksum.
+    {250, {.Checksum = kChecksumStandIn}},
+    {251, {.Checksum = kChecksumStandIn}},
+    {252, {.Checksum = kChecksumStandIn}},
+    // Pld16V8StoredId (228), Pld20V8B (229): the PAL-type lists, and the erase
+    // check ends with the array (2048 and 2560 fuses).
+    {228, {.EraseCheckFuses = 2048, .PalTypeList = 0}},
+    {229, {.EraseCheckFuses = 2560, .PalTypeList = 1}},
+    // CounterPld16V8 (235), CounterPld20V8 (236), Pld16V8Z (243): the PAL-type lists.
+    {235, {.PalTypeList = 0}},
+    {236, {.PalTypeList = 1}},
+    {243, {.PalTypeList = 0}},
+    // PldSignatureFc (241): its fuses from 6400 on do not read as blank.
+    {241, {.BlankCheckFuses = 6400}},
+    // ParCpld260, JtagCpld264, ParCpld261, JtagCpld265: the JEDEC user field.
+    {260, {.JedecUserFieldStart = 7724}},
+    {264, {.JedecUserFieldStart = 7724}},
+    {261, {.JedecUserFieldStart = 15072}},
+    {265, {.JedecUserFieldStart = 15072}},
+    // Rows 262 and 263 are empty, but a device of theirs loads the user field.
+    {262, {.JedecUserFieldStart = 0}},
+    {263, {.JedecUserFieldStart = 36864}},
+};
+// clang-format on
+
+} // namespace
+
+std::span<const WaitingRow> WaitingRows()
+{
+    return kWaitingRows;
+}
+
+} // namespace velora
