@@ -1,11 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sim/package_pins.h"
 
+#include "device/device_record.h"
+#include "device/device_tables.h"
 #include "sim/socket.h"
 
 #include <algorithm>
 
 namespace velora::sim {
+
+const PackageEntry* SocketPackage(const DeviceRecord& device)
+{
+    if (device.PackageIndex >= PackageTableRows)
+        return nullptr;
+    const PackageEntry& package = PackageTable[device.PackageIndex];
+    if (package.PinCount < 1 || package.PinCount > SimSocket::kPins || device.DeviceSize == 0 ||
+        device.DeviceSize > kMaxBusUnits)
+        return nullptr;
+    return &package;
+}
 
 std::vector<int> PackagePinList(const char* list, int pinCount)
 {

@@ -7,9 +7,23 @@
 // program also reads.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
+namespace velora {
+struct DeviceRecord;
+struct PackageEntry;
+} // namespace velora
+
 namespace velora::sim {
+
+/// 24 address lines: the most a parallel-bus image addresses.
+inline constexpr uint32_t kMaxBusUnits = 1u << 24;
+
+/// The package row of a device whose part the socket can hold: a row of the
+/// package table with 1 to 48 pins, and a size of 1 to kMaxBusUnits units; null
+/// otherwise (the device entry comes from a file and may hold anything).
+const PackageEntry* SocketPackage(const DeviceRecord& device);
 
 /// The package pins of a pin list of a `pinCount`-pin package, in list order.
 /// Entries that are not numbers, or not pins of the package, are left out; a

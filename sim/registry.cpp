@@ -11,6 +11,7 @@
 #include "sim/mcu/mcu51_family.h"
 #include "sim/memory/eprom_family.h"
 #include "sim/memory/serial_eeprom_family.h"
+#include "sim/memory/flash_family.h"
 #include "sim/pin_image.h"
 #include "sim/sim_family.h"
 
@@ -22,6 +23,7 @@ const SimFamily* const kFamilies[] = {
     &PinImageFamily,     // the module's pin-level image (image 47)
     &EpromFamily,        // EPROM pulse programming
     &SerialEepromFamily, // two-wire and SPI serial EEPROMs, the configuration EEPROM
+    &FlashCommandFamily, // 12 V command-set, status-register, command-sequence and partition Flash
     &SerialRowPldFamily, // GAL-type, ID-byte and 20RA10-type PLDs
     &Mcu51Family,        // EPROM microcontrollers with encryption tables
     &RamTestFamily,      // the RAM test's static RAMs and DRAMs

@@ -21,7 +21,7 @@ constexpr int32_t kEraseLevelLimitMv = 14'600;
 } // namespace
 
 EpromChip::EpromChip(EpromChipTraits traits)
-    : SimChip(traits.pinCount, traits.vccPins, traits.gndPins), traits_(std::move(traits)),
+    : BusChip(traits.pinCount, traits.vccPins, traits.gndPins), traits_(std::move(traits)),
       units_(std::max<uint32_t>(traits_.units, 1)),
       cells_(units_, static_cast<uint16_t>(traits_.erased & Mask())), given_(units_, 0),
       extraWord_(static_cast<uint16_t>(traits_.erased & Mask())), dataBitOfPin_(static_cast<size_t>(traits_.pinCount) + 1, -1)
@@ -79,11 +79,11 @@ bool EpromChip::ProgramCondition() const
            !EraseCondition();
 }
 
-void EpromChip::Bus(uint64_t nowNs, uint32_t unit, uint16_t data, bool programStrobe)
+void EpromChip::HoldLines(uint64_t nowNs, const BusLines& lines)
 {
-    busUnit_ = Wrap(unit);
-    busData_ = data & Mask();
-    busProgram_ = programStrobe;
+    busUnit_ = Wrap(lines.address);
+    busData_ = lines.data & Mask();
+    busProgram_ = lines.strobe;
     Update(nowNs);
 }
 

@@ -15,16 +15,16 @@
 // program strobe with the erase level on the erase pin and on Vpp) lasts long
 // enough.
 //
-// The chip has two faces. Parallel-bus images (eprom_images.h) drive it
-// directly through Bus and BusRead: address, data and the program strobe as
-// logic values, since resolving every bus cycle pin by pin would only cost time;
-// its supplies still come through the socket (Sense), so wrong pins, wrong
-// levels and the hazards are all seen. A chip built with a pin wiring (the
-// pin-driven modules) instead takes its address, data and strobes from the
-// socket pins and drives its data pins when read.
+// The chip has two faces. Parallel-bus images (eprom_images.h) reach it as a
+// BusChip (bus_chip.h): the held lines carry the address, the data and the
+// program strobe, and a read cycle gives the addressed unit; its supplies still
+// come through the socket (Sense), so wrong pins, wrong levels and the hazards
+// are all seen. A chip built with a pin wiring (the pin-driven modules) instead
+// takes its address, data and strobes from the socket pins and drives its data
+// pins when read.
 #pragma once
 
-#include "sim/sim_chip.h"
+#include "sim/bus_chip.h"
 
 #include <cstdint>
 #include <optional>
@@ -75,7 +75,7 @@ struct EpromChipTraits {
     std::optional<EpromPinWiring> pins;
 };
 
-class EpromChip final : public SimChip {
+class EpromChip final : public BusChip {
 public:
     explicit EpromChip(EpromChipTraits traits);
 
@@ -131,13 +131,15 @@ public:
     uint64_t shortPulses = 0;
     int countedErasePulses = 0;
 
-    // The bus face, for parallel-bus images.
-    /// The bus lines now: the addressed unit, the data the programmer drives and
-    /// whether the program strobe is active.
-    void Bus(uint64_t nowNs, uint32_t unit, uint16_t data, bool programStrobe);
-    /// A read cycle at `unit`: false when the chip does not drive the bus (no
-    /// Vcc, or a programming or erase pulse running).
+    /// What a read cycle at `unit` gives: false when the chip does not drive the
+    /// bus (no Vcc, or a programming or erase pulse running).
     bool BusRead(uint32_t unit, uint16_t* value) const;
+
+    // BusChip: the held lines are the addressed unit, the data the programmer
+    // drives and the program strobe.
+    int BusWidth() const override { return traits_.width > 8 ? 16 : 8; }
+    void HoldLines(uint64_t nowNs, const BusLines& lines) override;
+    bool ReadCycle(uint64_t, uint32_t address, uint16_t* value) override { return BusRead(address, value); }
 
     // SimChip
     void Sense(const ChipView& view) override;

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sim/memory/eprom_images.h"
 
-#include "link/registers.h"
+#include "sim/bus_image.h"
 #include "sim/image_registry.h"
-#include "sim/memory/eprom_chip.h"
 #include "sim/memory/eprom_registers.h"
 #include "sim/sim_module.h"
 
@@ -11,78 +10,12 @@ namespace velora::sim {
 
 namespace {
 
-constexpr int kGangSockets = SimGangAdapter::kMaxSockets;
-
-// What the bus images share: the chips the bus reaches, and the level of data
-// lines that no chip drives (the socket bias, else the floating level).
-class EpromBusImage : public SimImage {
-public:
-    explicit EpromBusImage(int width) : mask_(width > 8 ? 0xFFFF : 0xFF) {}
-    void Attach(SimModule& module) override { module_ = &module; }
-
-protected:
-    uint64_t Now() const { return module_->Clock().NowNs(); }
-
-    EpromChip* SocketChip() const { return dynamic_cast<EpromChip*>(module_->Socket().Chip()); }
-    EpromChip* GangChip(int socket) const { return dynamic_cast<EpromChip*>(module_->Gang().Chip(socket)); }
-    bool Gang() const { return module_->Gang().fitted; }
-
-    void DriveBus(uint32_t unit, uint16_t data, bool programStrobe) const
-    {
-        if (!module_)
-            return;
-        const uint64_t now = Now();
-        if (!Gang()) {
-            if (EpromChip* chip = SocketChip())
-                chip->Bus(now, unit, data, programStrobe);
-            return;
-        }
-        for (int s = 0; s < kGangSockets; ++s)
-            if (EpromChip* chip = GangChip(s))
-                chip->Bus(now, unit, data, programStrobe);
-    }
-
-    /// A read cycle. `socketMask` (active low) picks the gang sockets that answer.
-    uint16_t ReadBus(uint32_t unit, uint8_t socketMask) const
-    {
-        if (!module_)
-            return mask_;
-        uint16_t value = mask_;
-        bool driven = false;
-        auto read = [&](const EpromChip* chip) {
-            uint16_t v = 0;
-            if (chip && chip->BusRead(unit, &v)) {
-                value &= v;
-                driven = true;
-            }
-        };
-        if (!Gang()) {
-            read(SocketChip());
-        } else {
-            for (int s = 0; s < kGangSockets; ++s)
-                if (!((socketMask >> s) & 1))
-                    read(GangChip(s));
-        }
-        return driven ? static_cast<uint16_t>(value & mask_) : PullLevel();
-    }
-
-    uint16_t PullLevel() const
-    {
-        const uint8_t control = module_->NormalRegister(RegControl);
-        const bool high = (control & CtlBiasOn) ? !(control & CtlBiasPullDown) : module_->Socket().floatingHigh;
-        return high ? mask_ : 0;
-    }
-
-    uint16_t mask_;
-    SimModule* module_ = nullptr;
-};
-
 // eprom8 and eprom16.
-class ByteWordEpromImage final : public EpromBusImage {
+class ByteWordEpromImage final : public BusImage {
     using R = ByteWordEpromRegisters;
 
 public:
-    ByteWordEpromImage(const char* name, int width) : EpromBusImage(width), name_(name), width_(width) {}
+    ByteWordEpromImage(const char* name, int width) : BusImage(width), name_(name), width_(width) {}
     const char* ClassName() const override { return name_; }
 
     void Write(int reg, uint8_t value) override
@@ -108,9 +41,9 @@ public:
     uint8_t Read(int reg) override
     {
         switch (reg) {
-        case R::kGangSense: return module_ ? module_->Gang().SenseCode() : 0;
+        case R::kGangSense: return GangSenseCode();
         case R::kDataLow: {
-            const uint16_t value = ReadBus(Address(), sockets_);
+            const uint16_t value = ReadCycle(Address(), sockets_);
             high_ = static_cast<uint8_t>(value >> 8);
             if (mode_ & R::kModeStepAfterRead) {
                 const uint32_t next = (Address() + 1) & 0xFFFFFF;
@@ -132,7 +65,7 @@ private:
     {
         return (lines_ & (R::kLineChipEnable | R::kLineProgram)) == 0 && (lines_ & R::kLineOutputEnable);
     }
-    void Drive() const { DriveBus(Address(), data_, ProgramStrobe()); }
+    void Drive() const { HoldLines({Address(), data_, ProgramStrobe()}); }
 
     const char* name_;
     int width_;
@@ -145,11 +78,11 @@ private:
 };
 
 // eprom8v.
-class Eprom8VariantImage final : public EpromBusImage {
+class Eprom8VariantImage final : public BusImage {
     using R = Eprom8VRegisters;
 
 public:
-    explicit Eprom8VariantImage(int latchMode) : EpromBusImage(8), latchMode_(latchMode) {}
+    explicit Eprom8VariantImage(int latchMode) : BusImage(8), latchMode_(latchMode) {}
     const char* ClassName() const override { return kEprom8VClass; }
 
     void Write(int reg, uint8_t value) override
@@ -170,14 +103,14 @@ public:
             break;
         default: return;
         }
-        DriveBus(Address(), data_, (strobe_ & R::kStrobeMask) == R::kStrobeProgram);
+        HoldLines({Address(), data_, (strobe_ & R::kStrobeMask) == R::kStrobeProgram});
     }
 
     uint8_t Read(int reg) override
     {
         if (reg != R::kData)
             return 0;
-        return static_cast<uint8_t>((outputs_ & R::kLineOutputEnable) ? PullLevel() : ReadBus(Address(), 0x00));
+        return static_cast<uint8_t>((outputs_ & R::kLineOutputEnable) ? PullLevel() : ReadCycle(Address(), 0x00));
     }
 
 private:
@@ -199,11 +132,11 @@ private:
 };
 
 // eprom16p.
-class Eprom16PulseImage final : public EpromBusImage {
+class Eprom16PulseImage final : public BusImage {
     using R = Eprom16PRegisters;
 
 public:
-    Eprom16PulseImage() : EpromBusImage(16) {}
+    Eprom16PulseImage() : BusImage(16) {}
     const char* ClassName() const override { return kEprom16PClass; }
 
     void Write(int reg, uint8_t value) override
@@ -217,7 +150,7 @@ public:
         case R::kDataHigh: data_ = static_cast<uint16_t>((data_ & 0x00FF) | (value << 8)); break;
         default: return;
         }
-        DriveBus(static_cast<uint32_t>(mid_ << 8 | low_), data_, (strobe_ & R::kStrobeMask) == R::kStrobeProgram);
+        HoldLines({static_cast<uint32_t>(mid_ << 8 | low_), data_, (strobe_ & R::kStrobeMask) == R::kStrobeProgram});
     }
 
     uint8_t Read(int reg) override
@@ -228,7 +161,7 @@ public:
             return 0;
         const uint16_t value = (outputs_ & R::kLineOutputEnable)
                                    ? PullLevel()
-                                   : ReadBus(static_cast<uint32_t>(mid_ << 8 | low_), 0x00);
+                                   : ReadCycle(static_cast<uint32_t>(mid_ << 8 | low_), 0x00);
         high_ = static_cast<uint8_t>(value >> 8);
         return static_cast<uint8_t>(value);
     }

@@ -17,7 +17,8 @@
 // With the gang adapter fitted the bus reaches every gang socket; register 3
 // of eprom8 and eprom16 (active low, bit i = socket i) picks which sockets drive
 // the data lines back, and a read with several picked gives the AND of their
-// outputs. Without the adapter the socket's chip is always reached.
+// outputs. Without the adapter the socket's chip is always reached. The chips
+// and their outputs are reached through the shared bus base (bus_image.h).
 #pragma once
 
 #include "sim/sim_image.h"

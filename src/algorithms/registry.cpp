@@ -12,6 +12,9 @@
 #include "algorithms/mcu/mcu51_families.h"
 #include "algorithms/memory/eprom_pulse.h"
 #include "algorithms/memory/serial_eeprom.h"
+#include "algorithms/memory/command_sequence_flash.h"
+#include "algorithms/memory/flash12v.h"
+#include "algorithms/memory/status_flash.h"
 
 namespace velora {
 
@@ -32,6 +35,17 @@ const FamilyModule* const kFamilies[] = {
     &Eeprom24FxxxModule,
     &At17CxxxModule,
     &Eeprom25xxxModule,
+    // Command-set Flash
+    &Flash12v8Module,
+    &Flash12v16Module,
+    &StatusFlash8Module,
+    &StatusFlash16Module,
+    &BootBlockFlash16Module,
+    &BlockFlash16Module,
+    &SectorFlashModule,
+    &JedecFlash8Module,
+    &PartitionFlash8Module,
+    &PartitionFlash16Module,
     // GAL-type and ID-byte PLDs
     &Pld16V8IdByteFamily,
     &Pld20V8IdByteFamily,

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// Fixture of the EPROM family's end-to-end tests: the demo library, buffers of
-// their own, and a device chosen from the library by name with blank chips of
-// its kind in the simulated socket (or in the gang adapter). Operations run
-// through the operation driver as the main window runs them.
+// Fixture of the memory families' end-to-end tests (EPROM, command-set Flash):
+// the demo library, buffers of their own, and a device chosen from the library
+// by name with blank chips of its kind in the simulated socket (or in the gang
+// adapter). Operations run through the operation driver as the main window runs
+// them.
 #pragma once
 
 #include "buffer/buffer_state.h"
@@ -15,6 +16,7 @@
 #include "shell/operation_driver.h"
 #include "sim/device_chips.h"
 #include "sim/memory/eprom_chip.h"
+#include "sim/sim_module.h"
 #include "support/program_fixture.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +28,28 @@
 #include <vector>
 
 namespace velora::test {
+
+/// Whether any supply switch (Vpp, Vcc, dedicated Vcc, routed Vpp) is closed.
+inline bool AnySupplyOnTheSocket(sim::SimModule& module)
+{
+    for (int pin = 1; pin <= 48; ++pin) {
+        const sim::PinSwitches s = module.Switches(pin);
+        if (s.vpp || s.vcc || s.dedicatedVcc || s.routedVpp)
+            return true;
+    }
+    return false;
+}
+
+/// Whether a programming voltage is switched onto any socket pin.
+inline bool AnyProgrammingVoltageOnTheSocket(sim::SimModule& module)
+{
+    for (int pin = 1; pin <= 48; ++pin) {
+        const sim::PinSwitches s = module.Switches(pin);
+        if (s.vpp || s.routedVpp)
+            return true;
+    }
+    return false;
+}
 
 class EpromTest : public ProgramTest {
 protected:
@@ -54,13 +78,26 @@ protected:
         ASSERT_EQ(sim::InsertChipsForDevice(module, Device, gangSize), gangSize + 1);
     }
 
-    /// The chip in the socket, or in gang socket `socket`.
-    sim::EpromChip& Chip(int socket = -1)
+    /// The chip in the socket, or in gang socket `socket`, as the model `Model`.
+    template <typename Model>
+    Model& ChipAs(int socket = -1)
     {
         sim::SimChip* chip = socket < 0 ? module.Socket().Chip() : module.Gang().Chip(socket);
-        auto* eprom = dynamic_cast<sim::EpromChip*>(chip);
-        EXPECT_NE(eprom, nullptr);
-        return *eprom;
+        auto* model = dynamic_cast<Model*>(chip);
+        EXPECT_NE(model, nullptr);
+        return *model;
+    }
+    sim::EpromChip& Chip(int socket = -1) { return ChipAs<sim::EpromChip>(socket); }
+
+    /// The chip range `start` .. `end` (device units) and the buffer range that
+    /// holds it, for a device of `Device.WordWidth`.
+    void SetRange(uint32_t start, uint32_t end)
+    {
+        const uint32_t bytes = Device.WordWidth > 8 ? 2 : 1;
+        Config.ChipStart = start;
+        Config.ChipEnd = end;
+        Config.BufferStart = start * bytes;
+        Config.BufferEnd = end * bytes + bytes - 1;
     }
 
     /// The chip in the socket as a model of its own kind; null for another kind.

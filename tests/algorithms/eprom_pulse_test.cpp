@@ -20,6 +20,7 @@
 namespace velora {
 namespace {
 
+using test::AnySupplyOnTheSocket;
 using test::EpromTest;
 
 uint16_t Pattern(uint32_t unit, bool words)
@@ -42,16 +43,6 @@ template <typename Case>
 std::string CaseName(const ::testing::TestParamInfo<Case>& info)
 {
     return info.param.name;
-}
-
-bool AnySupplyOnTheSocket(sim::SimModule& module)
-{
-    for (int pin = 1; pin <= 48; ++pin) {
-        const sim::PinSwitches s = module.Switches(pin);
-        if (s.vpp || s.vcc || s.dedicatedVcc || s.routedVpp)
-            return true;
-    }
-    return false;
 }
 
 // ---------------------------------------------------------------------------

@@ -175,6 +175,7 @@ constexpr DeviceCase kDeviceCases[] = {
     {"PldSignature16V8", "LATTICE", "GAL16V8",   "GAL16V8_complex_feedback.jed"},
     {"Mcu",              "INTEL",   "8751BH",    ""},
     {"SerialEeprom",     "MICROCHIP", "24C16",   ""},
+    {"Flash",            "INTEL",   "28F010",    ""},
 };
 // clang-format on
 

@@ -1,0 +1,240 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sim/bus_image.h"
+
+#include "link/registers.h"
+#include "sim/gang_adapter.h"
+#include "sim/sim_module.h"
+
+namespace velora::sim {
+
+namespace {
+
+using R = PatternBusRegisters;
+constexpr int kGangSockets = SimGangAdapter::kMaxSockets;
+constexpr uint32_t kUnlockFirst = 0x5555;
+constexpr uint32_t kUnlockSecond = 0x2AAA;
+constexpr uint8_t kProgramCommand = 0xA0;
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// BusImage
+
+uint64_t BusImage::Now() const
+{
+    return module_ ? module_->Clock().NowNs() : 0;
+}
+
+bool BusImage::GangFitted() const
+{
+    return module_ && module_->Gang().fitted;
+}
+
+BusChip* BusImage::SocketChip() const
+{
+    return module_ ? dynamic_cast<BusChip*>(module_->Socket().Chip()) : nullptr;
+}
+
+BusChip* BusImage::GangChip(int socket) const
+{
+    return module_ ? dynamic_cast<BusChip*>(module_->Gang().Chip(socket)) : nullptr;
+}
+
+void BusImage::HoldLines(const BusLines& lines) const
+{
+    if (!module_)
+        return;
+    const uint64_t now = Now();
+    if (!GangFitted()) {
+        if (BusChip* chip = SocketChip())
+            chip->HoldLines(now, lines);
+        return;
+    }
+    for (int s = 0; s < kGangSockets; ++s)
+        if (BusChip* chip = GangChip(s))
+            chip->HoldLines(now, lines);
+}
+
+void BusImage::WriteCycle(uint32_t address, uint16_t data) const
+{
+    if (!module_)
+        return;
+    const uint64_t now = Now();
+    data &= mask_;
+    if (!GangFitted()) {
+        if (BusChip* chip = SocketChip())
+            chip->WriteCycle(now, address, data);
+        return;
+    }
+    for (int s = 0; s < kGangSockets; ++s)
+        if (BusChip* chip = GangChip(s))
+            chip->WriteCycle(now, address, data);
+}
+
+uint16_t BusImage::ReadCycle(uint32_t address, uint8_t socketMask) const
+{
+    if (!module_)
+        return mask_;
+    const uint64_t now = Now();
+    uint16_t value = mask_;
+    bool driven = false;
+    auto read = [&](BusChip* chip) {
+        uint16_t v = 0;
+        if (chip && chip->ReadCycle(now, address, &v)) {
+            value &= v;
+            driven = true;
+        }
+    };
+    if (!GangFitted()) {
+        read(SocketChip());
+    } else {
+        for (int s = 0; s < kGangSockets; ++s)
+            if (!((socketMask >> s) & 1))
+                read(GangChip(s));
+    }
+    return driven ? static_cast<uint16_t>(value & mask_) : PullLevel();
+}
+
+uint16_t BusImage::PullLevel() const
+{
+    if (!module_)
+        return mask_;
+    const uint8_t control = module_->NormalRegister(RegControl);
+    const bool high = (control & CtlBiasOn) ? !(control & CtlBiasPullDown) : module_->Socket().floatingHigh;
+    return high ? mask_ : 0;
+}
+
+uint8_t BusImage::GangSenseCode() const
+{
+    return module_ ? module_->Gang().SenseCode() : 0;
+}
+
+// ---------------------------------------------------------------------------
+// PatternBusImage
+
+PatternBusImage::PatternBusImage(const PatternImageSpec& spec) : BusImage(spec.busWidth), spec_(spec)
+{
+    registers_[R::kSocketMask] = 0xFF;
+}
+
+uint32_t PatternBusImage::Counter() const
+{
+    return static_cast<uint32_t>(registers_[R::kAddressLow] | registers_[R::kAddressMid] << 8 |
+                                 registers_[R::kAddressHigh] << 16);
+}
+
+void PatternBusImage::SetCounter(uint32_t value)
+{
+    for (int i = 0; i < 3; ++i)
+        registers_[R::kAddressLow + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+uint8_t PatternBusImage::Effects() const
+{
+    for (const ControlPattern& p : spec_.patterns)
+        if (p.value == registers_[R::kControlPattern])
+            return p.effects;
+    return 0;
+}
+
+bool PatternBusImage::UnlockOn() const
+{
+    switch (spec_.unlock) {
+    case UnlockCycles::Always: return true;
+    case UnlockCycles::WhenRegister8Is8: return registers_[R::kUnlockMode] == R::kUnlockExpand;
+    case UnlockCycles::Never: break;
+    }
+    return false;
+}
+
+void PatternBusImage::Write(int reg, uint8_t value)
+{
+    if (reg < 0 || reg > R::kLastRegister)
+        return;
+    registers_[reg] = value;
+    switch (reg) {
+    case R::kAddressLow:
+    case R::kAddressMid:
+    case R::kAddressHigh: lane_ = 0; break;
+    case R::kDataLow:
+    case R::kDataHigh:
+        if (reg == R::kDataLow)
+            data_ = static_cast<uint16_t>((data_ & 0xFF00) | value);
+        else if (spec_.busWidth > 8)
+            data_ = static_cast<uint16_t>((data_ & 0x00FF) | value << 8);
+        if (reg == spec_.writeRegister && (Effects() & PatternWrite))
+            WriteData();
+        break;
+    case R::kUnlockMode: unlockPosition_ = 0; break;
+    default: break;
+    }
+}
+
+void PatternBusImage::WriteData()
+{
+    const uint32_t counter = Counter();
+    if (!UnlockOn()) {
+        WriteCycle(spec_.bytePairs ? counter * 2 : counter, data_);
+        return;
+    }
+    const uint32_t upper = counter & 0xFF0000;
+    switch (unlockPosition_) {
+    case 0:
+        WriteCycle(upper | kUnlockFirst, data_);
+        unlockPosition_ = 1;
+        break;
+    case 1:
+        WriteCycle(upper | kUnlockSecond, data_);
+        unlockPosition_ = 2;
+        break;
+    case 2:
+        WriteCycle(upper | kUnlockFirst, data_);
+        unlockPosition_ = (data_ & 0xFF) == kProgramCommand ? 3 : 0;
+        break;
+    default:
+        WriteCycle(counter, data_);
+        unlockPosition_ = 0;
+        break;
+    }
+}
+
+uint16_t PatternBusImage::ReadData()
+{
+    const uint8_t effects = Effects();
+    if (!(effects & PatternRead))
+        return PullLevel();
+    if (!spec_.bytePairs)
+        return ReadCycle(Counter(), registers_[R::kSocketMask]);
+    const bool stepping = effects & PatternStep;
+    const uint16_t value =
+        ReadCycle(Counter() * 2 + static_cast<uint32_t>(stepping ? lane_ : 0), registers_[R::kSocketMask]);
+    if (stepping) {
+        lane_ ^= 1;
+        if (lane_ == 0 && (registers_[R::kEngineMode] & R::kModeStep))
+            SetCounter((Counter() + 1) & 0xFFFFFF);
+    }
+    return value;
+}
+
+uint8_t PatternBusImage::Read(int reg)
+{
+    switch (reg) {
+    case R::kGangSense: return GangSenseCode();
+    case R::kDataLow:
+    case R::kDataHigh: {
+        if (reg == spec_.readRegister)
+            lastRead_ = ReadData();
+        const auto byte = static_cast<uint8_t>(reg == R::kDataLow ? lastRead_ : lastRead_ >> 8);
+        if (reg == spec_.stepRegister && !spec_.bytePairs &&
+            (Effects() & (PatternRead | PatternStep)) == (PatternRead | PatternStep) &&
+            (registers_[R::kEngineMode] & R::kModeStep)) {
+            SetCounter((Counter() + 1) & 0xFFFFFF);
+            lane_ = 0;
+        }
+        return reg == R::kDataHigh && spec_.busWidth <= 8 ? 0 : byte;
+    }
+    default: return 0;
+    }
+}
+
+} // namespace velora::sim
