@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// Pic14KeepLast (algorithm 115): the 14-bit core whose last program word holds a
+// value of its own (the oscillator calibration the part was made with), which a
+// programmer must keep. Program stops before ChipEnd; a read reads the word, but
+// blank check, verify and compare leave it out. The configuration word repeats
+// its two code-protect bits in bits 8-13.
+#include "algorithms/mcu/pic_serial.h"
+
+#include "algorithms/mcu/pic_common.h"
+#include "algorithms/mcu/pic_serial_engine.h"
+
+namespace velora {
+
+int Pic14KeepLastRun(int mode)
+{
+    return PicRunEntry(Pic14KeepLastMember, mode, Pic14KeepLastReadConfig);
+}
+
+int Pic14KeepLastProgram()
+{
+    return PicProgramEntry(Pic14KeepLastMember);
+}
+
+void Pic14KeepLastReadConfig()
+{
+    PicSerialBegin(Pic14KeepLastMember, false);
+    PicReadConfig14(0xFFFF, 0xFFFF);
+}
+
+int Pic14KeepLastProgramConfig()
+{
+    PicSerialBegin(Pic14KeepLastMember, false);
+    const int32_t config = Pic.PicConfigWord;
+    const int32_t t = config & 0x60;
+    return PicProgramConfig14(config | (t << 3) | (t << 5) | (t << 7), 0x3FFF);
+}
+
+const FamilyModule Pic14KeepLastModule = {
+    "Pic14KeepLast", Pic14KeepLastRun, Pic14KeepLastProgram, nullptr, nullptr, nullptr, nullptr,
+};
+
+} // namespace velora
