@@ -8,20 +8,19 @@
 #include "algorithms/mcu/pic_config_table.h"
 #include "buffer/buffer_state.h"
 #include "buffer/data_buffer.h"
-#include "buffer/data_file_support.h"
 #include "buffer/data_file_io.h"
+#include "buffer/data_file_support.h"
 #include "buffer/hex_files.h"
 #include "buffer/step_state.h"
+#include "core/config_options.h"
+#include "core/entry_types.h"
+#include "core/log.h"
 #include "device/device_record.h"
-#include "shell/algorithm_table.h"
-#include "shell/config_options.h"
-#include "shell/log.h"
 #include "support/program_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 namespace velora::test {
@@ -129,24 +128,23 @@ TEST_F(PicCommonTest, StepPicWordStopsAtTheEndOfTheWindow)
 
 TEST_F(PicCommonTest, CompareLinesAgreeWithVerifyOnTheCoreWidth)
 {
-    std::FILE* report = std::tmpfile();
-    ASSERT_NE(report, nullptr);
-    Step.CompareFile = report;
-    Step.BlankWordValue = 0x3FFF;
-    Step.AddressStep = 1;
-    Word(0) = 0xFFFF; // a blank buffer word as a file of FFh bytes leaves it
-    Word(1) = 0x1234;
-    Step.BufferIndex = 0;
-    for (int32_t chip : {0x3FFF, 0x1235}) {
-        Step.ChipData = chip;
-        EXPECT_EQ(StepPicWord(ModeCompare), 1);
+    StringSink sink;
+    {
+        TextSink report(sink);
+        Step.CompareFile = &report;
+        Step.BlankWordValue = 0x3FFF;
+        Step.AddressStep = 1;
+        Word(0) = 0xFFFF; // a blank buffer word as a file of FFh bytes leaves it
+        Word(1) = 0x1234;
+        Step.BufferIndex = 0;
+        for (int32_t chip : {0x3FFF, 0x1235}) {
+            Step.ChipData = chip;
+            EXPECT_EQ(StepPicWord(ModeCompare), 1);
+        }
+        Step.CompareFile = nullptr;
+        report.Flush();
     }
-    Step.CompareFile = nullptr;
-    std::rewind(report);
-    char text[128] = {};
-    const size_t n = std::fread(text, 1, sizeof text - 1, report);
-    std::fclose(report);
-    EXPECT_EQ(std::string(text, n), "00000001h:(1234)-(1235)\r\n");
+    EXPECT_EQ(sink.text, "00000001h:(1234)-(1235)\r\n");
 }
 
 // ---------------------------------------------------------------------------

@@ -13,10 +13,10 @@
 #include "algorithms/mcu/pic_serial_engine.h"
 #include "buffer/buffer_state.h"
 #include "buffer/step_handlers.h"
+#include "core/config_options.h"
 #include "device/device_record.h"
 #include "link/link_state.h"
 #include "link/supply.h"
-#include "shell/config_options.h"
 
 namespace velora {
 

@@ -4,10 +4,10 @@
 #include "algorithms/mcu/pic_config_table.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
+#include "core/config_options.h"
+#include "core/entry_types.h"
+#include "core/log.h"
 #include "device/device_record.h"
-#include "shell/algorithm_table.h"
-#include "shell/config_options.h"
-#include "shell/log.h"
 
 #include <bit>
 

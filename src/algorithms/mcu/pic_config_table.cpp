@@ -2,7 +2,7 @@
 #include "algorithms/mcu/pic_config_table.h"
 
 #include "algorithms/mcu/pic_serial.h"
-#include "shell/log.h"
+#include "core/log.h"
 
 namespace velora {
 

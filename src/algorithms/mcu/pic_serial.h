@@ -17,7 +17,7 @@
 // returns 1 or -1. A shift engine that stays busy ends the entry with -1.
 #pragma once
 
-#include "shell/algorithm_table.h"
+#include "algorithms/registry.h"
 
 namespace velora {
 

@@ -8,13 +8,13 @@
 #include "algorithms/mcu/pic_common.h"
 #include "buffer/buffer_state.h"
 #include "buffer/step_handlers.h"
+#include "core/config_options.h"
+#include "core/entry_types.h"
+#include "core/log.h"
 #include "device/device_record.h"
 #include "link/link_state.h"
 #include "link/registers.h"
 #include "link/supply.h"
-#include "shell/algorithm_table.h"
-#include "shell/config_options.h"
-#include "shell/log.h"
 
 namespace velora {
 
