@@ -68,12 +68,12 @@ struct PicPersonality {
     PicCore core;
     PicCells cells;
     uint32_t programWords;
-    uint16_t dataBytes;        // data EEPROM, a power of two; 0 none
-    bool parityFrames;         // 18-bit data frames with two parity bits
-    bool calibratedLastWord;   // the last program word holds the oscillator calibration
-    uint64_t minCycleNs;       // EPROM: shortest program cycle that counts
-    uint64_t writeNs;          // flash: self-timed write of a word or byte
-    uint64_t eraseNs;          // flash: bulk erase
+    uint16_t dataBytes;      // data EEPROM, a power of two; 0 none
+    bool parityFrames;       // 18-bit data frames with two parity bits
+    bool calibratedLastWord; // the last program word holds the oscillator calibration
+    uint64_t minCycleNs;     // EPROM: shortest program cycle that counts
+    uint64_t writeNs;        // flash: self-timed write of a word or byte
+    uint64_t eraseNs;        // flash: bulk erase
 };
 
 /// The personality of the parts algorithm `algorithm` programs (111, 112, 114,
@@ -196,7 +196,7 @@ private:
     // Program cycle (EPROM) and self-timed operations (flash).
     bool cycleOpen_ = false;
     uint64_t cycleStartNs_ = 0;
-    int eraseSetup_ = 0;       // 1 after command 1, 2 armed after command 7
+    int eraseSetup_ = 0; // 1 after command 1, 2 armed after command 7
     bool writePending_ = false;
     bool erasePending_ = false;
     uint64_t pendingDoneNs_ = 0;

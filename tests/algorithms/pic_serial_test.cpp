@@ -2,11 +2,10 @@
 //
 // The serially programmed PIC modules end to end: the demo library's devices on
 // the simulated programmer, every operation through the operation driver.
-#include "mcu_fixture.h"
-
 #include "algorithms/mcu/pic_common.h"
 #include "algorithms/mcu/pic_config_table.h"
 #include "buffer/step_state.h"
+#include "mcu_fixture.h"
 #include "shell/algorithm_table.h"
 
 #include <ostream>
@@ -186,8 +185,8 @@ TEST_P(PicModuleTest, StuckEngineEndsTheEntryInBoundedTime)
     const uint64_t start = module.Clock().NowNs();
     EXPECT_EQ(Run(OpRead), -1);
     EXPECT_TRUE(LogHas("Read error!"));
-    EXPECT_EQ(std::count(Log.Lines.begin(), Log.Lines.end(), " The serial programming engine does not finish its shift."),
-              1);
+    EXPECT_EQ(
+        std::count(Log.Lines.begin(), Log.Lines.end(), " The serial programming engine does not finish its shift."), 1);
     EXPECT_LT(module.Clock().NowNs() - start, 1'000'000'000u) << "well within a second of the module's time";
     EXPECT_TRUE(SocketIdle());
 
@@ -282,8 +281,8 @@ TEST_P(PicEpromTest, WordGetsItsTriesAndThreeTimesAsManyCyclesAgain)
     EXPECT_EQ(pic->CyclesAt(first + 1), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(EpromCores, PicEpromTest,
-                         ::testing::Values(kPicDevices[0], kPicDevices[2], kPicDevices[3]), DeviceLabel);
+INSTANTIATE_TEST_SUITE_P(EpromCores, PicEpromTest, ::testing::Values(kPicDevices[0], kPicDevices[2], kPicDevices[3]),
+                         DeviceLabel);
 
 // ---------------------------------------------------------------------------
 // The configuration word each ProgramConfig writes

@@ -5,9 +5,8 @@
 // at the configuration word, so every pass first steps it to word 0; the ID
 // words follow the last program word, at device word DeviceSize. Program stops
 // before ChipEnd; a read reads the last word, the other passes leave it out.
-#include "algorithms/mcu/pic_serial.h"
-
 #include "algorithms/mcu/pic_common.h"
+#include "algorithms/mcu/pic_serial.h"
 #include "algorithms/mcu/pic_serial_engine.h"
 #include "buffer/buffer_state.h"
 #include "device/device_record.h"

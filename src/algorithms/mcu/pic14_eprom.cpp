@@ -5,9 +5,8 @@
 // with Variant 5 the data frames carry two parity bits. The configuration word
 // is composed by Variant from the dialog's word: the code-protect bits repeated
 // where the part keeps copies of them, the bits it does not have set to 1.
-#include "algorithms/mcu/pic_serial.h"
-
 #include "algorithms/mcu/pic_common.h"
+#include "algorithms/mcu/pic_serial.h"
 #include "algorithms/mcu/pic_serial_engine.h"
 #include "device/device_record.h"
 

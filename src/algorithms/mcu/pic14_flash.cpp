@@ -6,10 +6,9 @@
 // in the same power-up, addressed by the device's counter where the program pass
 // left it. Erase is the bulk erase of the code-protected part: it clears the
 // protection with the configuration word and then erases everything.
-#include "algorithms/mcu/pic_serial.h"
-
 #include "algorithms/mcu/pic_common.h"
 #include "algorithms/mcu/pic_config_table.h"
+#include "algorithms/mcu/pic_serial.h"
 #include "algorithms/mcu/pic_serial_engine.h"
 #include "buffer/buffer_state.h"
 #include "buffer/step_handlers.h"
@@ -25,7 +24,7 @@ namespace {
 enum class Memory { Program, Data };
 
 constexpr int32_t kDataBlank = 0xFF;
-constexpr int kEraseVpp = 130;      // 13.0 V
+constexpr int kEraseVpp = 130; // 13.0 V
 constexpr int kIncrementsToConfigWord = 7;
 
 int Pic14FlashProgramWord(int32_t mask, Memory memory)
@@ -51,7 +50,8 @@ int ProgramWordStep()
 
 // The data EEPROM, by byte of BufferWindow from 4200h on. The progress report is
 // not asked here: the 64 bytes follow the program memory's last report.
-template <class Unit> int DataPass(Unit&& unit)
+template <class Unit>
+int DataPass(Unit&& unit)
 {
     Step.BufferIndex = Pic14FlashDataByteIndex;
     for (uint32_t i = 0; i < Pic14FlashDataBytes; ++i)

@@ -5,9 +5,8 @@
 // programmer must keep. Program stops before ChipEnd; a read reads the word, but
 // blank check, verify and compare leave it out. The configuration word repeats
 // its two code-protect bits in bits 8-13.
-#include "algorithms/mcu/pic_serial.h"
-
 #include "algorithms/mcu/pic_common.h"
+#include "algorithms/mcu/pic_serial.h"
 #include "algorithms/mcu/pic_serial_engine.h"
 
 namespace velora {

@@ -34,7 +34,8 @@ uint32_t SumProgramWords(uint32_t mask, bool keepLast)
 }
 
 /// The mask of `variant` in `masks`; -1, with a log line, when it has none.
-template <size_t N> int32_t VariantMask(const std::array<int32_t, N>& masks)
+template <size_t N>
+int32_t VariantMask(const std::array<int32_t, N>& masks)
 {
     if (Device.Variant < N)
         return masks[Device.Variant];
@@ -157,8 +158,7 @@ uint32_t ChecksumPic12()
 
 uint32_t ChecksumPic14()
 {
-    return ChecksumPic14With(VariantMask(Pic14ConfigChecksumMasks),
-                             Device.AlgorithmNumber == kPic14KeepLastAlgorithm);
+    return ChecksumPic14With(VariantMask(Pic14ConfigChecksumMasks), Device.AlgorithmNumber == kPic14KeepLastAlgorithm);
 }
 
 uint32_t ChecksumPic14Flash()
@@ -252,6 +252,8 @@ bool EncodePicConfiguration()
     return true;
 }
 
-void LogPicConfiguration() {}
+void LogPicConfiguration()
+{
+}
 
 } // namespace velora

@@ -164,7 +164,8 @@ bool Pic12IdWordsAccepted();
 /// Runs `work` with the buffer page at byte address `pageAddress` in the window
 /// and moves the window back to the page it held. False when a page move fails
 /// (the buffer said why); `work` has then not run.
-template <class Work> bool WithBufferPage(uint32_t pageAddress, Work&& work)
+template <class Work>
+bool WithBufferPage(uint32_t pageAddress, Work&& work)
 {
     const int32_t held = Buffer.CurrentPage;
     const auto page = static_cast<int32_t>(pageAddress >> 16);

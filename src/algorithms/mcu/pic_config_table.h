@@ -57,8 +57,8 @@ inline constexpr int PicConfigRecordCount = 16;
 namespace pic_table_detail {
 inline constexpr PicChoiceList T1 = PicListT1, T2 = PicListT2, T3 = PicListT3, T4 = PicListT4, T5 = PicListT5,
                                T6 = PicListT6, T7 = PicListT7, T8 = PicListT8, T9 = PicListT9, T10 = PicListT10,
-                               T11 = PicListT11, T12 = PicListT12, T13 = PicListT13, T14 = PicListT14,
-                               T15 = PicListT15, None = {};
+                               T11 = PicListT11, T12 = PicListT12, T13 = PicListT13, T14 = PicListT14, T15 = PicListT15,
+                               None = {};
 } // namespace pic_table_detail
 
 // clang-format off

@@ -28,16 +28,16 @@ namespace velora {
 
 struct PicSerialMember {
     int32_t BlankWord;
-    uint8_t LinesBeforeVcc;   // register 4 before Vcc is switched on
-    uint8_t LinesAfterVcc;    // register 4 right after it, 0: not written
-    bool WaitAfterVpp;        // 100 us after the programming voltage
-    uint8_t LinesPowerDown;   // register 4 at power-down
-    uint8_t LinesReading;     // register 4 while a read frame comes in
-    uint8_t LinesAfterRead;   // and after it
-    bool LowAlignedRead;      // the read frame's data in bits 1-14 of registers 9-10
-    bool VariantFiveParity;   // Variant 5 frames carry two parity bits (18 bits)
-    bool StartsAtConfigWord;  // the device's counter starts at its configuration word
-    bool KeepsLastWord;       // the last program word is read, never written or checked
+    uint8_t LinesBeforeVcc;  // register 4 before Vcc is switched on
+    uint8_t LinesAfterVcc;   // register 4 right after it, 0: not written
+    bool WaitAfterVpp;       // 100 us after the programming voltage
+    uint8_t LinesPowerDown;  // register 4 at power-down
+    uint8_t LinesReading;    // register 4 while a read frame comes in
+    uint8_t LinesAfterRead;  // and after it
+    bool LowAlignedRead;     // the read frame's data in bits 1-14 of registers 9-10
+    bool VariantFiveParity;  // Variant 5 frames carry two parity bits (18 bits)
+    bool StartsAtConfigWord; // the device's counter starts at its configuration word
+    bool KeepsLastWord;      // the last program word is read, never written or checked
 };
 
 // clang-format off
@@ -50,16 +50,16 @@ inline constexpr PicSerialMember Pic12KeepLastMember = {0x0FFF, 4,    5,    fals
 
 // Serial commands, 6 bits each.
 enum PicCommand : int {
-    PicLoadConfiguration = 0,  // the address moves to the configuration area (2000h on the 14-bit cores)
+    PicLoadConfiguration = 0, // the address moves to the configuration area (2000h on the 14-bit cores)
     PicBulkEraseSetup1 = 1,
-    PicLoadProgramData = 2,    // followed by a data frame
-    PicLoadDataMemory = 3,     // followed by a data frame (112)
-    PicReadProgramData = 4,    // followed by a frame read back
-    PicReadDataMemory = 5,     // (112)
+    PicLoadProgramData = 2, // followed by a data frame
+    PicLoadDataMemory = 3,  // followed by a data frame (112)
+    PicReadProgramData = 4, // followed by a frame read back
+    PicReadDataMemory = 5,  // (112)
     PicIncrementAddress = 6,
     PicBulkEraseSetup2 = 7,
     PicBeginProgramming = 8,
-    PicEndProgramming = 14,    // not used by 112
+    PicEndProgramming = 14, // not used by 112
 };
 
 /// The private state of the serial PIC modules for one entry call.
@@ -102,7 +102,8 @@ bool PicPassGoesOn(uint32_t a);
 /// `unit` for each loop address from `first` to before `end`, after the progress
 /// report. 1 when all were done, -1 at the first unit that returns anything but
 /// 1, a break, a lost module or an engine time-out.
-template <class Unit> int PicSerialPass(uint32_t first, uint64_t end, Unit&& unit)
+template <class Unit>
+int PicSerialPass(uint32_t first, uint64_t end, Unit&& unit)
 {
     for (uint64_t a = first; a < end; ++a) {
         PicSerial.Address = static_cast<uint32_t>(a);
