@@ -213,61 +213,40 @@ void PicChip::Execute(int command, uint64_t nowNs)
 {
     const bool flash = p_.cells == PicCells::Flash;
     const int setup = eraseSetup_;
-    eraseSetup_ = 0;
     switch (command) {
     case 0:
-        if (p_.core == PicCore::Bits14) {
-            configArea_ = true;
-            pc_ = kConfigAreaStart;
-        }
+        EnterConfigurationArea();
         phase_ = Phase::DataIn;
         latch_ = Latch::Program;
         break;
     case 2:
-    case 3:
-        if (command == 3 && data_.empty())
-            break;
         phase_ = Phase::DataIn;
-        latch_ = command == 2 ? Latch::Program : Latch::Data;
+        latch_ = Latch::Program;
+        break;
+    case 3:
+        if (!data_.empty()) {
+            phase_ = Phase::DataIn;
+            latch_ = Latch::Data;
+        }
         break;
     case 4:
-        out_ = FrameOf(Word(pc_));
+        out_ = FrameOf(ReadAtCounter());
         phase_ = Phase::DataOut;
         break;
     case 5:
-        if (data_.empty())
-            break;
-        out_ = FrameOf(data_[pc_ & dataMask_]);
-        phase_ = Phase::DataOut;
-        break;
-    case 6: Increment(); break;
-    case 8:
-        if (!flash) {
-            cycleOpen_ = true;
-            cycleStartNs_ = nowNs;
-        } else if (setup == 2) {
-            if (CycleLevels()) {
-                erasePending_ = true;
-                pendingDoneNs_ = nowNs + eraseNs;
-            }
-        } else {
-            StartWrite(nowNs);
+        if (!data_.empty()) {
+            out_ = FrameOf(ReadDataAtCounter());
+            phase_ = Phase::DataOut;
         }
         break;
-    case 14:
-        if (!flash)
-            EndCycle(nowNs);
-        break;
-    case 1:
-        if (flash)
-            eraseSetup_ = 1;
-        break;
-    case 7:
-        if (flash && setup == 1)
-            eraseSetup_ = 2;
-        break;
+    case 6: IncrementCounter(); break;
+    case 8: BeginProgramming(nowNs); break;
+    case 14: EndProgramming(nowNs); break;
     default: break;
     }
+    // The bulk erase is armed by command 7 right after command 1, for the command
+    // right after them.
+    eraseSetup_ = !flash ? 0 : command == 1 ? 1 : command == 7 && setup == 1 ? 2 : 0;
 }
 
 void PicChip::FrameIn(uint32_t frame)
@@ -284,7 +263,22 @@ void PicChip::FrameIn(uint32_t frame)
     } else {
         value = (frame >> 1) & 0x3FFF;
     }
-    latchValue_ = static_cast<uint16_t>(latch_ == Latch::Data ? value & 0xFF : value & BlankWord());
+    if (latch_ == Latch::Data)
+        LoadDataLatch(static_cast<uint8_t>(value));
+    else
+        LoadProgramLatch(static_cast<uint16_t>(value));
+}
+
+void PicChip::LoadProgramLatch(uint16_t value)
+{
+    latch_ = Latch::Program;
+    latchValue_ = static_cast<uint16_t>(value & BlankWord());
+}
+
+void PicChip::LoadDataLatch(uint8_t value)
+{
+    latch_ = data_.empty() ? Latch::None : Latch::Data;
+    latchValue_ = value;
 }
 
 uint32_t PicChip::FrameOf(uint16_t value) const
@@ -295,8 +289,18 @@ uint32_t PicChip::FrameOf(uint16_t value) const
     return (v << 3) | static_cast<uint32_t>(Parity(v, 1) << 2) | static_cast<uint32_t>(Parity(v, 0) << 1);
 }
 
-void PicChip::Increment()
+void PicChip::EnterConfigurationArea()
 {
+    if (programMode_ && p_.core == PicCore::Bits14) {
+        configArea_ = true;
+        pc_ = kConfigAreaStart;
+    }
+}
+
+void PicChip::IncrementCounter()
+{
+    if (!programMode_)
+        return;
     if (p_.core == PicCore::Bits12) {
         pc_ = (pc_ + 1) & (kAddressSpace12 - 1);
     } else if (configArea_) {
@@ -344,9 +348,26 @@ uint32_t PicChip::CyclesAt(uint32_t address) const
     return cell.cycles ? *cell.cycles : 0;
 }
 
-void PicChip::EndCycle(uint64_t nowNs)
+void PicChip::BeginProgramming(uint64_t nowNs)
 {
-    if (!cycleOpen_)
+    if (!programMode_)
+        return;
+    if (p_.cells == PicCells::Eprom) {
+        cycleOpen_ = true;
+        cycleStartNs_ = nowNs;
+    } else if (eraseSetup_ == 2) {
+        if (CycleLevels()) {
+            erasePending_ = true;
+            pendingDoneNs_ = nowNs + eraseNs;
+        }
+    } else {
+        StartWrite(nowNs);
+    }
+}
+
+void PicChip::EndProgramming(uint64_t nowNs)
+{
+    if (!cycleOpen_ || p_.cells != PicCells::Eprom)
         return;
     cycleOpen_ = false;
     if (!levelsOk_ || levelsOkSinceNs_ > cycleStartNs_ || !CycleLevels() || nowNs < cycleStartNs_ + p_.minCycleNs ||

@@ -97,6 +97,30 @@ public:
     /// when neither drives). Outside programming mode the chip ignores clocks.
     bool Clock(bool line, bool programmerDrives, uint64_t nowNs);
 
+    // The programming operations in device terms, which the serial commands run.
+    // An image of another programming interface (a data bus with a counter clock
+    // and a program line) drives them directly; all of them act only in
+    // programming mode.
+    /// The address counter, as a device word address.
+    uint32_t Counter() const { return pc_; }
+    /// Command 6: the next word, within the area the counter is in.
+    void IncrementCounter();
+    /// Command 0 on the 14-bit core: the counter to ID word 0, in the
+    /// configuration area until programming mode ends.
+    void EnterConfigurationArea();
+    /// The word at the counter as a read gives it (0 where nothing is).
+    uint16_t ReadAtCounter() const { return Word(pc_); }
+    /// The data byte at the counter's low bits.
+    uint8_t ReadDataAtCounter() const { return DataByte(pc_); }
+    /// The word, or the data byte, the next program cycle or write takes.
+    void LoadProgramLatch(uint16_t value);
+    void LoadDataLatch(uint8_t value);
+    /// Command 8: an EPROM part begins a program cycle, a flash part starts the
+    /// self-timed write of the latch (or the armed bulk erase).
+    void BeginProgramming(uint64_t nowNs);
+    /// Command 14: the end of an EPROM part's program cycle.
+    void EndProgramming(uint64_t nowNs);
+
     /// The blank value of a word: FFFh on the 12-bit core, 3FFFh on the 14-bit.
     uint16_t BlankWord() const { return p_.core == PicCore::Bits12 ? 0x0FFF : 0x3FFF; }
     /// Device address of the configuration word, and of ID word k.
@@ -157,9 +181,7 @@ private:
     void FrameIn(uint32_t frame);
     uint32_t FrameOf(uint16_t value) const;
     int FrameBits() const { return p_.parityFrames ? 18 : 16; }
-    void Increment();
     Cell CellAt(uint32_t address);
-    void EndCycle(uint64_t nowNs);
     void StartWrite(uint64_t nowNs);
     void Settle(uint64_t nowNs);
     bool CycleLevels() const;
