@@ -10,6 +10,7 @@
 #include "sim/mcu/mcu51_registers.h"
 #include "sim/mcu/mcu_chip.h"
 #include "sim/mcu/pic_chip.h"
+#include "sim/mcu/pic_registers.h"
 #include "sim/sim_module.h"
 
 #include <algorithm>
@@ -312,18 +313,14 @@ protected:
     }
 };
 
-// pic-serial: a shift engine. Registers 9-11 hold the bits to send (bit 0 first);
-// writing a bit count to register 6 shifts that many bits, one clock each, and
-// register 8 bit 0 reads 1 until the last one is done. Register 4 gives the
-// lines: bit 0 the engine drives the clock line (without it the chip sees no
-// clocks), bit 1 the chip drives the data line (the engine receives), bit 2 the
-// received bits are stored from bit 0 on (else each enters at bit 19 of a 20-bit
-// register that shifts right, so a 16-bit frame ends at bits 4-19 and an 18-bit
-// one at bits 2-19). Reads of registers 9-11 give the bits received. The engine
-// waits for its clock line to follow it, so a clock line held low keeps it busy.
+// pic-serial (pic_registers.h): a shift engine. Writing a bit count to
+// kShiftCount shifts that many bits of the frame registers out (or, with
+// kLineReceive, in from the chip), one clock each, and kEngine reads busy until
+// the last one is done. The engine waits for its clock line to follow it, so a
+// clock line held low keeps it busy. A data line nobody drives reads 0.
 class PicSerialImage final : public SimImage {
 public:
-    const char* ClassName() const override { return "pic-serial"; }
+    const char* ClassName() const override { return kPicSerialClass; }
     void Attach(SimModule& module) override { module_ = &module; }
 
     void Write(int reg, uint8_t value) override
@@ -331,33 +328,24 @@ public:
         if (reg < 0 || reg >= static_cast<int>(regs_.size()))
             return;
         regs_[static_cast<size_t>(reg)] = value;
-        if (reg == kShiftCount)
+        if (reg == Reg::kShiftCount)
             Shift(value);
     }
 
     uint8_t Read(int reg) override
     {
         switch (reg) {
-        case kEngine: return NowNs() < busyUntilNs_ ? 0x01 : 0x00;
-        case kFrameLow: return static_cast<uint8_t>(received_);
-        case kFrameHigh: return static_cast<uint8_t>(received_ >> 8);
-        case kFrameTop: return static_cast<uint8_t>(received_ >> 16);
+        case Reg::kEngine: return NowNs() < busyUntilNs_ ? Reg::kEngineBusy : 0x00;
+        case Reg::kFrameLow: return static_cast<uint8_t>(received_);
+        case Reg::kFrameHigh: return static_cast<uint8_t>(received_ >> 8);
+        case Reg::kFrameTop: return static_cast<uint8_t>(received_ >> 16);
         default: return 0x00;
         }
     }
 
 private:
-    static constexpr int kLines = 4;
-    static constexpr int kShiftCount = 6;
-    static constexpr int kEngine = 8;
-    static constexpr int kFrameLow = 9;
-    static constexpr int kFrameHigh = 10;
-    static constexpr int kFrameTop = 11;
-    static constexpr uint8_t kLineClock = 0x01;
-    static constexpr uint8_t kLineReceive = 0x02;
-    static constexpr uint8_t kLineLowAligned = 0x04;
+    using Reg = PicSerialRegisters;
     static constexpr uint64_t kBitNs = 1000;
-    static constexpr int kMaxBits = 24;
 
     uint64_t NowNs() const { return module_ ? module_->Clock().NowNs() : 0; }
     PicChip* Chip() const { return module_ ? dynamic_cast<PicChip*>(module_->Socket().Chip()) : nullptr; }
@@ -370,23 +358,23 @@ private:
             busyUntilNs_ = UINT64_MAX;
             return;
         }
-        bits = std::min(bits, kMaxBits);
+        bits = std::min(bits, Reg::kMaxShiftBits);
         busyUntilNs_ = now + static_cast<uint64_t>(bits) * kBitNs;
-        const uint8_t lines = regs_[kLines];
-        const bool receive = lines & kLineReceive;
-        const bool lowAligned = lines & kLineLowAligned;
-        const uint32_t send = regs_[kFrameLow] | static_cast<uint32_t>(regs_[kFrameHigh]) << 8 |
-                              static_cast<uint32_t>(regs_[kFrameTop]) << 16;
+        const uint8_t lines = regs_[Reg::kLines];
+        const bool receive = lines & Reg::kLineReceive;
+        const bool lowAligned = lines & Reg::kLineLowAligned;
+        const uint32_t send = regs_[Reg::kFrameLow] | static_cast<uint32_t>(regs_[Reg::kFrameHigh]) << 8 |
+                              static_cast<uint32_t>(regs_[Reg::kFrameTop]) << 16;
         uint32_t in = 0;
         for (int i = 0; i < bits; ++i) {
             const bool out = (send >> i) & 1;
             bool line = !receive && out;
-            if (chip && (lines & kLineClock))
+            if (chip && (lines & Reg::kLineClock))
                 line = chip->Clock(out, !receive, now + static_cast<uint64_t>(i + 1) * kBitNs);
             if (lowAligned)
                 in |= static_cast<uint32_t>(line) << i;
             else
-                in = (in >> 1) | static_cast<uint32_t>(line) << 19;
+                in = (in >> 1) | static_cast<uint32_t>(line) << Reg::kReceiveTopBit;
         }
         if (receive)
             received_ = in;

@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sim/mcu/pic_chip.h"
 
-#include "device/device_record.h"
-#include "device/device_tables.h"
-
 #include <algorithm>
 
 namespace velora::sim {
@@ -18,11 +15,11 @@ struct PersonalityRow {
 // The parts of the demo library: 18-pin parts with MCLR on pin 4, Vdd on 14 and
 // Vss on 5, and 8-pin parts with MCLR on pin 4, Vdd on 1 and Vss on 8.
 constexpr PersonalityRow kPersonalities[] = {
-    // alg   name         pins Vdd Vss MCLR core             cells             words  data parity calib  min cycle  write      erase
-    {111, {"PIC16C71",    18,  14,  5,  4,  PicCore::Bits14, PicCells::Eprom,  0x400,  0, false, false, 90'000,    0,         0}},
-    {112, {"PIC16F84",    18,  14,  5,  4,  PicCore::Bits14, PicCells::Flash,  0x400, 64, false, false, 0,         4'000'000, 8'000'000}},
-    {114, {"PIC12C508",    8,   1,  8,  4,  PicCore::Bits12, PicCells::Eprom,  0x200,  0, false, true,  90'000,    0,         0}},
-    {115, {"PIC12C671",    8,   1,  8,  4,  PicCore::Bits14, PicCells::Eprom,  0x400,  0, false, true,  90'000,    0,         0}},
+    // alg   name         pins Vdd Vss MCLR core             cells             words  data parity on 5  calib  min cycle  write      erase
+    {111, {"PIC16C71",    18,  14,  5,  4,  PicCore::Bits14, PicCells::Eprom,  0x400,  0, false,  5,   false, 90'000,    0,         0}},
+    {112, {"PIC16F84",    18,  14,  5,  4,  PicCore::Bits14, PicCells::Flash,  0x400, 64, false, -1,   false, 0,         4'000'000, 8'000'000}},
+    {114, {"PIC12C508",    8,   1,  8,  4,  PicCore::Bits12, PicCells::Eprom,  0x200,  0, false, -1,   true,  90'000,    0,         0}},
+    {115, {"PIC12C671",    8,   1,  8,  4,  PicCore::Bits14, PicCells::Eprom,  0x400,  0, false, -1,   true,  90'000,    0,         0}},
 };
 // clang-format on
 
@@ -59,21 +56,6 @@ std::unique_ptr<PicChip> CreatePicChip(int algorithm)
 {
     const PicPersonality* p = PicPersonalityFor(algorithm);
     return p ? std::make_unique<PicChip>(*p) : nullptr;
-}
-
-std::unique_ptr<SimChip> MakePicChip(const DeviceRecord& device)
-{
-    const PicPersonality* known = PicPersonalityFor(device.AlgorithmNumber);
-    if (!known || device.PackageIndex >= PackageTableRows ||
-        PackageTable[device.PackageIndex].PinCount != known->pinCount || device.DeviceSize == 0)
-        return nullptr;
-    const uint32_t limit = known->core == PicCore::Bits12 ? kAddressSpace12 - 1 - 4 : kProgramArea14;
-    if (device.DeviceSize > limit)
-        return nullptr;
-    PicPersonality p = *known;
-    p.programWords = device.DeviceSize;
-    p.parityFrames = device.AlgorithmNumber == 111 && device.Variant == 5;
-    return std::make_unique<PicChip>(p);
 }
 
 PicChip::PicChip(const PicPersonality& personality)

@@ -49,10 +49,6 @@
 #include <memory>
 #include <vector>
 
-namespace velora {
-struct DeviceRecord;
-}
-
 namespace velora::sim {
 
 enum class PicCore : uint8_t { Bits12, Bits14 };
@@ -70,6 +66,7 @@ struct PicPersonality {
     uint32_t programWords;
     uint16_t dataBytes;      // data EEPROM, a power of two; 0 none
     bool parityFrames;       // 18-bit data frames with two parity bits
+    int8_t parityVariant;    // the device Variant whose parts have parity frames; -1 none
     bool calibratedLastWord; // the last program word holds the oscillator calibration
     uint64_t minCycleNs;     // EPROM: shortest program cycle that counts
     uint64_t writeNs;        // flash: self-timed write of a word or byte
@@ -234,12 +231,5 @@ private:
 
 /// A blank part of the kind algorithm `algorithm` programs; null for another.
 std::unique_ptr<PicChip> CreatePicChip(int algorithm);
-
-/// The family's factory of the device-chip list (device_chips.h): a blank part for
-/// a device of algorithm 111, 112, 114 or 115 whose package has the part's pin
-/// count, with as many program words as the device's size (up to the core's
-/// program area, leaving the 12-bit ID words below its configuration word) and,
-/// for 111 with Variant 5, parity frames; null for any other device.
-std::unique_ptr<SimChip> MakePicChip(const DeviceRecord& device);
 
 } // namespace velora::sim

@@ -3,10 +3,11 @@
 // The PIC chip model driven bit by bit through its serial interface, with the
 // socket levels set by hand: what programming mode, the counter, the frames and
 // the cells do, and the factory of the device-chip list.
-#include "sim/pic_chip.h"
+#include "sim/mcu/pic_chip.h"
 
 #include "device/device_record.h"
 #include "sim/device_chips.h"
+#include "sim/mcu/pic_family.h"
 
 #include <gtest/gtest.h>
 
@@ -302,6 +303,7 @@ TEST_F(PicChipTest, DeviceChipFactoryFollowsTheDevice)
         {device(114, 110, 0x0400), true,  0x0400},
         {device(115, 110, 0x0400), true,  0x0400},
         {device(111, 110, 0x0400), false, 0},      // an 18-pin part in an 8-pin package
+        {device(111,  94, 0x0400), false, 0},      // a package row without a programming-voltage pin
         {device(111,   3, 0x4000), false, 0},      // past the 14-bit program area
         {device(114, 110, 0x0FFC), false, 0},      // its ID words would reach FFFh
         {device(112,   3, 0),      false, 0},
