@@ -4,6 +4,7 @@
 // the simulated programmer, every operation through the operation driver.
 #include "algorithms/mcu/pic_common.h"
 #include "algorithms/mcu/pic_config_table.h"
+#include "buffer/hex_files.h"
 #include "buffer/step_state.h"
 #include "mcu_fixture.h"
 #include "shell/algorithm_table.h"
@@ -249,6 +250,47 @@ TEST_P(PicModuleTest, BreakOrRangeFaultsNeverLeaveARailOn)
         EXPECT_EQ(pic->CyclesCounted() + pic->CyclesRefused(), 0u);
         EXPECT_TRUE(SocketIdle());
     }
+}
+
+TEST_P(PicModuleTest, HexFileOfAReadDeviceLoadsBackWithItsIdAndConfigurationRecords)
+{
+    const std::vector<uint16_t> image = FillRandomWords(340, Config.ChipEnd + 1, Blank());
+    ASSERT_EQ(Run(OpProgram), 1);
+    pic->SetWord(pic->ConfigAddress(), static_cast<uint16_t>(Blank() & 0x0F8A));
+    for (int k = 0; k < 4; ++k)
+        pic->SetWord(pic->IdAddress(k), static_cast<uint16_t>((Blank() & 0x3FF0) | (k + 3)));
+    ClearBuffer();
+    ASSERT_EQ(Run(OpRead), 1);
+    const bool twelve = Device.AlgorithmNumber == 114;
+    const uint32_t id = twelve ? Device.DeviceSize : Pic14IdWordIndex;
+    const uint32_t config = twelve ? Pic12ConfigWordIndex : Pic14ConfigWordIndex;
+    const std::vector<uint16_t> words = BufferWords(0, Config.ChipEnd + 1);
+    const std::vector<uint16_t> ids = BufferWords(id, 4);
+    const uint16_t configWord = Buffer.BufferWindowWords[config];
+
+    TempDir dir;
+    const std::string file = dir.File("device.hex");
+    ASSERT_EQ(SaveHexFile(file, Config.BufferStart, Config.SaveBufferEnd, HexIntel), 1);
+    ClearBuffer();
+    ASSERT_EQ(LoadHexFile(file, 0, 0), 1);
+    EXPECT_EQ(BufferWords(0, Config.ChipEnd + 1), words);
+    // The 14-bit keep-last part writes no ID or configuration record.
+    const bool records = Device.AlgorithmNumber != 115;
+    EXPECT_EQ(BufferWords(id, 4), records ? ids : std::vector<uint16_t>(4, 0));
+    EXPECT_EQ(Buffer.BufferWindowWords[config], records ? configWord : 0);
+}
+
+TEST_P(PicModuleTest, BufferChecksumIsTheFamilysAndLeavesAKeptLastWordOut)
+{
+    FillRandomWords(341, Config.ChipEnd + 1, Blank());
+    const uint32_t before = BufferChecksum(Config.BufferStart, Config.BufferEnd);
+    EXPECT_EQ(Config.CheckSum, before);
+    Buffer.BufferWindowWords[Config.ChipEnd] ^= 0x0101;
+    EXPECT_EQ(BufferChecksum(Config.BufferStart, Config.BufferEnd) == before, KeepsLast());
+    // Bits above the core's word do not count.
+    Buffer.BufferWindowWords[0] ^= 0xC000;
+    const uint32_t after = Config.CheckSum;
+    EXPECT_EQ(BufferChecksum(Config.BufferStart, Config.BufferEnd), after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, PicModuleTest, ::testing::ValuesIn(kPicDevices), DeviceLabel);

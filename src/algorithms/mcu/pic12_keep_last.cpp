@@ -20,43 +20,32 @@ constexpr int32_t kConfigBits = 0x1F;
 // From the configuration word to the first ID word: word 0, then DeviceSize on.
 void StepToIdWords()
 {
-    for (uint32_t k = 0; k <= Device.DeviceSize && !PicSerial.EngineTimedOut; ++k)
+    for (uint32_t k = 0; k <= Device.DeviceSize && !PicEngineTimedOut(); ++k)
         PicSendCommand(PicIncrementAddress);
 }
 
 } // namespace
-
-int Pic12KeepLastRun(int mode)
-{
-    return PicRunEntry(Pic12KeepLastMember, mode, Pic12KeepLastReadConfig);
-}
-
-int Pic12KeepLastProgram()
-{
-    return PicProgramEntry(Pic12KeepLastMember);
-}
 
 void Pic12KeepLastReadConfig()
 {
     if (!PicSerialBegin(Pic12KeepLastMember, false) || !Pic12IdWordsAccepted())
         return;
     WithBufferPage(0, [] {
-        PicPowerUp(ModeRead);
+        const auto power = PicPower(ModeRead);
         uint16_t* words = Buffer.BufferWindowWords;
         PicReadData(PicReadProgramData);
-        if (!PicSerial.EngineTimedOut) {
+        if (!PicEngineTimedOut()) {
             Pic.PicConfigWord = Step.ChipData;
             words[Pic12ConfigWordIndex] = static_cast<uint16_t>(Step.ChipData);
         }
         StepToIdWords();
-        for (uint32_t k = 0; k < PicIdWordCount && !PicSerial.EngineTimedOut; ++k) {
+        for (uint32_t k = 0; k < PicIdWordCount && !PicEngineTimedOut(); ++k) {
             PicReadData(PicReadProgramData);
             PicSendCommand(PicIncrementAddress);
             const int32_t id = Step.ChipData & 0x0F;
             Pic.PicIdWords[k] = id;
             words[Device.DeviceSize + k] = static_cast<uint16_t>(id);
         }
-        PicPowerDown();
     });
 }
 
@@ -64,20 +53,27 @@ int Pic12KeepLastProgramConfig()
 {
     if (!PicSerialBegin(Pic12KeepLastMember, false) || !Pic12IdWordsAccepted())
         return -1;
-    PicPowerUp(ModeProgram);
+    const auto power = PicPower(ModeProgram);
     Step.BufferData = Pic.PicConfigWord & kConfigBits;
-    if (Step.BufferData != kConfigBits && PicProgramWord(kConfigBits) != 1) {
-        PicPowerDown();
+    if (Step.BufferData != kConfigBits && PicProgramWord(kConfigBits) != 1)
         return -1;
-    }
     StepToIdWords();
-    const int result = PicProgramIdWords(0xFF0, PicProgramWord) ? 1 : -1;
-    PicPowerDown();
-    return PicSerialResult(result);
+    return PicSerialResult(PicProgramIdWords(0xFF0, PicProgramWord) ? 1 : -1);
 }
 
+constexpr RunEntry Pic12KeepLastRun = MemberRun<PicSerialRun, Pic12KeepLastMember>;
+constexpr StepEntry Pic12KeepLastProgram = MemberStep<PicSerialProgram, Pic12KeepLastMember>;
+
 const FamilyModule Pic12KeepLastModule = {
-    "Pic12KeepLast", Pic12KeepLastRun, Pic12KeepLastProgram, nullptr, nullptr, nullptr, nullptr,
+    .Tag = "Pic12KeepLast",
+    .Run = Pic12KeepLastRun,
+    .Program = Pic12KeepLastProgram,
+    .Erase = nullptr,
+    .Secure = nullptr,
+    .OptionName = nullptr, // PicConfigOption arrives with the configuration dialog
+    .Option = nullptr,
+    .ResetState = ResetPicSerialState,
+    .Facts = {.Checksum = PicChecksumFact<ChecksumPic12>, .HexRecords = AppendPic12HexRecords},
 };
 
 } // namespace velora

@@ -36,16 +36,6 @@ ConfigWrite Pic14EpromConfigWrite(int32_t config)
 
 } // namespace
 
-int Pic14EpromRun(int mode)
-{
-    return PicRunEntry(Pic14EpromMember, mode, Pic14EpromReadConfig);
-}
-
-int Pic14EpromProgram()
-{
-    return PicProgramEntry(Pic14EpromMember);
-}
-
 void Pic14EpromReadConfig()
 {
     PicSerialBegin(Pic14EpromMember, false);
@@ -59,8 +49,19 @@ int Pic14EpromProgramConfig()
     return PicProgramConfig14(c.w, c.m);
 }
 
+constexpr RunEntry Pic14EpromRun = MemberRun<PicSerialRun, Pic14EpromMember>;
+constexpr StepEntry Pic14EpromProgram = MemberStep<PicSerialProgram, Pic14EpromMember>;
+
 const FamilyModule Pic14EpromModule = {
-    "Pic14Eprom", Pic14EpromRun, Pic14EpromProgram, nullptr, nullptr, nullptr, nullptr,
+    .Tag = "Pic14Eprom",
+    .Run = Pic14EpromRun,
+    .Program = Pic14EpromProgram,
+    .Erase = nullptr,
+    .Secure = nullptr,
+    .OptionName = nullptr, // PicConfigOption arrives with the configuration dialog
+    .Option = nullptr,
+    .ResetState = ResetPicSerialState,
+    .Facts = {.Checksum = PicChecksumFact<ChecksumPic14>, .HexRecords = AppendPic14HexRecords},
 };
 
 } // namespace velora

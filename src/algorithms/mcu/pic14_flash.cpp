@@ -55,7 +55,7 @@ int DataPass(Unit&& unit)
 {
     Step.BufferIndex = Pic14FlashDataByteIndex;
     for (uint32_t i = 0; i < Pic14FlashDataBytes; ++i)
-        if (Link.LinkLost || PicSerial.EngineTimedOut || unit() != 1)
+        if (Link.LinkLost || PicEngineTimedOut() || unit() != 1)
             return -1;
     return 1;
 }
@@ -74,27 +74,29 @@ int Pic14FlashRun(int mode)
 {
     if (!PicSerialBegin(Pic14FlashMember, true))
         return -1;
-    PicPowerUp(ModeRead);
-    int result = PicSerialPass(0, uint64_t{Config.ChipEnd} + 1, [mode] { return PicReadStep(mode); });
-    if (result == 1)
-        result = DataPass([mode] {
-            PicReadData(PicReadDataMemory);
-            Step.ChipData &= kDataBlank;
-            if (PicSerial.EngineTimedOut || StepByte(mode) != 1)
-                return -1;
-            PicSendCommand(PicIncrementAddress);
-            return 1;
-        });
-    PicPowerDown();
-    return PicFinishRun(result, mode, Pic14FlashReadConfig);
+    int result = -1;
+    {
+        const auto power = PicPower(ModeRead);
+        result = PicWordPass(Pic14FlashMember, mode, [mode] { return PicReadStep(mode); });
+        if (result == 1)
+            result = DataPass([mode] {
+                PicReadData(PicReadDataMemory);
+                Step.ChipData &= kDataBlank;
+                if (PicEngineTimedOut() || StepByte(mode) != 1)
+                    return -1;
+                PicSendCommand(PicIncrementAddress);
+                return 1;
+            });
+    }
+    return PicFinishRun(result, mode);
 }
 
 int Pic14FlashProgram()
 {
     if (!PicSerialBegin(Pic14FlashMember, true))
         return -1;
-    PicPowerUp(ModeProgram);
-    int result = PicSerialPass(0, uint64_t{Config.ChipEnd} + 1, ProgramWordStep);
+    const auto power = PicPower(ModeProgram);
+    int result = PicWordPass(Pic14FlashMember, ModeProgram, ProgramWordStep);
     if (result == 1)
         result = DataPass([] {
             Step.BufferData = Buffer.BufferWindow[Step.BufferIndex];
@@ -104,14 +106,13 @@ int Pic14FlashProgram()
             Step.BufferIndex += 1;
             return 1;
         });
-    PicPowerDown();
     return PicSerialResult(result);
 }
 
 int Pic14FlashErase()
 {
     PicSerialBegin(Pic14FlashMember, false);
-    PicPowerUp(ModeProgram);
+    const auto power = PicPower(ModeProgram);
     // Unprotect: the configuration word with the protection off...
     Step.BufferData = 0x3FE0;
     PicSendCommand(PicLoadConfiguration);
@@ -133,7 +134,6 @@ int Pic14FlashErase()
     Link.DelayMsOp(11);
     PicSendCommand(PicBulkEraseSetup1);
     PicSendCommand(PicBulkEraseSetup2);
-    PicPowerDown();
     return PicSerialResult(1);
 }
 
@@ -157,24 +157,28 @@ int Pic14FlashProgramConfig()
         w = protect ? config & 0x8F : config | 0x3F70;
         m = 0x3FFF;
     }
-    PicPowerUp(ModeProgram);
+    const auto power = PicPower(ModeProgram);
     PicSendCommand(PicLoadConfiguration);
     Step.BufferData = 0x3FFF;
     PicLoadData(PicLoadProgramData);
-    if (!PicProgramIdWords(0xFF80, [](int32_t mask) { return Pic14FlashProgramWord(mask, Memory::Program); })) {
-        PicPowerDown();
+    if (!PicProgramIdWords(0xFF80, [](int32_t mask) { return Pic14FlashProgramWord(mask, Memory::Program); }))
         return -1;
-    }
     for (int k = 0; k < 3; ++k)
         PicSendCommand(PicIncrementAddress);
     Step.BufferData = w;
-    const int result = Pic14FlashProgramWord(m, Memory::Program);
-    PicPowerDown();
-    return result;
+    return Pic14FlashProgramWord(m, Memory::Program);
 }
 
 const FamilyModule Pic14FlashModule = {
-    "Pic14Flash", Pic14FlashRun, Pic14FlashProgram, Pic14FlashErase, nullptr, nullptr, nullptr,
+    .Tag = "Pic14Flash",
+    .Run = Pic14FlashRun,
+    .Program = Pic14FlashProgram,
+    .Erase = Pic14FlashErase,
+    .Secure = nullptr,
+    .OptionName = nullptr, // PicConfigOption arrives with the configuration dialog
+    .Option = nullptr,
+    .ResetState = ResetPicSerialState,
+    .Facts = {.Checksum = PicChecksumFact<ChecksumPic14Flash>, .HexRecords = AppendPic14HexRecords},
 };
 
 } // namespace velora

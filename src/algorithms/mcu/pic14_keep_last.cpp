@@ -11,16 +11,6 @@
 
 namespace velora {
 
-int Pic14KeepLastRun(int mode)
-{
-    return PicRunEntry(Pic14KeepLastMember, mode, Pic14KeepLastReadConfig);
-}
-
-int Pic14KeepLastProgram()
-{
-    return PicProgramEntry(Pic14KeepLastMember);
-}
-
 void Pic14KeepLastReadConfig()
 {
     PicSerialBegin(Pic14KeepLastMember, false);
@@ -35,8 +25,19 @@ int Pic14KeepLastProgramConfig()
     return PicProgramConfig14(config | (t << 3) | (t << 5) | (t << 7), 0x3FFF);
 }
 
+constexpr RunEntry Pic14KeepLastRun = MemberRun<PicSerialRun, Pic14KeepLastMember>;
+constexpr StepEntry Pic14KeepLastProgram = MemberStep<PicSerialProgram, Pic14KeepLastMember>;
+
 const FamilyModule Pic14KeepLastModule = {
-    "Pic14KeepLast", Pic14KeepLastRun, Pic14KeepLastProgram, nullptr, nullptr, nullptr, nullptr,
+    .Tag = "Pic14KeepLast",
+    .Run = Pic14KeepLastRun,
+    .Program = Pic14KeepLastProgram,
+    .Erase = nullptr,
+    .Secure = nullptr,
+    .OptionName = nullptr, // PicConfigOption arrives with the configuration dialog
+    .Option = nullptr,
+    .ResetState = ResetPicSerialState,
+    .Facts = {.Checksum = PicChecksumFact<ChecksumPic14>},
 };
 
 } // namespace velora

@@ -119,6 +119,16 @@ uint32_t ChecksumPic14();
 uint32_t ChecksumPic14Flash();
 uint32_t ChecksumPic16();
 
+/// A checksum above as a family's descriptor gives it (FamilyFacts::Checksum):
+/// the buffer range is not used, the device's layout fixes what is summed.
+template <uint32_t (*Sum)()>
+uint32_t PicChecksumFact(uint32_t start, uint32_t end)
+{
+    (void)start;
+    (void)end;
+    return Sum();
+}
+
 /// The ID and configuration records a PIC device adds after the data records of
 /// a hex file, written through `records` in the file's own format:
 /// - AppendPic12HexRecords (110, 114): the low bytes of the four ID words, each

@@ -13,8 +13,12 @@
 // ReadConfig and LogPicConfiguration.
 //
 // Every entry refuses a ChipStart other than 0 and a ChipEnd past page 0 before
-// it powers up, powers the socket up at its start and down before it returns, and
-// returns 1 or -1. A shift engine that stays busy ends the entry with -1.
+// it powers up, powers the socket up at its start and down on every way out (a
+// power scope of the frame), and returns 1 or -1. A shift engine that stays busy
+// ends the entry with -1. Their descriptors give the lower layers the PIC
+// checksums and hex records of pic_common.h (111 and 112 the 14-bit records, 114
+// the 12-bit ones, 115 none), and reset the configuration globals with the
+// engine's state.
 #pragma once
 
 #include "algorithms/registry.h"
@@ -26,8 +30,6 @@ extern const FamilyModule Pic14FlashModule;
 extern const FamilyModule Pic14KeepLastModule;
 extern const FamilyModule Pic12KeepLastModule;
 
-int Pic14EpromRun(int mode);
-int Pic14EpromProgram();
 /// ID words 2000h-2003h and the configuration word 2007h into the configuration
 /// globals and the buffer.
 void Pic14EpromReadConfig();
@@ -42,13 +44,9 @@ int Pic14FlashErase();
 void Pic14FlashReadConfig();
 int Pic14FlashProgramConfig();
 
-int Pic14KeepLastRun(int mode);
-int Pic14KeepLastProgram();
 void Pic14KeepLastReadConfig();
 int Pic14KeepLastProgramConfig();
 
-int Pic12KeepLastRun(int mode);
-int Pic12KeepLastProgram();
 /// The configuration word (where the device's counter starts) into buffer word
 /// FFFh, the ID words from device word DeviceSize into buffer words DeviceSize on.
 void Pic12KeepLastReadConfig();

@@ -18,18 +18,31 @@
 
 namespace velora {
 
-PicSerialState PicSerial;
-
 namespace {
 
-// clang-format off
-constexpr int RegPicShiftCount = 6;  // bits to shift; writing it starts the shift
-constexpr int RegPicEngine     = 8;  // bit 0: the engine shifts
-constexpr int RegPicFrameLow   = 9;
-constexpr int RegPicFrameHigh  = 10;
-constexpr int RegPicFrameTop   = 11;
-constexpr int RegPicLines      = RegControlLines;
-// clang-format on
+/// pic-serial (sim/README.md has its table).
+struct PicSerialRegisters {
+    /// Control lines: bit 0 the clock line driven, bit 1 the chip drives the data
+    /// line (a shift receives), bit 2 the received bits stored from bit 0 on.
+    static constexpr int Lines = 4;
+    /// The number of bits to shift; writing it starts the shift.
+    static constexpr int ShiftCount = 6;
+    /// Bit 0: the engine shifts.
+    static constexpr int Engine = 8;
+    /// The frame, bit 0 of FrameLow first: written the bits to send, read the
+    /// bits received.
+    static constexpr int FrameLow = 9;
+    static constexpr int FrameHigh = 10;
+    static constexpr int FrameTop = 11;
+};
+using Reg = PicSerialRegisters;
+
+/// The entry under way: its member, and whether its shift engine timed out.
+struct EntryState {
+    const PicSerialMember* Member = &Pic14EpromMember;
+    bool EngineTimedOut = false;
+};
+EntryState SerialEntry;
 
 constexpr int kCommandBits = 6;
 constexpr int kFrameBits = 16;
@@ -39,7 +52,7 @@ constexpr int kConfigProgramCycles = 100;
 
 const PicSerialMember& Member()
 {
-    return *PicSerial.Member;
+    return *SerialEntry.Member;
 }
 
 bool ParityFrames()
@@ -58,11 +71,11 @@ int Parity(uint32_t v, int firstBit)
 /// Bits 0-23 of `frame` into the frame registers and `bits` shifted out.
 void ShiftOut(uint32_t frame, int bits, bool top)
 {
-    WriteReg(RegPicFrameLow, frame & 0xFF);
-    WriteReg(RegPicFrameHigh, (frame >> 8) & 0xFF);
+    WriteReg(Reg::FrameLow, frame & 0xFF);
+    WriteReg(Reg::FrameHigh, (frame >> 8) & 0xFF);
     if (top)
-        WriteReg(RegPicFrameTop, (frame >> 16) & 0xFF);
-    WriteReg(RegPicShiftCount, bits);
+        WriteReg(Reg::FrameTop, (frame >> 16) & 0xFF);
+    WriteReg(Reg::ShiftCount, bits);
     PicEngineWait();
 }
 
@@ -70,42 +83,52 @@ void ShiftOut(uint32_t frame, int bits, bool top)
 
 bool PicSerialBegin(const PicSerialMember& member, bool checkRange)
 {
-    PicSerial = PicSerialState{};
-    PicSerial.Member = &member;
+    SerialEntry = EntryState{&member, false};
     return !checkRange || PicChipRangeAccepted();
+}
+
+void ResetPicSerialState()
+{
+    SerialEntry = EntryState{};
+    Pic = PicConfigState{};
+}
+
+bool PicEngineTimedOut()
+{
+    return SerialEntry.EngineTimedOut;
 }
 
 int PicSerialResult(int result)
 {
-    return PicSerial.EngineTimedOut ? -1 : result;
+    return SerialEntry.EngineTimedOut ? -1 : result;
 }
 
 bool PicEngineWait()
 {
-    if (PicSerial.EngineTimedOut || Link.LinkLost)
+    if (SerialEntry.EngineTimedOut || Link.LinkLost)
         return false;
     for (int poll = 0; poll < kEngineWaitPolls; ++poll)
-        if ((ReadReg(RegPicEngine) & 0x01) == 0)
+        if ((ReadReg(Reg::Engine) & 0x01) == 0)
             return true;
-    PicSerial.EngineTimedOut = true;
+    SerialEntry.EngineTimedOut = true;
     LogMessage(" The serial programming engine does not finish its shift.");
     return false;
 }
 
 void PicSendCommand(int command)
 {
-    if (PicSerial.EngineTimedOut)
+    if (SerialEntry.EngineTimedOut)
         return;
-    WriteReg(RegPicFrameLow, command & 0xFF);
-    WriteReg(RegPicFrameHigh, (command >> 8) & 0xFF);
-    WriteReg(RegPicShiftCount, kCommandBits);
+    WriteReg(Reg::FrameLow, command & 0xFF);
+    WriteReg(Reg::FrameHigh, (command >> 8) & 0xFF);
+    WriteReg(Reg::ShiftCount, kCommandBits);
     PicEngineWait();
 }
 
 void PicLoadData(int command)
 {
     PicSendCommand(command);
-    if (PicSerial.EngineTimedOut)
+    if (SerialEntry.EngineTimedOut)
         return;
     if (!ParityFrames()) {
         ShiftOut(2u * static_cast<uint32_t>(Step.BufferData), kFrameBits, false);
@@ -120,24 +143,24 @@ void PicLoadData(int command)
 void PicReadData(int command)
 {
     PicSendCommand(command);
-    if (PicSerial.EngineTimedOut)
+    if (SerialEntry.EngineTimedOut)
         return;
     const PicSerialMember& m = Member();
     const bool parity = ParityFrames();
-    WriteReg(RegPicLines, m.LinesReading);
-    WriteReg(RegPicShiftCount, parity ? kParityFrameBits : kFrameBits);
+    WriteReg(Reg::Lines, m.LinesReading);
+    WriteReg(Reg::ShiftCount, parity ? kParityFrameBits : kFrameBits);
     if (!PicEngineWait())
         return;
-    const auto r9 = static_cast<uint32_t>(ReadReg(RegPicFrameLow));
-    const auto r10 = static_cast<uint32_t>(ReadReg(RegPicFrameHigh));
+    const auto r9 = static_cast<uint32_t>(ReadReg(Reg::FrameLow));
+    const auto r10 = static_cast<uint32_t>(ReadReg(Reg::FrameHigh));
     if (m.LowAlignedRead) {
         Step.ChipData = static_cast<int32_t>(((r9 | (r10 << 8)) & 0x7FFE) >> 1);
     } else {
-        const auto r11 = static_cast<uint32_t>(ReadReg(RegPicFrameTop));
+        const auto r11 = static_cast<uint32_t>(ReadReg(Reg::FrameTop));
         Step.ChipData = parity ? static_cast<int32_t>(((r9 >> 3) | (r10 << 5) | (r11 << 13)) >> 2)
                                : static_cast<int32_t>(((r9 >> 5) | (r10 << 3) | (r11 << 11)) & 0x3FFF);
     }
-    WriteReg(RegPicLines, m.LinesAfterRead);
+    WriteReg(Reg::Lines, m.LinesAfterRead);
 }
 
 void PicProgramCycle()
@@ -150,58 +173,55 @@ void PicProgramCycle()
 
 int PicProgramWord(int32_t mask)
 {
-    for (int n = 1; n < Device.PulseCount && !PicSerial.EngineTimedOut; ++n) {
+    int tries = 0;
+    const bool right = RetryUntilRight(Device.PulseCount - 1, [&] {
+        ++tries;
         PicProgramCycle();
         PicReadData(PicReadProgramData);
-        if ((Step.BufferData & mask) == (Step.ChipData & mask)) {
-            for (int k = 0; k < 3 * n; ++k)
-                PicProgramCycle();
-            return PicSerialResult(1);
-        }
-    }
-    return -1;
+        return SerialEntry.EngineTimedOut || (Step.BufferData & mask) == (Step.ChipData & mask);
+    });
+    if (!right || SerialEntry.EngineTimedOut)
+        return -1;
+    for (int k = 0; k < 3 * tries; ++k)
+        PicProgramCycle();
+    return PicSerialResult(1);
 }
 
-void PicPowerUp(int mode)
+PowerScope<void (*)(int)> PicPower(int mode)
 {
     const PicSerialMember& m = Member();
     Step.BlankWordValue = m.BlankWord;
     Step.ProgressInterval = 16;
-    int& vcc = PicSerial.Vcc;
-    vcc = mode == ModeProgram ? Device.Vccp / 10 : Step.StepVcc;
+    const int vcc = ModeVcc(mode);
     PrepareSocket(0, vcc);
     SetVoltages(0, 0, 0, 0);
     ConnectGround(1);
     Link.DelayMsOp(100);
-    WriteReg(RegPicLines, m.LinesBeforeVcc);
+    WriteReg(Reg::Lines, m.LinesBeforeVcc);
     SwitchVcc(1, vcc);
     if (m.LinesAfterVcc != 0)
-        WriteReg(RegPicLines, m.LinesAfterVcc);
+        WriteReg(Reg::Lines, m.LinesAfterVcc);
     Link.DelayUsOp(100);
-    SwitchVpp(1, Device.Vpp / 10);
+    SwitchVpp(1, DeviceVpp());
     if (m.WaitAfterVpp)
         Link.DelayUsOp(100);
+    return PowerScope<void (*)(int)>(PicPowerDown, vcc);
 }
 
-void PicPowerDown()
+void PicPowerDown(int vcc)
 {
-    WriteReg(RegPicLines, Member().LinesPowerDown);
+    WriteReg(Reg::Lines, Member().LinesPowerDown);
     SwitchVpp(0, 0);
     Link.DelayUsOp(100);
-    SwitchVcc(0, PicSerial.Vcc);
+    SwitchVcc(0, vcc);
     ConnectGround(0);
     ResetProgrammer();
-}
-
-bool PicPassGoesOn(uint32_t a)
-{
-    return ReportProgressEvery(a) == 1 && !Link.LinkLost && !PicSerial.EngineTimedOut;
 }
 
 int PicReadStep(int mode)
 {
     PicReadData(PicReadProgramData);
-    if (PicSerial.EngineTimedOut || StepPicWord(mode) != 1)
+    if (SerialEntry.EngineTimedOut || StepPicWord(mode) != 1)
         return -1;
     PicSendCommand(PicIncrementAddress);
     return 1;
@@ -220,69 +240,39 @@ int PicProgramStep()
     return 1;
 }
 
-int PicFinishRun(int result, int mode, void (*readConfig)())
+int PicFinishRun(int result, int mode)
 {
-    if (result == 1 && mode == ModeRead && !PicSerial.EngineTimedOut) {
-        readConfig();
+    if (result == 1 && mode == ModeRead && !SerialEntry.EngineTimedOut) {
+        // The configuration read starts the engine's state afresh; a time-out in
+        // it still fails this entry.
+        Member().ReadConfig();
         LogPicConfiguration();
     }
     return PicSerialResult(result);
 }
 
-void PicReadConfig14(int32_t loadWord, int32_t configMask)
-{
-    WithBufferPage(0, [&] {
-        PicPowerUp(ModeRead);
-        Step.BufferData = loadWord;
-        PicSendCommand(PicLoadConfiguration);
-        PicLoadData(PicLoadProgramData);
-        uint16_t* words = Buffer.BufferWindowWords;
-        for (int k = 0; k < PicIdWordCount && !PicSerial.EngineTimedOut; ++k) {
-            PicReadData(PicReadProgramData);
-            PicSendCommand(PicIncrementAddress);
-            const int32_t id = Step.ChipData & 0x0F;
-            Pic.PicIdWords[static_cast<size_t>(k)] = id;
-            words[Pic14IdWordIndex + static_cast<uint32_t>(k)] = static_cast<uint16_t>(id);
-        }
-        for (int k = 0; k < 3; ++k)
-            PicSendCommand(PicIncrementAddress);
-        PicReadData(PicReadProgramData);
-        if (!PicSerial.EngineTimedOut) {
-            Pic.PicConfigWord = Step.ChipData & configMask;
-            words[Pic14ConfigWordIndex] = static_cast<uint16_t>(Pic.PicConfigWord);
-        }
-        PicPowerDown();
-    });
-}
-
-uint64_t PicPassEnd(int mode)
-{
-    const bool keep = Member().KeepsLastWord && mode != ModeRead;
-    return keep ? uint64_t{Config.ChipEnd} : uint64_t{Config.ChipEnd} + 1;
-}
-
-int PicRunEntry(const PicSerialMember& member, int mode, void (*readConfig)())
+int PicSerialRun(const PicSerialMember& member, int mode)
 {
     if (!PicSerialBegin(member, true))
         return -1;
-    PicPowerUp(ModeRead);
-    if (member.StartsAtConfigWord)
-        PicSendCommand(PicIncrementAddress);
-    const int result = PicSerialPass(0, PicPassEnd(mode), [mode] { return PicReadStep(mode); });
-    PicPowerDown();
-    return PicFinishRun(result, mode, readConfig);
+    int result = -1;
+    {
+        const auto power = PicPower(ModeRead);
+        if (member.StartsAtConfigWord)
+            PicSendCommand(PicIncrementAddress);
+        result = PicWordPass(member, mode, [mode] { return PicReadStep(mode); });
+    }
+    return PicFinishRun(result, mode);
 }
 
-int PicProgramEntry(const PicSerialMember& member)
+int PicSerialProgram(const PicSerialMember& member)
 {
     if (!PicSerialBegin(member, true))
         return -1;
-    PicPowerUp(ModeProgram);
+    const auto power = PicPower(ModeProgram);
     if (member.StartsAtConfigWord)
         PicSendCommand(PicIncrementAddress);
-    const int result = PicSerialPass(0, PicPassEnd(ModeProgram), PicProgramStep);
-    PicPowerDown();
-    return PicSerialResult(result);
+    return PicSerialResult(PicWordPass(member, ModeProgram, PicProgramStep));
 }
 
 bool PicProgramIdWords(int32_t fill, int (*programWord)(int32_t mask))
@@ -296,28 +286,48 @@ bool PicProgramIdWords(int32_t fill, int (*programWord)(int32_t mask))
     return true;
 }
 
+void PicReadConfig14(int32_t loadWord, int32_t configMask)
+{
+    WithBufferPage(0, [&] {
+        const auto power = PicPower(ModeRead);
+        Step.BufferData = loadWord;
+        PicSendCommand(PicLoadConfiguration);
+        PicLoadData(PicLoadProgramData);
+        uint16_t* words = Buffer.BufferWindowWords;
+        for (int k = 0; k < PicIdWordCount && !SerialEntry.EngineTimedOut; ++k) {
+            PicReadData(PicReadProgramData);
+            PicSendCommand(PicIncrementAddress);
+            const int32_t id = Step.ChipData & 0x0F;
+            Pic.PicIdWords[static_cast<size_t>(k)] = id;
+            words[Pic14IdWordIndex + static_cast<uint32_t>(k)] = static_cast<uint16_t>(id);
+        }
+        for (int k = 0; k < 3; ++k)
+            PicSendCommand(PicIncrementAddress);
+        PicReadData(PicReadProgramData);
+        if (!SerialEntry.EngineTimedOut) {
+            Pic.PicConfigWord = Step.ChipData & configMask;
+            words[Pic14ConfigWordIndex] = static_cast<uint16_t>(Pic.PicConfigWord);
+        }
+    });
+}
+
 int PicProgramConfig14(int32_t w, int32_t m)
 {
-    PicPowerUp(ModeProgram);
+    const auto power = PicPower(ModeProgram);
     PicSendCommand(PicLoadConfiguration);
     Step.BufferData = 0x3FFF;
     PicLoadData(PicLoadProgramData);
-    if (!PicProgramIdWords(0x3FF0, PicProgramWord)) {
-        PicPowerDown();
+    if (!PicProgramIdWords(0x3FF0, PicProgramWord))
         return -1;
-    }
     for (int k = 0; k < 3; ++k)
         PicSendCommand(PicIncrementAddress);
     Step.BufferData = w;
-    int result = 1;
-    if (w != 0x3FFF) {
-        for (int k = 0; k < kConfigProgramCycles; ++k)
-            PicProgramCycle();
-        PicReadData(PicReadProgramData);
-        result = (Step.ChipData & m) == (w & m) ? 1 : -1;
-    }
-    PicPowerDown();
-    return PicSerialResult(result);
+    if (w == 0x3FFF)
+        return PicSerialResult(1);
+    for (int k = 0; k < kConfigProgramCycles; ++k)
+        PicProgramCycle();
+    PicReadData(PicReadProgramData);
+    return PicSerialResult((Step.ChipData & m) == (w & m) ? 1 : -1);
 }
 
 } // namespace velora
