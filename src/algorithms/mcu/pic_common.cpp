@@ -4,6 +4,7 @@
 #include "algorithms/mcu/pic_config_table.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
+#include "core/algorithm_numbers.h"
 #include "core/config_options.h"
 #include "core/entry_types.h"
 #include "core/log.h"
@@ -16,10 +17,6 @@ namespace velora {
 PicConfigState Pic;
 
 namespace {
-
-constexpr int kPic16Algorithm = 113;
-constexpr int kPic12KeepLastAlgorithm = 114;
-constexpr int kPic14KeepLastAlgorithm = 115;
 
 /// Words 0 .. ChipEnd of page 0 under `mask`; with `keepLast` the last one is
 /// left out. The window holds page 0.
@@ -150,7 +147,7 @@ uint32_t ChecksumPic12()
     if (!PicChipEndAccepted())
         return Config.CheckSum;
     WithBufferPage(0, [] {
-        const uint32_t sum = SumProgramWords(Pic12BlankWord, Device.AlgorithmNumber == kPic12KeepLastAlgorithm);
+        const uint32_t sum = SumProgramWords(Pic12BlankWord, Device.AlgorithmNumber == AlgPic12KeepLast);
         Config.CheckSum = sum + ((Buffer.BufferWindowWords[Pic12ConfigWordIndex] & 0xFFFu) | 0xFF0u);
     });
     return Config.CheckSum;
@@ -158,7 +155,7 @@ uint32_t ChecksumPic12()
 
 uint32_t ChecksumPic14()
 {
-    return ChecksumPic14With(VariantMask(Pic14ConfigChecksumMasks), Device.AlgorithmNumber == kPic14KeepLastAlgorithm);
+    return ChecksumPic14With(VariantMask(Pic14ConfigChecksumMasks), Device.AlgorithmNumber == AlgPic14KeepLast);
 }
 
 uint32_t ChecksumPic14Flash()
@@ -218,7 +215,7 @@ bool DecodePicConfiguration()
         const FieldBits bits = BitsOf(*record, n);
         Pic.PicChoiceValues[static_cast<size_t>(n)] = (Pic.PicConfigWord & bits.mask) >> bits.low;
     }
-    if (Device.AlgorithmNumber == kPic16Algorithm) {
+    if (Device.AlgorithmNumber == AlgPic16Core) {
         int32_t& v = Pic.PicChoiceValues[PicFieldMemProtect];
         v = ((v & 4) >> 1) | (v & 1);
     }
@@ -244,7 +241,7 @@ bool EncodePicConfiguration()
         const int32_t value = Pic.PicChoiceValues[static_cast<size_t>(n)] & ((1 << bits.width) - 1);
         word += value << bits.low;
     }
-    if (Device.AlgorithmNumber == kPic16Algorithm)
+    if (Device.AlgorithmNumber == AlgPic16Core)
         word = (word & 0x1F) | ((word & 0x20) << 1);
     else
         word &= PicChoiceBits(record->BitLayout);
