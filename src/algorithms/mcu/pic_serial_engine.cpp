@@ -47,7 +47,10 @@ EntryState SerialEntry;
 constexpr int kCommandBits = 6;
 constexpr int kFrameBits = 16;
 constexpr int kParityFrameBits = 18;
+/// A shift takes a few polls; 2000 are several milliseconds of port traffic.
 constexpr int kEngineWaitPolls = 2000;
+/// The Variant whose data frames carry parity bits, on the members that have them.
+constexpr int kParityVariant = 5;
 constexpr int kConfigProgramCycles = 100;
 
 const PicSerialMember& Member()
@@ -57,7 +60,7 @@ const PicSerialMember& Member()
 
 bool ParityFrames()
 {
-    return Member().VariantFiveParity && Device.Variant == 5;
+    return Member().VariantFiveParity && Device.Variant == kParityVariant;
 }
 
 int Parity(uint32_t v, int firstBit)
