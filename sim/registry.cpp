@@ -9,6 +9,7 @@
 #include "sim/logic/ic_test_family.h"
 #include "sim/logic/pld_family.h"
 #include "sim/mcu/mcu51_family.h"
+#include "sim/mcu/pic_family.h"
 #include "sim/memory/eprom_family.h"
 #include "sim/memory/serial_eeprom_family.h"
 #include "sim/memory/flash_family.h"
@@ -26,6 +27,7 @@ const SimFamily* const kFamilies[] = {
     &FlashCommandFamily, // 12 V command-set, status-register, command-sequence and partition Flash
     &SerialRowPldFamily, // GAL-type, ID-byte and 20RA10-type PLDs
     &Mcu51Family,        // EPROM microcontrollers with encryption tables
+    &PicSerialFamily,    // serially programmed PICs
     &RamTestFamily,      // the RAM test's static RAMs and DRAMs
     &IcTestFamily,       // the IC test's logic ICs
 };

@@ -9,8 +9,11 @@
 
 #include "sim/mcu/mcu51_registers.h"
 #include "sim/mcu/mcu_chip.h"
+#include "sim/mcu/pic_chip.h"
+#include "sim/mcu/pic_registers.h"
 #include "sim/sim_module.h"
 
+#include <algorithm>
 #include <array>
 
 namespace velora::sim {
@@ -310,7 +313,85 @@ protected:
     }
 };
 
+// pic-serial (pic_registers.h): a shift engine. Writing a bit count to
+// kShiftCount shifts that many bits of the frame registers out (or, with
+// kLineReceive, in from the chip), one clock each, and kEngine reads busy until
+// the last one is done. The engine waits for its clock line to follow it, so a
+// clock line held low keeps it busy. A data line nobody drives reads 0.
+class PicSerialImage final : public SimImage {
+public:
+    const char* ClassName() const override { return kPicSerialClass; }
+    void Attach(SimModule& module) override { module_ = &module; }
+
+    void Write(int reg, uint8_t value) override
+    {
+        if (reg < 0 || reg >= static_cast<int>(regs_.size()))
+            return;
+        regs_[static_cast<size_t>(reg)] = value;
+        if (reg == Reg::kShiftCount)
+            Shift(value);
+    }
+
+    uint8_t Read(int reg) override
+    {
+        switch (reg) {
+        case Reg::kEngine: return NowNs() < busyUntilNs_ ? Reg::kEngineBusy : 0x00;
+        case Reg::kFrameLow: return static_cast<uint8_t>(received_);
+        case Reg::kFrameHigh: return static_cast<uint8_t>(received_ >> 8);
+        case Reg::kFrameTop: return static_cast<uint8_t>(received_ >> 16);
+        default: return 0x00;
+        }
+    }
+
+private:
+    using Reg = PicSerialRegisters;
+    static constexpr uint64_t kBitNs = 1000;
+
+    uint64_t NowNs() const { return module_ ? module_->Clock().NowNs() : 0; }
+    PicChip* Chip() const { return module_ ? dynamic_cast<PicChip*>(module_->Socket().Chip()) : nullptr; }
+
+    void Shift(int bits)
+    {
+        const uint64_t now = NowNs();
+        PicChip* chip = Chip();
+        if (chip && chip->clockHeldLow) {
+            busyUntilNs_ = UINT64_MAX;
+            return;
+        }
+        bits = std::min(bits, Reg::kMaxShiftBits);
+        busyUntilNs_ = now + static_cast<uint64_t>(bits) * kBitNs;
+        const uint8_t lines = regs_[Reg::kLines];
+        const bool receive = lines & Reg::kLineReceive;
+        const bool lowAligned = lines & Reg::kLineLowAligned;
+        const uint32_t send = regs_[Reg::kFrameLow] | static_cast<uint32_t>(regs_[Reg::kFrameHigh]) << 8 |
+                              static_cast<uint32_t>(regs_[Reg::kFrameTop]) << 16;
+        uint32_t in = 0;
+        for (int i = 0; i < bits; ++i) {
+            const bool out = (send >> i) & 1;
+            bool line = !receive && out;
+            if (chip && (lines & Reg::kLineClock))
+                line = chip->Clock(out, !receive, now + static_cast<uint64_t>(i + 1) * kBitNs);
+            if (lowAligned)
+                in |= static_cast<uint32_t>(line) << i;
+            else
+                in = (in >> 1) | static_cast<uint32_t>(line) << Reg::kReceiveTopBit;
+        }
+        if (receive)
+            received_ = in;
+    }
+
+    SimModule* module_ = nullptr;
+    std::array<uint8_t, 13> regs_{};
+    uint32_t received_ = 0;
+    uint64_t busyUntilNs_ = 0;
+};
+
 } // namespace
+
+std::unique_ptr<SimImage> CreatePicSerialImage(std::span<const uint8_t>)
+{
+    return std::make_unique<PicSerialImage>();
+}
 
 std::unique_ptr<SimImage> CreateMcu51OptionRegImage(std::span<const uint8_t>)
 {

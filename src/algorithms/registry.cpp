@@ -10,6 +10,7 @@
 #include "algorithms/logic/pld16v8_id_byte.h"
 #include "algorithms/logic/pld20ra10_no_id.h"
 #include "algorithms/mcu/mcu51_families.h"
+#include "algorithms/mcu/pic_serial.h"
 #include "algorithms/memory/eprom_pulse.h"
 #include "algorithms/memory/serial_eeprom.h"
 #include "algorithms/memory/command_sequence_flash.h"
@@ -64,6 +65,11 @@ const FamilyModule* const kFamilies[] = {
     &Mcu51Enc16Module,
     &Mcu51ConfigModule,
     &Mcu51CounterModule,
+    // Serially programmed PICs
+    &Pic14EpromModule,
+    &Pic14FlashModule,
+    &Pic14KeepLastModule,
+    &Pic12KeepLastModule,
     nullptr,
 };
 

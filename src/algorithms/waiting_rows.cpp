@@ -7,6 +7,7 @@
 // rows' facts into its own descriptor (with its real routines in place of the
 // stand-ins) and deletes its lines here; a test fails while a registered family
 // still has a line.
+#include "algorithms/mcu/pic_common.h"
 #include "algorithms/registry.h"
 #include "buffer/data_buffer.h"
 
@@ -21,18 +22,10 @@ constexpr auto kChecksumStandIn = PlainBufferChecksum;
 
 // clang-format off
 constexpr WaitingRow kWaitingRows[] = {
-    // Pic12Parallel (110), Pic12KeepLast (114): ChecksumPic12; both also append
-    // the 12-bit ID and configuration records (AppendPic12HexRecords).
-    {110, {.Checksum = kChecksumStandIn}},
-    {114, {.Checksum = kChecksumStandIn}},
-    // Pic14Eprom (111), Pic14KeepLast (115): ChecksumPic14; Pic14Flash (112):
-    // ChecksumPic14Flash. 111 and 112 also append the 14-bit records
-    // (AppendPic14HexRecords).
-    {111, {.Checksum = kChecksumStandIn}},
-    {115, {.Checksum = kChecksumStandIn}},
-    {112, {.Checksum = kChecksumStandIn}},
-    // Pic16Core (113): ChecksumPic16 and the 16-bit records (AppendPic16HexRecords).
-    {113, {.Checksum = kChecksumStandIn}},
+    // Pic12Parallel (110) and Pic16Core (113): the PIC common layer already has
+    // their checksums and hex records; their descriptors take them over.
+    {110, {.Checksum = PicChecksumFact<ChecksumPic12>, .HexRecords = AppendPic12HexRecords}},
+    {113, {.Checksum = PicChecksumFact<ChecksumPic16>, .HexRecords = AppendPic16HexRecords}},
     // OtpMcu32k (150), OtpMcu64k (151): ChecksumOtpMcu32k, ChecksumOtpMcu64k.
     {150, {.Checksum = kChecksumStandIn}},
     {151, {.Checksum = kChecksumStandIn}},

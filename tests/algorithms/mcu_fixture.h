@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// Fixture of the end-to-end tests of the EPROM microcontrollers with encryption
-// tables: the demo library, one of its microcontrollers selected, a blank chip of
-// its kind in the simulated socket, and the operations run through the driver as
-// the main window runs them.
+// Fixture of the end-to-end tests of the microcontroller families: the demo
+// library, one of its microcontrollers selected, a blank chip of its kind in the
+// simulated socket, and the operations run through the driver as the main window
+// runs them. Byte-wide parts (the EPROM microcontrollers with encryption tables)
+// are seen through `chip`, the PIC parts through `pic`, whose words lie in the
+// 16-bit view of the buffer.
 #pragma once
 
 #include "buffer/buffer_state.h"
@@ -16,6 +18,7 @@
 #include "shell/operation_driver.h"
 #include "sim/device_chips.h"
 #include "sim/mcu/mcu_chip.h"
+#include "sim/mcu/pic_chip.h"
 #include "support/program_fixture.h"
 #include "support/temp_dir.h"
 
@@ -52,7 +55,7 @@ protected:
             if (std::strcmp(names, manufacturer) == 0 && std::strcmp(names + e[EntryNameOffset], name) == 0) {
                 ASSERT_TRUE(ApplyDeviceRecord(e));
                 InsertBlankChip();
-                ASSERT_NE(chip, nullptr);
+                ASSERT_TRUE(chip || pic) << "no chip model for " << name;
                 return;
             }
         }
@@ -62,7 +65,9 @@ protected:
     /// A blank chip of the selected device's kind in place of the one in the socket.
     void InsertBlankChip()
     {
-        chip = static_cast<sim::Mcu51Chip*>(module.Socket().InsertCentred(sim::MakeChipForDevice(Device)));
+        sim::SimChip* inserted = module.Socket().InsertCentred(sim::MakeChipForDevice(Device));
+        chip = dynamic_cast<sim::Mcu51Chip*>(inserted);
+        pic = dynamic_cast<sim::PicChip*>(inserted);
     }
 
     /// Random bytes in the buffer over the chip range, with a few FFh among them.
@@ -87,6 +92,25 @@ protected:
     std::vector<uint8_t> BufferBytes(size_t n) const
     {
         return {Buffer.BufferWindow + Config.BufferStart, Buffer.BufferWindow + Config.BufferStart + n};
+    }
+
+    /// Random words under `mask` in buffer words 0 .. count-1, one in 97 blank
+    /// (equal to `mask`).
+    std::vector<uint16_t> FillRandomWords(uint64_t seed, uint32_t count, uint16_t mask)
+    {
+        std::mt19937_64 random(seed);
+        std::vector<uint16_t> words(count);
+        for (uint32_t i = 0; i < count; ++i) {
+            words[i] = i % 97 == 5 ? mask : static_cast<uint16_t>(random() & mask);
+            Buffer.BufferWindowWords[i] = words[i];
+        }
+        return words;
+    }
+
+    /// Buffer words first .. first+count-1 of the window.
+    std::vector<uint16_t> BufferWords(uint32_t first, uint32_t count) const
+    {
+        return {Buffer.BufferWindowWords + first, Buffer.BufferWindowWords + first + count};
     }
 
     void ClearBuffer() { std::fill_n(Buffer.BufferWindow, kPageBytes, uint8_t{0x00}); }
@@ -185,6 +209,7 @@ protected:
     }
 
     sim::Mcu51Chip* chip = nullptr;
+    sim::PicChip* pic = nullptr;
 };
 
 } // namespace velora::test

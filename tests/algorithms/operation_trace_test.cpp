@@ -465,6 +465,23 @@ constexpr TraceRow kTraceRows[] = {
     {"PHILIPS",           "87C751",                    "Verify",      1,    246008, 0xBB55BCA9812B7B41ull},
     {"PHILIPS",           "87C751",                    "Read",        1,    246008, 0xBB55BCA9812B7B41ull},
     {"PHILIPS",           "87C751",                    "Secure",      1,    136893, 0xE28F2E590D1A844Eull},
+    {"MICROCHIP",         "PIC16C71",                  "BlankCheck",  1,    349804, 0x73129CCF5820C6F7ull},
+    {"MICROCHIP",         "PIC16C71",                  "Program",     1,   1733114, 0xD48C6BDCDC928280ull},
+    {"MICROCHIP",         "PIC16C71",                  "Verify",      1,    397727, 0xD0263D5C7609C91Eull},
+    {"MICROCHIP",         "PIC16C71",                  "Read",        1,    313770, 0xA7A6ED8B01527D07ull},
+    {"MICROCHIP",         "PIC16F84",                  "BlankCheck",  1,    354939, 0x1983DF2B6AF872EEull},
+    {"MICROCHIP",         "PIC16F84",                  "Program",     1,   6967949, 0x61E19AB122B019B8ull},
+    {"MICROCHIP",         "PIC16F84",                  "Verify",      1,    213460, 0x5C9B868C41D5EB50ull},
+    {"MICROCHIP",         "PIC16F84",                  "Read",        1,    318792, 0x8E53D2D3733E3BF7ull},
+    {"MICROCHIP",         "PIC16F84",                  "Erase",       1,    143111, 0xEFA2281509BC34DDull},
+{"MICROCHIP",         "PIC12C508",                 "BlankCheck",  1,    305092, 0x5E69F0676B22130Full},
+    {"MICROCHIP",         "PIC12C508",                 "Program",     1,   1001228, 0xF226370D94EF50A7ull},
+    {"MICROCHIP",         "PIC12C508",                 "Verify",      1,    163613, 0x4DF470721493E3D1ull},
+    {"MICROCHIP",         "PIC12C508",                 "Read",        1,    278623, 0x3F5558576F991093ull},
+    {"MICROCHIP",         "PIC12C671",                 "BlankCheck",  1,    344497, 0x9DE3522F6055C07Bull},
+    {"MICROCHIP",         "PIC12C671",                 "Program",     1,   1526995, 0x45C15BE4D469D387ull},
+    {"MICROCHIP",         "PIC12C671",                 "Verify",      1,    203018, 0x2F7032C5A800FF29ull},
+    {"MICROCHIP",         "PIC12C671",                 "Read",        1,    308405, 0x0B27649D153D7815ull},
 };
 // clang-format on
 

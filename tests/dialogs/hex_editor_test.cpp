@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/hex_editor.h"
 
+#include "device/family_facts.h"
 #include "dialogs/editor_fixture.h"
 
 #include <gtest/gtest.h>
@@ -158,8 +159,11 @@ TEST_F(HexEditorTest, ChecksumIgnoresBytesOutsideTheRange)
 
 TEST_F(HexEditorTest, DeviceWithItsOwnChecksumIsComputedAgain)
 {
-    Device.AlgorithmNumber = 113; // a checksum routine of its own, not a plain sum
-    Config.CheckSum = 0xDEAD;     // a difference added to this would stay wrong
+    // A checksum routine of its own, not a plain sum: the test's, which sums the
+    // range it is given, so that the test does not depend on a family's layout.
+    Device.AlgorithmNumber = 113;
+    FamilyFactsTable.Rows[113].Checksum = PlainBufferChecksum;
+    Config.CheckSum = 0xDEAD; // a difference added to this would stay wrong
     OnHexByte(0, 0);
     TypeHex("00");
     EXPECT_EQ(Config.CheckSum, Sum(0, 0xFFFF));

@@ -159,6 +159,8 @@ struct DeviceCase {
     /// A fuse map loaded through Load from tests/data; empty: a pattern written
     /// into the buffer.
     const char* JedecFile;
+    /// The bits of a 16-bit word the device holds (the pattern is cut to them).
+    uint16_t WordMask = 0xFFFF;
 };
 
 // The case's name in test listings, not its bytes.
@@ -176,6 +178,7 @@ constexpr DeviceCase kDeviceCases[] = {
     {"Mcu",              "INTEL",   "8751BH",    ""},
     {"SerialEeprom",     "MICROCHIP", "24C16",   ""},
     {"Flash",            "INTEL",   "28F010",    ""},
+    {"Pic",              "MICROCHIP", "PIC16C71", "", 0x3FFF},
 };
 // clang-format on
 
@@ -238,8 +241,10 @@ TEST_P(ProgramDeviceTest, ProgramsVerifiesAndReadsBackOnTheSimulator)
     } else {
         Run("BlankCheck1", "Blank check ok!");
         const uint32_t bytes = Device.DeviceSize * (Device.WordWidth == 16 ? 2 : 1);
-        for (uint32_t a = 0; a < bytes; ++a)
-            ASSERT_TRUE(StoreBufferByte(a, static_cast<uint8_t>(a * 7 + (a >> 8))));
+        for (uint32_t a = 0; a < bytes; ++a) {
+            const uint8_t mask = Device.WordWidth == 16 ? static_cast<uint8_t>(c.WordMask >> (a % 2 * 8)) : 0xFF;
+            ASSERT_TRUE(StoreBufferByte(a, static_cast<uint8_t>(a * 7 + (a >> 8)) & mask));
+        }
         const std::vector<uint8_t> written = BufferBytes(bytes);
         Run("Program1", "Program ok!");
         Run("Verify1", "Verification ok!!");

@@ -1,0 +1,256 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "algorithms/mcu/pic_common.h"
+
+#include "algorithms/mcu/pic_config_table.h"
+#include "buffer/step_handlers.h"
+#include "buffer/step_state.h"
+#include "core/algorithm_numbers.h"
+#include "core/config_options.h"
+#include "core/entry_types.h"
+#include "core/log.h"
+#include "device/device_record.h"
+
+#include <bit>
+
+namespace velora {
+
+PicConfigState Pic;
+
+namespace {
+
+/// Words 0 .. ChipEnd of page 0 under `mask`; with `keepLast` the last one is
+/// left out. The window holds page 0.
+uint32_t SumProgramWords(uint32_t mask, bool keepLast)
+{
+    const uint16_t* words = Buffer.BufferWindowWords;
+    const uint32_t end = keepLast ? Config.ChipEnd : Config.ChipEnd + 1;
+    uint32_t sum = 0;
+    for (uint32_t n = 0; n < end; ++n)
+        sum += words[n] & mask;
+    return sum;
+}
+
+/// The mask of `variant` in `masks`; -1, with a log line, when it has none.
+template <size_t N>
+int32_t VariantMask(const std::array<int32_t, N>& masks)
+{
+    if (Device.Variant < N)
+        return masks[Device.Variant];
+    LogMessage(" No checksum mask for Variant %d of this PIC device.", Device.Variant);
+    return -1;
+}
+
+uint32_t ChecksumPic14With(int32_t configMask, bool keepLast)
+{
+    if (configMask < 0 || !PicChipEndAccepted())
+        return Config.CheckSum;
+    WithBufferPage(0, [&] {
+        const uint32_t sum = SumProgramWords(Pic14BlankWord, keepLast);
+        Config.CheckSum = sum + (Buffer.BufferWindowWords[Pic14ConfigWordIndex] & static_cast<uint32_t>(configMask));
+    });
+    return Config.CheckSum;
+}
+
+/// The ID record (the low bytes of the four ID words, each followed by 00) at
+/// byte address `idByte` and the configuration record at `configByte`, both from
+/// page 0.
+void AppendIdAndConfigRecords(HexRecordWriter& records, uint32_t idByte, uint32_t configByte)
+{
+    WithBufferPage(0, [&] {
+        const uint8_t* bytes = Buffer.BufferWindow;
+        const uint8_t id[8] = {bytes[idByte], 0, bytes[idByte + 2], 0, bytes[idByte + 4], 0, bytes[idByte + 6], 0};
+        const uint8_t config[2] = {bytes[configByte], bytes[configByte + 1]};
+        records.WriteData(idByte, id, sizeof id);
+        records.WriteData(configByte, config, sizeof config);
+    });
+}
+
+struct FieldBits {
+    uint16_t mask;
+    int low;
+    int width;
+};
+
+FieldBits BitsOf(const PicConfigRecord& record, int field)
+{
+    const uint16_t mask = PicFieldMask(record.BitLayout, field);
+    return {mask, mask ? std::countr_zero(mask) : 0, std::popcount(mask)};
+}
+
+} // namespace
+
+int StepPicWord(int mode)
+{
+    const uint32_t i = Step.BufferIndex;
+    uint16_t* words = Buffer.BufferWindowWords;
+    const bool inWindow = i < kWindowMoveWords;
+    const int32_t mask = Step.BlankWordValue;
+    Step.BufferData = inWindow ? words[i] : 0;
+    switch (mode) {
+    case ModeRead:
+        if (!inWindow)
+            return -1;
+        words[i] = static_cast<uint16_t>(Step.ChipData);
+        Step.BufferIndex += static_cast<uint32_t>(Step.AddressStep);
+        return 1;
+    case ModeBlankCheck:
+        if (Step.ChipData != Step.BlankWordValue)
+            return -1;
+        Step.BufferIndex += 1;
+        return 1;
+    case ModeVerify:
+        if (!inWindow || (Step.ChipData & mask) != (Step.BufferData & mask))
+            return -1;
+        Step.BufferIndex += static_cast<uint32_t>(Step.AddressStep);
+        return 1;
+    case ModeCompare:
+        if (!inWindow)
+            return -1;
+        Step.BufferData &= mask;
+        Step.ChipData &= mask;
+        if (WriteCompareStep() != 1)
+            return -1;
+        Step.BufferIndex += static_cast<uint32_t>(Step.AddressStep);
+        return 1;
+    default: return 1;
+    }
+}
+
+bool PicChipEndAccepted()
+{
+    if (Config.ChipEnd < PicPageWords)
+        return true;
+    LogMessage(" Chip end %Xh lies past the first 8000h words of the buffer, where PIC devices are held.",
+               Config.ChipEnd);
+    return false;
+}
+
+bool PicChipRangeAccepted()
+{
+    if (Config.ChipStart != 0) {
+        LogMessage(" A PIC device is read and programmed from its word 0: set the chip start to 0.");
+        return false;
+    }
+    return PicChipEndAccepted();
+}
+
+bool Pic12IdWordsAccepted()
+{
+    if (Device.DeviceSize <= PicPageWords - PicIdWordCount)
+        return true;
+    LogMessage(" The ID words after %Xh device words lie past the first page of the buffer.", Device.DeviceSize);
+    return false;
+}
+
+uint32_t ChecksumPic12()
+{
+    if (!PicChipEndAccepted())
+        return Config.CheckSum;
+    WithBufferPage(0, [] {
+        const uint32_t sum = SumProgramWords(Pic12BlankWord, Device.AlgorithmNumber == AlgPic12KeepLast);
+        Config.CheckSum = sum + ((Buffer.BufferWindowWords[Pic12ConfigWordIndex] & 0xFFFu) | 0xFF0u);
+    });
+    return Config.CheckSum;
+}
+
+uint32_t ChecksumPic14()
+{
+    return ChecksumPic14With(VariantMask(Pic14ConfigChecksumMasks), Device.AlgorithmNumber == AlgPic14KeepLast);
+}
+
+uint32_t ChecksumPic14Flash()
+{
+    return ChecksumPic14With(VariantMask(Pic14FlashConfigChecksumMasks), false);
+}
+
+uint32_t ChecksumPic16()
+{
+    if (!PicChipEndAccepted())
+        return Config.CheckSum;
+    uint32_t sum = 0;
+    if (!WithBufferPage(0, [&] { sum = SumProgramWords(0xFFFF, false); }))
+        return Config.CheckSum;
+    if (!WithBufferPage(Pic16ConfigPageAddress, [&] {
+            const uint32_t config = Buffer.BufferWindowWords[Pic16ConfigWordIndex];
+            sum += Device.Variant == 0 ? config : config & 0x15Fu;
+        }))
+        return Config.CheckSum;
+    Config.CheckSum = sum;
+    return Config.CheckSum;
+}
+
+void AppendPic12HexRecords(HexRecordWriter& records)
+{
+    if (Pic12IdWordsAccepted())
+        AppendIdAndConfigRecords(records, Device.DeviceSize * 2, Pic12ConfigWordIndex * 2);
+}
+
+void AppendPic14HexRecords(HexRecordWriter& records)
+{
+    AppendIdAndConfigRecords(records, Pic14IdWordIndex * 2, Pic14ConfigWordIndex * 2);
+}
+
+void AppendPic16HexRecords(HexRecordWriter& records)
+{
+    constexpr uint32_t byteInPage = Pic16ConfigWordIndex * 2;
+    bool written = true;
+    WithBufferPage(Pic16ConfigPageAddress, [&] {
+        const uint8_t config[2] = {Buffer.BufferWindow[byteInPage], Buffer.BufferWindow[byteInPage + 1]};
+        written = records.WriteData(Pic16ConfigPageAddress + byteInPage, config, sizeof config);
+    });
+    if (!written)
+        LogMessage(" The configuration word at %Xh does not fit this file type.", Pic16ConfigPageAddress + byteInPage);
+}
+
+bool DecodePicConfiguration()
+{
+    const PicConfigRecord* record = PicConfigRecordFor(Device.SubVariant);
+    if (!record)
+        return false;
+    const auto& id = Pic.PicIdWords;
+    Pic.PicCustomerId[0] = static_cast<char>(((id[1] << 4) | id[0]) & 0xFF);
+    Pic.PicCustomerId[1] = static_cast<char>(((id[3] << 4) | id[2]) & 0xFF);
+    Pic.PicCustomerId[2] = '\0';
+    for (int n = 0; n < PicFieldCount; ++n) {
+        const FieldBits bits = BitsOf(*record, n);
+        Pic.PicChoiceValues[static_cast<size_t>(n)] = (Pic.PicConfigWord & bits.mask) >> bits.low;
+    }
+    if (Device.AlgorithmNumber == AlgPic16Core) {
+        int32_t& v = Pic.PicChoiceValues[PicFieldMemProtect];
+        v = ((v & 4) >> 1) | (v & 1);
+    }
+    return true;
+}
+
+bool EncodePicConfiguration()
+{
+    const PicConfigRecord* record = PicConfigRecordFor(Device.SubVariant);
+    if (!record)
+        return false;
+    const auto c0 = static_cast<uint8_t>(Pic.PicCustomerId[0]);
+    const auto c1 = static_cast<uint8_t>(Pic.PicCustomerId[1]);
+    Pic.PicIdWords = {c0 & 0x0F, (c0 >> 4) & 0x0F, c1 & 0x0F, (c1 >> 4) & 0x0F};
+    // Each value is cut to its field's width, so no value reaches another field's
+    // bits; the 16-bit core's memory-protect field has two bits apart (4 and 6),
+    // which its remap below puts in place.
+    int32_t word = 0;
+    for (int n = 0; n < PicFieldCount; ++n) {
+        const FieldBits bits = BitsOf(*record, n);
+        if (bits.mask == 0)
+            continue;
+        const int32_t value = Pic.PicChoiceValues[static_cast<size_t>(n)] & ((1 << bits.width) - 1);
+        word += value << bits.low;
+    }
+    if (Device.AlgorithmNumber == AlgPic16Core)
+        word = (word & 0x1F) | ((word & 0x20) << 1);
+    else
+        word &= PicChoiceBits(record->BitLayout);
+    Pic.PicConfigWord = word;
+    return true;
+}
+
+void LogPicConfiguration()
+{
+}
+
+} // namespace velora
