@@ -8,6 +8,7 @@
 #include "sim/chiptest/ram_test_family.h"
 #include "sim/logic/pld_family.h"
 #include "sim/mcu/mcu51_family.h"
+#include "sim/mcu/mcu_flash_family.h"
 #include "sim/memory/eprom_family.h"
 #include "sim/pin_image.h"
 #include "sim/sim_family.h"
@@ -21,6 +22,7 @@ const SimFamily* const kFamilies[] = {
     &EpromFamily,        // EPROM pulse programming
     &SerialRowPldFamily, // GAL-type, ID-byte and 20RA10-type PLDs
     &Mcu51Family,        // EPROM microcontrollers with encryption tables
+    &FlashMcuFamily,     // electrically erasable microcontrollers
     &RamTestFamily,      // the RAM test's static RAMs and DRAMs
 };
 

@@ -10,6 +10,7 @@
 // through a window pass and are judged at the widget.
 #include "shell/main_form.h"
 
+#include "algorithms/mcu/flash_mcu.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
 #include "chiptest/ic_test_form.h"
@@ -26,7 +27,10 @@
 #include "dialogs/editbit_form.h"
 #include "dialogs/editbyte_form.h"
 #include "dialogs/encrypt_form.h"
+#include "dialogs/opt_at89c5x_form.h"
+#include "dialogs/opt_at90sxx_form.h"
 #include "dialogs/opt_ral_form.h"
+#include "dialogs/opt_w78e5x_form.h"
 #include "dialogs/save_position_form.h"
 #include "shell/about_form.h"
 #include "shell/config_form.h"
@@ -607,6 +611,9 @@ struct OptionForm {
 const OptionForm kOptionForms[] = {
     {kOptRalForm, &TOptRal::ShowModal},
     {kEncryptionForm, &RunEncryptionDialog},
+    {kOptAt89C5xForm, &TOptAt89C5x1::ShowModal},
+    {kOptAt90SxxForm, &TOptAt90Sxx1::ShowModal},
+    {kOptW78E5xForm, &TOptW78E5x1::ShowModal},
 };
 
 } // namespace

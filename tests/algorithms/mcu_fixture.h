@@ -1,19 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// Fixture of the end-to-end tests of the EPROM microcontrollers with encryption
-// tables: the demo library, one of its microcontrollers selected, a blank chip of
-// its kind in the simulated socket, and the operations run through the driver as
-// the main window runs them.
+// Fixture of the end-to-end tests of the microcontrollers: the demo library, one
+// of its microcontrollers selected, a blank chip of its kind in the simulated
+// socket (an 8051-type part, or an AT90S-type one), and the operations run
+// through the driver as the main window runs them.
 #pragma once
 
 #include "buffer/buffer_state.h"
 #include "buffer/data_buffer.h"
+#include "buffer/step_state.h"
 #include "core/config_options.h"
 #include "core/log.h"
 #include "device/device_record.h"
 #include "device/encryption_state.h"
 #include "device/library.h"
 #include "shell/operation_driver.h"
+#include "sim/mcu/at90s_chip.h"
 #include "sim/device_chips.h"
 #include "sim/mcu/mcu_chip.h"
 #include "support/program_fixture.h"
@@ -52,7 +54,7 @@ protected:
             if (std::strcmp(names, manufacturer) == 0 && std::strcmp(names + e[EntryNameOffset], name) == 0) {
                 ASSERT_TRUE(ApplyDeviceRecord(e));
                 InsertBlankChip();
-                ASSERT_NE(chip, nullptr);
+                ASSERT_TRUE(chip || avr) << manufacturer << " " << name << " has no chip model";
                 return;
             }
         }
@@ -62,7 +64,9 @@ protected:
     /// A blank chip of the selected device's kind in place of the one in the socket.
     void InsertBlankChip()
     {
-        chip = static_cast<sim::Mcu51Chip*>(module.Socket().InsertCentred(sim::MakeChipForDevice(Device)));
+        sim::SimChip* inserted = module.Socket().InsertCentred(sim::MakeChipForDevice(Device));
+        chip = dynamic_cast<sim::Mcu51Chip*>(inserted);
+        avr = dynamic_cast<sim::At90sChip*>(inserted);
     }
 
     /// Random bytes in the buffer over the chip range, with a few FFh among them.
@@ -91,12 +95,12 @@ protected:
 
     void ClearBuffer() { std::fill_n(Buffer.BufferWindow, kPageBytes, uint8_t{0x00}); }
 
-    /// The chip's code bytes over the chip range.
+    /// The chip's code bytes over the chip range, as the chip reads them out.
     std::vector<uint8_t> ChipCode() const
     {
         std::vector<uint8_t> code;
         for (uint32_t a = Config.ChipStart; a <= Config.ChipEnd; ++a)
-            code.push_back(chip->Code(a));
+            code.push_back(avr ? avr->Flash(a) : chip->Code(a));
         return code;
     }
 
@@ -175,6 +179,30 @@ protected:
         }
     }
 
+    /// Whether any supply switch of a socket pin closed since RecordSwitches (the
+    /// latches of register 25, which the driver sets for every operation, have
+    /// no electrical effect).
+    void RecordSwitches() { module.Record().Enable(sim::EventKind::SwitchChange); }
+    bool AnySwitchClosed() const
+    {
+        constexpr uint32_t kSocketRangeRegister = 25;
+        const auto changes = module.Record().OfKind(sim::EventKind::SwitchChange);
+        return std::any_of(changes.begin(), changes.end(),
+                           [](const sim::Event& e) { return e.a != kSocketRangeRegister && e.c != 0; });
+    }
+
+    /// Let the next progress reports through to the window at once, so that a
+    /// test can act at a chosen one (the reports are otherwise throttled by host
+    /// time).
+    void BreakAtProgressReport(int report)
+    {
+        window.onProcessEvents = [this, report] {
+            if (++reports_ == report)
+                Step.UserBreak = 1;
+            Step.EventsDueUs = 0;
+        };
+    }
+
     /// Every supply switch of the socket is open.
     bool SocketIdle() const
     {
@@ -185,6 +213,10 @@ protected:
     }
 
     sim::Mcu51Chip* chip = nullptr;
+    sim::At90sChip* avr = nullptr;
+
+private:
+    int reports_ = 0;
 };
 
 } // namespace velora::test

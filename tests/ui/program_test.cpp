@@ -129,6 +129,7 @@ constexpr DeviceCase kDeviceCases[] = {
     {"PldIdByte16V8",    "AMD",     "PALCE16V8", "GAL16V8_reg.jed"},
     {"PldSignature16V8", "LATTICE", "GAL16V8",   "GAL16V8_complex_feedback.jed"},
     {"Mcu",              "INTEL",   "8751BH",    ""},
+    {"McuFlash",         "ATMEL",   "AT89C51",   ""},
 };
 // clang-format on
 
