@@ -10,9 +10,9 @@
 // the erase; any other value a 5 V part, written with its Vpp pin left alone.
 // Variant 1 holds Vpp from power-up to power-down, and writes its lock bits as
 // one byte that it reads back.
+#include "algorithms/common/frame.h"
 #include "algorithms/mcu/flash_mcu.h"
 #include "algorithms/mcu/flash_mcu_common.h"
-#include "algorithms/common/frame.h"
 #include "algorithms/mcu/flash_mcu_registers.h"
 #include "buffer/step_state.h"
 #include "core/log.h"
@@ -101,7 +101,7 @@ void At89C5xPowerDown(int vcc)
 
 int At89C5xCheckId(bool quiet)
 {
-    WriteReg(Reg::ModeCode, CodeSignature);
+    WriteReg(Reg::Mode, CodeSignature);
     WriteReg(Reg::Outputs, 0xFE);
     for (int i = 0; i < SignatureBytes; ++i) {
         WriteReg(Reg::AddressLow, SignatureAddress + i);
@@ -186,7 +186,7 @@ int At89C5xProgram()
     const auto power = At89C5xPowerUp(ModeProgram, false, id);
     if (id != 1)
         return -1;
-    WriteReg(Reg::ModeCode, CodeCode);
+    WriteReg(Reg::Mode, CodeCode);
     return ProgramPass(
         [](uint32_t address, bool) {
             WriteAddress(address);
@@ -208,7 +208,7 @@ int At89C5xRun(int mode)
     const auto power = At89C5xPowerUp(ModeRead, false, id);
     if (id != 1)
         return -1;
-    WriteReg(Reg::ModeCode, CodeCode);
+    WriteReg(Reg::Mode, CodeCode);
     return ReadPass(mode, [](uint32_t address, bool) {
         WriteAddress(address);
         At89C5xReadByte();
@@ -220,7 +220,7 @@ int At89C5xErase()
     // The erase runs whatever the signature says, and says nothing about it.
     int id = 0;
     const auto power = At89C5xPowerUp(ModeProgram, true, id);
-    WriteReg(Reg::ModeCode, CodeErase);
+    WriteReg(Reg::Mode, CodeErase);
     WriteReg(Reg::Outputs, 0x00);
     At89C5xStrobe([] { Link.DelayMsOp(10); });
     WriteReg(Reg::Outputs, 0xFF);
@@ -238,15 +238,15 @@ int At89C5xSecure()
     if (Device.Variant == 0) {
         // The results of the lock writes are not looked at.
         WriteReg(Reg::Data, 0xFF);
-        WriteReg(Reg::ModeCode, CodeLockBit1);
+        WriteReg(Reg::Mode, CodeLockBit1);
         WriteReg(Reg::Outputs, 0xFF);
         At89C5xWriteByte();
         if (protect != 0) {
-            WriteReg(Reg::ModeCode, CodeLockBit2);
+            WriteReg(Reg::Mode, CodeLockBit2);
             At89C5xWriteByte();
         }
         if (protect == 2) {
-            WriteReg(Reg::ModeCode, CodeLockBit3);
+            WriteReg(Reg::Mode, CodeLockBit3);
             WriteReg(Reg::Outputs, 0x00);
             At89C5xWriteByte();
         }
@@ -254,10 +254,10 @@ int At89C5xSecure()
     }
     Step.BufferData = LockBytes[std::clamp(protect, 0, 2)];
     WriteReg(Reg::Data, Step.BufferData);
-    WriteReg(Reg::ModeCode, CodeLockBit3);
+    WriteReg(Reg::Mode, CodeLockBit3);
     WriteReg(Reg::Outputs, 0x00);
     At89C5xWriteByte();
-    WriteReg(Reg::ModeCode, CodeLockBit2);
+    WriteReg(Reg::Mode, CodeLockBit2);
     WriteReg(Reg::Outputs, 0xFF);
     Link.DelayUsOp(10);
     Step.ChipData = ReadReg(Reg::Data);

@@ -9,9 +9,9 @@
 // Program, Run and Secure first check the signature in a power-up of their own.
 // Since the counter always starts at the chip's first address, a chip range
 // that does not start at 0 is refused rather than put at the wrong addresses.
+#include "algorithms/common/frame.h"
 #include "algorithms/mcu/flash_mcu.h"
 #include "algorithms/mcu/flash_mcu_common.h"
-#include "algorithms/common/frame.h"
 #include "algorithms/mcu/flash_mcu_registers.h"
 #include "buffer/step_state.h"
 #include "core/config_options.h"
@@ -84,7 +84,7 @@ int At89C5x20PinCheckId()
     std::array<int, 3> signature{};
     {
         const auto power = At89C5x20PinPowerUp(ModeRead);
-        WriteReg(Reg::ModeCode, CodeSignature);
+        WriteReg(Reg::Mode, CodeSignature);
         for (int& byte : signature) {
             byte = ReadReg(Reg::Data);
             At89C5x20PinClockAddress();
@@ -133,7 +133,7 @@ int At89C5x20PinProgram()
     if (!ChipStartAtZero() || At89C5x20PinCheckId() != 1)
         return -1;
     const auto power = At89C5x20PinPowerUp(ModeProgram);
-    WriteReg(Reg::ModeCode, CodeProgram);
+    WriteReg(Reg::Mode, CodeProgram);
     return ProgramPass([](uint32_t, bool) {
         if (Step.BufferData != 0xFF && At89C5x20PinWriteByte() != 1)
             return -1;
@@ -147,7 +147,7 @@ int At89C5x20PinRun(int mode)
     if (!ChipStartAtZero() || At89C5x20PinCheckId() != 1)
         return -1;
     const auto power = At89C5x20PinPowerUp(ModeRead);
-    WriteReg(Reg::ModeCode, CodeRead);
+    WriteReg(Reg::Mode, CodeRead);
     return ReadPass(mode, [](uint32_t, bool) {
         Step.ChipData = ReadReg(Reg::Data);
         At89C5x20PinClockAddress();
@@ -161,10 +161,10 @@ int At89C5x20PinSecure()
     const auto power = At89C5x20PinPowerUp(ModeProgram);
     // The results of the lock writes are not looked at.
     Step.BufferData = 0xFF;
-    WriteReg(Reg::ModeCode, CodeLockBit1);
+    WriteReg(Reg::Mode, CodeLockBit1);
     At89C5x20PinWriteByte();
     if (FlashMcuSettings.At89C5x20PinProtect != 0) {
-        WriteReg(Reg::ModeCode, CodeLockBit2);
+        WriteReg(Reg::Mode, CodeLockBit2);
         At89C5x20PinWriteByte();
     }
     return 1;
@@ -173,7 +173,7 @@ int At89C5x20PinSecure()
 int At89C5x20PinErase()
 {
     const auto power = At89C5x20PinPowerUp(ModeProgram);
-    WriteReg(Reg::ModeCode, CodeErase);
+    WriteReg(Reg::Mode, CodeErase);
     At89C5x20PinStrobe([] { Link.DelayMsOp(10); });
     return 1;
 }

@@ -2,19 +2,18 @@
 //
 // The registers of the flash microcontroller images, one set per image class,
 // each named for what the register is in that image (sim/README.md has the
-// images' tables). The images give the same register numbers other meanings, so
-// a module uses only its own image's set.
+// images' tables, sim/mcu/mcu_flash_registers.h the simulator's names, which
+// these follow). The images give the same register numbers other meanings, so a
+// module uses only its own image's set.
 #pragma once
 
 namespace velora {
 
-/// at89c5x (algorithm 105) and mcu51-poll (algorithm 118).
-struct At89C5xRegisters {
+/// The lines at89c5x and mcu51-poll share: the 40-pin 8051-type programming
+/// interface.
+struct Mcu51BusRegisters {
     static constexpr int AddressLow = 0;
     static constexpr int AddressHigh = 1;
-    /// 105: the mode code (what a strobe writes, what register 9 reads).
-    /// 118: bit 0 low selects the chip (CE).
-    static constexpr int ModeCode = 2;
     /// Bit 0 low: the chip drives the data bus (P2.7).
     static constexpr int Outputs = 3;
     /// Bit 6: ALE/PROG, the write strobe while low (43h idle, 03h strobe).
@@ -24,13 +23,25 @@ struct At89C5xRegisters {
     static constexpr int Engine = 5;
     /// Written: the data; read: what the chip drives.
     static constexpr int Data = 9;
+};
+
+/// at89c5x (algorithm 105).
+struct At89C5xRegisters : Mcu51BusRegisters {
+    /// The mode code: what a strobe writes, what register 9 reads.
+    static constexpr int Mode = 2;
     /// Bit 0: the ready line.
     static constexpr int Ready = 10;
 };
 
+/// mcu51-poll (algorithm 118).
+struct Mcu51PolledRegisters : Mcu51BusRegisters {
+    /// Bit 0 low selects the chip (CE).
+    static constexpr int Select = 2;
+};
+
 /// at89c5x-20 (algorithm 106).
 struct At89C5x20PinRegisters {
-    static constexpr int ModeCode = 0;
+    static constexpr int Mode = 0;
     /// Bit 0: XTAL1; every pulse steps the chip's address counter.
     static constexpr int Clock = 1;
     /// Bit 3: the PROG strobe (0Bh) from the idle 03h.

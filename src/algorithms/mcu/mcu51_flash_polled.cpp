@@ -10,9 +10,9 @@
 // its cells out inverted, so the byte then reads back as itself, and bytes of
 // 00h (the erased level) are not written. The chip erase is command 30h twice,
 // polled for up to six seconds.
+#include "algorithms/common/frame.h"
 #include "algorithms/mcu/flash_mcu.h"
 #include "algorithms/mcu/flash_mcu_common.h"
-#include "algorithms/common/frame.h"
 #include "algorithms/mcu/flash_mcu_registers.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
@@ -25,10 +25,10 @@ namespace velora {
 
 namespace {
 
-using Reg = At89C5xRegisters;
+using Reg = Mcu51PolledRegisters;
 
 // clang-format off
-constexpr int ChipSelected   = 0x00; // register 2
+constexpr int ChipSelected   = 0x00;
 constexpr int ChipIdle       = 0x01;
 constexpr int LinesIdle      = 0x43;
 constexpr int LinesStrobe    = 0x03;
@@ -61,7 +61,7 @@ auto Mcu51FlashPolledPowerUp(int mode)
     PrepareSocket(1, vcc);
     ConnectGround(1);
     SetVoltages(0, 0, 0, 0);
-    WriteReg(Reg::ModeCode, ChipIdle);
+    WriteReg(Reg::Select, ChipIdle);
     WriteReg(Reg::Outputs, 0xFF);
     WriteReg(Reg::Lines, LinesIdle);
     WriteReg(Reg::Engine, EngineOff);
@@ -76,20 +76,20 @@ auto Mcu51FlashPolledPowerUp(int mode)
 
 void Mcu51FlashPolledReadByte()
 {
-    WriteReg(Reg::ModeCode, ChipSelected);
+    WriteReg(Reg::Select, ChipSelected);
     WriteReg(Reg::Outputs, 0xFE);
     Step.ChipData = ReadReg(Reg::Data);
     WriteReg(Reg::Outputs, 0xFF);
-    WriteReg(Reg::ModeCode, ChipIdle);
+    WriteReg(Reg::Select, ChipIdle);
 }
 
 void Mcu51FlashPolledWriteCycle(int data)
 {
     WriteReg(Reg::Data, data);
-    WriteReg(Reg::ModeCode, ChipSelected);
+    WriteReg(Reg::Select, ChipSelected);
     WriteReg(Reg::Lines, LinesStrobe);
     WriteReg(Reg::Lines, LinesIdle);
-    WriteReg(Reg::ModeCode, ChipIdle);
+    WriteReg(Reg::Select, ChipIdle);
 }
 
 /// Up to `polls` reads 10 us apart until bit 7 reads as in BufferData.
