@@ -11,9 +11,8 @@
 #include "sim/mcu/at90s_chip.h"
 #include "sim/mcu/mcu_chip.h"
 #include "sim/mcu/mcu_flash_registers.h"
+#include "sim/mcu/register_image.h"
 #include "sim/sim_module.h"
-
-#include <array>
 
 namespace velora::sim {
 
@@ -23,37 +22,7 @@ constexpr int kData = kFlashMcuDataRegister;
 constexpr uint8_t kBusPulledUp = 0xFF;
 constexpr uint8_t kBusPulledDown = 0x00;
 
-template <class Part>
-class FlashImage : public SimImage {
-public:
-    void Attach(SimModule& module) override { module_ = &module; }
-
-    void Write(int reg, uint8_t value) override
-    {
-        if (reg < 0 || reg >= static_cast<int>(regs_.size()))
-            return;
-        const uint8_t old = regs_[static_cast<size_t>(reg)];
-        regs_[static_cast<size_t>(reg)] = value;
-        Written(reg, old, value);
-    }
-
-protected:
-    virtual void Written(int reg, uint8_t old, uint8_t value) = 0;
-
-    uint8_t Reg(int reg) const { return regs_[static_cast<size_t>(reg)]; }
-    bool Bit(int reg, uint8_t mask) const { return Reg(reg) & mask; }
-    Part* Chip() const { return module_ ? dynamic_cast<Part*>(module_->Socket().Chip()) : nullptr; }
-    uint64_t NowNs() const { return module_ ? module_->Clock().NowNs() : 0; }
-
-    static bool Rose(uint8_t old, uint8_t value, uint8_t mask) { return !(old & mask) && (value & mask); }
-    static bool Fell(uint8_t old, uint8_t value, uint8_t mask) { return (old & mask) && !(value & mask); }
-
-private:
-    SimModule* module_ = nullptr;
-    std::array<uint8_t, 13> regs_{};
-};
-
-class Mcu51BusImage : public FlashImage<Mcu51Chip> {
+class Mcu51BusImage : public RegisterImage<Mcu51Chip> {
 protected:
     using R = Mcu51BusRegisters;
 
@@ -152,7 +121,7 @@ protected:
     }
 };
 
-class At89C5x20PinImage final : public FlashImage<Mcu51Chip> {
+class At89C5x20PinImage final : public RegisterImage<Mcu51Chip> {
     using T = At89C5x20PinImageRegisters;
 
 public:
@@ -210,7 +179,7 @@ private:
     uint64_t strobeStartNs_ = 0;
 };
 
-class W78E5xImage final : public FlashImage<Mcu51Chip> {
+class W78E5xImage final : public RegisterImage<Mcu51Chip> {
     using W = W78E5xImageRegisters;
 
 public:
@@ -258,7 +227,7 @@ private:
     uint8_t latched_ = kBusPulledUp;
 };
 
-class At90sImage final : public FlashImage<At90sChip> {
+class At90sImage final : public RegisterImage<At90sChip> {
     using V = At90sImageRegisters;
 
 public:

@@ -10,29 +10,18 @@
 #include "sim/mcu/at90s_chip.h"
 #include "sim/mcu/mcu_chip.h"
 #include "sim/mcu/mcu_flash_family.h"
+#include "support/fake_chip_view.h"
 
 #include <gtest/gtest.h>
-
-#include <map>
 
 namespace velora::sim {
 namespace {
 
-class FakeView final : public ChipView {
+// The view starts 1 ms into virtual time, so that levels set at once count as
+// held since before a strobe that starts then.
+class FakeView final : public test::FakeChipView {
 public:
-    int32_t Millivolts(int pin) const override
-    {
-        const auto it = mv.find(pin);
-        return it == mv.end() ? 0 : it->second;
-    }
-    bool Level(int pin) const override { return Millivolts(pin) >= 1400; }
-    int32_t SupplyMillivolts() const override { return vcc; }
-    int32_t RailMillivolts(int) const override { return 0; }
-    uint64_t NowNs() const override { return now; }
-
-    std::map<int, int32_t> mv;
-    int32_t vcc = 5000;
-    uint64_t now = 1'000'000;
+    FakeView() { now = 1'000'000; }
 };
 
 constexpr uint64_t kUs = 1000;

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The socket as a chip model sees it, set by the test: pin voltages by package
+// pin (0 V where none is set), the supply and the virtual time. Tests of a chip
+// model on its own call its Sense with this view after each change.
+#pragma once
+
+#include "sim/sim_chip.h"
+
+#include <cstdint>
+#include <map>
+
+namespace velora::test {
+
+class FakeChipView : public sim::ChipView {
+public:
+    int32_t Millivolts(int pin) const override
+    {
+        const auto it = mv.find(pin);
+        return it == mv.end() ? 0 : it->second;
+    }
+    bool Level(int pin) const override { return Millivolts(pin) >= 1400; }
+    int32_t SupplyMillivolts() const override { return vcc; }
+    int32_t RailMillivolts(int) const override { return 0; }
+    uint64_t NowNs() const override { return now; }
+
+    std::map<int, int32_t> mv;
+    int32_t vcc = 5000;
+    uint64_t now = 0;
+};
+
+} // namespace velora::test
