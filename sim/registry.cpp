@@ -10,6 +10,7 @@
 #include "sim/logic/pld_family.h"
 #include "sim/mcu/mcu51_family.h"
 #include "sim/mcu/pic_family.h"
+#include "sim/mcu/mcu_flash_family.h"
 #include "sim/memory/eprom_family.h"
 #include "sim/memory/serial_eeprom_family.h"
 #include "sim/memory/flash_family.h"
@@ -28,6 +29,7 @@ const SimFamily* const kFamilies[] = {
     &SerialRowPldFamily, // GAL-type, ID-byte and 20RA10-type PLDs
     &Mcu51Family,        // EPROM microcontrollers with encryption tables
     &PicSerialFamily,    // serially programmed PICs
+    &FlashMcuFamily,     // electrically erasable microcontrollers
     &RamTestFamily,      // the RAM test's static RAMs and DRAMs
     &IcTestFamily,       // the IC test's logic ICs
 };

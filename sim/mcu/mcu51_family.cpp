@@ -35,6 +35,9 @@ std::unique_ptr<SimChip> MakeMcu51Chip(const DeviceRecord& device)
 {
     // The personalities are kept by the algorithm of the module that programs them.
     const Mcu51Personality* known = Mcu51PersonalityFor(device.AlgorithmNumber);
+    // The electrically erasable parts of the table belong to their own family.
+    if (known && known->flash.write != Mcu51Write::None)
+        return nullptr;
     if (!known || device.PackageIndex >= PackageTableRows ||
         PackageTable[device.PackageIndex].PinCount != known->pinCount || device.DeviceSize == 0 ||
         device.DeviceSize > kMaxCodeBytes)

@@ -8,6 +8,23 @@ namespace velora::sim {
 namespace {
 
 // clang-format off
+// Flash personalities: write, signature addresses, supply minimum, write and
+// erase windows of the Vpp pin and its rating, write and erase times, lock byte,
+// option byte, inverted cells.
+constexpr Mcu51Flash kAt89C5xFlash = {
+    Mcu51Write::Strobed, {0x30, 0x31, 0x32}, 0, 11'400, 12'600, 11'400, 12'600, 13'000, 500'000, 9'000'000,
+    false, false, false};
+constexpr Mcu51Flash kAt89C5x20PinFlash = {
+    Mcu51Write::Strobed, {0x00, 0x01, 0x02}, 0, 11'400, 12'600, 11'400, 12'600, 13'000, 500'000, 9'000'000,
+    false, false, false};
+// Programs at a supply 0.6 V below 5 V; erases at 14 V.
+constexpr Mcu51Flash kW78E5xFlash = {
+    Mcu51Write::Pulsed, {0x00, 0x01, 0x02}, 4'000, 12'200, 13'300, 13'800, 14'600, 15'000, 0, 40'000'000,
+    false, true, false};
+constexpr Mcu51Flash kPolledFlash = {
+    Mcu51Write::Command, {0x30, 0x31, 0x32}, 0, 11'400, 12'600, 0, 0, 13'000, 40'000, 1'000'000'000,
+    false, false, true};
+
 struct PersonalityRow {
     int algorithm;
     Mcu51Personality personality;
@@ -22,6 +39,14 @@ constexpr PersonalityRow kPersonalities[] = {
     {104, {"87C51 (T16)",      40,  40, 20, 31,  0,   0x1000,  16,   2,   {0x15, 0x51, 0xFF}, false, false, 90'000,    false}},
     {107, {"87C52X2",          40,  40, 20, 31, 30,   0x2000, 128,   3,   {0xDA, 0x52, 0x01}, false, true,  90'000,    false}},
     {173, {"87C751",           24,  24, 12,  3,  0,   0x0800,  32,   2,   {0x15, 0x75, 0x01}, false, false, 90'000,    true}},
+    // The electrically erasable parts, with their flash personality last
+    // (mcu51_flash.h): PSEN (29) low holds the AT89C5x-type 40-pin part in
+    // programming mode; the 20-pin part has its RST/Vpp on pin 1 and an address
+    // counter.
+    {105, {"AT89C51",          40,  40, 20, 31, 29,   0x1000,   0,   3,   {0x1E, 0x51, 0xFF}, false, false,      0,    false, kAt89C5xFlash}},
+    {106, {"AT89C2051",        20,  20, 10,  1,  0,   0x0800,   0,   2,   {0x1E, 0x21, 0xFF}, false, false,      0,    false, kAt89C5x20PinFlash}},
+    {108, {"W78E52",           40,  40, 20, 31,  0,   0x2000,   0,   0,   {0xDA, 0x52, 0xFF}, false, false, 90'000,    false, kW78E5xFlash}},
+    {118, {"89C54 (polled)",   40,  40, 20, 31,  0,   0x4000,   0,   0,   {0xBF, 0x54, 0xFF}, false, false,      0,    false, kPolledFlash}},
 };
 // clang-format on
 
@@ -44,6 +69,7 @@ std::unique_ptr<Mcu51Chip> CreateMcu51Chip(int algorithm)
 Mcu51Chip::Mcu51Chip(const Mcu51Personality& personality)
     : SimChip(personality.pinCount, {personality.vccPin}, {personality.gndPin}),
       signature(personality.signature),
+      eraseNeededNs(personality.flash.eraseNs),
       p_(personality),
       codeMask_(personality.codeBytes - 1),
       encMask_(personality.encBytes > 0 ? personality.encBytes - 1u : 0u),
@@ -63,16 +89,22 @@ void Mcu51Chip::Sense(const ChipView& view)
     supplyMv_ = supply;
     entryLow_ = p_.entryPin == 0 || !view.Level(p_.entryPin);
     const int32_t vpp = view.Millivolts(p_.vppPin);
-    const bool ready = supply >= kProgramSupplyMinMv && supply <= kSupplyMaxMv && entryLow_ && vpp >= kVppMinMv &&
-                       vpp <= kVppMaxMv;
+    const int32_t vppMin = p_.flash.writeVppMinMv ? p_.flash.writeVppMinMv : kVppMinMv;
+    const int32_t vppMax = p_.flash.writeVppMaxMv ? p_.flash.writeVppMaxMv : kVppMaxMv;
+    const bool ready =
+        supply >= ProgramSupplyMinMv() && supply <= kSupplyMaxMv && entryLow_ && vpp >= vppMin && vpp <= vppMax;
     if (ready && !ready_)
         readySinceNs_ = view.NowNs();
     ready_ = ready;
+    if (p_.flash.write != Mcu51Write::None)
+        SenseFlash(view);
 }
 
 int32_t Mcu51Chip::MaxMillivolts(int packagePin) const
 {
-    return packagePin == p_.vppPin ? kVppRatingMv : 7000;
+    if (packagePin != p_.vppPin || FiveVoltPart())
+        return 7000;
+    return p_.flash.vppRatingMv ? p_.flash.vppRatingMv : kVppRatingMv;
 }
 
 bool Mcu51Chip::Readable() const
@@ -85,9 +117,11 @@ uint8_t Mcu51Chip::ReadCode(uint32_t address) const
     if (!Readable())
         return 0xFF;
     lastReadMv_ = supplyMv_;
-    if (Locked(2))
+    if (p_.flash.optionByte && address == 0xFFFF)
+        return option_;
+    if (CodeHidden())
         return 0xFF;
-    const uint8_t code = code_[address & codeMask_];
+    const uint8_t code = Code(address);
     if (enc_.empty())
         return code;
     return static_cast<uint8_t>(~(code ^ enc_[address & encMask_]));
@@ -104,10 +138,10 @@ uint8_t Mcu51Chip::ReadSignature(uint8_t address) const
 {
     if (!Readable())
         return 0xFF;
+    for (size_t i = 0; i < signature.size(); ++i)
+        if (address == p_.flash.signatureAt[i])
+            return p_.flash.optionByte && CodeHidden() ? 0xFF : signature[i];
     switch (address) {
-    case 0x30: return signature[0];
-    case 0x31: return signature[1];
-    case 0x60: return signature[2];
     case 0xFC: return p_.optionRegister ? option_ : 0xFF;
     case 0x80:
     case 0x81: return p_.configBytes ? config_[address & 1] : 0xFF;
@@ -138,7 +172,7 @@ void Mcu51Chip::Pulse(Mcu51Target target, uint32_t address, uint8_t data, uint64
     case Mcu51Target::Code: {
         const uint32_t i = address & codeMask_;
         const uint8_t stuck = i == (stuckAddress & codeMask_) ? stuckMask : 0;
-        if (!Locked(1) && Charged(codePulses_[i]))
+        if (!CodeLocked() && Charged(codePulses_[i]))
             code_[i] &= data | stuck;
         break;
     }
@@ -155,13 +189,15 @@ void Mcu51Chip::Pulse(Mcu51Target target, uint32_t address, uint8_t data, uint64
         break;
     }
     case Mcu51Target::OptionRegister:
-        if (p_.optionRegister && !Locked(1) && Charged(optionPulses_))
+        // An option byte has a lock bit of its own and stays programmable.
+        if (p_.flash.optionByte ? Charged(optionPulses_) : p_.optionRegister && !Locked(1) && Charged(optionPulses_))
             option_ &= data;
         break;
     case Mcu51Target::ConfigByte:
         if (p_.configBytes && !Locked(1) && (address & 0xFE) == 0x80 && Charged(configPulses_[address & 1]))
             config_[address & 1] &= data;
         break;
+    case Mcu51Target::LockByte: break;
     }
 }
 
@@ -169,6 +205,8 @@ void Mcu51Chip::Secure(int level)
 {
     for (int bit = 1; bit <= std::min<int>(level, p_.lockBits); ++bit)
         locks_ |= static_cast<uint8_t>(1u << (bit - 1));
+    if (p_.flash.optionByte && level > 0)
+        option_ &= 0xFE;
 }
 
 } // namespace velora::sim

@@ -17,8 +17,14 @@
 // The images of the microcontroller families (mcu_images.h) talk to the chip by
 // bus cycles; supplies reach it through the socket, and a pulse counts only when
 // the socket held the right levels for the whole of it.
+//
+// The electrically erasable parts (algorithms 105, 106, 108, 118) are rows of the
+// same table with a flash personality (mcu51_flash.h): strobed self-timed writes
+// with a ready line, pulses with an erase level, or command cycles with DATA
+// polling, and a chip erase in place of the UV window.
 #pragma once
 
+#include "sim/mcu/mcu51_flash.h"
 #include "sim/sim_chip.h"
 
 #include <array>
@@ -45,13 +51,15 @@ struct Mcu51Personality {
     uint64_t minPulseNs;
     /// The module sizes the encryption array from the device's page size.
     bool tableFromPageSize;
+    /// The electrically erasable parts; the EPROM parts keep the defaults.
+    Mcu51Flash flash = {};
 };
 
 /// What a programming pulse writes.
-enum class Mcu51Target : uint8_t { Code, EncTable, LockBit1, LockBit2, LockBit3, OptionRegister, ConfigByte };
+enum class Mcu51Target : uint8_t { Code, EncTable, LockBit1, LockBit2, LockBit3, OptionRegister, ConfigByte, LockByte };
 
 /// The personality of the parts algorithm `algorithm` programs (100, 101, 104,
-/// 107, 173); null for any other.
+/// 105, 106, 107, 108, 118, 173); null for any other.
 const Mcu51Personality* Mcu51PersonalityFor(int algorithm);
 
 class Mcu51Chip final : public SimChip {
@@ -83,20 +91,54 @@ public:
     void ClockAddressCounter() { ++counter_; }
     void ResetAddressCounter() { counter_ = 0; }
 
+    // The bus side of the electrically erasable parts (mcu51_flash.cpp).
+    /// The ready line: high unless a write runs (never with `neverReady`).
+    bool Ready(uint64_t nowNs);
+    /// A Strobed part's write strobe from startNs to endNs: `target` is Code,
+    /// LockBit1-3 or LockByte. It is taken when the supply, the programming-mode
+    /// pin and the Vpp pin were right for the whole strobe and the part was not
+    /// busy; the write then runs for writeNs and lands at its end, unless the
+    /// part loses its supply first.
+    void WriteStrobe(Mcu51Target target, uint32_t address, uint8_t data, uint64_t startNs, uint64_t endNs);
+    /// A chip-erase strobe (Strobed) or erase pulse (Pulsed): counts toward the
+    /// erase when the erase level held for the whole of it.
+    void EraseStrobe(uint64_t startNs, uint64_t endNs);
+    /// A write cycle of a Command part, taken while Vpp is at the write level.
+    void CommandCycle(uint32_t address, uint8_t data, uint64_t nowNs);
+    /// A code read of a Command part: while a write or erase runs, bit 7 is the
+    /// complement of what the cycle means to leave there and the other bits read 0.
+    uint8_t ReadPolled(uint32_t address, uint64_t nowNs);
+    /// The lock bits as a lockByte part puts them out in mode 03h.
+    uint8_t ReadLockByte() const;
+    /// Brings a running write or erase up to `nowNs`: one whose time is up lands.
+    /// The images call it before they read the part.
+    void Settle(uint64_t nowNs);
+
     // Knobs.
     /// Pulses a cell needs before its bits follow the data.
     int pulsesNeeded = 1;
-    /// Bits of one code byte that never program (stay 1).
+    /// Bits of one code byte whose cells never program (they stay erased).
     uint32_t stuckAddress = UINT32_MAX;
     uint8_t stuckMask = 0;
     /// The signature bytes read (a wrong signature is another value here).
     std::array<uint8_t, 3> signature;
-    /// Programs lock bits 1 .. level (a secured part).
+    /// Programs lock bits 1 .. level (a secured part); on a part with an option
+    /// byte, programs its lock bit.
     void Secure(int level);
+    /// The ready line stays low after the first write: the part never finishes.
+    bool neverReady = false;
+    /// Time at the erase level (or of the internal erase cycle) the part needs
+    /// to erase: its personality's eraseNs, longer for a slow part.
+    uint64_t eraseNeededNs;
     void SetLockBits(uint8_t mask) { locks_ = mask; }
 
     // State, for tests.
-    uint8_t Code(uint32_t address) const { return code_[address & codeMask_]; }
+    /// The code byte as the part reads it out (before the encryption array).
+    uint8_t Code(uint32_t address) const
+    {
+        const uint8_t cells = code_[address & codeMask_];
+        return p_.flash.invertedCells ? static_cast<uint8_t>(~cells) : cells;
+    }
     uint8_t EncByte(uint32_t index) const { return enc_.empty() ? 0xFF : enc_[index & encMask_]; }
     uint8_t OptionRegister() const { return option_; }
     uint8_t ConfigByte(int i) const { return config_[static_cast<size_t>(i & 1)]; }
@@ -105,6 +147,13 @@ public:
     uint8_t LockBits() const { return locks_; }
     /// The supply of the last code read served, in mV (0 before any).
     int32_t LastReadSupplyMv() const { return lastReadMv_; }
+    /// Writes and erases of an electrically erasable part that were taken, and
+    /// of them the writes taken with the Vpp pin above 7.5 V.
+    uint64_t WritesTaken() const { return writesTaken_; }
+    uint64_t WritesAtVpp() const { return writesAtVpp_; }
+    uint64_t Erases() const { return erases_; }
+    /// Erase strobes and pulses taken at the erase level.
+    uint64_t EraseStrobes() const { return eraseStrobes_; }
 
     /// Programming levels: supply, and Vpp on the Vpp pin.
     static constexpr int32_t kProgramSupplyMinMv = 4500;
@@ -118,6 +167,16 @@ private:
     /// Adds a counted pulse to a cell; true once the cell has had enough.
     bool Charged(uint16_t& pulses) const;
     bool Locked(int bit) const { return (locks_ >> (bit - 1)) & 1; }
+    /// Code and table read FFh: lock bit 2, or an option byte's lock bit.
+    bool CodeHidden() const;
+    /// Code takes no more programming: lock bit 1, or an option byte's lock bit.
+    bool CodeLocked() const;
+    int32_t ProgramSupplyMinMv() const;
+    /// A Strobed part whose third signature byte is not FFh.
+    bool FiveVoltPart() const;
+    void SenseFlash(const ChipView& view);
+    void EraseArray();
+    void Land(Mcu51Target target, uint32_t address, uint8_t data);
 
     Mcu51Personality p_;
     uint32_t codeMask_;
@@ -142,6 +201,26 @@ private:
     uint64_t counted_ = 0;
     uint64_t refused_ = 0;
     mutable int32_t lastReadMv_ = 0;
+
+    // The electrically erasable parts.
+    enum class Pending : uint8_t { None, Write, Erase };
+    enum class Command : uint8_t { Idle, Program, Erase };
+    int32_t vppMv_ = 0;
+    bool writeLevels_ = false; // supply, mode pin and Vpp right for a write
+    uint64_t writeLevelsSinceNs_ = 0;
+    bool eraseLevels_ = false;
+    uint64_t eraseLevelsSinceNs_ = 0;
+    uint64_t busyUntilNs_ = 0;
+    Pending pending_ = Pending::None;
+    Mcu51Target pendingTarget_ = Mcu51Target::Code;
+    uint32_t pendingAddress_ = 0;
+    uint8_t pendingData_ = 0xFF;
+    Command command_ = Command::Idle;
+    uint64_t eraseExposureNs_ = 0;
+    uint64_t writesTaken_ = 0;
+    uint64_t writesAtVpp_ = 0;
+    uint64_t erases_ = 0;
+    uint64_t eraseStrobes_ = 0;
 };
 
 /// A blank part of the kind algorithm `algorithm` programs; null for another.

@@ -16,36 +16,21 @@
 #include <algorithm>
 #include <array>
 
+#include "sim/mcu/register_image.h"
 namespace velora::sim {
 
 namespace {
 
 constexpr uint8_t kBusIdle = 0xFF;
 
-class Mcu51Image : public SimImage {
+class Mcu51Image : public RegisterImage<Mcu51Chip> {
 public:
-    void Attach(SimModule& module) override { module_ = &module; }
-
-    void Write(int reg, uint8_t value) override
-    {
-        if (reg < 0 || reg >= static_cast<int>(regs_.size()))
-            return;
-        const uint8_t old = regs_[static_cast<size_t>(reg)];
-        regs_[static_cast<size_t>(reg)] = value;
-        Written(reg, old, value);
-    }
-
     uint8_t Read(int reg) override { return reg == kMcu51DataRegister ? ReadData() : 0x00; }
 
 protected:
-    virtual void Written(int reg, uint8_t old, uint8_t value) = 0;
     virtual uint8_t ReadData() = 0;
 
-    uint8_t Reg(int reg) const { return regs_[static_cast<size_t>(reg)]; }
-    uint8_t Data() const { return regs_[kMcu51DataRegister]; }
-
-    Mcu51Chip* Chip() const { return module_ ? dynamic_cast<Mcu51Chip*>(module_->Socket().Chip()) : nullptr; }
-    uint64_t NowNs() const { return module_ ? module_->Clock().NowNs() : 0; }
+    uint8_t Data() const { return Reg(kMcu51DataRegister); }
 
     /// Follows the programming line `mask` of a register write: the rising edge
     /// starts a pulse, the falling edge ends it. True at the end of a pulse.
@@ -65,8 +50,6 @@ protected:
     }
 
 private:
-    SimModule* module_ = nullptr;
-    std::array<uint8_t, 13> regs_{};
     uint64_t pulseStartNs_ = 0;
 };
 

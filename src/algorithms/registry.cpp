@@ -9,6 +9,7 @@
 #include "algorithms/logic/gal6001.h"
 #include "algorithms/logic/pld16v8_id_byte.h"
 #include "algorithms/logic/pld20ra10_no_id.h"
+#include "algorithms/mcu/flash_mcu.h"
 #include "algorithms/mcu/mcu51_families.h"
 #include "algorithms/mcu/pic_serial.h"
 #include "algorithms/memory/eprom_pulse.h"
@@ -70,6 +71,12 @@ const FamilyModule* const kFamilies[] = {
     &Pic14FlashModule,
     &Pic14KeepLastModule,
     &Pic12KeepLastModule,
+    // Electrically erasable microcontrollers
+    &At89C5xModule,
+    &At89C5x20PinModule,
+    &W78E5xModule,
+    &At90sModule,
+    &Mcu51FlashPolledModule,
     nullptr,
 };
 

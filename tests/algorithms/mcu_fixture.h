@@ -6,16 +6,22 @@
 // runs them. Byte-wide parts (the EPROM microcontrollers with encryption tables)
 // are seen through `chip`, the PIC parts through `pic`, whose words lie in the
 // 16-bit view of the buffer.
+// Fixture of the end-to-end tests of the microcontrollers: the demo library, one
+// of its microcontrollers selected, a blank chip of its kind in the simulated
+// socket (an 8051-type part, or an AT90S-type one), and the operations run
+// through the driver as the main window runs them.
 #pragma once
 
 #include "buffer/buffer_state.h"
 #include "buffer/data_buffer.h"
+#include "buffer/step_state.h"
 #include "core/config_options.h"
 #include "core/log.h"
 #include "device/device_record.h"
 #include "device/encryption_state.h"
 #include "device/library.h"
 #include "shell/operation_driver.h"
+#include "sim/mcu/at90s_chip.h"
 #include "sim/device_chips.h"
 #include "sim/mcu/mcu_chip.h"
 #include "sim/mcu/pic_chip.h"
@@ -56,6 +62,7 @@ protected:
                 ASSERT_TRUE(ApplyDeviceRecord(e));
                 InsertBlankChip();
                 ASSERT_TRUE(chip || pic) << "no chip model for " << name;
+                ASSERT_TRUE(chip || avr) << manufacturer << " " << name << " has no chip model";
                 return;
             }
         }
@@ -68,6 +75,7 @@ protected:
         sim::SimChip* inserted = module.Socket().InsertCentred(sim::MakeChipForDevice(Device));
         chip = dynamic_cast<sim::Mcu51Chip*>(inserted);
         pic = dynamic_cast<sim::PicChip*>(inserted);
+        avr = dynamic_cast<sim::At90sChip*>(inserted);
     }
 
     /// Random bytes in the buffer over the chip range, with a few FFh among them.
@@ -115,12 +123,12 @@ protected:
 
     void ClearBuffer() { std::fill_n(Buffer.BufferWindow, kPageBytes, uint8_t{0x00}); }
 
-    /// The chip's code bytes over the chip range.
+    /// The chip's code bytes over the chip range, as the chip reads them out.
     std::vector<uint8_t> ChipCode() const
     {
         std::vector<uint8_t> code;
         for (uint32_t a = Config.ChipStart; a <= Config.ChipEnd; ++a)
-            code.push_back(chip->Code(a));
+            code.push_back(avr ? avr->Flash(a) : chip->Code(a));
         return code;
     }
 
@@ -199,6 +207,30 @@ protected:
         }
     }
 
+    /// Whether any supply switch of a socket pin closed since RecordSwitches (the
+    /// latches of register 25, which the driver sets for every operation, have
+    /// no electrical effect).
+    void RecordSwitches() { module.Record().Enable(sim::EventKind::SwitchChange); }
+    bool AnySwitchClosed() const
+    {
+        constexpr uint32_t kSocketRangeRegister = 25;
+        const auto changes = module.Record().OfKind(sim::EventKind::SwitchChange);
+        return std::any_of(changes.begin(), changes.end(),
+                           [](const sim::Event& e) { return e.a != kSocketRangeRegister && e.c != 0; });
+    }
+
+    /// Let the next progress reports through to the window at once, so that a
+    /// test can act at a chosen one (the reports are otherwise throttled by host
+    /// time).
+    void BreakAtProgressReport(int report)
+    {
+        window.onProcessEvents = [this, report] {
+            if (++reports_ == report)
+                Step.UserBreak = 1;
+            Step.EventsDueUs = 0;
+        };
+    }
+
     /// Every supply switch of the socket is open.
     bool SocketIdle() const
     {
@@ -210,6 +242,10 @@ protected:
 
     sim::Mcu51Chip* chip = nullptr;
     sim::PicChip* pic = nullptr;
+    sim::At90sChip* avr = nullptr;
+
+private:
+    int reports_ = 0;
 };
 
 } // namespace velora::test

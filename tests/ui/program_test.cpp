@@ -179,6 +179,7 @@ constexpr DeviceCase kDeviceCases[] = {
     {"SerialEeprom",     "MICROCHIP", "24C16",   ""},
     {"Flash",            "INTEL",   "28F010",    ""},
     {"Pic",              "MICROCHIP", "PIC16C71", "", 0x3FFF},
+    {"McuFlash",         "ATMEL",   "AT89C51",   ""},
 };
 // clang-format on
 

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <gtest/gtest.h>
 
 namespace velora::sim {
 namespace {

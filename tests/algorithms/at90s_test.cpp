@@ -1,0 +1,266 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The AT90S-type module (algorithm 117): lock bits, fuses, the EEPROM bytes
+// after the flash in the buffer, byte swap, and the refusal of a range the page
+// window cannot hold.
+#include "algorithms/mcu/flash_mcu.h"
+#include "dialogs/flash_mcu_options.h"
+#include "mcu_fixture.h"
+
+namespace velora::test {
+namespace {
+
+class At90sTest : public McuTest {
+protected:
+    At90sTest() { Select("ATMEL", "AT90S1200"); }
+
+    std::vector<uint8_t> ChipFlash(uint32_t from, uint32_t count) const
+    {
+        std::vector<uint8_t> bytes;
+        for (uint32_t a = from; a < from + count; ++a)
+            bytes.push_back(avr->Flash(a));
+        return bytes;
+    }
+
+    std::vector<uint8_t> ChipEeprom() const
+    {
+        std::vector<uint8_t> bytes;
+        for (uint32_t e = 0; e < avr->Personality().eepromBytes; ++e)
+            bytes.push_back(avr->Eeprom(e));
+        return bytes;
+    }
+
+    std::vector<uint8_t> BufferAt(uint32_t from, uint32_t count) const
+    {
+        return {Buffer.BufferWindow + from, Buffer.BufferWindow + from + count};
+    }
+
+    void RandomBuffer(uint64_t seed)
+    {
+        std::mt19937_64 random(seed);
+        for (uint32_t i = 0; i < kPageBytes; ++i)
+            Buffer.BufferWindow[i] = static_cast<uint8_t>(random());
+    }
+
+    /// Runs the Option command with `act` as what the user does in the dialog.
+    void InDialog(std::function<void()> act)
+    {
+        window.onOptionDialog = [act](const std::string& form) {
+            ASSERT_EQ(form, kOptAt90SxxForm);
+            act();
+        };
+        LogLineNumber line = 0;
+        RunOptionCommand(&line);
+    }
+};
+
+struct SecuredCase {
+    uint8_t LockBits; // bit 0 lock bit 1, bit 1 lock bit 2
+    const char* Message;
+};
+
+class At90sSecuredTest : public At90sTest, public ::testing::WithParamInterface<SecuredCase> {};
+
+TEST_P(At90sSecuredTest, SecuredChipRefusesAllButTheErase)
+{
+    RandomBuffer(900);
+    Config.BlankCheckBeforeProgram = 0;
+    avr->SetLockBits(GetParam().LockBits);
+    for (const int operation : {OpProgram, OpRead, OpVerify, OpBlankCheck, OpSecurity}) {
+        Log.Lines.clear();
+        EXPECT_EQ(Run(operation), -1) << operation;
+        EXPECT_TRUE(LogHas(GetParam().Message)) << operation;
+    }
+    EXPECT_EQ(avr->WritesTaken(), 0u);
+
+    Log.Lines.clear();
+    ASSERT_EQ(Run(OpErase), 1);
+    EXPECT_FALSE(LogHas(GetParam().Message));
+    EXPECT_EQ(avr->LockBits(), 0);
+    EXPECT_EQ(Run(OpProgram), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks, At90sSecuredTest,
+                         ::testing::Values(SecuredCase{0x01, " Device Secured!(Lock bit 1)"},
+                                           SecuredCase{0x03, " Device Secured!(Lock bit 1 and 2)"}));
+
+TEST_F(At90sTest, OnlyLockBit2ProgrammedCountsAsNotSecured)
+{
+    avr->SetLockBits(0x02);
+    EXPECT_EQ(Run(OpBlankCheck), 1);
+    EXPECT_FALSE(LogHas(" Device Secured!(Lock bit 1)"));
+}
+
+TEST_F(At90sTest, WrongSignatureRefusesEveryEntryTheEraseIncluded)
+{
+    RandomBuffer(901);
+    avr->signature[1] = 0x91;
+    for (const int operation : {OpProgram, OpRead, OpErase, OpSecurity}) {
+        Log.Lines.clear();
+        EXPECT_EQ(Run(operation), -1) << operation;
+        EXPECT_TRUE(LogHas(" Incorrect device ID.")) << operation;
+    }
+    EXPECT_EQ(avr->WritesTaken(), 0u);
+    EXPECT_EQ(avr->Erases(), 0u);
+}
+
+TEST_F(At90sTest, SecurityModeChoosesTheLockByte)
+{
+    // FDh programs lock bit 1, F9h lock bits 1 and 2.
+    for (const auto& [mode, locks] : {std::pair{At90sLockBit1, 0x01}, std::pair{At90sLockBits12, 0x03}}) {
+        InsertBlankChip();
+        FlashMcuSettings.At90sSecMode = mode;
+        EXPECT_EQ(Run(OpSecurity), 1);
+        EXPECT_EQ(avr->LockBits(), locks) << mode;
+    }
+}
+
+TEST_F(At90sTest, SlowEraseCutOffByThePowerDownLeavesTheChipSecured)
+{
+    avr->SetLockBits(0x03);
+    avr->eraseNeededNs = 20'000'000;
+    EXPECT_EQ(Run(OpErase), 1);
+    EXPECT_EQ(avr->Erases(), 0u);
+    EXPECT_EQ(Run(OpBlankCheck), -1);
+    EXPECT_TRUE(LogHas(" Device Secured!(Lock bit 1 and 2)"));
+}
+
+struct FuseCase {
+    int32_t Spen;
+    int32_t Fstr;
+    uint8_t FuseBits; // bit 5 SPEN, bit 0 FSTR as the chip holds them
+};
+
+class At90sFuseTest : public At90sTest, public ::testing::WithParamInterface<FuseCase> {};
+
+TEST_P(At90sFuseTest, ProgramFuseBitsWritesTheFuseByteAndReadsItBack)
+{
+    InDialog([] {
+        At90sOptionChange({GetParam().Spen, GetParam().Fstr, At90sLockBits12});
+        At90sOptionProgram();
+    });
+    EXPECT_TRUE(LogHas("Option Fuse Program Ok!"));
+    EXPECT_EQ(avr->Fuses() & 0x21, GetParam().FuseBits);
+    EXPECT_EQ(FlashMcuSettings.SpenFuse, GetParam().Spen);
+    EXPECT_EQ(FlashMcuSettings.FstrFuse, GetParam().Fstr);
+
+    // A read into other settings brings the chip's back.
+    FlashMcuSettings.SpenFuse = 1 - GetParam().Spen;
+    FlashMcuSettings.FstrFuse = 1 - GetParam().Fstr;
+    InDialog([] { At90sOptionRead(); });
+    EXPECT_TRUE(LogHas("Option Fuse Read Ok!"));
+    EXPECT_EQ(FlashMcuSettings.SpenFuse, GetParam().Spen);
+    EXPECT_EQ(FlashMcuSettings.FstrFuse, GetParam().Fstr);
+    window.onOptionDialog = nullptr;
+    EXPECT_EQ(At90sOption(), 1);
+    EXPECT_TRUE(SocketIdle());
+}
+
+// Fuse bytes DFh, DEh and FFh.
+INSTANTIATE_TEST_SUITE_P(Choices, At90sFuseTest,
+                         ::testing::Values(FuseCase{FuseProgrammed, FuseErased, 0x01},
+                                           FuseCase{FuseProgrammed, FuseProgrammed, 0x00},
+                                           FuseCase{FuseErased, FuseErased, 0x21}));
+
+TEST_F(At90sTest, FuseReadOfASecuredChipFailsButStoresWhatItRead)
+{
+    avr->SetLockBits(0x01);
+    InDialog([] { At90sOptionRead(); });
+    EXPECT_TRUE(LogHas(" Device Secured!(Lock bit 1)"));
+    EXPECT_TRUE(LogHas("Option Fuse Read Error!"));
+    // A blank chip's fuses are erased.
+    EXPECT_EQ(FlashMcuSettings.SpenFuse, FuseErased);
+    EXPECT_EQ(FlashMcuSettings.FstrFuse, FuseErased);
+    EXPECT_EQ(FlashMcuSettings.At90sOptionResult, -1);
+}
+
+TEST_F(At90sTest, FailedFuseProgrammingKeepsTheChosenValues)
+{
+    avr->SetLockBits(0x01);
+    FlashMcuSettings.SpenFuse = FuseProgrammed;
+    FlashMcuSettings.FstrFuse = FuseErased;
+    InDialog([] { At90sOptionProgram(); });
+    EXPECT_TRUE(LogHas("Option Fuse Program Error!"));
+    EXPECT_EQ(FlashMcuSettings.SpenFuse, FuseProgrammed);
+    EXPECT_EQ(FlashMcuSettings.FstrFuse, FuseErased);
+    EXPECT_EQ(avr->Fuses() & 0x21, 0x21);
+}
+
+struct LayoutCase {
+    const char* Label;
+    uint32_t ChipStart;
+    uint32_t BufferStart;
+};
+
+class At90sLayoutTest : public At90sTest, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(At90sLayoutTest, EepromBytesComeFromChipEndPlusOneWhereverTheFlashStarts)
+{
+    Config.ChipStart = GetParam().ChipStart;
+    Config.BufferStart = GetParam().BufferStart;
+    const uint32_t flashBytes = Config.ChipEnd - Config.ChipStart + 1;
+    const uint32_t eepromAt = Config.ChipEnd + 1;
+    RandomBuffer(902);
+    const std::vector<uint8_t> flash = BufferAt(Config.BufferStart, flashBytes);
+    const std::vector<uint8_t> eeprom = BufferAt(eepromAt, avr->Personality().eepromBytes);
+    ASSERT_EQ(Run(OpProgram), 1);
+    EXPECT_EQ(ChipFlash(Config.ChipStart, flashBytes), flash);
+    EXPECT_EQ(ChipEeprom(), eeprom);
+
+    ClearBuffer();
+    ASSERT_EQ(Run(OpRead), 1);
+    EXPECT_EQ(BufferAt(Config.BufferStart, flashBytes), flash);
+    EXPECT_EQ(BufferAt(eepromAt, avr->Personality().eepromBytes), eeprom);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Ranges, At90sLayoutTest, ::testing::Values(
+    LayoutCase{"Whole",             0x000, 0x0000},
+    LayoutCase{"FlashFromItsMiddle", 0x100, 0x0100},
+    LayoutCase{"BufferElsewhere",   0x000, 0x2000}),
+    [](const ::testing::TestParamInfo<LayoutCase>& param) { return param.param.Label; });
+// clang-format on
+
+TEST_F(At90sTest, ProgramHonoursByteSwapAsTheReadDoes)
+{
+    Config.ByteSwap = 1;
+    Config.VerifyAfterProgram = 1;
+    RandomBuffer(903);
+    const std::vector<uint8_t> flash = BufferAt(0, Config.ChipEnd + 1);
+    ASSERT_EQ(Run(OpProgram), 1);
+    EXPECT_TRUE(LogHas("Verification ok!!"));
+    for (uint32_t a = 0; a + 1 < flash.size(); a += 2) {
+        ASSERT_EQ(avr->Flash(a), flash[a + 1]) << a;
+        ASSERT_EQ(avr->Flash(a + 1), flash[a]) << a;
+    }
+    ClearBuffer();
+    ASSERT_EQ(Run(OpRead), 1);
+    EXPECT_EQ(BufferAt(0, Config.ChipEnd + 1), flash);
+}
+
+TEST_F(At90sTest, RangeWhoseEepromBytesRunPastTheWindowIsRefusedBeforePowerUp)
+{
+    // 64 EEPROM bytes after ChipEnd FFDFh end at 1001Fh.
+    Config.ChipStart = 0xF000;
+    Config.BufferStart = 0xF000;
+    Config.ChipEnd = 0xFFDF;
+    Config.BlankCheckBeforeProgram = 0;
+    RecordSwitches();
+    for (const int operation : {OpProgram, OpRead}) {
+        Log.Lines.clear();
+        EXPECT_EQ(Run(operation), -1) << operation;
+        EXPECT_TRUE(LogHas(" The flash range and its EEPROM bytes run past the 64 KB buffer window."));
+    }
+    EXPECT_FALSE(AnySwitchClosed());
+    EXPECT_EQ(avr->WritesTaken(), 0u);
+}
+
+TEST_F(At90sTest, BufferOfFFhCostsNoWriteStrobe)
+{
+    std::fill_n(Buffer.BufferWindow, kPageBytes, uint8_t{0xFF});
+    ASSERT_EQ(Run(OpProgram), 1);
+    EXPECT_EQ(avr->WritesTaken(), 0u);
+}
+
+} // namespace
+} // namespace velora::test
