@@ -4,29 +4,14 @@
 // only from 1 to 0 until erased, a pulse changes cells only at a level inside the
 // programming window and for long enough, and nothing answers outside edit mode.
 #include "sim/logic/pld_chips.h"
+#include "sim/logic/pld_driver.h"
 
 #include <gtest/gtest.h>
-
-#include <map>
 
 namespace velora::sim {
 namespace {
 
-class FakeView final : public ChipView {
-public:
-    int32_t Millivolts(int pin) const override
-    {
-        const auto it = mv.find(pin);
-        return it == mv.end() ? 0 : it->second;
-    }
-    bool Level(int pin) const override { return Millivolts(pin) >= 1400; }
-    int32_t SupplyMillivolts() const override { return vcc; }
-    int32_t RailMillivolts(int) const override { return 0; }
-    uint64_t NowNs() const override { return 0; }
-
-    std::map<int, int32_t> mv;
-    int32_t vcc = 5000;
-};
+using test::FakeView;
 
 class RowChip : public ::testing::Test {
 protected:
