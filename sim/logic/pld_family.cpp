@@ -16,12 +16,12 @@ namespace {
 
 // clang-format off
 constexpr ImageClass kImageClasses[] = {
-    // name         factory
-    {kGal20Class,   CreateGal20Image},
-    {kGal24Class,   CreateGal24Image},
-    {kGal28Class,   CreateGal28Image},
-    {kIdPld20Class, CreateIdPld20Image},
-    {kIdPld24Class, CreateIdPld24Image},
+    // name           factory
+    {kGal20Class,     CreateGal20Image},
+    {kGal24Class,     CreateGal24Image},
+    {kGal28Class,     CreateGal28Image},
+    {kIdPld20Class,   CreateIdPld20Image},
+    {kIdPld24Class,   CreateIdPld24Image},
     {kWordPld24Class, CreateWordPld24Image},
     {kWordPld28Class, CreateWordPld28Image},
     {kFcPld24Class,   CreateFcPld24Image},

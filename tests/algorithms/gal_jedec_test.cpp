@@ -108,6 +108,10 @@ TEST_P(GalJedecFile, WritesTheFileItWasProgrammedFrom)
 INSTANTIATE_TEST_SUITE_P(Members, GalJedecFile,
                          ::testing::Values(207, 208, 219, 220, 221, 222, 224, 225, 226, 227, 231),
                          [](const ::testing::TestParamInfo<int>& p) { return std::string(DeviceOf(p.param).Name); });
+// The PLDs read by 16-bit words and the serial PLDs with stored text IDs.
+INSTANTIATE_TEST_SUITE_P(WordAndStoredIdMembers, GalJedecFile,
+                         ::testing::Values(209, 210, 240, 241, 243, 228, 229, 230, 242),
+                         [](const ::testing::TestParamInfo<int>& p) { return "Algorithm" + std::to_string(p.param); });
 
 } // namespace
 } // namespace velora::test
