@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <random>
 
 namespace velora::test {
@@ -136,6 +138,14 @@ std::vector<uint8_t> GalTest::Fuses(uint32_t first, uint32_t count) const
 void GalTest::FillFuses(uint32_t count, uint8_t value)
 {
     ASSERT_EQ(FillBuffer(0, (count + 7) / 8, value), 1);
+}
+
+std::string JedecFuseText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const size_t c = text.rfind("\r\nC");
+    return c == std::string::npos ? text : text.substr(0, c);
 }
 
 bool GalTest::LogHas(const std::string& line) const

@@ -65,4 +65,9 @@ protected:
 /// The download number the tests give a PLD image class (as the demo library).
 int ImageNumberOf(const char* imageClass);
 
+/// A JEDEC file without its C field: the checksum covers the buffer's bytes, and
+/// a read of a member whose UES row runs past the map stores those fuses in the
+/// map's last byte too.
+std::string JedecFuseText(const std::string& path);
+
 } // namespace velora::test
