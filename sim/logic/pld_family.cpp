@@ -2,9 +2,13 @@
 #include "sim/logic/pld_family.h"
 
 #include "device/device_record.h"
+#include "device/device_tables.h"
 #include "sim/logic/pld_chips.h"
 #include "sim/logic/pld_image.h"
+#include "sim/logic/pld_mapped_image.h"
 #include "sim/logic/pld_registers.h"
+#include "sim/logic/pld_stored_id_chips.h"
+#include "sim/logic/pld_word_chips.h"
 
 namespace velora::sim {
 
@@ -12,12 +16,18 @@ namespace {
 
 // clang-format off
 constexpr ImageClass kImageClasses[] = {
-    // name         factory
-    {kGal20Class,   CreateGal20Image},
-    {kGal24Class,   CreateGal24Image},
-    {kGal28Class,   CreateGal28Image},
-    {kIdPld20Class, CreateIdPld20Image},
-    {kIdPld24Class, CreateIdPld24Image},
+    // name           factory
+    {kGal20Class,     CreateGal20Image},
+    {kGal24Class,     CreateGal24Image},
+    {kGal28Class,     CreateGal28Image},
+    {kIdPld20Class,   CreateIdPld20Image},
+    {kIdPld24Class,   CreateIdPld24Image},
+    {kWordPld24Class, CreateWordPld24Image},
+    {kWordPld28Class, CreateWordPld28Image},
+    {kFcPld24Class,   CreateFcPld24Image},
+    {kSidPld20Class,  CreateSidPld20Image},
+    {kSidPld24Class,  CreateSidPld24Image},
+    {kCpld44Class,    CreateCpld44Image},
 };
 // clang-format on
 
@@ -34,6 +44,15 @@ constexpr int kGal6001 = 225;
 constexpr int kGal20XV10 = 226;
 constexpr int kGal26CV12 = 227;
 constexpr int kPld20RA10NoId = 231;
+constexpr int kPld22V10IdNibble = 209;
+constexpr int kPld20RA10IdNibble = 210;
+constexpr int kPld16V8StoredId = 228;
+constexpr int kPld20V8B = 229;
+constexpr int kPld22V10B = 230;
+constexpr int kPld52Row = 240;
+constexpr int kPldSignatureFc = 241;
+constexpr int kCpld1500 = 242;
+constexpr int kPld16V8Z = 243;
 
 // A GAL signature row as the chips are shipped: erase counter 0, algorithm code
 // 2, the member's device code, the manufacturer code A1h.
@@ -44,14 +63,32 @@ std::vector<uint8_t> GalSignature(uint8_t deviceCode)
 
 std::unique_ptr<SimChip> MakePldChip(const DeviceRecord& device)
 {
-    return MakePldChipFor(device.AlgorithmNumber);
+    if (device.AlgorithmNumber == kCpld1500) {
+        // The 1500 type comes in a 44-pin package whose supply pins the device's
+        // package row gives.
+        if (PackagePinCount(device.PackageIndex) != 44)
+            return nullptr;
+        return MakeCpld1500(IdBytes("001F15000000"), device.Variant, device.PackageIndex);
+    }
+    return MakePldChipFor(device.AlgorithmNumber, device.Variant, device.SubVariant);
 }
 
 } // namespace
 
-std::unique_ptr<SerialRowPld> MakePldChipFor(int algorithm)
+std::unique_ptr<SerialRowPld> MakePldChipFor(int algorithm, int variant, int subVariant)
 {
     switch (algorithm) {
+    // The ID-nibble, 52-row and FCh types with an identification of each module's
+    // first table row, the stored-ID types with their modules' first stored ID.
+    case kPld22V10IdNibble: return subVariant == 0 ? MakePld22V10IdNibble(2) : MakePld22V10IdNibble(9, subVariant);
+    case kPld20RA10IdNibble: return MakePld20RA10IdNibble(2);
+    case kPld52Row: return MakePld52Row(0, variant);
+    case kPldSignatureFc: return MakePldSignatureFc();
+    case kPld16V8Z: return MakePld16V8Z(IdBytes("1F16V8C0"));
+    case kPld16V8StoredId: return MakePld16V8StoredId(std::vector<uint8_t>(8, 0xFF));
+    case kPld20V8B: return MakePld20V8B(IdBytes("1F20V8B0"), IdPacking::FirstByteHighBitFirst);
+    case kPld22V10B: return MakePld22V10B(IdBytes("1F22V10B0"));
+    case kCpld1500: return MakeCpld1500(IdBytes("001F15000000"), variant);
     case kPld16V8IdByte: return MakePld16V8IdByte(0x90);
     case kPld20V8IdByte: return MakePld20V8IdByte(0x40);
     case kGal16V8: return MakeGal16V8(GalSignature(0x00));

@@ -20,6 +20,7 @@ SerialRowPld::SerialRowPld(int pinCount, std::vector<int> vcc, std::vector<int> 
       editMinMv(10500),
       editPinMaxMv(17500),
       editPin_(editPin),
+      pulsePin_(editPin),
       wiring_(wiring)
 {
 }
@@ -36,19 +37,24 @@ void SerialRowPld::Lines(const PldLines& lines, uint64_t nowNs)
     if (program && !wasProgram) {
         pulseOn_ = true;
         pulseStartNs_ = nowNs;
-        pulseMinMv_ = editMv_;
+        pulseMinMv_ = pulseMv_;
+        levelMinMv_ = editMv_;
     } else if (!program && wasProgram && pulseOn_) {
         pulseOn_ = false;
-        OnPulse(std::min(pulseMinMv_, editMv_), nowNs - pulseStartNs_);
+        levelMinMv_ = std::min(levelMinMv_, editMv_);
+        OnPulse(std::min(pulseMinMv_, pulseMv_), nowNs - pulseStartNs_);
     }
-    if (!edit)
+    if (!edit) {
+        OnLinesOutsideEdit(before);
         return;
+    }
     if (Bit(lines.serial, R::kSerialClockBit) && !Bit(before.serial, R::kSerialClockBit))
         OnClock(Bit(lines.serial, R::kSerialDataBit));
     if (Bit(lines.strobe, R::kLoadStrobeBit) && !Bit(before.strobe, R::kLoadStrobeBit) &&
         !Bit(lines.strobe, R::kProgramVerifyBit))
         OnLoad();
-    if (lines.mode != before.mode || lines.strobe != before.strobe)
+    if (lines.mode != before.mode || lines.strobe != before.strobe || lines.bus != before.bus ||
+        lines.aux != before.aux)
         OnLinesChanged(before);
 }
 
@@ -56,14 +62,17 @@ void SerialRowPld::Sense(const ChipView& view)
 {
     vccMv_ = view.SupplyMillivolts();
     editMv_ = view.Millivolts(editPin_);
-    if (pulseOn_)
-        pulseMinMv_ = std::min(pulseMinMv_, editMv_);
+    pulseMv_ = pulsePin_ == editPin_ ? editMv_ : view.Millivolts(pulsePin_);
+    if (pulseOn_) {
+        pulseMinMv_ = std::min(pulseMinMv_, pulseMv_);
+        levelMinMv_ = std::min(levelMinMv_, editMv_);
+    }
     OnSensed(view);
 }
 
 int32_t SerialRowPld::MaxMillivolts(int packagePin) const
 {
-    return packagePin == editPin_ ? editPinMaxMv : 7000;
+    return packagePin == editPin_ || packagePin == pulsePin_ ? editPinMaxMv : 7000;
 }
 
 const std::vector<uint8_t>& SerialRowPld::Row(int address) const
@@ -153,7 +162,7 @@ bool SerialRowPld::PulseGood(int32_t mv, uint64_t widthNs, bool erase) const
 
 void SerialRowPld::RecordPulse(PldPulseKind kind, int address, int32_t mv, uint64_t widthNs, bool effective)
 {
-    pulses_.push_back({kind, address, mv, widthNs, effective});
+    pulses_.push_back({kind, address, mv, widthNs, effective, levelMinMv_});
 }
 
 void ShiftRegister::Shift(bool in)

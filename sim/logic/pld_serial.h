@@ -26,12 +26,17 @@
 
 namespace velora::sim {
 
-/// Registers 0, 1, 2 and 4 of a PLD image as the chip's lines see them.
+/// The registers of a PLD image as the chip's lines see them. The GAL-type images
+/// wire registers 0, 1, 2 and 4 as the comments say; other images wire their own
+/// registers onto the same lines (pld_mapped_image.h), and a few chips have a bus
+/// and further control lines besides.
 struct PldLines {
     uint8_t mode = 0;    // register 0: row address or mode lines
     uint8_t serial = 0;  // register 1: bit 0 clock, bit 1 data in, bit 2 enable
     uint8_t strobe = 0;  // register 2: bit 0 load strobe (low), bit 1 program/verify, bits 2-3 lines
     uint8_t control = 0; // register 4: bit 2 program strobe
+    uint8_t bus = 0;     // a data and address bus, where the image has one
+    uint8_t aux = 0;     // further control lines, where the image has them
 };
 
 enum class PldRowKind : uint8_t { Array, Ues, Signature, Architecture, Other };
@@ -41,9 +46,10 @@ enum class PldPulseKind : uint8_t { Row, Architecture, Erase, PreErase, Security
 struct PldPulse {
     PldPulseKind kind;
     int address;      // the row written, -1 where none applies
-    int32_t editMv;   // lowest level on the edit pin during the pulse
+    int32_t editMv;   // lowest level on the pulse pin (the edit pin unless the chip has its own) during the pulse
     uint64_t widthNs;
     bool effective;   // the level and the width were right, so the cells changed
+    int32_t levelMv = 0; // lowest level on the edit pin during the pulse
 };
 
 class SerialRowPld : public SimChip {
@@ -58,6 +64,9 @@ public:
     void Lines(const PldLines& lines, uint64_t nowNs);
     /// What register 9 reads: the serial output on bit 0, or a byte.
     virtual uint8_t DataOut() const = 0;
+    /// What the images that read 16-bit words read on registers 9 (low byte) and
+    /// 10 (high byte).
+    virtual uint16_t DataWord() const { return DataOut(); }
 
     void Sense(const ChipView& view) override;
     int32_t MaxMillivolts(int packagePin) const override;
@@ -94,6 +103,14 @@ public:
     std::pair<int, int> stuckCell{-1, -1};
 
 protected:
+    /// For a chip whose program pulse comes on a pin of its own rather than on the
+    /// edit pin: the pulse's level is taken there (and rated editPinMaxMv there too
+    /// unless the chip rates it itself).
+    void SetPulsePin(int packagePin) { pulsePin_ = packagePin; }
+    int PulsePin() const { return pulsePin_; }
+    int32_t PulseMillivolts() const { return pulseMv_; }
+    /// In OnPulse: the lowest level on the edit pin during the pulse that ends.
+    int32_t PulseLevelMillivolts() const { return levelMinMv_; }
     /// Adds a row of `length` cells, all erased.
     void AddRow(int address, int length, PldRowKind kind);
     bool HasRow(int address) const { return rows_.count(address) != 0; }
@@ -131,8 +148,12 @@ protected:
     virtual void OnClock(bool data) = 0;
     /// The load strobe (strobe bit 0 rising with program/verify at verify).
     virtual void OnLoad() {}
-    /// The lines other than the clock and strobes changed.
+    /// The lines other than the clock and strobes changed (mode, strobe, bus or
+    /// aux).
     virtual void OnLinesChanged(const PldLines& before) { (void)before; }
+    /// Any line changed while the chip is not in edit mode: for chips whose edit
+    /// mode is entered by a sequence on the lines.
+    virtual void OnLinesOutsideEdit(const PldLines& before) { (void)before; }
     /// A program strobe ended; the chip applies it and records it.
     virtual void OnPulse(int32_t mv, uint64_t widthNs) = 0;
     virtual void OnSensed(const ChipView& view) { (void)view; }
@@ -146,15 +167,18 @@ private:
     };
 
     int editPin_;
+    int pulsePin_;
     const char* wiring_;
     std::map<int, StoredRow> rows_;
     PldLines lines_{};
     int32_t vccMv_ = 0;
     int32_t editMv_ = 0;
+    int32_t pulseMv_ = 0;
     bool secured_ = false;
     bool pulseOn_ = false;
     uint64_t pulseStartNs_ = 0;
     int32_t pulseMinMv_ = 0;
+    int32_t levelMinMv_ = 0;
     std::vector<PldPulse> pulses_;
 };
 

@@ -10,6 +10,8 @@
 #include "algorithms/logic/pld16v8_id_byte.h"
 #include "algorithms/logic/pld20ra10_no_id.h"
 #include "algorithms/mcu/flash_mcu.h"
+#include "algorithms/logic/pld_stored_id.h"
+#include "algorithms/logic/pld_word.h"
 #include "algorithms/mcu/mcu51_families.h"
 #include "algorithms/mcu/pic_serial.h"
 #include "algorithms/memory/eprom_pulse.h"
@@ -60,6 +62,17 @@ const FamilyModule* const kFamilies[] = {
     &Gal20XV10Family,
     &Gal26CV12Family,
     &Pld20RA10NoIdFamily,
+    // PLDs read by 16-bit words
+    &Pld22V10IdNibbleFamily,
+    &Pld20RA10IdNibbleFamily,
+    &Pld52RowFamily,
+    &PldSignatureFcFamily,
+    // Serial PLDs with stored text IDs
+    &Pld16V8ZFamily,
+    &Pld16V8StoredIdFamily,
+    &Pld20V8BFamily,
+    &Pld22V10BFamily,
+    &Cpld1500Family,
     // EPROM microcontrollers with encryption tables
     &Mcu51OptionRegModule,
     &Mcu51EpromModule,

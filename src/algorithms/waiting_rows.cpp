@@ -33,16 +33,9 @@ constexpr WaitingRow kWaitingRows[] = {
     {250, {.Checksum = kChecksumStandIn}},
     {251, {.Checksum = kChecksumStandIn}},
     {252, {.Checksum = kChecksumStandIn}},
-    // Pld16V8StoredId (228), Pld20V8B (229): the PAL-type lists, and the erase
-    // check ends with the array (2048 and 2560 fuses).
-    {228, {.EraseCheckFuses = 2048, .PalTypeList = 0}},
-    {229, {.EraseCheckFuses = 2560, .PalTypeList = 1}},
-    // CounterPld16V8 (235), CounterPld20V8 (236), Pld16V8Z (243): the PAL-type lists.
+    // CounterPld16V8 (235), CounterPld20V8 (236): the PAL-type lists.
     {235, {.PalTypeList = 0}},
     {236, {.PalTypeList = 1}},
-    {243, {.PalTypeList = 0}},
-    // PldSignatureFc (241): its fuses from 6400 on do not read as blank.
-    {241, {.BlankCheckFuses = 6400}},
     // ParCpld260, JtagCpld264, ParCpld261, JtagCpld265: the JEDEC user field.
     {260, {.JedecUserFieldStart = 7724}},
     {264, {.JedecUserFieldStart = 7724}},

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <iterator>
 #include <random>
 
@@ -33,23 +34,42 @@ const GalDevice kDevices[] = {
     {"GAL20XV10",        226, "gal24",    6, 1671, 40},
     {"GAL26CV12",        227, "gal28",   12, 6432, 122},
     {"PLD20RA10",        231, "gal24",    6, 3274, 80},
+    {"PALCE22V10",       209, "wordpld24", 6, 5828, 132},
+    {"PALCE20RA10",      210, "wordpld24", 6, 3210, 80},
+    {"PALCE26V12",       240, "wordpld28", 12, 7848, 150},
+    {"PLD FCh",          241, "fcpld24",  6, 6482, 160},
+    {"ATF16V8CZ",        243, "sidpld20", 4, 2194, 32},
+    {"ATF16V8",          228, "sidpld20", 4, 2194, 32},
+    {"ATF20V8B",         229, "sidpld24", 6, 2706, 40},
+    {"ATF22V10B",        230, "sidpld24", 6, 5892, 132},
+    {"ATF1500",          242, "cpld44",  28, 24993, 177},
 };
 // clang-format on
 
 constexpr int kOperationMask = 0x7F; // blank check to security
 
-constexpr const char* kImageClasses[] = {"gal20", "gal24", "gal28", "idpld20", "idpld24"};
-constexpr int kFirstPldImage = 60;
+struct ImageNumber {
+    const char* ImageClass;
+    int Number;
+};
+
+// clang-format off
+const ImageNumber kImageNumbers[] = {
+    {"gal20",      60}, {"gal24",      61}, {"gal28",    62}, {"idpld20",  63}, {"idpld24", 64},
+    {"wordpld24", 210}, {"wordpld28", 211}, {"fcpld24", 212}, {"sidpld20", 213}, {"sidpld24", 214},
+    {"cpld44",    215},
+};
+// clang-format on
 
 } // namespace
 
 int ImageNumberOf(const char* imageClass)
 {
-    for (int i = 0; i < static_cast<int>(std::size(kImageClasses)); ++i)
-        if (std::string(kImageClasses[i]) == imageClass)
-            return kFirstPldImage + i;
+    for (const ImageNumber& i : kImageNumbers)
+        if (std::string(i.ImageClass) == imageClass)
+            return i.Number;
     ADD_FAILURE() << "no image number for " << imageClass;
-    return kFirstPldImage;
+    return kImageNumbers[0].Number;
 }
 
 const GalDevice& DeviceOf(int algorithm)
@@ -84,12 +104,13 @@ void GalTest::Select(const GalDevice& device)
                                                 {"DownloadNumber", static_cast<uint32_t>(image)},
                                                 {"OperationMask", kOperationMask},
                                                 {"Variant", static_cast<uint32_t>(device.Variant)},
+                                                {"SubVariant", static_cast<uint32_t>(device.SubVariant)},
                                                 {"PackageIndex", static_cast<uint32_t>(device.Package)},
                                                 {"DeviceSize", device.DeviceSize},
                                                 {"ProductTermSize", device.ProductTermSize},
-                                                {"ReadVcc", 50},
-                                                {"VerifyVcc1", 50},
-                                                {"VerifyVcc2", 50}});
+                                                {"ReadVcc", static_cast<uint32_t>(device.Vcc)},
+                                                {"VerifyVcc1", static_cast<uint32_t>(device.Vcc)},
+                                                {"VerifyVcc2", static_cast<uint32_t>(device.Vcc)}});
     ASSERT_TRUE(ApplyDeviceRecord(MakeDeviceEntry(row)));
 }
 
@@ -117,6 +138,14 @@ std::vector<uint8_t> GalTest::Fuses(uint32_t first, uint32_t count) const
 void GalTest::FillFuses(uint32_t count, uint8_t value)
 {
     ASSERT_EQ(FillBuffer(0, (count + 7) / 8, value), 1);
+}
+
+std::string JedecFuseText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const size_t c = text.rfind("\r\nC");
+    return c == std::string::npos ? text : text.substr(0, c);
 }
 
 bool GalTest::LogHas(const std::string& line) const

@@ -21,10 +21,12 @@ struct GalDevice {
     const char* Name;
     int Algorithm;
     const char* ImageClass;
-    int Package;           // 4 DIP20, 6 DIP24, 12 DIP28
+    int Package;           // 4 DIP20, 6 DIP24, 12 DIP28, 28 PLCC44
     uint32_t DeviceSize;   // fuses
     uint32_t ProductTermSize;
     int Variant = 0;
+    int SubVariant = 0;
+    int Vcc = 50;          // read and verify Vcc, 0.1 V
 };
 
 /// The demo-library rows of the members, shared by the tests.
@@ -62,5 +64,10 @@ protected:
 
 /// The download number the tests give a PLD image class (as the demo library).
 int ImageNumberOf(const char* imageClass);
+
+/// A JEDEC file without its C field: the checksum covers the buffer's bytes, and
+/// a read of a member whose UES row runs past the map stores those fuses in the
+/// map's last byte too.
+std::string JedecFuseText(const std::string& path);
 
 } // namespace velora::test

@@ -13,8 +13,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace velora::test {
@@ -68,17 +66,6 @@ INSTANTIATE_TEST_SUITE_P(Files, GalJedecRoundTrip, ::testing::ValuesIn(kCases),
                              return name;
                          });
 
-// The file without its C field: the checksum covers the buffer's bytes, and a read
-// of a member whose UES row runs past the map stores those fuses in the map's
-// last byte too.
-std::string FuseText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const size_t c = text.rfind("\r\nC");
-    return c == std::string::npos ? text : text.substr(0, c);
-}
-
 class GalJedecFile : public GalTest, public ::testing::WithParamInterface<int> {};
 
 // Every module: a random map written as a JEDEC file is loaded, programmed, read
@@ -102,12 +89,16 @@ TEST_P(GalJedecFile, WritesTheFileItWasProgrammedFrom)
     FillFuses(device.DeviceSize, 0x00);
     ASSERT_EQ(Operation(OpRead), 1);
     ASSERT_EQ(SaveJedecFile(written, {}), 1);
-    EXPECT_EQ(FuseText(written), FuseText(source));
+    EXPECT_EQ(JedecFuseText(written), JedecFuseText(source));
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, GalJedecFile,
                          ::testing::Values(207, 208, 219, 220, 221, 222, 224, 225, 226, 227, 231),
                          [](const ::testing::TestParamInfo<int>& p) { return std::string(DeviceOf(p.param).Name); });
+// The PLDs read by 16-bit words and the serial PLDs with stored text IDs.
+INSTANTIATE_TEST_SUITE_P(WordAndStoredIdMembers, GalJedecFile,
+                         ::testing::Values(209, 210, 240, 241, 243, 228, 229, 230, 242),
+                         [](const ::testing::TestParamInfo<int>& p) { return "Algorithm" + std::to_string(p.param); });
 
 } // namespace
 } // namespace velora::test

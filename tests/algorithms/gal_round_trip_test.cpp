@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+
 namespace velora::test {
 namespace {
 
@@ -68,8 +72,18 @@ TEST_P(GalRoundTrip, BlankCheckFailsOnAProgrammedChip)
     EXPECT_EQ(Operation(OpBlankCheck), -1);
 }
 
+std::string MemberName(const ::testing::TestParamInfo<int>& p)
+{
+    std::string name = DeviceOf(p.param).Name;
+    std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    return name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Members, GalRoundTrip, ::testing::Values(207, 208, 219, 220, 221, 222, 224, 225, 226, 227, 231),
-                         [](const ::testing::TestParamInfo<int>& p) { return std::string(DeviceOf(p.param).Name); });
+                         MemberName);
+// The PLDs read by 16-bit words and the serial PLDs with stored text IDs.
+INSTANTIATE_TEST_SUITE_P(WordAndStoredIdMembers, GalRoundTrip,
+                         ::testing::Values(209, 210, 240, 241, 243, 228, 229, 230, 242), MemberName);
 
 } // namespace
 } // namespace velora::test

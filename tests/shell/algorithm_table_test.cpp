@@ -251,7 +251,7 @@ TEST_F(AlgorithmTableTest, WaitingRowsKeepTheirFactsUntilTheirFamilyArrives)
     BuildAlgorithmTable({});
     EXPECT_NE(FamilyFactsOf(113).Checksum, nullptr);
     EXPECT_EQ(FamilyFactsOf(263).JedecUserFieldStart, 36864);
-    EXPECT_EQ(FamilyFactsOf(243).PalTypeList, 0);
+    EXPECT_EQ(FamilyFactsOf(235).PalTypeList, 0);
     const FamilyModule pic16{"Pic16Core", FakeRun, FakeProgram, nullptr, nullptr, "PicConfigOption", FakeOption};
     const FamilyModule* const list[] = {&pic16};
     BuildAlgorithmTable(list);
@@ -260,7 +260,7 @@ TEST_F(AlgorithmTableTest, WaitingRowsKeepTheirFactsUntilTheirFamilyArrives)
 
 TEST_F(AlgorithmTableTest, TheLandedPalTypeFamiliesNameTheirListAndTheirArray)
 {
-    const std::pair<int, int> lists[] = {{207, 0}, {219, 0}, {208, 1}, {220, 1}};
+    const std::pair<int, int> lists[] = {{207, 0}, {219, 0}, {228, 0}, {208, 1}, {220, 1}, {229, 1}};
     for (const auto& [algorithm, list] : lists) {
         EXPECT_EQ(FamilyFactsOf(algorithm).PalTypeList, list) << algorithm;
         EXPECT_EQ(FamilyFactsOf(algorithm).EraseCheckFuses, list == 0 ? 2048u : 2560u) << algorithm;

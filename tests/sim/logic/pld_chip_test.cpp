@@ -4,6 +4,7 @@
 // only from 1 to 0 until erased, a pulse changes cells only at a level inside the
 // programming window and for long enough, and nothing answers outside edit mode.
 #include "sim/logic/pld_chips.h"
+#include "sim/logic/pld_driver.h"
 
 #include "support/fake_chip_view.h"
 
@@ -15,6 +16,7 @@ namespace velora::sim {
 namespace {
 
 using FakeView = test::FakeChipView;
+using test::FakeView;
 
 class RowChip : public ::testing::Test {
 protected:

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// Image classes of the serial-row PLDs whose images wire other registers onto the
+// chip's lines than the GAL-type images do: the PLDs read by 16-bit words
+// ("wordpld24", "wordpld28", "fcpld24") and the serial PLDs with stored text IDs
+// ("sidpld20", "sidpld24", "cpld44"). One table per class says which line each
+// register written drives and what each register read gives (the chip's 16-bit
+// word, low or high byte, or its serial output); the image forwards the lines to
+// the chip model directly, as pld_image.h does. A chip wired for another class
+// sees no lines and reads 00h.
+#pragma once
+
+#include "sim/logic/pld_serial.h"
+#include "sim/sim_image.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+namespace velora::sim {
+
+/// The line a register write drives.
+enum class PldLine : uint8_t { None, Mode, Serial, Strobe, Control, Bus, Aux };
+/// What a register read gives.
+enum class PldOutput : uint8_t { None, WordLow, WordHigh, SerialOut };
+
+inline constexpr int kPldImageRegisters = 13;
+
+struct PldRegisterMap {
+    const char* className;
+    std::array<PldLine, kPldImageRegisters> writes;
+    std::array<PldOutput, kPldImageRegisters> reads;
+};
+
+class PldMappedImage final : public SimImage {
+public:
+    explicit PldMappedImage(const PldRegisterMap& map) : map_(map) {}
+    const char* ClassName() const override { return map_.className; }
+    void Attach(SimModule& module) override { module_ = &module; }
+    void Write(int reg, uint8_t value) override;
+    uint8_t Read(int reg) override;
+
+private:
+    SerialRowPld* WiredChip() const;
+
+    const PldRegisterMap& map_;
+    SimModule* module_ = nullptr;
+    PldLines lines_{};
+};
+
+/// The register map of a class, null for a class without one here.
+const PldRegisterMap* FindPldRegisterMap(const char* className);
+
+std::unique_ptr<SimImage> CreateWordPld24Image(std::span<const uint8_t> image);
+std::unique_ptr<SimImage> CreateWordPld28Image(std::span<const uint8_t> image);
+std::unique_ptr<SimImage> CreateFcPld24Image(std::span<const uint8_t> image);
+std::unique_ptr<SimImage> CreateSidPld20Image(std::span<const uint8_t> image);
+std::unique_ptr<SimImage> CreateSidPld24Image(std::span<const uint8_t> image);
+std::unique_ptr<SimImage> CreateCpld44Image(std::span<const uint8_t> image);
+
+} // namespace velora::sim
