@@ -11,12 +11,12 @@
 #include "sim/mcu/mcu_chip.h"
 #include "sim/mcu/pic_chip.h"
 #include "sim/mcu/pic_registers.h"
+#include "sim/mcu/register_image.h"
 #include "sim/sim_module.h"
 
 #include <algorithm>
 #include <array>
 
-#include "sim/mcu/register_image.h"
 namespace velora::sim {
 
 namespace {

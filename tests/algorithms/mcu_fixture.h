@@ -3,13 +3,9 @@
 // Fixture of the end-to-end tests of the microcontroller families: the demo
 // library, one of its microcontrollers selected, a blank chip of its kind in the
 // simulated socket, and the operations run through the driver as the main window
-// runs them. Byte-wide parts (the EPROM microcontrollers with encryption tables)
-// are seen through `chip`, the PIC parts through `pic`, whose words lie in the
-// 16-bit view of the buffer.
-// Fixture of the end-to-end tests of the microcontrollers: the demo library, one
-// of its microcontrollers selected, a blank chip of its kind in the simulated
-// socket (an 8051-type part, or an AT90S-type one), and the operations run
-// through the driver as the main window runs them.
+// runs them. 8051-type parts are seen through `chip`, AT90S-type parts through
+// `avr`, the PIC parts through `pic`, whose words lie in the 16-bit view of the
+// buffer.
 #pragma once
 
 #include "buffer/buffer_state.h"
@@ -61,8 +57,7 @@ protected:
             if (std::strcmp(names, manufacturer) == 0 && std::strcmp(names + e[EntryNameOffset], name) == 0) {
                 ASSERT_TRUE(ApplyDeviceRecord(e));
                 InsertBlankChip();
-                ASSERT_TRUE(chip || pic) << "no chip model for " << name;
-                ASSERT_TRUE(chip || avr) << manufacturer << " " << name << " has no chip model";
+                ASSERT_TRUE(chip || pic || avr) << manufacturer << " " << name << " has no chip model";
                 return;
             }
         }

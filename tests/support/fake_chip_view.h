@@ -1,7 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// The socket as a chip model sees it, set by hand: a test of a chip model on its
-// own gives it pin voltages and a supply without a simulated module around it.
 // The socket as a chip model sees it, set by the test: pin voltages by package
 // pin (0 V where none is set), the supply and the virtual time. Tests of a chip
 // model on its own call its Sense with this view after each change.
@@ -14,7 +12,6 @@
 
 namespace velora::test {
 
-class FakeChipView final : public sim::ChipView {
 class FakeChipView : public sim::ChipView {
 public:
     int32_t Millivolts(int pin) const override
@@ -25,12 +22,11 @@ public:
     bool Level(int pin) const override { return Millivolts(pin) >= 1400; }
     int32_t SupplyMillivolts() const override { return vcc; }
     int32_t RailMillivolts(int) const override { return 0; }
-    uint64_t NowNs() const override { return 0; }
+    uint64_t NowNs() const override { return now; }
 
     /// Package pin voltages; a pin not named is at 0 V.
     std::map<int, int32_t> mv;
     int32_t vcc = 5000;
-    uint64_t NowNs() const override { return now; }
     uint64_t now = 0;
 };
 

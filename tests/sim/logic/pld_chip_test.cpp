@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <gtest/gtest.h>
-
 namespace velora::sim {
 namespace {
 
