@@ -102,7 +102,7 @@ protected:
 
     /// The chip in the socket as a model of its own kind; null for another kind.
     template <class T>
-    T* ChipAs()
+    T* SocketChipAs()
     {
         return dynamic_cast<T*>(module.Socket().Chip());
     }

@@ -23,9 +23,9 @@ namespace {
 
 class SerialEepromTest : public EpromTest {
 protected:
-    sim::TwoWireEeprom* TwoWire() { return ChipAs<sim::TwoWireEeprom>(); }
-    sim::At17Chip* At17() { return ChipAs<sim::At17Chip>(); }
-    sim::SpiEeprom* Spi() { return ChipAs<sim::SpiEeprom>(); }
+    sim::TwoWireEeprom* TwoWire() { return SocketChipAs<sim::TwoWireEeprom>(); }
+    sim::At17Chip* At17() { return SocketChipAs<sim::At17Chip>(); }
+    sim::SpiEeprom* Spi() { return SocketChipAs<sim::SpiEeprom>(); }
 
     uint8_t ChipCell(uint32_t address)
     {

@@ -99,21 +99,21 @@ TEST_P(BlockProtectDialogs, ProtectionWrittenIsEnforcedAndReadBack)
 TEST_P(BlockProtectDialogs, ReadThenProgramWritesBackWhatWasRead)
 {
     const DialogCase& c = GetParam();
-    if (auto* chip = ChipAs<sim::TwoWireEeprom>())
+    if (auto* chip = SocketChipAs<sim::TwoWireEeprom>())
         chip->SetProtectBits(2, false);
     else
-        ChipAs<sim::SpiEeprom>()->SetProtection(2, false);
+        SocketChipAs<sim::SpiEeprom>()->SetProtection(2, false);
     InDialog(c.Device, [](BlockProtectDialog& dialog) {
         dialog.ReadRegister();
         EXPECT_EQ(dialog.BlockIndex(), 2);
         EXPECT_EQ(dialog.ProgramRegister(), 1);
     });
-    if (auto* chip = ChipAs<sim::TwoWireEeprom>()) {
+    if (auto* chip = SocketChipAs<sim::TwoWireEeprom>()) {
         EXPECT_EQ((chip->ProtectRegister() >> 3) & 3, 2);
         EXPECT_GE(chip->registerWrites, 3);
     } else {
-        EXPECT_EQ(ChipAs<sim::SpiEeprom>()->BlockProtect(), 2);
-        EXPECT_EQ(ChipAs<sim::SpiEeprom>()->statusWrites, 1);
+        EXPECT_EQ(SocketChipAs<sim::SpiEeprom>()->BlockProtect(), 2);
+        EXPECT_EQ(SocketChipAs<sim::SpiEeprom>()->statusWrites, 1);
     }
 }
 
@@ -137,8 +137,8 @@ TEST_F(BlockProtectTest, StatusRegisterIsLoggedInLowerCase)
 TEST_F(BlockProtectTest, WpenWithWriteProtectLowKeepsTheStatus)
 {
     ASSERT_NO_FATAL_FAILURE(Select("25C640"));
-    ChipAs<sim::SpiEeprom>()->SetProtection(1, true);
-    ChipAs<sim::SpiEeprom>()->writeProtectTiedLow = true;
+    SocketChipAs<sim::SpiEeprom>()->SetProtection(1, true);
+    SocketChipAs<sim::SpiEeprom>()->writeProtectTiedLow = true;
     InDialog(BlockProtectDevice::Spi25xxx, [](BlockProtectDialog& dialog) {
         dialog.StoreChoice(0, 0);
         dialog.ProgramRegister();
@@ -159,7 +159,7 @@ TEST_F(BlockProtectTest, BlockLockPartShowsEightChoicesAndWritesTheIndex)
         EXPECT_EQ(dialog.ProgramRegister(), 1);
     });
     EXPECT_EQ(Step.BufferData, 5);
-    EXPECT_EQ(ChipAs<sim::SpiEeprom>()->BlockProtect(), 5);
+    EXPECT_EQ(SocketChipAs<sim::SpiEeprom>()->BlockProtect(), 5);
 }
 
 struct TimeoutCase {
@@ -173,10 +173,10 @@ class BlockProtectTimeout : public BlockProtectTest, public ::testing::WithParam
 TEST_P(BlockProtectTimeout, ChipThatNeverEndsItsWriteLogsProgramError)
 {
     ASSERT_NO_FATAL_FAILURE(Select(GetParam().Name));
-    if (auto* chip = ChipAs<sim::TwoWireEeprom>())
+    if (auto* chip = SocketChipAs<sim::TwoWireEeprom>())
         chip->neverReady = true;
     else
-        ChipAs<sim::SpiEeprom>()->neverReady = true;
+        SocketChipAs<sim::SpiEeprom>()->neverReady = true;
     int last = 0;
     InDialog(GetParam().Device, [&last](BlockProtectDialog& dialog) {
         dialog.StoreChoice(2, 0);

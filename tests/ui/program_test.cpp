@@ -268,7 +268,7 @@ TEST_P(ProgramDeviceTest, ProgramsVerifiesAndReadsBackOnTheSimulator)
 TEST_F(ProgramDeviceTest, OptionOfASerialEepromProgramsItsStatusRegisterThroughTheDialog)
 {
     ASSERT_NO_FATAL_FAILURE(StartOnSimulator());
-    ASSERT_NO_FATAL_FAILURE(Select({"", "MICROCHIP", "25C640", ""}));
+    ASSERT_NO_FATAL_FAILURE(Select("MICROCHIP", "25C640"));
     QWidget& main = program->MainWindow();
     int shown = 0;
     auto* timer = new QTimer(&main);

@@ -13,7 +13,6 @@
 namespace velora::sim {
 namespace {
 
-using FakeView = test::FakeChipView;
 using test::FakeView;
 
 class RowChip : public ::testing::Test {
