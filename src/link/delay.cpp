@@ -70,8 +70,12 @@ bool WaitReady(uint64_t expectedUs)
         }
         if ((polls & 0xFF) != 0)
             continue;
+        // Given up once the run's time is over on the port's clock and as many
+        // polls as it had microseconds were made: a poll takes at least that long
+        // on a port, and a port slower than its clock (one that serves a
+        // simulated module) is not taken for a timer that stopped.
         const uint64_t now = port.NowUs();
-        if (now - start > bound) {
+        if (now - start > bound && polls > bound) {
             // One more look: the program itself may have been held up between
             // its last poll and the clock.
             if (PortIn(status) & StatusTimerDone) {
