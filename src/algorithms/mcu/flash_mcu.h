@@ -59,7 +59,9 @@ int At90sSecure();
 /// chip, stored even when the power-up fails (wrong signature, secured chip).
 int At90sReadFuses();
 /// The "Program Fuse Bits" button: the fuse byte from SpenFuse and FstrFuse,
-/// read back; on a mismatch the chosen values are kept and -1 returned.
+/// read back. On any failure (power-up refused, never ready, a fuse that does
+/// not read back as chosen) it returns -1 and leaves the chosen values in the
+/// settings, which the dialog still shows.
 int At90sProgramFuses();
 
 /// The option entries. The AT89C5x-type rows open TOptAt89C5x1 and return 1;
