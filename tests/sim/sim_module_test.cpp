@@ -65,6 +65,9 @@ TEST_F(SimModuleTest, KeepingPaceWithTheWallClockMakesAccessesTakeTheirTime)
     WriteReg(RegBank, 0x00);
     WriteReg(RegTimerScale, 250);
     WriteReg(RegTimerPrescale, 0);
+    // In step again first: a module that fell behind (a busy host) may catch up
+    // by running fast for up to 5 ms.
+    module.KeepPaceWithWallClock(true);
     const auto start = std::chrono::steady_clock::now();
     WriteReg(RegTimerCount, 200);
     while (!module.TimerDone())
