@@ -440,7 +440,7 @@ TEST(BufferHelpers, AddToChecksumIsTheWrappingByteSum)
 
     // Every length and alignment around the eight- and 64-byte blocks, and long
     // runs of FFh that would overflow narrower lanes.
-    std::vector<uint8_t> bytes(5000, 0xFF);
+    std::vector<uint8_t> bytes(5016, 0xFF); // room for the longest run from the last start
     for (size_t i = 0; i < 64; ++i)
         bytes[i] = static_cast<uint8_t>(i * 37);
     for (size_t start : {0u, 1u, 3u, 7u, 15u})
