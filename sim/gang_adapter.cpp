@@ -17,7 +17,10 @@ constexpr int kSinglePassLatch = 7; // of RegSupplyFlags
 class GangView final : public ChipView {
 public:
     GangView(SimModule& module, const SimChip& chip, bool powered)
-        : module_(module), chip_(chip), first_((SimSocket::kPins - chip.PinCount()) / 2 + 1), powered_(powered)
+        : module_(module),
+          chip_(chip),
+          first_((SimSocket::kPins - chip.PinCount()) / 2 + 1),
+          powered_(powered)
     {
     }
     int32_t Millivolts(int packagePin) const override

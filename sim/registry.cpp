@@ -9,11 +9,11 @@
 #include "sim/logic/ic_test_family.h"
 #include "sim/logic/pld_family.h"
 #include "sim/mcu/mcu51_family.h"
-#include "sim/mcu/pic_family.h"
 #include "sim/mcu/mcu_flash_family.h"
+#include "sim/mcu/pic_family.h"
 #include "sim/memory/eprom_family.h"
-#include "sim/memory/serial_eeprom_family.h"
 #include "sim/memory/flash_family.h"
+#include "sim/memory/serial_eeprom_family.h"
 #include "sim/pin_image.h"
 #include "sim/sim_family.h"
 

@@ -48,7 +48,9 @@ class SimChip {
 public:
     /// pinCount package pins; vccPins and gndPins are package pin numbers.
     SimChip(int pinCount, std::vector<int> vccPins, std::vector<int> gndPins)
-        : pinCount_(pinCount), vccPins_(std::move(vccPins)), gndPins_(std::move(gndPins))
+        : pinCount_(pinCount),
+          vccPins_(std::move(vccPins)),
+          gndPins_(std::move(gndPins))
     {
     }
     virtual ~SimChip() = default;

@@ -196,8 +196,8 @@ void SimModule::WriteLatch(uint8_t& latches, uint8_t value, int reg)
     latches = on ? (latches | bit) : (latches & ~bit);
     if (latches == before)
         return;
-    recorder_.Add(clock_.NowNs(), EventKind::SwitchChange, static_cast<uint32_t>(reg),
-                  static_cast<uint32_t>(latch), on ? 1 : 0);
+    recorder_.Add(clock_.NowNs(), EventKind::SwitchChange, static_cast<uint32_t>(reg), static_cast<uint32_t>(latch),
+                  on ? 1 : 0);
     socket_.Changed();
 }
 

@@ -319,8 +319,8 @@ void SimSocket::Evaluate()
     const int recorded = hazards_.End();
     const auto& records = hazards_.Records(now);
     for (size_t i = records.size() - static_cast<size_t>(recorded); i < records.size(); ++i)
-        recorder.Add(now, EventKind::Hazard, static_cast<uint32_t>(records[i].kind), static_cast<uint32_t>(records[i].pin),
-                     static_cast<uint32_t>(records[i].mv));
+        recorder.Add(now, EventKind::Hazard, static_cast<uint32_t>(records[i].kind),
+                     static_cast<uint32_t>(records[i].pin), static_cast<uint32_t>(records[i].mv));
 }
 
 const std::vector<Hazard>& SimSocket::Hazards()

@@ -62,7 +62,11 @@ public:
     const std::vector<Hazard>& Hazards();
     bool HasHazard(HazardKind kind);
     void ClearHazards() { hazards_.Clear(); }
-    std::string DescribeHazards() { Hazards(); return hazards_.Describe(); }
+    std::string DescribeHazards()
+    {
+        Hazards();
+        return hazards_.Describe();
+    }
     /// Knob: the minimum duration of each hazard kind.
     HazardLog& HazardRules() { return hazards_; }
 

@@ -14,7 +14,7 @@ class SimModule;
 /// One socket pin's switches. Latches are of upper-bank registers; -1 = none.
 struct PinSwitchRow {
     uint8_t pin;
-    uint8_t vppReg;  // normal-bank byte register 26-31
+    uint8_t vppReg; // normal-bank byte register 26-31
     uint8_t vppMask;
     uint8_t vccReg;
     uint8_t vccLatch;

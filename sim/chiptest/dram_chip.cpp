@@ -34,7 +34,9 @@ const DramType* FindDramType(std::string_view name)
 }
 
 DramChip::DramChip(const DramType& type)
-    : SimChip(type.pins, {type.vccPin}, {type.gndPin}), type_(type), cells_(type.cells, 0)
+    : SimChip(type.pins, {type.vccPin}, {type.gndPin}),
+      type_(type),
+      cells_(type.cells, 0)
 {
 }
 

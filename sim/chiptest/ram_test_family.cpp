@@ -31,9 +31,9 @@ std::unique_ptr<SimChip> MakeRam(std::string_view name)
 }
 
 constexpr SocketChip kSocketChips[] = {
-    {"6116", MakeRam},  {"6264", MakeRam},  {"62256", MakeRam}, {"628128", MakeRam}, {"4164", MakeRam},
-    {"41256", MakeRam}, {"41000", MakeRam}, {"44000", MakeRam}, {"41416", MakeRam},  {"41464", MakeRam},
-    {"414256", MakeRam},
+    {"6116", MakeRam},  {"6264", MakeRam},  {"62256", MakeRam},  {"628128", MakeRam},
+    {"4164", MakeRam},  {"41256", MakeRam}, {"41000", MakeRam},  {"44000", MakeRam},
+    {"41416", MakeRam}, {"41464", MakeRam}, {"414256", MakeRam},
 };
 
 } // namespace

@@ -28,7 +28,9 @@ const SramType* FindSramType(std::string_view name)
 }
 
 SramChip::SramChip(const SramType& type)
-    : SimChip(type.pins, {type.vccPin}, {type.gndPin}), type_(type), cells_(size_t{1} << type.addressBits, 0)
+    : SimChip(type.pins, {type.vccPin}, {type.gndPin}),
+      type_(type),
+      cells_(size_t{1} << type.addressBits, 0)
 {
 }
 
@@ -63,8 +65,7 @@ void SramChip::Sense(const ChipView& view)
         return;
     }
     powered_ = true;
-    const bool selected =
-        !view.Level(type_.chipSelect) && (type_.chipEnable2 == 0 || view.Level(type_.chipEnable2));
+    const bool selected = !view.Level(type_.chipSelect) && (type_.chipEnable2 == 0 || view.Level(type_.chipEnable2));
     const bool writing = selected && !view.Level(type_.writeEnable);
     driving_ = selected && !writing && !view.Level(type_.outputEnable);
     const int address = Address(view);

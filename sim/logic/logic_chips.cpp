@@ -42,7 +42,9 @@ ChipOutput LogicChip::Output(int packagePin) const
     return {outputs_[static_cast<size_t>(packagePin)], 0};
 }
 
-QuadGate::QuadGate(GateFunction function) : LogicChip(14, {14}, {7}), function_(function) {}
+QuadGate::QuadGate(GateFunction function) : LogicChip(14, {14}, {7}), function_(function)
+{
+}
 
 const char* QuadGate::Name() const
 {

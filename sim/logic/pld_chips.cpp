@@ -13,9 +13,9 @@ namespace velora::sim {
 
 namespace {
 
-constexpr int kEditPin = 2;      // GAL-type chips: the edit level on package pin 2
-constexpr int kIdLevelPin = 3;   // ID-byte types: the level on package pin 3
-constexpr int kIdBytePin = 2;    // the 20V8 ID-byte type: the ID level on pin 2
+constexpr int kEditPin = 2;    // GAL-type chips: the edit level on package pin 2
+constexpr int kIdLevelPin = 3; // ID-byte types: the level on package pin 3
+constexpr int kIdBytePin = 2;  // the 20V8 ID-byte type: the ID level on pin 2
 constexpr int kAddressBits = 6;
 
 bool ProgramLine(const PldLines& lines)
@@ -87,7 +87,8 @@ GalMode Decode22V10(uint8_t lines)
 
 RowAddressedGal::RowAddressedGal(const char* name, int pins, int vccPin, int gndPin, const char* wiring,
                                  const std::vector<PldRowSpec>& rows)
-    : SerialRowPld(pins, {vccPin}, {gndPin}, kEditPin, wiring), name_(name),
+    : SerialRowPld(pins, {vccPin}, {gndPin}, kEditPin, wiring),
+      name_(name),
       register_(static_cast<size_t>(MaxLength(rows)))
 {
     for (const PldRowSpec& r : rows)
@@ -124,8 +125,11 @@ void RowAddressedGal::OnPulse(int32_t mv, uint64_t widthNs)
 
 SerialAddressedGal::SerialAddressedGal(const char* name, int pins, int vccPin, int gndPin, const char* wiring,
                                        const SerialGalGeometry& geometry)
-    : SerialRowPld(pins, {vccPin}, {gndPin}, kEditPin, wiring), name_(name), geometry_(geometry),
-      row_(static_cast<size_t>(geometry.positions + kAddressBits)), arch_(static_cast<size_t>(geometry.archLength))
+    : SerialRowPld(pins, {vccPin}, {gndPin}, kEditPin, wiring),
+      name_(name),
+      geometry_(geometry),
+      row_(static_cast<size_t>(geometry.positions + kAddressBits)),
+      arch_(static_cast<size_t>(geometry.archLength))
 {
     for (int a = 0; a < geometry.arrayRows; ++a)
         AddRow(a, geometry.positions, PldRowKind::Array);
@@ -198,7 +202,7 @@ constexpr int k6001AndRows = 78;
 constexpr int k6001OrRows = 64;
 constexpr int k6001AndFirst = 20; // AND cells sit at positions 20-94
 constexpr int k6001AndCells = 75;
-constexpr int k6001OrLow = 20;    // OR cells: positions 0-19 and 103-118
+constexpr int k6001OrLow = 20; // OR cells: positions 0-19 and 103-118
 constexpr int k6001OrHighFirst = 103;
 constexpr int k6001OrCells = 36;
 constexpr int k6001RowSelect = 95;
@@ -347,7 +351,10 @@ constexpr uint8_t kIdPreErase = 14;
 
 IdBytePld::IdBytePld(const char* name, int pins, int vccPin, int gndPin, const char* wiring, int arrayRows,
                      uint8_t idByte, bool idOnPin2)
-    : SerialRowPld(pins, {vccPin}, {gndPin}, kIdLevelPin, wiring), name_(name), idByte_(idByte), idOnPin2_(idOnPin2)
+    : SerialRowPld(pins, {vccPin}, {gndPin}, kIdLevelPin, wiring),
+      name_(name),
+      idByte_(idByte),
+      idOnPin2_(idOnPin2)
 {
     programMinMv = 9000;
     programMaxMv = 13800;
@@ -406,12 +413,8 @@ void IdBytePld::OnClock(bool data)
     if (!Enabled())
         return;
     switch (CurrentLines().mode) {
-    case kIdAddressMode:
-        address_ = ((address_ << 1) | (data ? 1 : 0)) & (kIdRows - 1);
-        break;
-    case kIdShiftIn:
-        register_.Shift(data);
-        break;
+    case kIdAddressMode: address_ = ((address_ << 1) | (data ? 1 : 0)) & (kIdRows - 1); break;
+    case kIdShiftIn: register_.Shift(data); break;
     case kIdRead: {
         // Reading moves the register the other way, so the next lower position
         // comes up to each tap.
@@ -443,15 +446,9 @@ void IdBytePld::OnPulse(int32_t mv, uint64_t widthNs)
         else
             RecordPulse(PldPulseKind::None, a, mv, widthNs, false);
         return;
-    case kIdErase:
-        ApplyPulse(PldPulseKind::Erase, -1, mv, widthNs, true, [this] { BulkErase(true); });
-        return;
-    case kIdPreErase:
-        ApplyPulse(PldPulseKind::PreErase, -1, mv, widthNs, true, [] {});
-        return;
-    default:
-        RecordPulse(PldPulseKind::None, -1, mv, widthNs, false);
-        return;
+    case kIdErase: ApplyPulse(PldPulseKind::Erase, -1, mv, widthNs, true, [this] { BulkErase(true); }); return;
+    case kIdPreErase: ApplyPulse(PldPulseKind::PreErase, -1, mv, widthNs, true, [] {}); return;
+    default: RecordPulse(PldPulseKind::None, -1, mv, widthNs, false); return;
     }
 }
 

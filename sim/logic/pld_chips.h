@@ -125,8 +125,8 @@ class IdBytePld final : public SerialRowPld {
 public:
     /// idOnPin2: the 20V8 type, whose byte is read with the ID level on pin 2;
     /// otherwise the byte sits in row 58.
-    IdBytePld(const char* name, int pins, int vccPin, int gndPin, const char* wiring, int arrayRows,
-              uint8_t idByte, bool idOnPin2);
+    IdBytePld(const char* name, int pins, int vccPin, int gndPin, const char* wiring, int arrayRows, uint8_t idByte,
+              bool idOnPin2);
     const char* Name() const override { return name_; }
     uint8_t DataOut() const override;
     int32_t MaxMillivolts(int packagePin) const override;

@@ -48,10 +48,25 @@ std::unique_ptr<SimImage> Create(std::span<const uint8_t>)
 
 } // namespace
 
-std::unique_ptr<SimImage> CreateGal20Image(std::span<const uint8_t> image) { return Create<kGal20Class>(image); }
-std::unique_ptr<SimImage> CreateGal24Image(std::span<const uint8_t> image) { return Create<kGal24Class>(image); }
-std::unique_ptr<SimImage> CreateGal28Image(std::span<const uint8_t> image) { return Create<kGal28Class>(image); }
-std::unique_ptr<SimImage> CreateIdPld20Image(std::span<const uint8_t> image) { return Create<kIdPld20Class>(image); }
-std::unique_ptr<SimImage> CreateIdPld24Image(std::span<const uint8_t> image) { return Create<kIdPld24Class>(image); }
+std::unique_ptr<SimImage> CreateGal20Image(std::span<const uint8_t> image)
+{
+    return Create<kGal20Class>(image);
+}
+std::unique_ptr<SimImage> CreateGal24Image(std::span<const uint8_t> image)
+{
+    return Create<kGal24Class>(image);
+}
+std::unique_ptr<SimImage> CreateGal28Image(std::span<const uint8_t> image)
+{
+    return Create<kGal28Class>(image);
+}
+std::unique_ptr<SimImage> CreateIdPld20Image(std::span<const uint8_t> image)
+{
+    return Create<kIdPld20Class>(image);
+}
+std::unique_ptr<SimImage> CreateIdPld24Image(std::span<const uint8_t> image)
+{
+    return Create<kIdPld24Class>(image);
+}
 
 } // namespace velora::sim

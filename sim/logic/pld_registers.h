@@ -13,11 +13,11 @@
 
 namespace velora::sim {
 
-inline constexpr char kGal20Class[] = "gal20";     // library image 60
-inline constexpr char kGal24Class[] = "gal24";     // library image 61
-inline constexpr char kGal28Class[] = "gal28";     // library image 62
-inline constexpr char kIdPld20Class[] = "idpld20"; // library image 63
-inline constexpr char kIdPld24Class[] = "idpld24"; // library image 64
+inline constexpr char kGal20Class[] = "gal20";         // library image 60
+inline constexpr char kGal24Class[] = "gal24";         // library image 61
+inline constexpr char kGal28Class[] = "gal28";         // library image 62
+inline constexpr char kIdPld20Class[] = "idpld20";     // library image 63
+inline constexpr char kIdPld24Class[] = "idpld24";     // library image 64
 inline constexpr char kWordPld24Class[] = "wordpld24"; // library image 210
 inline constexpr char kWordPld28Class[] = "wordpld28"; // library image 211
 inline constexpr char kFcPld24Class[] = "fcpld24";     // library image 212
@@ -48,7 +48,7 @@ struct PldRegisters {
 /// (low byte) and 10 (high byte).
 struct PldWordRegisters {
     static constexpr int kModeLines = 0;
-    static constexpr int kSerialLines = 1; // bits as PldRegisters::kSerialLines
+    static constexpr int kSerialLines = 1;  // bits as PldRegisters::kSerialLines
     static constexpr int kControlLines = 4; // bit 2 the program strobe
     static constexpr int kWordLow = 9;
     static constexpr int kWordHigh = 10;
@@ -69,15 +69,15 @@ struct PldWordRegisters {
 struct PldFcRegisters {
     static constexpr int kModeLines = 0;
     static constexpr int kStrobeLines = 1;
-    static constexpr int kDataClockBit = 0;   // rising edge: shift the bus's bit 0 in
-    static constexpr int kAddressLoadBit = 1; // rising edge: take bits 2-7 of the bus as the row address
-    static constexpr int kControlLines = 4;   // bit 2 the program strobe
-    static constexpr int kProgramControls = 9; // written
+    static constexpr int kDataClockBit = 0;     // rising edge: shift the bus's bit 0 in
+    static constexpr int kAddressLoadBit = 1;   // rising edge: take bits 2-7 of the bus as the row address
+    static constexpr int kControlLines = 4;     // bit 2 the program strobe
+    static constexpr int kProgramControls = 9;  // written
     static constexpr int kProgramSelectBit = 3; // a strobe writes the addressed row
     static constexpr int kEraseSelectBit = 5;   // with the program select: a strobe erases the chip
-    static constexpr int kBus = 10;            // written
-    static constexpr int kWordLow = 9;         // read
-    static constexpr int kWordHigh = 10;       // read
+    static constexpr int kBus = 10;             // written
+    static constexpr int kWordLow = 9;          // read
+    static constexpr int kWordHigh = 10;        // read
     static constexpr int kAddressShift = 2;
     // Mode codes (register 0).
     static constexpr uint8_t kModeReady = 8;
@@ -93,7 +93,7 @@ struct PldStoredIdRegisters {
     static constexpr int kLoadLines = 1;
     static constexpr int kLoadStrobeBit = 2; // rising edge while kLoadEnableBit is 1: load the addressed row
     static constexpr int kLoadEnableBit = 1;
-    static constexpr int kSerialLines = 2; // bit 0 clock, bit 1 data: as PldRegisters::kSerialLines
+    static constexpr int kSerialLines = 2;  // bit 0 clock, bit 1 data: as PldRegisters::kSerialLines
     static constexpr int kControlLines = 4; // bit 2 the program strobe
     static constexpr int kSerialOut = 9;
     static constexpr int kCpldSerialOut = 6;

@@ -97,8 +97,8 @@ void SerialRowPld::SetCell(int address, int position, uint8_t value)
 
 int SerialRowPld::EffectivePulses(PldPulseKind kind) const
 {
-    return static_cast<int>(
-        std::count_if(pulses_.begin(), pulses_.end(), [kind](const PldPulse& p) { return p.kind == kind && p.effective; }));
+    return static_cast<int>(std::count_if(pulses_.begin(), pulses_.end(),
+                                          [kind](const PldPulse& p) { return p.kind == kind && p.effective; }));
 }
 
 bool SerialRowPld::Blank() const

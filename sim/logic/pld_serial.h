@@ -45,10 +45,10 @@ enum class PldPulseKind : uint8_t { Row, Architecture, Erase, PreErase, Security
 
 struct PldPulse {
     PldPulseKind kind;
-    int address;      // the row written, -1 where none applies
-    int32_t editMv;   // lowest level on the pulse pin (the edit pin unless the chip has its own) during the pulse
+    int address;    // the row written, -1 where none applies
+    int32_t editMv; // lowest level on the pulse pin (the edit pin unless the chip has its own) during the pulse
     uint64_t widthNs;
-    bool effective;   // the level and the width were right, so the cells changed
+    bool effective;      // the level and the width were right, so the cells changed
     int32_t levelMv = 0; // lowest level on the edit pin during the pulse
 };
 

@@ -41,13 +41,13 @@ struct Mcu51Personality {
     uint8_t vccPin;
     uint8_t gndPin;
     uint8_t vppPin;
-    uint8_t entryPin;          // must be low for programming mode; 0 none
-    uint32_t codeBytes;        // a power of two
-    uint16_t encBytes;         // encryption array, a power of two; 0 none
-    uint8_t lockBits;          // 1-3
+    uint8_t entryPin;                 // must be low for programming mode; 0 none
+    uint32_t codeBytes;               // a power of two
+    uint16_t encBytes;                // encryption array, a power of two; 0 none
+    uint8_t lockBits;                 // 1-3
     std::array<uint8_t, 3> signature; // at 30h, 31h, 60h
-    bool optionRegister;       // at FCh
-    bool configBytes;          // at 80h and 81h
+    bool optionRegister;              // at FCh
+    bool configBytes;                 // at 80h and 81h
     uint64_t minPulseNs;
     /// The module sizes the encryption array from the device's page size.
     bool tableFromPageSize;

@@ -21,10 +21,13 @@ constexpr int32_t kEraseLevelLimitMv = 14'600;
 } // namespace
 
 EpromChip::EpromChip(EpromChipTraits traits)
-    : BusChip(traits.pinCount, traits.vccPins, traits.gndPins), traits_(std::move(traits)),
+    : BusChip(traits.pinCount, traits.vccPins, traits.gndPins),
+      traits_(std::move(traits)),
       units_(std::max<uint32_t>(traits_.units, 1)),
-      cells_(units_, static_cast<uint16_t>(traits_.erased & Mask())), given_(units_, 0),
-      extraWord_(static_cast<uint16_t>(traits_.erased & Mask())), dataBitOfPin_(static_cast<size_t>(traits_.pinCount) + 1, -1)
+      cells_(units_, static_cast<uint16_t>(traits_.erased & Mask())),
+      given_(units_, 0),
+      extraWord_(static_cast<uint16_t>(traits_.erased & Mask())),
+      dataBitOfPin_(static_cast<size_t>(traits_.pinCount) + 1, -1)
 {
     if (traits_.pins) {
         const auto& data = traits_.pins->data;
@@ -69,14 +72,14 @@ bool EpromChip::ExtraSelected() const
 
 bool EpromChip::EraseCondition() const
 {
-    return busProgram_ && traits_.erasePin != 0 && vccMv_ >= traits_.vccProgramMinMv && eraseMv_ >= traits_.eraseMinMv &&
-           vppMv_ >= traits_.eraseMinMv;
+    return busProgram_ && traits_.erasePin != 0 && vccMv_ >= traits_.vccProgramMinMv &&
+           eraseMv_ >= traits_.eraseMinMv && vppMv_ >= traits_.eraseMinMv;
 }
 
 bool EpromChip::ProgramCondition() const
 {
-    return busProgram_ && vccMv_ >= traits_.vccProgramMinMv && std::abs(vppMv_ - traits_.vppMv) <= traits_.vppToleranceMv &&
-           !EraseCondition();
+    return busProgram_ && vccMv_ >= traits_.vccProgramMinMv &&
+           std::abs(vppMv_ - traits_.vppMv) <= traits_.vppToleranceMv && !EraseCondition();
 }
 
 void EpromChip::HoldLines(uint64_t nowNs, const BusLines& lines)

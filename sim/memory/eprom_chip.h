@@ -53,11 +53,11 @@ struct EpromChipTraits {
     int pinCount = 28;
     std::vector<int> vccPins{28};
     std::vector<int> gndPins{14};
-    int vppPin = 1;            ///< package pin; 0 for none
-    uint32_t units = 0x8000;   ///< bytes, or words for a 16-bit part
-    int width = 8;             ///< 8 or 16 data bits
-    uint16_t erased = 0xFF;    ///< 0 for parts that erase to zero
-    int32_t vppMv = 12750;     ///< nominal programming voltage
+    int vppPin = 1;          ///< package pin; 0 for none
+    uint32_t units = 0x8000; ///< bytes, or words for a 16-bit part
+    int width = 8;           ///< 8 or 16 data bits
+    uint16_t erased = 0xFF;  ///< 0 for parts that erase to zero
+    int32_t vppMv = 12750;   ///< nominal programming voltage
     int32_t vppToleranceMv = 600;
     int32_t vccProgramMinMv = 4500;
     int32_t vccReadMinMv = 4000;

@@ -65,7 +65,7 @@ struct EpromModuleRow {
     // level, for packages of other than 40 pins and for 40-pin packages.
     int eraseSocketPin;
     int eraseSocketPin40;
-    bool erasesToZero; // beside the parts whose record says BlankAtZero
+    bool erasesToZero;      // beside the parts whose record says BlankAtZero
     int marginSocketPin;    // a programming voltage here: reads give the complement
     int extraWordSocketPin; // a programming voltage here: the bus reaches the extra word
     const PinModuleWiring* pins;

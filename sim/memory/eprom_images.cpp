@@ -120,8 +120,7 @@ private:
         case 1: return static_cast<uint32_t>(latched0_ << 8 | low_);
         case 2: return static_cast<uint32_t>(((latched1_ >> 6) & 3) << 16 | mid_ << 8 | low_);
         case 3:
-            return static_cast<uint32_t>(low_ | (mid_ & 3) << 8 | ((latched1_ >> 1) & 1) << 10 |
-                                         (latched1_ & 1) << 11);
+            return static_cast<uint32_t>(low_ | (mid_ & 3) << 8 | ((latched1_ >> 1) & 1) << 10 | (latched1_ & 1) << 11);
         default: return static_cast<uint32_t>(mid_ << 8 | low_);
         }
     }
@@ -159,9 +158,8 @@ public:
             return high_;
         if (reg != R::kDataLow)
             return 0;
-        const uint16_t value = (outputs_ & R::kLineOutputEnable)
-                                   ? PullLevel()
-                                   : ReadCycle(static_cast<uint32_t>(mid_ << 8 | low_), 0x00);
+        const uint16_t value =
+            (outputs_ & R::kLineOutputEnable) ? PullLevel() : ReadCycle(static_cast<uint32_t>(mid_ << 8 | low_), 0x00);
         high_ = static_cast<uint8_t>(value >> 8);
         return static_cast<uint8_t>(value);
     }

@@ -9,15 +9,15 @@
 #include "algorithms/logic/gal6001.h"
 #include "algorithms/logic/pld16v8_id_byte.h"
 #include "algorithms/logic/pld20ra10_no_id.h"
-#include "algorithms/mcu/flash_mcu.h"
 #include "algorithms/logic/pld_stored_id.h"
 #include "algorithms/logic/pld_word.h"
+#include "algorithms/mcu/flash_mcu.h"
 #include "algorithms/mcu/mcu51_families.h"
 #include "algorithms/mcu/pic_serial.h"
-#include "algorithms/memory/eprom_pulse.h"
-#include "algorithms/memory/serial_eeprom.h"
 #include "algorithms/memory/command_sequence_flash.h"
+#include "algorithms/memory/eprom_pulse.h"
 #include "algorithms/memory/flash12v.h"
+#include "algorithms/memory/serial_eeprom.h"
 #include "algorithms/memory/status_flash.h"
 
 namespace velora {

@@ -2,10 +2,9 @@
 //
 // The velora program: the command line, the application object and its title,
 // then start-up, the message loop and shut-down (ProgramRun) in this order.
-#include "program.h"
-
 #include "core/log.h"
 #include "display_open.h"
+#include "program.h"
 #include "shell/main_form.h"
 #include "shell/startup.h"
 #include "sim/device_chips.h"

@@ -23,7 +23,9 @@
 
 namespace velora {
 
-ProgramRun::ProgramRun(UserDialogs* dialogs) : dialogs_(dialogs) {}
+ProgramRun::ProgramRun(UserDialogs* dialogs) : dialogs_(dialogs)
+{
+}
 
 ProgramRun::~ProgramRun()
 {

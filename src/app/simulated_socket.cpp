@@ -17,9 +17,9 @@ void ReseatSimulatedChip(sim::SimModule& module)
     const PackageEntry& package = DevicePackage();
     if (package.PinCount > sim::SimSocket::kPins)
         return;
-    module.Socket().InsertCentred(std::make_unique<sim::PassiveChip>(
-        package.PinCount, sim::PackagePinList(package.VccPins, package.PinCount),
-        sim::PackagePinList(package.GndPins, package.PinCount)));
+    module.Socket().InsertCentred(
+        std::make_unique<sim::PassiveChip>(package.PinCount, sim::PackagePinList(package.VccPins, package.PinCount),
+                                           sim::PackagePinList(package.GndPins, package.PinCount)));
 }
 
 } // namespace velora

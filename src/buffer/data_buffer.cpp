@@ -122,7 +122,8 @@ bool RangeAccepted(uint32_t start, uint32_t end)
 // them), handing each piece in the window to `piece`, which returns false to stop.
 // A walk that reads leaves the window marked as changed when it ends, since from
 // then on anyone may write it.
-template <typename Piece> int WalkRange(uint32_t start, uint32_t end, WindowUse use, Piece piece)
+template <typename Piece>
+int WalkRange(uint32_t start, uint32_t end, WindowUse use, Piece piece)
 {
     if (!Buffer.SwapFile || GrowSwapFile(end >> 16) != 1)
         return -1;

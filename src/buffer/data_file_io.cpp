@@ -18,7 +18,9 @@ constexpr size_t kCacheBlock = 0x10000;
 
 } // namespace
 
-CachedSource::CachedSource(ByteSource& source) : source_(source), size_(source.Size()), cache_(kCacheBlock) {}
+CachedSource::CachedSource(ByteSource& source) : source_(source), size_(source.Size()), cache_(kCacheBlock)
+{
+}
 
 uint8_t CachedSource::Load(uint64_t index)
 {
@@ -38,7 +40,9 @@ uint8_t CachedSource::Load(uint64_t index)
     return offset < valid_ ? cache_[static_cast<size_t>(offset)] : 0;
 }
 
-TextSink::TextSink(ByteSink& sink, size_t bufferBytes) : sink_(sink), buffer_(std::max<size_t>(bufferBytes, 1)) {}
+TextSink::TextSink(ByteSink& sink, size_t bufferBytes) : sink_(sink), buffer_(std::max<size_t>(bufferBytes, 1))
+{
+}
 
 void TextSink::Drain()
 {

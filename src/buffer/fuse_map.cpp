@@ -196,12 +196,8 @@ int CheckReadBit(uint32_t fuse, int shift, uint32_t word, int mode)
     const int bit = static_cast<int>(v & 1);
     bool ok = true;
     switch (mode) {
-    case ModeRead:
-        SetBufferBit(fuse, v);
-        break;
-    case ModeVerify:
-        ok = GetBufferBit(fuse) == bit;
-        break;
+    case ModeRead: SetBufferBit(fuse, v); break;
+    case ModeVerify: ok = GetBufferBit(fuse) == bit; break;
     case ModeBlankCheck:
         // Some families' fuses from a point on do not read as blank.
         if (const uint32_t checked = FamilyFactsOf(Device.AlgorithmNumber).BlankCheckFuses; checked && fuse >= checked)
@@ -213,8 +209,7 @@ int CheckReadBit(uint32_t fuse, int shift, uint32_t word, int mode)
             return 1;
         ok = bit == Step.ErasedValue;
         break;
-    default:
-        break;
+    default: break;
     }
     if (!ok) {
         Step.FailAddress = fuse;
@@ -230,13 +225,9 @@ int CheckNativeReadBit(uint32_t fuse, int shift, uint32_t word, int mode)
     if (ReportProgress(fuse - NativeFuseOffset) != 1)
         return -1;
     switch (mode) {
-    case ModeRead:
-        SetBufferBit(fuse, static_cast<uint32_t>(v));
-        return 1;
-    case ModeBlankCheck:
-        return v == Step.BlankValue ? 1 : -1;
-    case ModeVerify:
-        return v == GetBufferBit(fuse) ? 1 : -1;
+    case ModeRead: SetBufferBit(fuse, static_cast<uint32_t>(v)); return 1;
+    case ModeBlankCheck: return v == Step.BlankValue ? 1 : -1;
+    case ModeVerify: return v == GetBufferBit(fuse) ? 1 : -1;
     case ModeEraseCheck: {
         // Beyond the array fuses (2048 of a 20-pin type, 2560 of a 24-pin type)
         // the erase check passes at once.
@@ -245,8 +236,7 @@ int CheckNativeReadBit(uint32_t fuse, int shift, uint32_t word, int mode)
             return 1;
         return v == Step.ErasedValue ? 1 : -1;
     }
-    default:
-        return 1;
+    default: return 1;
     }
 }
 

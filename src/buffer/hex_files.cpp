@@ -61,7 +61,8 @@ bool IsHexDigit(char c)
 // stays), cut at kHexLineLimit characters. `line` returns false to stop. The
 // progress callback gets the bytes read so far and returns false to stop. False
 // on a read error.
-template <typename Line, typename Progress> bool ForEachLine(ByteSource& source, Line line, Progress progress)
+template <typename Line, typename Progress>
+bool ForEachLine(ByteSource& source, Line line, Progress progress)
 {
     std::vector<char> block(kReadBlock);
     std::string carry; // the start of a line that continues in the next block
@@ -153,7 +154,9 @@ private:
     {
         while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
             line.remove_suffix(1);
-        const auto allDigits = [](std::string_view digits) { return std::all_of(digits.begin(), digits.end(), IsHexDigit); };
+        const auto allDigits = [](std::string_view digits) {
+            return std::all_of(digits.begin(), digits.end(), IsHexDigit);
+        };
         if (line[0] != '$')
             return allDigits(line.substr(1));
         const size_t comma = line.find(',');
@@ -391,7 +394,8 @@ int WriteAsciiHex(ByteSink& sink, uint32_t start, uint32_t end, uint32_t& saved)
     uint32_t sum = 0;
     saved = 0;
     for (uint64_t address = start; address <= end; address += kAsciiHexLineBytes) {
-        if (static_cast<int32_t>(address >> 16) != Buffer.CurrentPage && SwapToPage(static_cast<uint32_t>(address), 1) != 1)
+        if (static_cast<int32_t>(address >> 16) != Buffer.CurrentPage &&
+            SwapToPage(static_cast<uint32_t>(address), 1) != 1)
             return -1;
         // A line that runs past the end of the page (or past end) takes its last
         // bytes from the window's spare bytes, which hold the start of the next

@@ -15,7 +15,7 @@ namespace velora {
 namespace {
 
 constexpr uint8_t kPofHeader[12] = {'P', 'O', 'F', 0, 0, 0, 1, 0, 3, 0, 0, 0};
-constexpr uint64_t kPacketHead = 6;  // u16 tag, u32 length
+constexpr uint64_t kPacketHead = 6;    // u16 tag, u32 length
 constexpr uint64_t kFuseListHead = 12; // u32 start, u16, u32 count, u16 flags
 constexpr uint64_t kWindowFuses = uint64_t(kWindowMoveBytes) * 8;
 

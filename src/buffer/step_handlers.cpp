@@ -147,15 +147,14 @@ int WriteCompareLine()
 {
     if (Step.BufferData == Step.ChipData || !Step.CompareFile)
         return 1;
-    const auto address = static_cast<unsigned long>(
-        static_cast<uint32_t>(Step.StepPageCount) * Step.WindowUnits + Step.BufferIndex);
+    const auto address =
+        static_cast<unsigned long>(static_cast<uint32_t>(Step.StepPageCount) * Step.WindowUnits + Step.BufferIndex);
     // The report's lines have a fixed width: the values are cut to the unit.
     char line[40];
-    int n = Device.WordWidth <= 8
-                ? std::snprintf(line, sizeof line, "%08lXh:(%02X)-(%02X)\r\n", address,
-                                unsigned(Step.BufferData) & 0xFF, unsigned(Step.ChipData) & 0xFF)
-                : std::snprintf(line, sizeof line, "%08lXh:(%04X)-(%04X)\r\n", address,
-                                unsigned(Step.BufferData) & 0xFFFF, unsigned(Step.ChipData) & 0xFFFF);
+    int n = Device.WordWidth <= 8 ? std::snprintf(line, sizeof line, "%08lXh:(%02X)-(%02X)\r\n", address,
+                                                  unsigned(Step.BufferData) & 0xFF, unsigned(Step.ChipData) & 0xFF)
+                                  : std::snprintf(line, sizeof line, "%08lXh:(%04X)-(%04X)\r\n", address,
+                                                  unsigned(Step.BufferData) & 0xFFFF, unsigned(Step.ChipData) & 0xFFFF);
     Step.CompareFile->Append(line, static_cast<size_t>(n));
     if (Step.CompareFile->Failed()) {
         PrintErrorMessage(ErrDiskWrite);

@@ -20,21 +20,21 @@ inline constexpr int kMaxSockets = 8;
 
 struct StepState {
     int32_t ErrorFlag = 0;
-    int32_t BlankValue = 0xFF;       // 1 for a PLD
+    int32_t BlankValue = 0xFF; // 1 for a PLD
     int32_t BlankWordValue = 0xFFFF;
     int32_t ErasedValue = 0;
     int32_t ReportEachFuse = 1;
-    int32_t StepPageCount = 0;       // pages advanced by NextBufferPage in this step
+    int32_t StepPageCount = 0; // pages advanced by NextBufferPage in this step
     int32_t SplitOffset = 0;
-    int32_t AddressStep = 1;         // buffer units per device unit
+    int32_t AddressStep = 1; // buffer units per device unit
     int32_t SocketIndex = 0;
     std::array<int32_t, kMaxSockets> SocketResult{1, 1, 1, 1, 1, 1, 1, 1};
-    uint32_t BufferIndex = 0;        // bytes, or 16-bit units for word devices
+    uint32_t BufferIndex = 0; // bytes, or 16-bit units for word devices
     uint32_t FailAddress = 0;
-    uint32_t WindowUnits = 0x10000;  // 8000h for word devices
+    uint32_t WindowUnits = 0x10000; // 8000h for word devices
     int32_t ChipData = 0;
     int32_t BufferData = 0;
-    int32_t StepVcc = 0;             // 0.1 V
+    int32_t StepVcc = 0; // 0.1 V
     int32_t ProgressInterval = 256;
     int32_t ProgressPercent = 0;
     int32_t ProgressTick = 0;

@@ -61,8 +61,7 @@ uint64_t VectorSupplyPins(int n, std::span<const uint8_t> vectors)
     return mask;
 }
 
-int RunIcVectorsOn(VectorRun& run, int n, std::span<const uint8_t> vectors, int xValue, int delayMs,
-                   bool showProgress)
+int RunIcVectorsOn(VectorRun& run, int n, std::span<const uint8_t> vectors, int xValue, int delayMs, bool showProgress)
 {
     if (CountVectors(vectors, n) == 0)
         return -1;

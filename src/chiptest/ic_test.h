@@ -39,8 +39,7 @@ uint64_t VectorSupplyPins(int n, std::span<const uint8_t> vectors);
 /// vector, runs the list in `run`, and switches Vcc and then ground off again.
 /// Returns the last vector's result; -1 for an empty list, which is never
 /// powered.
-int RunIcVectorsOn(VectorRun& run, int n, std::span<const uint8_t> vectors, int xValue, int delayMs,
-                   bool showProgress);
+int RunIcVectorsOn(VectorRun& run, int n, std::span<const uint8_t> vectors, int xValue, int delayMs, bool showProgress);
 /// RunIcVectorsOn with the IC test's own run (ChipTest.IcTestRun).
 int RunIcVectors(int n, std::span<const uint8_t> vectors, int xValue, int delayMs, bool showProgress);
 int ApplyIcVector(int n, const char* vector, int xValue);

@@ -145,9 +145,8 @@ void TEditLgFile::ButtonSaveClick()
     std::string name = selected >= 0 ? library_.Entries[static_cast<size_t>(selected)].Name : std::string();
     if (!AskName || !AskName(this, name) || name.empty())
         return;
-    if (FindLgEntry(library_, name) >= 0 &&
-        Window().ShowMessage("Name is already existed. Overwrite?", "Warning", MessageButtons::YesNo) !=
-            MessageAnswer::Yes)
+    if (FindLgEntry(library_, name) >= 0 && Window().ShowMessage("Name is already existed. Overwrite?", "Warning",
+                                                                 MessageButtons::YesNo) != MessageAnswer::Yes)
         return;
     if (SaveLgEntry(library_, name, pins, list))
         accept();

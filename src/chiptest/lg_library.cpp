@@ -191,7 +191,8 @@ std::string FormatLgEntry(std::string_view name, int pinCount, std::span<const u
     std::string entry = FormatText(".%.*s %02d\r\n", static_cast<int>(name.size()), name.data(), pinCount);
     const int count = CountVectors(list, pinCount);
     for (int v = 0; v < count; ++v) {
-        const auto* vector = reinterpret_cast<const char*>(&list[static_cast<size_t>(v) * static_cast<size_t>(pinCount)]);
+        const auto* vector =
+            reinterpret_cast<const char*>(&list[static_cast<size_t>(v) * static_cast<size_t>(pinCount)]);
         entry.append(vector, static_cast<size_t>(pinCount));
         entry += "\r\n";
     }

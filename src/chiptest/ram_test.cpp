@@ -120,9 +120,9 @@ void SetupRamSocket(int t)
     SwitchGroundPin(type.GndPin, 1);
     Link.DelayMsOp(100);
     switch (t) {
-    case 7: WriteReg(kSramWiring, 1); break;       // the 24-pin wiring
-    case 8: WriteReg(RegAddressMid, 0x20); break;  // address bit 13: the second chip enable
-    case 10: WriteReg(RegAddressHigh, 6); break;   // the 32-pin wiring, second chip enable
+    case 7: WriteReg(kSramWiring, 1); break;      // the 24-pin wiring
+    case 8: WriteReg(RegAddressMid, 0x20); break; // address bit 13: the second chip enable
+    case 10: WriteReg(RegAddressHigh, 6); break;  // the 32-pin wiring, second chip enable
     default: break;
     }
     WriteReg(kRamControl, kRamBusDriven);

@@ -152,15 +152,15 @@ int ApplyVectorTo(VectorRun& run, int n, const char* vector, int xValue)
     return result;
 }
 
-int RunVectorList(VectorRun& run, int n, std::span<const uint8_t> vectors, int xValue, int delayMs,
-                  bool showProgress)
+int RunVectorList(VectorRun& run, int n, std::span<const uint8_t> vectors, int xValue, int delayMs, bool showProgress)
 {
     const int count = CountVectors(vectors, n);
     int result = -1;
     for (int i = 0; i < count; ++i) {
         run.ReadBack.fill(' ');
         run.ReadBack[static_cast<size_t>(n)] = '\0';
-        CopyVector(run.Vector, reinterpret_cast<const char*>(&vectors[static_cast<size_t>(i) * static_cast<size_t>(n)]), n);
+        CopyVector(run.Vector, reinterpret_cast<const char*>(&vectors[static_cast<size_t>(i) * static_cast<size_t>(n)]),
+                   n);
         result = ApplyVectorTo(run, n, run.Vector.data(), xValue);
         if (showProgress)
             ShowRunProgress(run, run.Vector.data(), run.ReadBack.data(), i);
@@ -204,8 +204,8 @@ void ShowVectorProgress(const char* vector, const char* readBack, int index)
 
 std::string VectorFailMessage(const VectorRun& run)
 {
-    return std::string("Vector Test Fail.") + "\nTest In:" + run.LastVector.data() + "\nTest Out:" +
-           run.LastReadBack.data() + "\nLocation:" + std::to_string(run.LastIndex + 1);
+    return std::string("Vector Test Fail.") + "\nTest In:" + run.LastVector.data() +
+           "\nTest Out:" + run.LastReadBack.data() + "\nLocation:" + std::to_string(run.LastIndex + 1);
 }
 
 void ShowVectorResult(int result, const VectorRun& run, const char* passText)
@@ -227,8 +227,7 @@ bool PrepareVectorLink()
     }
     // DownloadConfiguration logs why it failed; running on another image would
     // drive the socket with that image's patterns.
-    return Link.CurrentDownloadNumber == PinConfigDownloadNumber ||
-           DownloadConfiguration(PinConfigDownloadNumber) == 1;
+    return Link.CurrentDownloadNumber == PinConfigDownloadNumber || DownloadConfiguration(PinConfigDownloadNumber) == 1;
 }
 
 int RunVectorTest()

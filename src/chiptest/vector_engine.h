@@ -63,8 +63,7 @@ int ApplyVectorTo(VectorRun& run, int n, const char* vector, int xValue);
 /// Runs the list until its end or the first failing vector, waiting delayMs
 /// after each vector that passes. Returns the last vector's result, -1 for an
 /// empty list.
-int RunVectorList(VectorRun& run, int n, std::span<const uint8_t> vectors, int xValue, int delayMs,
-                  bool showProgress);
+int RunVectorList(VectorRun& run, int n, std::span<const uint8_t> vectors, int xValue, int delayMs, bool showProgress);
 /// Keeps the failure record of `run` and moves the progress bar for vector
 /// `index` of run.VectorCount.
 void ShowRunProgress(VectorRun& run, const char* vector, const char* readBack, int index);

@@ -143,7 +143,9 @@ void VectorGrid::mouseReleaseEvent(QMouseEvent* event)
 }
 
 VectorTestWindow::VectorTestWindow(int list, TestSettings& settings, QWidget* parent)
-    : QDialog(parent), list_(list), settings_(settings)
+    : QDialog(parent),
+      list_(list),
+      settings_(settings)
 {
     setModal(false);
     Edit = new VectorGrid(editor_, this);

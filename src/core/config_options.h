@@ -16,11 +16,11 @@ enum PortSelectionValue : int32_t { PortAuto = 0, PortLpt1 = 1, PortLpt2 = 2, Po
 inline constexpr int kRecentDeviceSlots = 9;
 
 struct ConfigOptions {
-    int32_t Split = 0;      // 0 byte, 1 even, 2 odd, 3-6 word0-word3
-    int32_t Fill = 0xFF;    // value of a fresh buffer byte
+    int32_t Split = 0;   // 0 byte, 1 even, 2 odd, 3-6 word0-word3
+    int32_t Fill = 0xFF; // value of a fresh buffer byte
     int32_t PortSelection = PortAuto;
     int32_t BasePort = 0x378;
-    int32_t GangSize = 0;   // sockets beyond the first, 0-7
+    int32_t GangSize = 0; // sockets beyond the first, 0-7
     uint16_t ConfigSpareWord = 0;
     int32_t PortDelayCount = 0;
 
@@ -48,9 +48,9 @@ struct ConfigOptions {
     uint32_t CheckSum = 0;   // last buffer checksum
     int32_t GangAdapter = 0; // adapter sense code, 1 = gang adapter fitted
 
-    std::string LibraryPath;     // directory of the device library
-    std::string LoadFileName;    // last data file loaded
-    int32_t LoadFileFormat = 0;  // 0 binary, 1 hex, 2 JEDEC, 3 POF
+    std::string LibraryPath;    // directory of the device library
+    std::string LoadFileName;   // last data file loaded
+    int32_t LoadFileFormat = 0; // 0 binary, 1 hex, 2 JEDEC, 3 POF
     std::string SaveFileName;
     std::string SpareFileName1;
     std::string SpareFileName2;

@@ -19,7 +19,8 @@ namespace {
 
 // Formats into a bounded buffer; vsnprintf never writes past it and the text is
 // cut at the limit.
-template <size_t N> std::string FormatBounded(const char* format, va_list args)
+template <size_t N>
+std::string FormatBounded(const char* format, va_list args)
 {
     char buffer[N + 1];
     int n = std::vsnprintf(buffer, sizeof buffer, format, args);

@@ -11,10 +11,10 @@
 
 namespace velora {
 
-inline constexpr int kLogLineLimit = 999;     // characters of an appended line
-inline constexpr int kLogReplaceLimit = 99;   // characters of a replacement or FormatText
-inline constexpr int kLogMaxLines = 500;      // more than this trims the oldest ...
-inline constexpr int kLogTrimLines = 100;     // ... hundred lines
+inline constexpr int kLogLineLimit = 999;   // characters of an appended line
+inline constexpr int kLogReplaceLimit = 99; // characters of a replacement or FormatText
+inline constexpr int kLogMaxLines = 500;    // more than this trims the oldest ...
+inline constexpr int kLogTrimLines = 100;   // ... hundred lines
 
 /// Line numbers handed to steps are absolute: they count every line ever appended,
 /// so a number stays with its line when older lines are trimmed.
@@ -85,7 +85,10 @@ enum ErrorCodeValue : int {
 };
 
 /// The error code of a failed system call's errno.
-inline int SystemErrorCode(int errnoValue) { return SystemErrorBase + errnoValue; }
+inline int SystemErrorCode(int errnoValue)
+{
+    return SystemErrorBase + errnoValue;
+}
 
 /// The text of an error code ("Disk write failure.", or the C library's text).
 std::string ErrorText(int code);

@@ -31,13 +31,11 @@ public:
     /// Lets pending window events through during an operation (the break controls
     /// may set the user-break flag meanwhile).
     virtual void ProcessEvents() {}
-    virtual MessageAnswer ShowMessage(const std::string& text, const std::string& caption,
-                                      MessageButtons buttons)
+    virtual MessageAnswer ShowMessage(const std::string& text, const std::string& caption, MessageButtons buttons)
     {
         (void)text, (void)caption;
-        return buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel
-                   ? MessageAnswer::Yes
-                   : MessageAnswer::Ok;
+        return buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel ? MessageAnswer::Yes
+                                                                                          : MessageAnswer::Ok;
     }
     /// The device or settings changed: redraw the information panel.
     virtual void RefreshInfoPanel() {}

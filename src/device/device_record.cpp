@@ -116,7 +116,8 @@ uint32_t GetDeviceParam(const DeviceListEntry& entry, int k, int n)
 
 int EntryPackageIndex(const DeviceListEntry& entry)
 {
-    return static_cast<int>(GetDeviceParam(entry, EntryKind(entry) == KindPld ? ParamPldPackageIndex : ParamPackageIndex, 1));
+    return static_cast<int>(
+        GetDeviceParam(entry, EntryKind(entry) == KindPld ? ParamPldPackageIndex : ParamPackageIndex, 1));
 }
 
 std::string CheckDeviceListEntry(const DeviceListEntry& entry)

@@ -49,12 +49,12 @@ inline constexpr int DeviceParamsSize = 39;
 inline constexpr int DeviceNameMaxLength = 39;
 
 // Offsets of the fields within DeviceParams. Multi-byte fields are big-endian.
-inline constexpr int ParamAlgorithmNumber = 0;   // 16-bit
+inline constexpr int ParamAlgorithmNumber = 0; // 16-bit
 inline constexpr int ParamAdapterCode = 3;
-inline constexpr int ParamDownloadNumber = 6;    // 16-bit
-inline constexpr int ParamOperationMask = 8;     // 16-bit
+inline constexpr int ParamDownloadNumber = 6; // 16-bit
+inline constexpr int ParamOperationMask = 8;  // 16-bit
 inline constexpr int ParamFileTypeFlags = 10;
-inline constexpr int ParamDeviceFlags = 11;      // 16-bit
+inline constexpr int ParamDeviceFlags = 11; // 16-bit
 inline constexpr int ParamVariant = 13;
 inline constexpr int ParamSubVariant = 14;
 inline constexpr int ParamReadVcc = 36;
@@ -62,13 +62,13 @@ inline constexpr int ParamVerifyVcc1 = 37;
 inline constexpr int ParamVerifyVcc2 = 38;
 // KindPld entries.
 inline constexpr int ParamPldPackageIndex = 15;
-inline constexpr int ParamPldDeviceSize = 16;    // 32-bit
-inline constexpr int ParamProductTermSize = 20;  // 16-bit
-inline constexpr int ParamUesStart = 22;         // 32-bit
+inline constexpr int ParamPldDeviceSize = 16;   // 32-bit
+inline constexpr int ParamProductTermSize = 20; // 16-bit
+inline constexpr int ParamUesStart = 22;        // 32-bit
 // All other entries.
 inline constexpr int ParamProgramAlgorithm = 15;
 inline constexpr int ParamPackageIndex = 16;
-inline constexpr int ParamDeviceSize = 17;       // 32-bit
+inline constexpr int ParamDeviceSize = 17; // 32-bit
 inline constexpr int ParamWordWidth = 21;
 inline constexpr int ParamPageSize = 22;         // 16-bit
 inline constexpr int ParamVccp = 24;             // 16-bit, 0.01 V
@@ -145,8 +145,8 @@ struct DeviceRecord {
     uint32_t UesStart = 0;
     int PageSize = 0;
     int EncSize = 0;
-    int Vccp = 0;  // 0.01 V
-    int Vpp = 0;   // 0.01 V
+    int Vccp = 0;             // 0.01 V
+    int Vpp = 0;              // 0.01 V
     int PulseWidth = 0;       // us
     int OverProgramPulse = 0; // us
     int OverProgramMultiplied = 0;

@@ -13,11 +13,10 @@
 #include "device/device_tables.h"
 #include "platform/stored_path.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace velora {
 
@@ -48,8 +47,8 @@ void LoadCacheBlock(int block)
 {
     Library.LibraryCacheBlock = block;
     const uint64_t start = static_cast<uint64_t>(block) * LibraryBlockSize;
-    const size_t wanted = static_cast<size_t>(
-        std::min<uint64_t>(LibraryBlockSize, Library.LibrarySectionLength - start));
+    const size_t wanted =
+        static_cast<size_t>(std::min<uint64_t>(LibraryBlockSize, Library.LibrarySectionLength - start));
     uint8_t* cache = Library.LibraryCache.data();
     size_t got = 0;
     if (fseeko(Library.LibraryFileHandle, static_cast<off_t>(Library.LibrarySectionOffset + start), SEEK_SET) == 0)
@@ -131,7 +130,8 @@ uint32_t OpenLibrarySection(int n)
     const uint64_t entry_at = LibraryDirectoryStart + static_cast<uint64_t>(n) * LibraryDirectoryEntrySize;
     uint8_t entry[LibraryDirectoryEntrySize];
     if (n < 0 || entry_at + LibraryDirectoryEntrySize > file_size ||
-        fseeko(file, static_cast<off_t>(entry_at), SEEK_SET) != 0 || std::fread(entry, 1, sizeof entry, file) != sizeof entry) {
+        fseeko(file, static_cast<off_t>(entry_at), SEEK_SET) != 0 ||
+        std::fread(entry, 1, sizeof entry, file) != sizeof entry) {
         LogMessage("Device library damaged: section %d has no directory entry in the file.", n);
         return 0;
     }

@@ -42,7 +42,7 @@ struct LibraryState {
     uint32_t LibrarySectionLength = 0;
     std::vector<uint8_t> LibraryCache; // 10,001 bytes once allocated
     int LibraryCacheBlock = kNoCacheBlock;
-    int LibrarySectionNumber = -1;     // the open section, for log lines
+    int LibrarySectionNumber = -1; // the open section, for log lines
 };
 
 extern LibraryState Library;
@@ -80,9 +80,9 @@ void CloseLibrary();
 /// of name ending with a NUL, 40 parameter bytes (ParamSpare0, then DeviceParams).
 struct LibraryDeviceEntry {
     uint8_t ManufacturerIndex = 0;
-    std::string DeviceName;            // up to its NUL
+    std::string DeviceName; // up to its NUL
     std::array<uint8_t, 40> Params{};
-    uint32_t Offset = 0;               // of the record in its section
+    uint32_t Offset = 0; // of the record in its section
 };
 
 inline constexpr int LibraryDeviceParamBytes = 40;

@@ -76,9 +76,8 @@ int BitEditor::LastPosition(int row) const
 void BitEditor::FormActivate()
 {
     FuseCount = Device.DeviceSize;
-    RowFuses = Device.ProductTermSize
-                   ? Device.ProductTermSize
-                   : std::clamp<uint32_t>(Device.DeviceSize, 1, kBitEditorDefaultRowFuses);
+    RowFuses = Device.ProductTermSize ? Device.ProductTermSize
+                                      : std::clamp<uint32_t>(Device.DeviceSize, 1, kBitEditorDefaultRowFuses);
     VisibleColumns = static_cast<int>(std::min<uint32_t>(RowFuses, kBitEditorMaxColumns));
     HorizontalScrollVisible = RowFuses > static_cast<uint32_t>(kBitEditorMaxColumns);
     HorizontalScrollMaximum = static_cast<int>(RowFuses);
@@ -164,7 +163,8 @@ void BitEditor::FollowCursor()
         LabelAddr = FormatText("%lu", static_cast<unsigned long>(CursorFuse()));
     }
     const uint64_t rowFuse = uint64_t(RowFuses) * CursorRow + TopFuse;
-    VerticalScrollPosition = static_cast<int>(std::min<uint64_t>(rowFuse * kBitScrollMaximum / FuseCount, kBitScrollMaximum));
+    VerticalScrollPosition =
+        static_cast<int>(std::min<uint64_t>(rowFuse * kBitScrollMaximum / FuseCount, kBitScrollMaximum));
     HorizontalScrollPosition = static_cast<int>(ColumnOffset) + CursorChar;
 }
 
@@ -221,8 +221,8 @@ void BitEditor::Right()
         RefreshBitEditor();
         return;
     }
-    const bool further = CursorRow < kEditorRows - 1 ? RowExists(CursorRow + 1)
-                                                     : TopFuse / RowFuses + kEditorRows < FuseRowCount;
+    const bool further =
+        CursorRow < kEditorRows - 1 ? RowExists(CursorRow + 1) : TopFuse / RowFuses + kEditorRows < FuseRowCount;
     if (!further)
         return;
     Down();
@@ -237,12 +237,8 @@ void BitEditor::EditKeyDown(EditorKey key, bool ctrl)
 {
     const uint64_t screen = uint64_t(RowFuses) * kEditorRows;
     switch (key) {
-    case EditorKey::PageUp:
-        SetTop(TopFuse >= screen ? TopFuse - screen : 0);
-        break;
-    case EditorKey::PageDown:
-        SetTop(TopFuse + screen);
-        break;
+    case EditorKey::PageUp: SetTop(TopFuse >= screen ? TopFuse - screen : 0); break;
+    case EditorKey::PageDown: SetTop(TopFuse + screen); break;
     case EditorKey::Left:
     case EditorKey::Right:
         if (ctrl)
@@ -271,15 +267,10 @@ void BitEditor::EditKeyDown(EditorKey key, bool ctrl)
             TopFuse = LastScreenTop();
         RefreshBitEditor();
         break;
-    case EditorKey::Up:
-        Up();
-        break;
-    case EditorKey::Down:
-        Down();
-        break;
+    case EditorKey::Up: Up(); break;
+    case EditorKey::Down: Down(); break;
     case EditorKey::Tab:
-    case EditorKey::Other:
-        break;
+    case EditorKey::Other: break;
     }
     FollowCursor();
 }
@@ -292,7 +283,8 @@ void BitEditor::TypeAddressDigit(char c)
     text[static_cast<size_t>(CursorChar)] = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     uint64_t value = 0;
     for (const char t : text)
-        value = value * (DecimalAddresses ? 10 : 16) + static_cast<uint64_t>(std::max(DigitValue(t, DecimalAddresses), 0));
+        value =
+            value * (DecimalAddresses ? 10 : 16) + static_cast<uint64_t>(std::max(DigitValue(t, DecimalAddresses), 0));
     const int64_t top = static_cast<int64_t>(value) - int64_t(RowFuses) * CursorRow;
     const int64_t limit = int64_t(FuseCount) - int64_t(RowFuses) * kEditorRows;
     if (top > 0 && top < limit)

@@ -34,7 +34,7 @@ enum class BitColumn { Address, Fuses };
 /// of V characters of the terminal font (8V for its 8-pixel cells).
 struct BitEditorLayout {
     int WindowWidth;
-    int PanelWidth;       ///< ruler and fuse panels
+    int PanelWidth; ///< ruler and fuse panels
     int FuseEditWidth;
     int VerticalScrollLeft;
     int HorizontalScrollWidth;

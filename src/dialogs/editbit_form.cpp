@@ -171,7 +171,8 @@ void TEditBit1::ShowEditorState()
         ScrollBar2->setVisible(editor_.HorizontalScrollVisible);
     }
     if (isVisible()) {
-        QLineEdit* edit = editor_.Column == BitColumn::Address ? EditAddr[editor_.CursorRow] : EditData[editor_.CursorRow];
+        QLineEdit* edit =
+            editor_.Column == BitColumn::Address ? EditAddr[editor_.CursorRow] : EditData[editor_.CursorRow];
         PlaceCursor(edit, editor_.CursorChar);
     }
 }

@@ -80,8 +80,8 @@ TEditByte1::TEditByte1(QWidget* parent) : TEditorWindowOf(parent)
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(BufferSize);
     buttons->addStretch();
-    for (QPushButton* b : {ButtonCopy, ButtonFill, ButtonFind, ButtonRadix, ButtonSwap, ButtonClear, ButtonClose,
-                           ButtonHelp})
+    for (QPushButton* b :
+         {ButtonCopy, ButtonFill, ButtonFind, ButtonRadix, ButtonSwap, ButtonClear, ButtonClose, ButtonHelp})
         buttons->addWidget(b);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
@@ -129,12 +129,9 @@ bool TEditByte1::EditPlace(const QObject* object, HexColumn* column, int* row) c
 QLineEdit* TEditByte1::CursorEdit() const
 {
     switch (editor_.EditColumn) {
-    case HexColumn::Address:
-        return EditAddr[editor_.CursorRow];
-    case HexColumn::Hex:
-        return EditHex[editor_.CursorRow];
-    case HexColumn::Ascii:
-        return EditAsc[editor_.CursorRow];
+    case HexColumn::Address: return EditAddr[editor_.CursorRow];
+    case HexColumn::Hex: return EditHex[editor_.CursorRow];
+    case HexColumn::Ascii: return EditAsc[editor_.CursorRow];
     }
     return nullptr;
 }
@@ -146,7 +143,8 @@ void TEditByte1::ShowEditorState()
         const bool cursor = r == editor_.CursorRow;
         ShowRowText(EditAddr[r], QString::fromStdString(text.Address), cursor);
         ShowRowText(EditHex[r], QString::fromStdString(text.Hex).trimmed(), cursor);
-        ShowRowText(EditAsc[r], QString::fromUtf8(text.Ascii.data(), static_cast<qsizetype>(text.Ascii.size())), cursor);
+        ShowRowText(EditAsc[r], QString::fromUtf8(text.Ascii.data(), static_cast<qsizetype>(text.Ascii.size())),
+                    cursor);
     }
     BufferSize->setText(QString::fromStdString(editor_.BufferSizeText()));
     {
@@ -183,7 +181,9 @@ void TEditByte1::CopyClick()
     ShowEditorState();
 }
 
-void TEditByte1::FindClick() {}
+void TEditByte1::FindClick()
+{
+}
 
 void TEditByte1::RadixClick()
 {

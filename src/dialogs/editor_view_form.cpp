@@ -140,10 +140,8 @@ bool TBufferEditorWindow::eventFilter(QObject* watched, QEvent* event)
         ShowEditorState();
         return true;
     case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-        return true; // no word or range selection in the rows
-    default:
-        return QDialog::eventFilter(watched, event);
+    case QEvent::MouseMove: return true; // no word or range selection in the rows
+    default: return QDialog::eventFilter(watched, event);
     }
 }
 

@@ -74,7 +74,8 @@ protected:
 
 /// A buffer editor window over the editor logic `Editor` (HexEditor, BitEditor),
 /// whose row edits are told apart by EditPlace.
-template <class Editor> class TEditorWindowOf : public TBufferEditorWindow {
+template <class Editor>
+class TEditorWindowOf : public TBufferEditorWindow {
 public:
     const Editor& EditorState() const { return editor_; }
 

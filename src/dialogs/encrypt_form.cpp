@@ -197,7 +197,8 @@ TEncryption1::TEncryption1(QWidget* parent) : QDialog(parent)
     ButtonProgram = MakeButton(Panel3, "ButtonProgram", "&Program Option Register");
     auto* optionLayout = new QGridLayout(Panel3);
     optionLayout->setContentsMargins(6, 4, 6, 4);
-    optionLayout->addWidget(Label(Panel3, "LabelOptionRegister", "&Option Register Value", MultiBaseEditOptionRegister), 0, 0);
+    optionLayout->addWidget(Label(Panel3, "LabelOptionRegister", "&Option Register Value", MultiBaseEditOptionRegister),
+                            0, 0);
     optionLayout->addWidget(MultiBaseEditOptionRegister, 0, 1);
     optionLayout->addWidget(ButtonRead, 1, 0);
     optionLayout->addWidget(ButtonProgram, 1, 1, 1, 2);

@@ -79,7 +79,8 @@ std::string GridRowText(int row)
         return text;
     for (int i = 0; i < GridRowBytes; ++i) {
         char cell[4];
-        std::snprintf(cell, sizeof cell, "%02X ", unsigned(Encryption.EncTable[static_cast<size_t>(row * GridRowBytes + i)]));
+        std::snprintf(cell, sizeof cell, "%02X ",
+                      unsigned(Encryption.EncTable[static_cast<size_t>(row * GridRowBytes + i)]));
         text += cell;
     }
     text.pop_back();

@@ -42,8 +42,8 @@ EncryptionDialogLayout EncryptionLayoutFor(int algorithm, uint8_t subVariant);
 struct EncryptionOptionValues {
     int EncModeIndex = 0;
     int SecModeIndex = 0;
-    std::string EncSize;    // decimal
-    std::string PulseCount; // decimal
+    std::string EncSize;        // decimal
+    std::string PulseCount;     // decimal
     std::string OptionRegister; // hexadecimal, two digits
     std::string ConfigByte0;
     std::string ConfigByte1;

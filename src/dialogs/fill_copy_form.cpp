@@ -28,7 +28,8 @@ constexpr std::array<Field, 3> CopyFields{{
 }};
 // clang-format on
 
-template <class Dialog> bool RunBeside(QWidget* editor)
+template <class Dialog>
+bool RunBeside(QWidget* editor)
 {
     Dialog dialog(editor);
     if (editor)
@@ -40,7 +41,9 @@ template <class Dialog> bool RunBeside(QWidget* editor)
 
 TBufferRangeDialog::TBufferRangeDialog(QWidget* parent, const char* name, const char* caption,
                                        const std::array<Field, 3>& fields, Action action)
-    : QDialog(parent), fields_(fields), action_(action)
+    : QDialog(parent),
+      fields_(fields),
+      action_(action)
 {
     setObjectName(name);
     setWindowTitle(caption);
@@ -99,14 +102,18 @@ void TBufferRangeDialog::ButtonCancelClick()
     reject();
 }
 
-TFill1::TFill1(QWidget* parent) : TBufferRangeDialog(parent, "Fill1", "Fill Buffer", FillFields, FillBufferRange) {}
+TFill1::TFill1(QWidget* parent) : TBufferRangeDialog(parent, "Fill1", "Fill Buffer", FillFields, FillBufferRange)
+{
+}
 
 bool TFill1::Run(QWidget* editor)
 {
     return RunBeside<TFill1>(editor);
 }
 
-TCopy1::TCopy1(QWidget* parent) : TBufferRangeDialog(parent, "Copy1", "Copy Buffer", CopyFields, CopyBufferRange) {}
+TCopy1::TCopy1(QWidget* parent) : TBufferRangeDialog(parent, "Copy1", "Copy Buffer", CopyFields, CopyBufferRange)
+{
+}
 
 bool TCopy1::Run(QWidget* editor)
 {

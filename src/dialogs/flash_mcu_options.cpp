@@ -29,8 +29,7 @@ int ItemCountForRow()
 
 int32_t& ProtectOfRow()
 {
-    return Device.AlgorithmNumber == AlgAt89C5x ? Options().At89C5xProtect
-                                                                : Options().At89C5x20PinProtect;
+    return Device.AlgorithmNumber == AlgAt89C5x ? Options().At89C5xProtect : Options().At89C5x20PinProtect;
 }
 
 } // namespace

@@ -10,7 +10,8 @@ namespace {
 
 int64_t Overlap(const FormRect& a, const FormRect& b)
 {
-    const int64_t w = std::min<int64_t>(int64_t(a.Left) + a.Width, int64_t(b.Left) + b.Width) - std::max(a.Left, b.Left);
+    const int64_t w =
+        std::min<int64_t>(int64_t(a.Left) + a.Width, int64_t(b.Left) + b.Width) - std::max(a.Left, b.Left);
     const int64_t h = std::min<int64_t>(int64_t(a.Top) + a.Height, int64_t(b.Top) + b.Height) - std::max(a.Top, b.Top);
     return w > 0 && h > 0 ? w * h : 0;
 }

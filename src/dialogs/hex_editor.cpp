@@ -127,10 +127,8 @@ int HexEditor::LastPosition() const
     switch (EditColumn) {
     case HexColumn::Address:
         return std::max(0, static_cast<int>(Rows[static_cast<size_t>(CursorRow)].Address.size()) - 1);
-    case HexColumn::Hex:
-        return kHexLastPosition;
-    case HexColumn::Ascii:
-        return kAsciiLastPosition;
+    case HexColumn::Hex: return kHexLastPosition;
+    case HexColumn::Ascii: return kAsciiLastPosition;
     }
     return 0;
 }
@@ -182,12 +180,8 @@ void HexEditor::CursorRight()
 void HexEditor::EditKeyDown(EditorKey key, bool ctrl)
 {
     switch (key) {
-    case EditorKey::PageUp:
-        MoveTop(TopAddress >= kHexScreenBytes ? TopAddress - kHexScreenBytes : 0);
-        break;
-    case EditorKey::PageDown:
-        MoveTop(uint64_t(TopAddress) + kHexScreenBytes);
-        break;
+    case EditorKey::PageUp: MoveTop(TopAddress >= kHexScreenBytes ? TopAddress - kHexScreenBytes : 0); break;
+    case EditorKey::PageDown: MoveTop(uint64_t(TopAddress) + kHexScreenBytes); break;
     case EditorKey::Home:
         CursorChar = 0;
         if (ctrl)
@@ -210,15 +204,10 @@ void HexEditor::EditKeyDown(EditorKey key, bool ctrl)
         else
             CursorRight();
         break;
-    case EditorKey::Up:
-        CursorUp();
-        break;
-    case EditorKey::Down:
-        CursorDown();
-        break;
+    case EditorKey::Up: CursorUp(); break;
+    case EditorKey::Down: CursorDown(); break;
     case EditorKey::Tab:
-    case EditorKey::Other:
-        break;
+    case EditorKey::Other: break;
     }
 }
 
@@ -321,9 +310,7 @@ void HexEditor::EditKeyPress(char c)
         CursorRight();
         break;
     }
-    case HexColumn::Address:
-        TypeAddressDigit(c);
-        break;
+    case HexColumn::Address: TypeAddressDigit(c); break;
     }
 }
 

@@ -36,12 +36,9 @@ bool MultiBaseKeyAccepted(TBase base, char key, int cursorPosition)
     if (key == kBackspaceKey)
         return true;
     switch (base) {
-    case bDEC:
-        return (key >= '0' && key <= '9') || (key == '-' && cursorPosition == 0);
-    case bHEX:
-        return HexDigitValue(key) >= 0;
-    case bBIN:
-        return key == '0' || key == '1';
+    case bDEC: return (key >= '0' && key <= '9') || (key == '-' && cursorPosition == 0);
+    case bHEX: return HexDigitValue(key) >= 0;
+    case bBIN: return key == '0' || key == '1';
     }
     return false;
 }
@@ -50,12 +47,8 @@ std::string FormatMultiBaseValue(TBase base, uint32_t value)
 {
     char text[40];
     switch (base) {
-    case bDEC:
-        std::snprintf(text, sizeof text, "%d", static_cast<int32_t>(value));
-        return text;
-    case bHEX:
-        std::snprintf(text, sizeof text, "%08X", value);
-        return text;
+    case bDEC: std::snprintf(text, sizeof text, "%d", static_cast<int32_t>(value)); return text;
+    case bHEX: std::snprintf(text, sizeof text, "%08X", value); return text;
     case bBIN: {
         std::string bits(32, '0');
         for (int i = 0; i < 32; ++i)
@@ -74,8 +67,7 @@ uint32_t ParseMultiBaseValue(TBase base, std::string_view text)
     const auto first = text.find_first_not_of('0');
     text = first == std::string_view::npos ? std::string_view("0") : text.substr(first);
     switch (base) {
-    case bDEC:
-        return ParseDecimal(text);
+    case bDEC: return ParseDecimal(text);
     case bHEX: {
         if (text.size() > 8)
             return 0;

@@ -9,7 +9,9 @@
 
 namespace velora {
 
-TMultiBaseEdit::TMultiBaseEdit(QWidget* parent) : QLineEdit(parent) {}
+TMultiBaseEdit::TMultiBaseEdit(QWidget* parent) : QLineEdit(parent)
+{
+}
 
 void TMultiBaseEdit::SetBase(TBase base)
 {

@@ -109,8 +109,7 @@ bool TSavePosition::eventFilter(QObject* watched, QEvent* event)
             if (loaded_)
                 Snapshot();
             break;
-        default:
-            break;
+        default: break;
         }
     }
     return QObject::eventFilter(watched, event);

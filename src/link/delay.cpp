@@ -39,9 +39,15 @@ void RunCounts(uint64_t counts)
 
 } // namespace
 
-void NoLinkDelayMs(uint32_t) {}
-void NoLinkDelayPulse(uint32_t) {}
-void NoLinkDelayUs(uint32_t) {}
+void NoLinkDelayMs(uint32_t)
+{
+}
+void NoLinkDelayPulse(uint32_t)
+{
+}
+void NoLinkDelayUs(uint32_t)
+{
+}
 
 void SetTimerBase(int a, int b)
 {

@@ -14,10 +14,10 @@
 namespace velora {
 
 // Layout of ModuleIdImage (byte offsets).
-inline constexpr int IdSignature = 0;      // 4 bytes, ModuleSignature
-inline constexpr int IdSerialNo = 4;       // 6 characters
+inline constexpr int IdSignature = 0; // 4 bytes, ModuleSignature
+inline constexpr int IdSerialNo = 4;  // 6 characters
 inline constexpr int IdSerialNoLength = 6;
-inline constexpr int IdHwRev = 11;         // 4 characters
+inline constexpr int IdHwRev = 11; // 4 characters
 inline constexpr int IdHwRevLength = 4;
 inline constexpr int IdCheckSum = 24;      // 4 hex digits: 16-bit sum of the other 124 bytes
 inline constexpr int CalibrationData = 28; // 4 channels x 25 codes, channel c's code for k V at (c-1)*25 + k-1

@@ -151,8 +151,7 @@ int ListedSocketPin(int packagePin)
     }
     const int socketPin = PackagePinToSocket(packagePin);
     if (packagePin > package.PinCount || !IsSocketPin(socketPin)) {
-        LogMessage("Pin %d of package %d has no socket pin; nothing switched there.", packagePin,
-                   Device.PackageIndex);
+        LogMessage("Pin %d of package %d has no socket pin; nothing switched there.", packagePin, Device.PackageIndex);
         return 0;
     }
     return socketPin;

@@ -102,8 +102,7 @@ constexpr std::array<LatchSwitch, SocketPinCount + 1> MakeGroundSwitchTable()
 /// Indexed by socket pin 1-48 (entry 0 unused).
 inline constexpr std::array<VppSwitch, SocketPinCount + 1> VppSwitchTable = supply_detail::MakeVppSwitchTable();
 inline constexpr std::array<LatchSwitch, SocketPinCount + 1> VccSwitchTable = supply_detail::MakeVccSwitchTable();
-inline constexpr std::array<LatchSwitch, SocketPinCount + 1> GroundSwitchTable =
-    supply_detail::MakeGroundSwitchTable();
+inline constexpr std::array<LatchSwitch, SocketPinCount + 1> GroundSwitchTable = supply_detail::MakeGroundSwitchTable();
 
 // clang-format off
 /// Pins with a dedicated Vcc switch, fed from channel 4 a little below the pin's level.
@@ -113,7 +112,7 @@ inline constexpr DedicatedVccSwitch DedicatedVccPins[8] = {
 // clang-format on
 
 // Latches of RegSupplyFlags (upper-bank register 29).
-inline constexpr int SupplyFlagVppRoute19 = 0;  // algorithm 110: Vpp to socket pin 19
+inline constexpr int SupplyFlagVppRoute19 = 0;    // algorithm 110: Vpp to socket pin 19
 inline constexpr int SupplyFlagVppRouteOther = 1; // algorithm 110: Vpp to its other pin
 inline constexpr int SupplyFlagGround24 = 2;
 inline constexpr int SupplyFlagPowerA = 3;

@@ -71,10 +71,7 @@ public:
     explicit SwapFileStorage(int fd) : fd_(fd) {}
     ~SwapFileStorage() override { ::close(fd_); }
 
-    bool WriteAt(const void* data, size_t n, uint64_t offset) override
-    {
-        return WriteAll(fd_, data, n, offset, true);
-    }
+    bool WriteAt(const void* data, size_t n, uint64_t offset) override { return WriteAll(fd_, data, n, offset, true); }
     bool ReadAt(void* data, size_t n, uint64_t offset) override
     {
         long long r = ReadSome(fd_, data, n, offset);

@@ -11,7 +11,7 @@
 namespace velora {
 
 struct KernelParport {
-    int index = 0;      // N of /dev/parportN
+    int index = 0; // N of /dev/parportN
     int baseAddress = 0;
 };
 

@@ -214,8 +214,8 @@ constexpr uint32_t Flags(uint8_t algorithmClass, int8_t pinOffset)
 void BuildAlgorithmTable(std::span<const FamilyModule* const> families)
 {
     for (AlgorithmEntry& e : Algorithms.AlgorithmTable)
-        e = {Flags(EmptyRowClass, 0), AlgNotSupported, AlgReadNotSupported, AlgNotSupported, AlgNotSupported,
-             AlgNotSupported, AlgNotSupported};
+        e = {Flags(EmptyRowClass, 0), AlgNotSupported, AlgReadNotSupported, AlgNotSupported,
+             AlgNotSupported,         AlgNotSupported, AlgNotSupported};
     Algorithms.EncryptionProgrammers.fill(nullptr);
     FamilyFactsTable = FamilyFactsState{};
     for (const WaitingRow& w : WaitingRows())

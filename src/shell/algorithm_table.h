@@ -41,7 +41,10 @@ struct AlgorithmEntry {
     StepEntry Option = nullptr;
 };
 
-constexpr uint8_t AlgorithmClass(const AlgorithmEntry& e) { return static_cast<uint8_t>(e.AlgorithmFlags); }
+constexpr uint8_t AlgorithmClass(const AlgorithmEntry& e)
+{
+    return static_cast<uint8_t>(e.AlgorithmFlags);
+}
 constexpr int8_t InsertTestPinOffset(const AlgorithmEntry& e)
 {
     return static_cast<int8_t>(static_cast<uint8_t>(e.AlgorithmFlags >> 8));

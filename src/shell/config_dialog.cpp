@@ -42,7 +42,8 @@ ConfigDialogControls ShowConfigOptions()
     c.GangIndex = std::clamp(Config.GangSize, 0, ConfigGangCount - 1);
     c.SplitIndex = std::clamp(Config.Split, 0, ConfigSplitCount - 1);
     for (int i = 0; i < ConfigAddressCount; ++i)
-        c.AddressTexts[static_cast<size_t>(i)] = FormatText("%lx", static_cast<unsigned long>(Config.*ConfigAddresses[i].Value));
+        c.AddressTexts[static_cast<size_t>(i)] =
+            FormatText("%lx", static_cast<unsigned long>(Config.*ConfigAddresses[i].Value));
     return c;
 }
 

@@ -44,10 +44,18 @@ constexpr int kMaxGangSize = 7;
 // The settings behind the twelve option bytes, in record order.
 std::array<int32_t*, RecordOptionCount> OptionFields()
 {
-    return {&Config.ClockSelect,        &Config.BufferClearBeforeLoad, &Config.BlankCheckBeforeProgram,
-            &Config.VerifyAfterRead,    &Config.VerifyAfterProgram,    &Config.SpareOptions[0],
-            &Config.SpareOptions[1],    &Config.SpareOptions[2],       &Config.SpareOptions[3],
-            &Config.ByteSwap,           &Config.InsertTest,            &Config.AutoRepeat};
+    return {&Config.ClockSelect,
+            &Config.BufferClearBeforeLoad,
+            &Config.BlankCheckBeforeProgram,
+            &Config.VerifyAfterRead,
+            &Config.VerifyAfterProgram,
+            &Config.SpareOptions[0],
+            &Config.SpareOptions[1],
+            &Config.SpareOptions[2],
+            &Config.SpareOptions[3],
+            &Config.ByteSwap,
+            &Config.InsertTest,
+            &Config.AutoRepeat};
 }
 
 const char* HeaderText(int kind)
@@ -231,8 +239,7 @@ int DecodeConfigurationRecord(const ConfigurationRecord& r, int kind, DeviceList
     for (int i = 0; i < kRecentDeviceSlots; ++i) {
         std::string text;
         if (!FittingText(r, RecordRecentDevices + i * kRecentDeviceTextSize, text)) {
-            LogMessage("Recent device %d of the configuration does not end within its field and is not taken.",
-                       i + 1);
+            LogMessage("Recent device %d of the configuration does not end within its field and is not taken.", i + 1);
             continue;
         }
         if (text.empty())

@@ -31,13 +31,13 @@ inline constexpr int RecordHeader = 0, RecordHeaderSize = 30;
 inline constexpr int RecordSplit = 30;
 inline constexpr int RecordFill = 31;
 inline constexpr int RecordPortSelection = 32;
-inline constexpr int RecordBasePort = 33;         // 16-bit little-endian
+inline constexpr int RecordBasePort = 33; // 16-bit little-endian
 inline constexpr int RecordGangSize = 35;
-inline constexpr int RecordConfigSpareWord = 36;  // 16-bit big-endian
+inline constexpr int RecordConfigSpareWord = 36; // 16-bit big-endian
 inline constexpr int RecordDeviceKind = 38;
 inline constexpr int RecordPortDelayCount = 39;
 inline constexpr int RecordOptionBytes = 40, RecordOptionCount = 12;
-inline constexpr int RecordDeviceEntry = 52;      // 92 bytes
+inline constexpr int RecordDeviceEntry = 52; // 92 bytes
 inline constexpr int RecordReserved = 144, RecordReservedSize = 27;
 inline constexpr int RecordLibraryPath = 171;
 inline constexpr int RecordLoadFileName = 251;
@@ -46,7 +46,7 @@ inline constexpr int RecordSaveFileName = 331;
 inline constexpr int RecordSpareFileName1 = 411;
 inline constexpr int RecordSpareFileName2 = 491;
 inline constexpr int RecordPathSize = 80;
-inline constexpr int RecordRecentDevices = 571;   // nine texts of 80 bytes
+inline constexpr int RecordRecentDevices = 571; // nine texts of 80 bytes
 inline constexpr int RecordProjectAuthor = 1291, RecordProjectAuthorSize = 100;
 inline constexpr int RecordProjectDescription = 1391, RecordProjectDescriptionSize = 400;
 

@@ -166,7 +166,8 @@ QWidget* TCfgOpt::MakeGangSplitPage()
     auto* page = new QWidget;
     auto* layout = new QHBoxLayout(page);
     RadioGroupGang = MakeRadioGroup(page, layout, "RadioGroupGang", "Gang", ConfigGangCaptions, ConfigGangCount, 2);
-    RadioGroupSplit = MakeRadioGroup(page, layout, "RadioGroupSplit", "&Split", ConfigSplitCaptions, ConfigSplitCount, 2);
+    RadioGroupSplit =
+        MakeRadioGroup(page, layout, "RadioGroupSplit", "&Split", ConfigSplitCaptions, ConfigSplitCount, 2);
     connect(RadioGroupGang, &QButtonGroup::idClicked, this, &TCfgOpt::CheckAndClick);
     connect(RadioGroupSplit, &QButtonGroup::idClicked, this, &TCfgOpt::CheckAndClick);
     return page;

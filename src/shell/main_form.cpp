@@ -10,8 +10,8 @@
 // through a window pass and are judged at the widget.
 #include "shell/main_form.h"
 
-#include "algorithms/memory/serial_eeprom.h"
 #include "algorithms/mcu/flash_mcu.h"
+#include "algorithms/memory/serial_eeprom.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
 #include "chiptest/ic_test_form.h"
@@ -101,10 +101,8 @@ bool IsUserInput(QEvent::Type type)
     case QEvent::TabletPress:
     case QEvent::TabletRelease:
     case QEvent::DragEnter:
-    case QEvent::Drop:
-        return true;
-    default:
-        return false;
+    case QEvent::Drop: return true;
+    default: return false;
     }
 }
 
@@ -142,10 +140,8 @@ bool OnOperationRow(Command c)
     case Command::Security:
     case Command::Erase:
     case Command::Auto:
-    case Command::Option:
-        return true;
-    default:
-        return false;
+    case Command::Option: return true;
+    default: return false;
     }
 }
 
@@ -180,7 +176,9 @@ QLabel* ElidedValue(const char* name, ElidedLabel::Kind kind, QWidget* parent)
 
 } // namespace
 
-ElidedLabel::ElidedLabel(Kind kind, QWidget* parent) : QLabel(parent), kind_(kind) {}
+ElidedLabel::ElidedLabel(Kind kind, QWidget* parent) : QLabel(parent), kind_(kind)
+{
+}
 
 QSize ElidedLabel::minimumSizeHint() const
 {
@@ -199,8 +197,8 @@ QString ElidedLabel::ShownText() const
     const qsizetype slash = whole.lastIndexOf('/');
     if (slash > 0) {
         const QString name = whole.mid(slash);
-        const QString directories = metrics.elidedText(whole.left(slash), Qt::ElideRight,
-                                                       width - metrics.horizontalAdvance(name));
+        const QString directories =
+            metrics.elidedText(whole.left(slash), Qt::ElideRight, width - metrics.horizontalAdvance(name));
         if (directories.size() > 1)
             return directories + name;
     }
@@ -264,7 +262,9 @@ private:
 };
 
 TForm1::TForm1(UserDialogs* dialogs, QWidget* parent)
-    : QMainWindow(parent), dialogs_(dialogs), inputGuard_(std::make_unique<InputGuard>(*this))
+    : QMainWindow(parent),
+      dialogs_(dialogs),
+      inputGuard_(std::make_unique<InputGuard>(*this))
 {
     if (!dialogs_) {
         ownDialogs_ = std::make_unique<QtUserDialogs>(this);
@@ -646,9 +646,9 @@ void TForm1::RefreshInfoPanel()
     ResetProgress();
     const InfoPanelTexts t = MakeInfoPanelTexts();
     const std::pair<QLabel*, const std::string*> texts[] = {
-        {DeviceName, &t.DeviceName}, {File, &t.File},       {DeviceSize, &t.DeviceSize}, {FreeDisk, &t.FreeDisk},
-        {Adapter, &t.Adapter},       {Pins, &t.Pins},       {GangSize, &t.GangSize},     {Split, &t.Split},
-        {EncMode, &t.EncMode},       {BasePort, &t.BasePort}, {CheckSum, &t.CheckSum},   {HWRev, &t.HwRev},
+        {DeviceName, &t.DeviceName}, {File, &t.File},         {DeviceSize, &t.DeviceSize}, {FreeDisk, &t.FreeDisk},
+        {Adapter, &t.Adapter},       {Pins, &t.Pins},         {GangSize, &t.GangSize},     {Split, &t.Split},
+        {EncMode, &t.EncMode},       {BasePort, &t.BasePort}, {CheckSum, &t.CheckSum},     {HWRev, &t.HwRev},
         {SWRev, &t.SwRev},           {SerialNo, &t.SerialNo},
     };
     // A value cut to the panel's width shows whole as its tool tip.
@@ -674,14 +674,10 @@ struct OptionForm {
 };
 
 const OptionForm kOptionForms[] = {
-    {kOptRalForm, &TOptRal::ShowModal},
-    {kEncryptionForm, &RunEncryptionDialog},
-    {kOpt25xxxForm, &TOpt25xxx::ShowModal},
-    {kOpt24FxxxForm, &TOpt24Fxxx::ShowModal},
-    {kOpt24xxxForm, &TOpt24xxx::ShowModal},
-    {kOptAt89C5xForm, &TOptAt89C5x1::ShowModal},
-    {kOptAt90SxxForm, &TOptAt90Sxx1::ShowModal},
-    {kOptW78E5xForm, &TOptW78E5x1::ShowModal},
+    {kOptRalForm, &TOptRal::ShowModal},          {kEncryptionForm, &RunEncryptionDialog},
+    {kOpt25xxxForm, &TOpt25xxx::ShowModal},      {kOpt24FxxxForm, &TOpt24Fxxx::ShowModal},
+    {kOpt24xxxForm, &TOpt24xxx::ShowModal},      {kOptAt89C5xForm, &TOptAt89C5x1::ShowModal},
+    {kOptAt90SxxForm, &TOptAt90Sxx1::ShowModal}, {kOptW78E5xForm, &TOptW78E5x1::ShowModal},
 };
 
 } // namespace

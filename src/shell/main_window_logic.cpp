@@ -100,7 +100,8 @@ InfoPanelTexts MakeInfoPanelTexts()
     for (size_t i = 0; i < 4; ++i)
         t.Captions[i] = pld ? PldFreeCaptions[i] : AlgorithmCaptions[i];
     if (!pld) {
-        t.Values[0] = Device.ProgramAlgorithm < ProgramAlgorithmCount ? ProgramAlgorithmNames[Device.ProgramAlgorithm] : "";
+        t.Values[0] =
+            Device.ProgramAlgorithm < ProgramAlgorithmCount ? ProgramAlgorithmNames[Device.ProgramAlgorithm] : "";
         t.Values[1] = FormatVoltage(static_cast<unsigned>(Device.Vccp));
         t.Values[2] = FormatVoltage(static_cast<unsigned>(Device.Vpp));
         t.Values[3] = FormatPulseWidth(static_cast<unsigned>(Device.PulseWidth));

@@ -76,7 +76,8 @@ void ReplaceResult(LogLineNumber* line, int result, const std::string& prefix, c
 // when the module stopped answering while the entry ran, whatever the entry
 // returned: an empty port reads as an erased chip, so a pass that never waited
 // on the timer would otherwise pass.
-template <typename Entry> int CallEntry(Entry entry)
+template <typename Entry>
+int CallEntry(Entry entry)
 {
     if (!CheckModuleAnswers())
         return -1;
@@ -191,8 +192,7 @@ Sequence SequenceOf(int operation)
             s.steps[s.count++] = VerifyStep;
         return s;
     }
-    case OpRead:
-        return Config.VerifyAfterRead ? Sequence{{ReadStep, VerifyStep}, 2} : Sequence{{ReadStep}, 1};
+    case OpRead: return Config.VerifyAfterRead ? Sequence{{ReadStep, VerifyStep}, 2} : Sequence{{ReadStep}, 1};
     case OpVerify: return {{VerifyStep}, 1};
     case OpDataCompare: return {{DataCompareStep}, 1};
     case OpErase: return {{EraseStep}, 1};

@@ -83,8 +83,8 @@ void TProject::LimitDescription()
     const QByteArray text = Memo1->toPlainText().toUtf8();
     if (static_cast<size_t>(text.size()) <= ProjectDescriptionBytes)
         return;
-    const std::string cut = CutToBytes(std::string_view(text.constData(), static_cast<size_t>(text.size())),
-                                       ProjectDescriptionBytes);
+    const std::string cut =
+        CutToBytes(std::string_view(text.constData(), static_cast<size_t>(text.size())), ProjectDescriptionBytes);
     const QSignalBlocker blocker(Memo1);
     Memo1->setPlainText(QString::fromStdString(cut));
     Memo1->moveCursor(QTextCursor::End);

@@ -135,7 +135,8 @@ std::string DisplayOpenFailedMessage()
     }
     if (!named.empty())
         named += ")";
-    return "velora: the display could not be opened" + named + ".\n"
+    return "velora: the display could not be opened" + named +
+           ".\n"
            "Check that it names a running display server, or start with QT_QPA_PLATFORM=offscreen to run it "
            "without a window.\n";
 }

@@ -34,7 +34,7 @@ MessageAnswer AnswerOf(int button, MessageButtons buttons)
     case QMessageBox::Cancel: return MessageAnswer::Cancel;
     default:
         // Closed by the window manager: the answer that does nothing.
-        return buttons == MessageButtons::Ok ? MessageAnswer::Ok
+        return buttons == MessageButtons::Ok      ? MessageAnswer::Ok
                : buttons == MessageButtons::YesNo ? MessageAnswer::No
                                                   : MessageAnswer::Cancel;
     }
@@ -42,7 +42,9 @@ MessageAnswer AnswerOf(int button, MessageButtons buttons)
 
 } // namespace
 
-QtUserDialogs::QtUserDialogs(QWidget* parent) : parent_(parent), lastDirectory_(QDir::currentPath()) {}
+QtUserDialogs::QtUserDialogs(QWidget* parent) : parent_(parent), lastDirectory_(QDir::currentPath())
+{
+}
 
 MessageAnswer QtUserDialogs::Message(const std::string& text, const std::string& caption, MessageButtons buttons)
 {

@@ -150,7 +150,10 @@ protected:
         SetBufferByte(2 * word, static_cast<uint8_t>(value));
         SetBufferByte(2 * word + 1, static_cast<uint8_t>(value >> 8));
     }
-    uint16_t BufferWord(uint32_t word) { return static_cast<uint16_t>(BufferByte(2 * word) | BufferByte(2 * word + 1) << 8); }
+    uint16_t BufferWord(uint32_t word)
+    {
+        return static_cast<uint16_t>(BufferByte(2 * word) | BufferByte(2 * word + 1) << 8);
+    }
 
     bool LogHas(const std::string& line) const
     {

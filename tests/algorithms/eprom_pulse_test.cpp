@@ -185,7 +185,7 @@ struct OverProgramCase {
     const char* name;
     int overProgramPulse;
     int multiplied;
-    size_t pulses;     // at the unit, the overprogramming pulse included
+    size_t pulses;      // at the unit, the overprogramming pulse included
     uint64_t minLastUs; // width of the last pulse
     uint64_t maxLastUs;
 };
@@ -487,8 +487,8 @@ TEST_P(Eprom8VariantLatch, ProgramsTheRangeAtItsOwnAddresses)
     test::TempLibrary library;
     mklib::LibraryWriter writer;
     std::string fault;
-    ASSERT_TRUE(writer.AddSection(Device.DownloadNumber,
-                                  sim::TaggedImage("eprom8v", std::vector<uint8_t>{c.latchMode}), &fault))
+    ASSERT_TRUE(writer.AddSection(Device.DownloadNumber, sim::TaggedImage("eprom8v", std::vector<uint8_t>{c.latchMode}),
+                                  &fault))
         << fault;
     library.Install(writer);
     Config.ChipStart = Config.BufferStart = c.start;
@@ -542,8 +542,8 @@ bool AtLevel(int32_t vccMv, int tenths)
 
 size_t ReadsAt(const sim::EpromChip& chip, int tenths)
 {
-    return static_cast<size_t>(
-        std::count_if(chip.reads.begin(), chip.reads.end(), [tenths](const auto& r) { return AtLevel(r.vccMv, tenths); }));
+    return static_cast<size_t>(std::count_if(chip.reads.begin(), chip.reads.end(),
+                                             [tenths](const auto& r) { return AtLevel(r.vccMv, tenths); }));
 }
 
 TEST_F(EpromTest, TheTwoLevelVerifyReadsAtEachLevelAndAMarginalCellFailsTheLowOne)

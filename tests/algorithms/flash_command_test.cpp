@@ -3,7 +3,6 @@
 // The command-set Flash modules end to end on the simulated programmer: every
 // row through one of its demo devices, run by the operation driver.
 #include "algorithms/memory/flash12v.h"
-
 #include "buffer/step_state.h"
 #include "eprom_fixture.h"
 #include "sim/memory/flash_chips.h"

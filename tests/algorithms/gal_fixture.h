@@ -21,12 +21,12 @@ struct GalDevice {
     const char* Name;
     int Algorithm;
     const char* ImageClass;
-    int Package;           // 4 DIP20, 6 DIP24, 12 DIP28, 28 PLCC44
-    uint32_t DeviceSize;   // fuses
+    int Package;         // 4 DIP20, 6 DIP24, 12 DIP28, 28 PLCC44
+    uint32_t DeviceSize; // fuses
     uint32_t ProductTermSize;
     int Variant = 0;
     int SubVariant = 0;
-    int Vcc = 50;          // read and verify Vcc, 0.1 V
+    int Vcc = 50; // read and verify Vcc, 0.1 V
 };
 
 /// The demo-library rows of the members, shared by the tests.

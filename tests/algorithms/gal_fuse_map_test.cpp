@@ -55,8 +55,11 @@ TEST(GalFuseMap, SerialAddressMembersVisitEveryFuseAndTheirUesTail)
         const GalSerialMember* m;
         uint32_t fuses;
     };
-    const Case cases[] = {{&Gal18V10Member(), 3540}, {&Gal20RA10Member(), 3274}, {&Gal22V10Member(), 5892},
-                          {&Gal20XV10Member(), 1671}, {&Gal26CV12Member(), 6432}};
+    const Case cases[] = {{&Gal18V10Member(), 3540},
+                          {&Gal20RA10Member(), 3274},
+                          {&Gal22V10Member(), 5892},
+                          {&Gal20XV10Member(), 1671},
+                          {&Gal26CV12Member(), 6432}};
     for (const Case& c : cases) {
         Visits visits;
         for (int r = 0; r < GalSerialRowCount(*c.m); ++r)

@@ -6,7 +6,6 @@
 // that level, so a wrong level programs nothing and the verify fails); a chip it
 // refuses gets the module's message, -1 and no pulse at all.
 #include "algorithms/gal_fixture.h"
-
 #include "core/config_options.h"
 #include "device/device_record.h"
 #include "shell/operation_driver.h"

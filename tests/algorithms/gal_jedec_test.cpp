@@ -3,7 +3,6 @@
 // A real JEDEC map is loaded, programmed, read back into a cleared buffer,
 // written out as a JEDEC file and loaded again: the same fuses all the way.
 #include "algorithms/gal_fixture.h"
-
 #include "buffer/jedec_file.h"
 #include "device/device_record.h"
 #include "shell/operation_driver.h"

@@ -4,7 +4,6 @@
 // row that depends on the variant, the ID-byte erase rounds and product-term row,
 // and the user break.
 #include "algorithms/gal_fixture.h"
-
 #include "buffer/buffer_state.h"
 #include "buffer/fuse_map.h"
 #include "buffer/step_state.h"
@@ -150,7 +149,7 @@ TEST_F(GalTest, Pld16V8IdByteVariant1ProgramsTheProductTermRow)
         FillFuses(device.DeviceSize, 0xFF);
         for (uint32_t f = 32 * 5; f < 32 * 6; ++f) // product term 5 all 0
             SetBufferBit(f, 0);
-        SetBufferBit(32 * 9 + 31, 0);              // term 9 keeps a 1
+        SetBufferBit(32 * 9 + 31, 0); // term 9 keeps a 1
         ASSERT_EQ(Operation(OpProgram), 1);
         const auto& flags = chip->Row(sim::IdBytePld::kProductTermRow);
         // The flags are shifted from term 63 down, so term t sits at position 63 - t.
@@ -174,8 +173,7 @@ TEST_F(GalTest, UserBreakStopsGal16V8ProgrammingButNotTheIdByteType)
     module.Socket().Remove();
     auto* pld = Use(DeviceOf(207), sim::MakePld16V8IdByte(0x90));
     EXPECT_EQ(Operation(OpProgram), 1);
-    EXPECT_EQ(pld->EffectivePulses(sim::PldPulseKind::Row) + pld->EffectivePulses(sim::PldPulseKind::Architecture),
-              38);
+    EXPECT_EQ(pld->EffectivePulses(sim::PldPulseKind::Row) + pld->EffectivePulses(sim::PldPulseKind::Architecture), 38);
     EXPECT_EQ(Operation(OpVerify), -1); // the read-type pass stops on the break
 }
 
@@ -216,8 +214,8 @@ TEST_F(GalTest, DemoLibraryOffersEveryModuleWithItsImage)
         EXPECT_EQ(sim::ImageTagClass(head), chip->Wiring()) << Device.DeviceName;
     }
     std::sort(found.begin(), found.end());
-    EXPECT_EQ(found, (std::vector<int>{207, 208, 209, 210, 219, 220, 221, 222, 224, 225, 226, 227, 228, 229, 230, 231,
-                                       240, 241, 242, 243}));
+    EXPECT_EQ(found, (std::vector<int>{207, 208, 209, 210, 219, 220, 221, 222, 224, 225,
+                                       226, 227, 228, 229, 230, 231, 240, 241, 242, 243}));
 
     // One of them end to end, as the running program would use it.
     const auto gal22v10 = std::find_if(entries.begin(), entries.end(), [](const DeviceListEntry& e) {

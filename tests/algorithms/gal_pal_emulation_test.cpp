@@ -5,7 +5,6 @@
 // programmed and verified, and the chip's cells hold exactly the converted
 // chip-order map (unused columns left at 1, unused product terms held at 0).
 #include "algorithms/gal_fixture.h"
-
 #include "algorithms/logic/gal16v8.h"
 #include "buffer/buffer_state.h"
 #include "buffer/fuse_map.h"

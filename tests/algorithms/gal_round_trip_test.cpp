@@ -5,7 +5,6 @@
 // into a cleared buffer and verified again; erase brings the chip back to blank;
 // security makes the array read 0.
 #include "algorithms/gal_fixture.h"
-
 #include "buffer/fuse_map.h"
 #include "core/config_options.h"
 #include "device/device_record.h"
@@ -75,12 +74,13 @@ TEST_P(GalRoundTrip, BlankCheckFailsOnAProgrammedChip)
 std::string MemberName(const ::testing::TestParamInfo<int>& p)
 {
     std::string name = DeviceOf(p.param).Name;
-    std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Members, GalRoundTrip, ::testing::Values(207, 208, 219, 220, 221, 222, 224, 225, 226, 227, 231),
-                         MemberName);
+INSTANTIATE_TEST_SUITE_P(Members, GalRoundTrip,
+                         ::testing::Values(207, 208, 219, 220, 221, 222, 224, 225, 226, 227, 231), MemberName);
 // The PLDs read by 16-bit words and the serial PLDs with stored text IDs.
 INSTANTIATE_TEST_SUITE_P(WordAndStoredIdMembers, GalRoundTrip,
                          ::testing::Values(209, 210, 240, 241, 243, 228, 229, 230, 242), MemberName);

@@ -619,8 +619,7 @@ const TraceRow* FindRow(const TraceCaseId& c, std::vector<bool>& rowUsed)
 
 TraceRow RowOf(const TraceCaseId& c, const Outcome& outcome)
 {
-    return {c.Manufacturer.c_str(), c.Device.c_str(), c.Operation->Name, outcome.Result, outcome.Count,
-            outcome.Digest};
+    return {c.Manufacturer.c_str(), c.Device.c_str(), c.Operation->Name, outcome.Result, outcome.Count, outcome.Digest};
 }
 
 // The cases are many and some are slow on the simulator, so they run in shards

@@ -53,7 +53,8 @@ public:
         FILE* f = std::fopen(Path("data.bin").c_str(), "wb");
         if (!f || std::fwrite(data.data(), 1, data.size(), f) != data.size() || std::fclose(f) != 0)
             std::abort();
-        if (LoadBinary(Path("data.bin"), 0, 0) != 1 || SaveHexFile(Path("load.hex"), 0, kLoadBytes - 1, HexIntel) != 1 ||
+        if (LoadBinary(Path("data.bin"), 0, 0) != 1 ||
+            SaveHexFile(Path("load.hex"), 0, kLoadBytes - 1, HexIntel) != 1 ||
             SaveHexFile(Path("load.s3"), 0, kLoadBytes - 1, HexMotorola) != 1)
             std::abort();
         FILE* head = std::fopen(Path("load.bin").c_str(), "wb");
@@ -115,19 +116,22 @@ void BM_SrecCat(benchmark::State& state, const char* arguments, uint32_t bytes)
             state.SkipWithError("srec_cat failed");
     Report(state, bytes);
 }
-BENCHMARK_CAPTURE(BM_SrecCat, SaveIntel_16MB,
-                  "srec_cat %s/data.bin -binary -o %s/out.hex -intel -obs=16 2>/dev/null", kSaveBytes)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SrecCat, SaveIntel_16MB, "srec_cat %s/data.bin -binary -o %s/out.hex -intel -obs=16 2>/dev/null",
+                  kSaveBytes)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_SrecCat, SaveS3_16MB,
                   "srec_cat %s/data.bin -binary -o %s/out.s3 -motorola -address-length=4 -obs=16 2>/dev/null",
                   kSaveBytes)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_SrecCat, LoadIntel_4MB, "srec_cat %s/load.hex -intel -o %s/out.bin -binary 2>/dev/null",
                   kLoadBytes)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_SrecCat, LoadS3_4MB, "srec_cat %s/load.s3 -motorola -o %s/out.bin -binary 2>/dev/null",
-                  kLoadBytes)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_SrecCat, LoadS3_4MB, "srec_cat %s/load.s3 -motorola -o %s/out.bin -binary 2>/dev/null", kLoadBytes)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 } // namespace velora

@@ -46,15 +46,16 @@ TEST_F(BufferTest, StartUpFillsTheWindowAndAllocatesTheWorkBuffers)
     ASSERT_EQ(InitBuffers(), 1);
     EXPECT_EQ(Buffer.CurrentPage, 0);
     EXPECT_EQ(Buffer.PageCount, 1);
-    EXPECT_TRUE(std::all_of(Buffer.BufferWindow, Buffer.BufferWindow + kWindowMoveBytes,
-                            [](uint8_t b) { return b == 0xA5; }));
+    EXPECT_TRUE(
+        std::all_of(Buffer.BufferWindow, Buffer.BufferWindow + kWindowMoveBytes, [](uint8_t b) { return b == 0xA5; }));
     EXPECT_EQ(Buffer.BufferWindowWords[0x7FFF], 0xA5A5);
     EXPECT_EQ(Library.LibraryCache.size(), 10001u);
     for (const auto& list : Buffer.VectorBuffer) {
         EXPECT_EQ(list.size(), 0x10001u);
         EXPECT_TRUE(std::all_of(list.begin(), list.end(), [](uint8_t b) { return b == 0; }));
     }
-    EXPECT_TRUE(std::all_of(Encryption.EncTable.begin(), Encryption.EncTable.end(), [](uint8_t b) { return b == 0xFF; }));
+    EXPECT_TRUE(
+        std::all_of(Encryption.EncTable.begin(), Encryption.EncTable.end(), [](uint8_t b) { return b == 0xFF; }));
 
     // Page 0 is in the swap file: a trip to page 1 and back brings it back.
     Buffer.BufferWindow[5] = 0x12;
@@ -73,8 +74,8 @@ TEST_F(BufferTest, MovingBeyondTheSwapFileNeedsExtend)
     EXPECT_EQ(SwapToPage(0x12345, 1), 1);
     EXPECT_EQ(Buffer.PageCount, 2);
     EXPECT_EQ(Buffer.CurrentPage, 1);
-    EXPECT_TRUE(std::all_of(Buffer.BufferWindow, Buffer.BufferWindow + kWindowMoveBytes,
-                            [](uint8_t b) { return b == 0xFF; }));
+    EXPECT_TRUE(
+        std::all_of(Buffer.BufferWindow, Buffer.BufferWindow + kWindowMoveBytes, [](uint8_t b) { return b == 0xFF; }));
     EXPECT_EQ(BufferByte(0), 0x42);
 }
 

@@ -13,8 +13,8 @@
 
 #include <cerrno>
 #include <cstdarg>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -130,11 +130,11 @@ inline std::string SrecCatPath()
     return {};
 }
 
-#define SKIP_WITHOUT_SREC_CAT()                                                                   \
-    do {                                                                                          \
-        if (::velora::test::SrecCatPath().empty())                                                \
-            GTEST_SKIP() << "srec_cat (Debian package srecord) is not installed: tools/deps.sh " \
-                            "installs it";                                                        \
+#define SKIP_WITHOUT_SREC_CAT()                                                                                        \
+    do {                                                                                                               \
+        if (::velora::test::SrecCatPath().empty())                                                                     \
+            GTEST_SKIP() << "srec_cat (Debian package srecord) is not installed: tools/deps.sh "                       \
+                            "installs it";                                                                             \
     } while (0)
 
 /// Runs srec_cat with `arguments` (paths made by the test, so no quoting is

@@ -7,11 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
-
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -219,7 +218,9 @@ TEST_F(HexFileTest, AFileWithoutAnyRecordIsAFailedLoad)
         Log = LogState{};
         PutBufferBytes(0, std::vector<uint8_t>(16, 0x5A));
         EXPECT_EQ(Load(c.text), -1) << c.label;
-        EXPECT_EQ(std::vector<std::string>(Log.Lines.begin(), Log.Lines.end()), std::vector<std::string>{"No record found in hex file."}) << c.label;
+        EXPECT_EQ(std::vector<std::string>(Log.Lines.begin(), Log.Lines.end()),
+                  std::vector<std::string>{"No record found in hex file."})
+            << c.label;
     }
 
     // A file of records that store nothing still loads.
@@ -289,8 +290,8 @@ TEST_F(HexFileTest, IntelUsesLinearRecordsFromOneMegabyteAndNeverCrossesAPage)
     for (const auto& line : lines)
         if (line.substr(7, 2) == "02" || line.substr(7, 2) == "04")
             addressRecords.push_back(line);
-    EXPECT_EQ(addressRecords, (std::vector<std::string>{":02000002E0001C", ":02000002F0000C", ":020000040010EA",
-                                                        ":020000040011E9"}));
+    EXPECT_EQ(addressRecords,
+              (std::vector<std::string>{":02000002E0001C", ":02000002F0000C", ":020000040010EA", ":020000040011E9"}));
     // The data record before each page change ends at the end of its page.
     EXPECT_EQ(lines[1].substr(0, 9), ":08FFF800");
     for (size_t i = 2; i < lines.size(); ++i)
@@ -325,8 +326,9 @@ TEST_F(HexFileTest, AsciiHexLayoutAndItsLastLineComesFromTheBuffer)
     PutBufferBytes(0xFFF0, std::vector<uint8_t>(12, 0x01));
     StringSink sink;
     ASSERT_EQ(SaveAsciiHexFile(sink, 0xFFF8, 0xFFFB), 1);
-    EXPECT_EQ(Lines(sink.text), (std::vector<std::string>{"\x02", "$00FFF8,01 01 01 01 FF FF FF FF FF FF FF FF FF FF "
-                                                                  "FF FF ",
+    EXPECT_EQ(Lines(sink.text), (std::vector<std::string>{"\x02",
+                                                          "$00FFF8,01 01 01 01 FF FF FF FF FF FF FF FF FF FF "
+                                                          "FF FF ",
                                                           "\x03", "$S0BF8,"}));
     EXPECT_EQ(Buffer.PageCount, 1);
     EXPECT_EQ(Log.Lines.back(), " 10h(16) byte saved.");
@@ -440,8 +442,8 @@ TEST_F(SrecCatTest, ReadsWhatWeWrite)
         const std::string hex = dir.File("ours.hex");
         const std::string bin = dir.File("theirs.bin");
         ASSERT_EQ(SaveHexFile(hex, c.start, c.end, c.type), 1);
-        ASSERT_TRUE(RunSrecCat(Printf("%s %s -offset -0x%X -o %s -binary", hex.c_str(), c.format, c.start,
-                                          bin.c_str())));
+        ASSERT_TRUE(
+            RunSrecCat(Printf("%s %s -offset -0x%X -o %s -binary", hex.c_str(), c.format, c.start, bin.c_str())));
         EXPECT_TRUE(ReadFileBytes(bin) == bytes);
     }
 }
@@ -474,9 +476,9 @@ TEST_F(SrecCatTest, WeReadWhatItWrites)
         WriteFileBytes(dir.File("a.bin"), a);
         WriteFileBytes(dir.File("b.bin"), b);
         const std::string hex = dir.File("theirs.hex");
-        ASSERT_TRUE(RunSrecCat(Printf("%s -binary -offset 0x%X %s -binary -offset 0x%X -o %s %s",
-                                          dir.File("a.bin").c_str(), c.first, dir.File("b.bin").c_str(), c.second,
-                                          hex.c_str(), c.options)));
+        ASSERT_TRUE(
+            RunSrecCat(Printf("%s -binary -offset 0x%X %s -binary -offset 0x%X -o %s %s", dir.File("a.bin").c_str(),
+                              c.first, dir.File("b.bin").c_str(), c.second, hex.c_str(), c.options)));
         ASSERT_EQ(FillBuffer(0, c.second + blockBytes + 16, 0xFF), 1);
         ASSERT_EQ(LoadHexFile(hex, 0, 0), 1);
         EXPECT_EQ(LastLog(), FormatText("%zxh(%zu) byte(s) loaded.", 2 * blockBytes, 2 * blockBytes));

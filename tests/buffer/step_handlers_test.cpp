@@ -42,12 +42,12 @@ struct StepCase {
     const char* name;
     bool word;
     int mode;
-    int32_t buffer;  // the unit in the buffer
-    int32_t chip;    // what the device read
+    int32_t buffer; // the unit in the buffer
+    int32_t chip;   // what the device read
     bool byteSwap;
     int result;
     uint32_t advance;
-    int32_t stored;  // the unit in the buffer afterwards
+    int32_t stored; // the unit in the buffer afterwards
     int32_t bufferData;
 };
 
@@ -93,9 +93,7 @@ TEST_P(StepHandlerCase, ChecksStoresAndAdvances)
     Step.ErasedValue = 0x00;
     Step.BufferIndex = 0x100;
     Step.ChipData = c.chip;
-    auto unit = [&]() -> int32_t {
-        return c.word ? Buffer.BufferWindowWords[0x100] : Buffer.BufferWindow[0x100];
-    };
+    auto unit = [&]() -> int32_t { return c.word ? Buffer.BufferWindowWords[0x100] : Buffer.BufferWindow[0x100]; };
     if (c.word)
         Buffer.BufferWindowWords[0x100] = static_cast<uint16_t>(c.buffer);
     else
@@ -192,8 +190,7 @@ TEST_P(SplitCrossing, StoresAndComparesTheRightUnitsAcrossThePageEnd)
 }
 
 INSTANTIATE_TEST_SUITE_P(SplitModes, SplitCrossing,
-                         ::testing::Combine(::testing::Range(0, 7), ::testing::Values(8, 16)),
-                         [](const auto& param) {
+                         ::testing::Combine(::testing::Range(0, 7), ::testing::Values(8, 16)), [](const auto& param) {
                              return "Split" + std::to_string(std::get<0>(param.param)) + "Width" +
                                     std::to_string(std::get<1>(param.param));
                          });

@@ -3,13 +3,13 @@
 
 #include "buffer/step_state.h"
 #include "chiptest_fixture.h"
+#include "link/detect.h"
 #include "link/download.h"
 #include "link/link_state.h"
+#include "link/registers.h"
 #include "sim/chiptest/dram_chip.h"
 #include "sim/chiptest/ram_image.h"
 #include "sim/chiptest/sram_chip.h"
-#include "link/detect.h"
-#include "link/registers.h"
 
 #include <gtest/gtest.h>
 

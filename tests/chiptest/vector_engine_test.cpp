@@ -92,7 +92,8 @@ TEST_F(VectorTest, AMismatchStopsAtItsVectorWithTheReadBack)
                                 });
     EXPECT_EQ(RunVectorTest(), -1);
     EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Vector Test Fail.\n"
-                                                       "Test In:00101101" "0GCLHLHHLHHV\n"
+                                                       "Test In:00101101"
+                                                       "0GCLHLHHLHHV\n"
                                                        "Test Out:           LHLHHLHL \n"
                                                        "Location:2"});
     EXPECT_EQ(chip->Clocks(), 2); // the third vector never ran
@@ -120,7 +121,8 @@ TEST_F(VectorTest, SupplyPinsAreNeverDrivenWhateverTheVectorSays)
 {
     // A "1" on the ground pin and a "0" on the Vcc pin would short the pin
     // drivers against the supplies; the fixture fails the test on any hazard.
-    SetVectors(kVectorTestList, {"0111111111C" "HHHHHHHH0"});
+    SetVectors(kVectorTestList, {"0111111111C"
+                                 "HHHHHHHH0"});
     EXPECT_EQ(RunVectorTest(), 1);
 }
 

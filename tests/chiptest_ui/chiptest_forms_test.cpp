@@ -27,7 +27,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -142,8 +141,7 @@ TEST_F(ChipTestForms, IcTestPinsFieldSelectAndAutoFind)
 
     Child<QPushButton>(&form, "ButtonFile")->click();
     Child<QPushButton>(&form, "ButtonAutoFind")->click();
-    EXPECT_EQ(window.messages,
-              (std::vector<std::string>{"Unable to open \"lg.dat\"!", "Unable to open \"lg.dat\"!"}));
+    EXPECT_EQ(window.messages, (std::vector<std::string>{"Unable to open \"lg.dat\"!", "Unable to open \"lg.dat\"!"}));
     window.messages.clear();
 
     WriteLgFile(".7400 14\r\n00H00HGH00H00V\r\n11L11LGL11L11V\r\n");

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/log.h"
+
 #include "shell/program_state.h"
 #include "support/fake_window.h"
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <cstring>
-#include <gtest/gtest.h>
 
 namespace velora {
 namespace {
@@ -83,8 +85,7 @@ TEST_F(LogTest, ErrorTexts)
     PrintErrorMessage(2);
     PrintErrorMessage(SystemErrorCode(ENOSPC));
     EXPECT_EQ(Log.Lines, (std::deque<std::string>{"Disk write failure.", "Chip address mismatching.",
-                                                 "Not enough memory.", std::strerror(2),
-                                                 std::strerror(ENOSPC)}));
+                                                  "Not enough memory.", std::strerror(2), std::strerror(ENOSPC)}));
 }
 
 TEST_F(LogTest, SystemErrorsNeverTakeTheProgramsTexts)

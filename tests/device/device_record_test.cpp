@@ -103,17 +103,28 @@ struct DecodeCase {
 
 DeviceListEntry Word16Eprom()
 {
-    return MakeEntry(KindEprom, "INTEL", "27C1024", {
-        {"AlgorithmNumber", 2}, {"DeviceFlags", 0x30}, {"ProgramAlgorithm", 2}, {"PackageIndex", 21},
-        {"DeviceSize", 0x10000}, {"WordWidth", 16}, {"PageSize", 0}, {"Vccp", 625}, {"Vpp", 1275},
-        {"PulseWidth", 100}, {"OverProgramPulse", 0}, {"ManufacturerCode", 0x89}, {"DeviceCode", 0x8C},
-    });
+    return MakeEntry(KindEprom, "INTEL", "27C1024",
+                     {
+                         {"AlgorithmNumber", 2},
+                         {"DeviceFlags", 0x30},
+                         {"ProgramAlgorithm", 2},
+                         {"PackageIndex", 21},
+                         {"DeviceSize", 0x10000},
+                         {"WordWidth", 16},
+                         {"PageSize", 0},
+                         {"Vccp", 625},
+                         {"Vpp", 1275},
+                         {"PulseWidth", 100},
+                         {"OverProgramPulse", 0},
+                         {"ManufacturerCode", 0x89},
+                         {"DeviceCode", 0x8C},
+                     });
 }
 
 DeviceListEntry EntryWith(int kind, const Fields& fields)
 {
-    Fields all = {{"PackageIndex", 13}, {"DeviceSize", 0x8000}, {"WordWidth", 8}, {"PageSize", 40},
-                  {"SubVariant", 0xC7}};
+    Fields all = {
+        {"PackageIndex", 13}, {"DeviceSize", 0x8000}, {"WordWidth", 8}, {"PageSize", 40}, {"SubVariant", 0xC7}};
     all.insert(all.end(), fields.begin(), fields.end());
     return MakeEntry(kind, "ATMEL", kind == KindMicro ? "AT87C256" : "AT27C256", all);
 }
@@ -131,18 +142,26 @@ DeviceListEntry MicroWith(const Fields& fields)
 
 DeviceListEntry CypressEprom(int algorithm)
 {
-    return MakeEntry(KindEprom, "CYPRESS", "CY27C256", {{"AlgorithmNumber", algorithm}, {"PackageIndex", 13},
-                                                          {"DeviceSize", 0x8000}, {"WordWidth", 8}});
+    return MakeEntry(KindEprom, "CYPRESS", "CY27C256",
+                     {{"AlgorithmNumber", algorithm}, {"PackageIndex", 13}, {"DeviceSize", 0x8000}, {"WordWidth", 8}});
 }
 
 std::vector<DecodeCase> DecodeCases()
 {
-    const DeviceListEntry pld = MakeEntry(KindPld, "LATTICE", "GAL16V8", {
-        {"AlgorithmNumber", 207}, {"DeviceFlags", 0x08}, {"PackageIndex", 4}, {"DeviceSize", 2194},
-        {"ProductTermSize", 32}, {"UesStart", 2056},
-    });
+    const DeviceListEntry pld = MakeEntry(KindPld, "LATTICE", "GAL16V8",
+                                          {
+                                              {"AlgorithmNumber", 207},
+                                              {"DeviceFlags", 0x08},
+                                              {"PackageIndex", 4},
+                                              {"DeviceSize", 2194},
+                                              {"ProductTermSize", 32},
+                                              {"UesStart", 2056},
+                                          });
     return {
-        {"PldKeepsTheProgrammingFieldsOfThePreviousDevice", 1, {Word16Eprom(), pld}, [] {
+        {"PldKeepsTheProgrammingFieldsOfThePreviousDevice",
+         1,
+         {Word16Eprom(), pld},
+         [] {
              EXPECT_EQ(Device.DeviceKind, KindPld);
              EXPECT_EQ(Device.DeviceName, "GAL16V8");
              EXPECT_EQ(Device.AlgorithmNumber, 207);
@@ -165,63 +184,95 @@ std::vector<DecodeCase> DecodeCases()
              // ... but a fuse map is addressed by bytes.
              EXPECT_EQ(Device.WordWidth, 8);
          }},
-        {"OverProgramPulseOf10000IsNotMultiplied", 0, {EpromWith({{"OverProgramPulse", 10000}})}, [] {
+        {"OverProgramPulseOf10000IsNotMultiplied",
+         0,
+         {EpromWith({{"OverProgramPulse", 10000}})},
+         [] {
              EXPECT_EQ(Device.OverProgramPulse, 10000);
              EXPECT_EQ(Device.OverProgramMultiplied, 0);
          }},
-        {"OverProgramPulseOf10001IsOneMicrosecondMultiplied", 0, {EpromWith({{"OverProgramPulse", 10001}})}, [] {
+        {"OverProgramPulseOf10001IsOneMicrosecondMultiplied",
+         0,
+         {EpromWith({{"OverProgramPulse", 10001}})},
+         [] {
              EXPECT_EQ(Device.OverProgramPulse, 1);
              EXPECT_EQ(Device.OverProgramMultiplied, 1);
          }},
-        {"MultipliedFlagIsClearedByTheNextDevice", 0,
-         {EpromWith({{"OverProgramPulse", 10500}}), EpromWith({{"OverProgramPulse", 300}})}, [] {
+        {"MultipliedFlagIsClearedByTheNextDevice",
+         0,
+         {EpromWith({{"OverProgramPulse", 10500}}), EpromWith({{"OverProgramPulse", 300}})},
+         [] {
              EXPECT_EQ(Device.OverProgramPulse, 300);
              EXPECT_EQ(Device.OverProgramMultiplied, 0);
          }},
-        {"SixteenBitEpromCountsBufferBytes", 0, {Word16Eprom()}, [] {
+        {"SixteenBitEpromCountsBufferBytes",
+         0,
+         {Word16Eprom()},
+         [] {
              EXPECT_EQ(Config.ChipEnd, 0xFFFFu);
              EXPECT_EQ(Config.BufferEnd, 0x1FFFFu);
              EXPECT_EQ(Config.SaveBufferEnd, 0x1FFFFu);
          }},
-        {"SplitEvenDoublesTheBuffer", 1, {Word16Eprom()}, [] {
+        {"SplitEvenDoublesTheBuffer",
+         1,
+         {Word16Eprom()},
+         [] {
              EXPECT_EQ(Config.BufferEnd, 0x3FFFFu);
              EXPECT_EQ(Config.SaveBufferEnd, 0x1FFFFu);
          }},
         {"SplitWordQuadruplesTheBuffer", 3, {Word16Eprom()}, [] { EXPECT_EQ(Config.BufferEnd, 0x7FFFFu); }},
-        {"PlainAlgorithmCountsTwentyFivePulses", 0, {EpromWith({{"AlgorithmNumber", 5}})}, [] {
+        {"PlainAlgorithmCountsTwentyFivePulses",
+         0,
+         {EpromWith({{"AlgorithmNumber", 5}})},
+         [] {
              EXPECT_EQ(Device.PulseCount, 25);
              EXPECT_EQ(Config.ChipStart, 0u);
          }},
-        {"Algorithm100TakesPulsesFromSubVariant", 0, {MicroWith({{"AlgorithmNumber", 100}})},
+        {"Algorithm100TakesPulsesFromSubVariant",
+         0,
+         {MicroWith({{"AlgorithmNumber", 100}})},
          [] { EXPECT_EQ(Device.PulseCount, 7); }},
-        {"Algorithm104TakesPulsesFromSubVariant", 0, {MicroWith({{"AlgorithmNumber", 104}})},
+        {"Algorithm104TakesPulsesFromSubVariant",
+         0,
+         {MicroWith({{"AlgorithmNumber", 104}})},
          [] { EXPECT_EQ(Device.PulseCount, 7); }},
-        {"Algorithm173TakesPulsesFromSubVariant", 0, {MicroWith({{"AlgorithmNumber", 173}})},
+        {"Algorithm173TakesPulsesFromSubVariant",
+         0,
+         {MicroWith({{"AlgorithmNumber", 173}})},
          [] { EXPECT_EQ(Device.PulseCount, 7); }},
-        {"Algorithm66TakesPulsesFromPageSize", 0, {EpromWith({{"AlgorithmNumber", 66}})},
+        {"Algorithm66TakesPulsesFromPageSize",
+         0,
+         {EpromWith({{"AlgorithmNumber", 66}})},
          [] { EXPECT_EQ(Device.PulseCount, 40); }},
-        {"Algorithm301TakesPulsesFromPageSize", 0, {EpromWith({{"AlgorithmNumber", 301}})},
+        {"Algorithm301TakesPulsesFromPageSize",
+         0,
+         {EpromWith({{"AlgorithmNumber", 301}})},
          [] { EXPECT_EQ(Device.PulseCount, 40); }},
-        {"Algorithm302TakesPulsesFromPageSize", 0, {EpromWith({{"AlgorithmNumber", 302}})},
+        {"Algorithm302TakesPulsesFromPageSize",
+         0,
+         {EpromWith({{"AlgorithmNumber", 302}})},
          [] { EXPECT_EQ(Device.PulseCount, 40); }},
-        {"Algorithm172StartsAtC000", 0, {MicroWith({{"AlgorithmNumber", 172}})}, [] {
+        {"Algorithm172StartsAtC000",
+         0,
+         {MicroWith({{"AlgorithmNumber", 172}})},
+         [] {
              EXPECT_EQ(Config.ChipStart, 0xC000u);
              EXPECT_EQ(Config.BufferStart, 0xC000u);
              EXPECT_EQ(Config.ChipEnd, 0x7FFFu);
              EXPECT_EQ(Device.PulseCount, 25);
          }},
-        {"CypressEpromsOfAlgorithm0AreBlankAtZero", 0, {CypressEprom(0)},
-         [] { EXPECT_TRUE(Device.BlankAtZero); }},
-        {"ACypressPartOfAnotherAlgorithmIsNotBlankAtZero", 0, {CypressEprom(0), CypressEprom(302)},
+        {"CypressEpromsOfAlgorithm0AreBlankAtZero", 0, {CypressEprom(0)}, [] { EXPECT_TRUE(Device.BlankAtZero); }},
+        {"ACypressPartOfAnotherAlgorithmIsNotBlankAtZero",
+         0,
+         {CypressEprom(0), CypressEprom(302)},
          [] { EXPECT_FALSE(Device.BlankAtZero); }},
-        {"AnotherMakersEpromIsNotBlankAtZero", 0, {CypressEprom(0), EpromWith({{"AlgorithmNumber", 0}})},
+        {"AnotherMakersEpromIsNotBlankAtZero",
+         0,
+         {CypressEprom(0), EpromWith({{"AlgorithmNumber", 0}})},
          [] { EXPECT_FALSE(Device.BlankAtZero); }},
-        {"GangBit10hKeepsTheGangSize", 0, {EpromWith({{"DeviceFlags", 0x10}})},
-         [] { EXPECT_EQ(Config.GangSize, 3); }},
-        {"GangBit20hKeepsTheGangSize", 0, {EpromWith({{"DeviceFlags", 0x20}})},
-         [] { EXPECT_EQ(Config.GangSize, 3); }},
-        {"NoGangBitClearsTheGangSize", 0, {EpromWith({{"DeviceFlags", 0x4F}})},
-         [] { EXPECT_EQ(Config.GangSize, 0); }},
+        {"GangBit10hKeepsTheGangSize", 0, {EpromWith({{"DeviceFlags", 0x10}})}, [] { EXPECT_EQ(Config.GangSize, 3); }},
+        {"GangBit20hKeepsTheGangSize", 0, {EpromWith({{"DeviceFlags", 0x20}})}, [] { EXPECT_EQ(Config.GangSize, 3); }},
+        {"NoGangBitClearsTheGangSize", 0, {EpromWith({{"DeviceFlags", 0x4F}})}, [] { EXPECT_EQ(Config.GangSize, 0); }},
     };
 }
 
@@ -274,7 +325,10 @@ std::vector<RefusalCase> RefusalCases()
     return {
         {"ManufacturerPastTheTable", [](auto& e) { e[EntryManufacturerOffset] = 75; }, "manufacturer index 75"},
         {"UnknownKind", [](auto& e) { e[EntryKindOffset] = 4; }, "device kind 4"},
-        {"AlgorithmPastTheTable", [](auto& e) { SetParam(e, ParamAlgorithmNumber, {0x01, 0x31}); },
+        {"AlgorithmPastTheTable",
+         [](auto& e) {
+             SetParam(e, ParamAlgorithmNumber, {0x01, 0x31});
+         },
          "algorithm number 305"},
         {"AdapterPastTheTable", [](auto& e) { SetParam(e, ParamAdapterCode, {85}); }, "adapter code 85"},
         {"PackagePastTheTable", [](auto& e) { SetParam(e, ParamPackageIndex, {159}); }, "package index 159"},
@@ -359,8 +413,8 @@ TEST_F(DeviceRecordTest, GetDeviceParamReadsBigEndianInsideTheParameters)
 
 TEST(DeviceFormat, PulseWidthsAndVoltages)
 {
-    const std::vector<std::pair<unsigned, const char*>> pulses = {
-        {0, "None"}, {1, "1Us"}, {999, "999Us"}, {1000, "1Ms"}, {1500, "1Ms"}, {65535, "65Ms"}};
+    const std::vector<std::pair<unsigned, const char*>> pulses = {{0, "None"},   {1, "1Us"},    {999, "999Us"},
+                                                                  {1000, "1Ms"}, {1500, "1Ms"}, {65535, "65Ms"}};
     for (const auto& [us, text] : pulses)
         EXPECT_EQ(FormatPulseWidth(us), text) << us;
     const std::vector<std::pair<unsigned, const char*>> volts = {

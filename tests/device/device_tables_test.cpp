@@ -36,7 +36,12 @@ TEST(DeviceTables, PackagePinListsLieOnTheirPackage)
 
 TEST(DeviceTables, PackageRowsKeepTheirOddities)
 {
-    struct Row { int row; uint8_t type, pins, vpp; const char* vcc; const char* gnd; };
+    struct Row {
+        int row;
+        uint8_t type, pins, vpp;
+        const char* vcc;
+        const char* gnd;
+    };
     const Row rows[] = {
         {0, PackageDip, 8, 0, "8", "4"},
         {13, PackageDip, 28, 1, "28", "14"},

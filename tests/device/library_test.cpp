@@ -118,7 +118,8 @@ TEST_F(LibraryTest, SectionsOpenOneAfterAnother)
 
 TEST_F(LibraryTest, TokensAreRunsOfPrintableCharacters)
 {
-    Install({{1, Bytes("  AB,1\x01\x85\t x=Y\xff" "END")}});
+    Install({{1, Bytes("  AB,1\x01\x85\t x=Y\xff"
+                       "END")}});
     ASSERT_EQ(OpenLibrarySection(1), 17u);
     char token[32] = "unchanged";
     uint32_t at = LibraryToken(0, token, sizeof token);
@@ -334,8 +335,8 @@ TEST_F(LibraryTest, DeviceListEntriesAreBuiltAndCheckedForTheDialog)
 {
     std::vector<uint8_t> badPackage = Record(27, "27C010", 0x00);
     badPackage[2 + 7 + 1 + ParamPackageIndex] = 159;
-    Install({{48, Join({Record(37, std::string(24, 'N'), 0x00), Record(37, std::string(25, 'N'), 0x00),
-                        badPackage, Record(27, "27S19", 0x00)})}});
+    Install({{48, Join({Record(37, std::string(24, 'N'), 0x00), Record(37, std::string(25, 'N'), 0x00), badPackage,
+                        Record(27, "27S19", 0x00)})}});
 
     std::vector<DeviceListEntry> entries;
     EXPECT_EQ(AppendDeviceList(KindProm, entries, 2500), 2);

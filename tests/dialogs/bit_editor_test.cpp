@@ -121,7 +121,7 @@ TEST_F(BitEditorTest, WideRowsScrollSideways)
     EXPECT_EQ(editor.ColumnOffset, 82u);
     EXPECT_EQ(editor.LabelAddr, "131");
     EXPECT_EQ(editor.RulerTens.substr(editor.RulerTens.size() - 2), "33"); // columns 130, 131
-    editor.EditKeyDown(EditorKey::Right, false); // wraps to the next row's start
+    editor.EditKeyDown(EditorKey::Right, false);                           // wraps to the next row's start
     EXPECT_EQ(editor.CursorRow, 1);
     EXPECT_EQ(editor.ColumnOffset, 0u);
     EXPECT_EQ(editor.LabelAddr, "132");

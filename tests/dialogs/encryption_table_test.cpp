@@ -45,7 +45,8 @@ TEST_F(EncryptionTableTest, StartsErasedWithLockLevelTwoAndDecodeOff)
     Encryption.EncTable[3] = 0;
     Encryption.SecMode = 0;
     ResetProgramState();
-    EXPECT_TRUE(std::all_of(Encryption.EncTable.begin(), Encryption.EncTable.end(), [](uint8_t b) { return b == 0xFF; }));
+    EXPECT_TRUE(
+        std::all_of(Encryption.EncTable.begin(), Encryption.EncTable.end(), [](uint8_t b) { return b == 0xFF; }));
     EXPECT_EQ(Encryption.EncMode, 0);
     EXPECT_EQ(Encryption.SecMode, SecLockBits12);
     EXPECT_EQ(Encryption.OptionRegister, 0xFF);
@@ -82,9 +83,9 @@ TEST_F(EncryptionTableTest, SelectingADeviceKeepsEncSizeInsideTheTable)
     };
     // clang-format on
     for (const auto& c : cases) {
-        const mklib::DeviceRow row = test::MakeDeviceRow(KindMicro, "INTEL", "87C51",
-                                                         {{"AlgorithmNumber", 100}, {"PackageIndex", 26},
-                                                          {"DeviceSize", 0x1000}, {"PageSize", c.pageSize}});
+        const mklib::DeviceRow row = test::MakeDeviceRow(
+            KindMicro, "INTEL", "87C51",
+            {{"AlgorithmNumber", 100}, {"PackageIndex", 26}, {"DeviceSize", 0x1000}, {"PageSize", c.pageSize}});
         LibraryDeviceEntry record;
         record.ManufacturerIndex = static_cast<uint8_t>(row.ManufacturerIndex);
         record.DeviceName = row.Name;
@@ -153,7 +154,7 @@ TEST_F(EncryptionTableTest, ChangeTakesTheValuesAndClampsThem)
     // clang-format on
     for (const auto& step : steps) {
         Change(step.in);
-        const Settings now{Encryption.EncMode,        Encryption.SecMode,     Device.EncSize, Device.PulseCount,
+        const Settings now{Encryption.EncMode,        Encryption.SecMode,     Device.EncSize,        Device.PulseCount,
                            Encryption.OptionRegister, Encryption.ConfigByte0, Encryption.ConfigByte1};
         EXPECT_TRUE(now == step.out) << step.in.EncSize << " " << step.in.PulseCount << " -> " << now.encSize << " "
                                      << now.pulseCount << " " << now.option << " " << now.config0;
@@ -276,7 +277,8 @@ TEST_F(EncryptionTableTest, LoadRefusesWhatIsNoRegularFileAndKeepsTheTable)
         EXPECT_EQ(LoadEncryptionFile(path), -1) << path;
         EXPECT_TRUE(LogHas("Unable to open.")) << path;
     }
-    EXPECT_TRUE(std::all_of(Encryption.EncTable.begin(), Encryption.EncTable.end(), [](uint8_t b) { return b == 0xFF; }));
+    EXPECT_TRUE(
+        std::all_of(Encryption.EncTable.begin(), Encryption.EncTable.end(), [](uint8_t b) { return b == 0xFF; }));
 }
 
 TEST_F(EncryptionTableTest, SaveWritesExactlyEncSizeBytesWholeOrNotAtAll)

@@ -27,11 +27,11 @@ protected:
     /// Selects a PLD of `algorithm` in package `package` with the library sizes.
     static void SelectPld(int algorithm, int package, uint32_t size, uint32_t perRow)
     {
-        const mklib::DeviceRow row =
-            test::MakeDeviceRow(KindPld, "LATTICE", "PLD", {{"AlgorithmNumber", static_cast<uint32_t>(algorithm)},
-                                                            {"PackageIndex", static_cast<uint32_t>(package)},
-                                                            {"DeviceSize", size},
-                                                            {"ProductTermSize", perRow}});
+        const mklib::DeviceRow row = test::MakeDeviceRow(KindPld, "LATTICE", "PLD",
+                                                         {{"AlgorithmNumber", static_cast<uint32_t>(algorithm)},
+                                                          {"PackageIndex", static_cast<uint32_t>(package)},
+                                                          {"DeviceSize", size},
+                                                          {"ProductTermSize", perRow}});
         ASSERT_TRUE(ApplyDeviceRecord(test::MakeDeviceEntry(row)));
     }
     static void Select16V8() { SelectPld(219, 4, 2194, 32); }

@@ -22,7 +22,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
-
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -77,7 +77,7 @@ TEST_F(EditByteFormTest, TypingAcrossAPageKeepsTheChecksum)
     EXPECT_EQ(Child<QLabel>(form.get(), "BufferSize")->text(), "Buffer Size : 20000h");
     EXPECT_EQ(Child<QScrollBar>(form.get(), "ScrollBar1")->maximum(), 512);
     Type(Edit("Hex", 15), "cd"); // 10000h
-    Type(Edit("Hex", 15), "z"); // ignored
+    Type(Edit("Hex", 15), "z");  // ignored
 
     EXPECT_EQ(BufferByte(0xFFFF), 0xAB);
     EXPECT_EQ(BufferByte(0x10000), 0xCD);

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/about_form.h"
-#include "shell/project_form.h"
-
 #include "core/config_options.h"
 #include "core/log.h"
+#include "shell/about_form.h"
 #include "shell/file_commands.h"
 #include "shell/program_state.h"
+#include "shell/project_form.h"
 #include "support/fake_window.h"
 #include "support/temp_dir.h"
 #include "window_helpers.h"

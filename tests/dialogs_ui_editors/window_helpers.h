@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTimer>
-
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "link/delay.h"
+
 #include "core/config_options.h"
 #include "core/log.h"
-#include "link/delay.h"
 #include "link/link_state.h"
 #include "link/registers.h"
 #include "support/program_fixture.h"

@@ -112,7 +112,11 @@ INSTANTIATE_TEST_SUITE_P(
         DetectCase{"TenAddressBits", WithAddressBits(10), false, DetectStartUp, 1, {}},
         DetectCase{"LowerCaseChecksum", LowerCase(), false, DetectStartUp, 1, {}},
         DetectCase{"WrongChecksumQuiet", WrongChecksum(), false, DetectQuiet, -1, {"Calibration required!"}},
-        DetectCase{"WrongChecksumAtStartUp", WrongChecksum(), false, DetectStartUp, -1,
+        DetectCase{"WrongChecksumAtStartUp",
+                   WrongChecksum(),
+                   false,
+                   DetectStartUp,
+                   -1,
                    {"Calibration required!", kNotFound}},
         DetectCase{"OtherSignature", OtherSignature(), false, DetectCommunicationError, -1, {kCommunication}},
         DetectCase{"NoModuleQuiet", {}, true, DetectQuiet, -1, {}},
@@ -153,12 +157,13 @@ TEST_P(DetectionLoss, IsNoModuleAndNoCalibrationFault)
     EXPECT_EQ(Link.DelayMsOp, &NoLinkDelayMs);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Detect, DetectionLoss,
-    ::testing::Values(LostDuringDetection{"Unplugged7F", false, 0x7F, kNoAnswer},
-                      LostDuringDetection{"UnpluggedFF", false, 0xFF, kNoAnswer},
-                      LostDuringDetection{"TimerStuck", true, 0x7F, kTimerNeverRanOut}),
-    [](const ::testing::TestParamInfo<LostDuringDetection>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Detect, DetectionLoss,
+                         ::testing::Values(LostDuringDetection{"Unplugged7F", false, 0x7F, kNoAnswer},
+                                           LostDuringDetection{"UnpluggedFF", false, 0xFF, kNoAnswer},
+                                           LostDuringDetection{"TimerStuck", true, 0x7F, kTimerNeverRanOut}),
+                         [](const ::testing::TestParamInfo<LostDuringDetection>& param) {
+                             return std::string(param.param.name);
+                         });
 
 // Records which port bases were reached, in order of first use, and passes every
 // access on to the simulated module.
@@ -233,8 +238,8 @@ TEST_F(DetectSearch, AutomaticSearchGoesOnPastFailedDownloadsAndEndsOnTheLastCan
     EXPECT_EQ(DetectProgrammer(DetectCommunicationError), -1);
     EXPECT_EQ(spy.bases, (std::vector<int>{0x378, 0x3BC, 0x278}));
     EXPECT_EQ(Config.BasePort, 0x278);
-    const std::string missing = "Can not open Library File " + LibraryFilePath().string() + ": " +
-                                std::strerror(ENOENT) + ".";
+    const std::string missing =
+        "Can not open Library File " + LibraryFilePath().string() + ": " + std::strerror(ENOENT) + ".";
     EXPECT_EQ(std::vector<std::string>(Log.Lines.begin(), Log.Lines.end()),
               (std::vector<std::string>{missing, "Not Ready!", missing, "Not Ready!", missing, "Not Ready!",
                                         "Can not be executed with Communication Error!"}));
@@ -273,10 +278,7 @@ TEST_F(DetectSearch, RealDelaysRunOnTheModuleTimerAfterDetection)
 
 class IdChecksum : public LinkTest {
 protected:
-    void SetSum(const char* digits)
-    {
-        std::copy(digits, digits + 4, Link.ModuleIdImage.begin() + IdCheckSum);
-    }
+    void SetSum(const char* digits) { std::copy(digits, digits + 4, Link.ModuleIdImage.begin() + IdCheckSum); }
 };
 
 TEST_F(IdChecksum, ComparesTheFourDigitSumInEitherCase)

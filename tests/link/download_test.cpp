@@ -73,8 +73,8 @@ TEST_F(LinkTest, NotReadyForAShortSectionAMissingOneOrNoLibrary)
     Link.CurrentDownloadNumber = 9;
     EXPECT_EQ(DownloadConfiguration(3), -1); // no library file at all
     WriteLibrary({{3, {'V', 'L', 'R', 'I'}}, {6, {1, 2, 3, 4, 5}}});
-    EXPECT_EQ(DownloadConfiguration(3), -1); // 4 bytes
-    EXPECT_EQ(DownloadConfiguration(2), -1); // no such section
+    EXPECT_EQ(DownloadConfiguration(3), -1);  // 4 bytes
+    EXPECT_EQ(DownloadConfiguration(2), -1);  // no such section
     EXPECT_EQ(DownloadConfiguration(40), -1); // beyond the directory
     EXPECT_EQ(DownloadConfiguration(-1), -1);
     EXPECT_EQ(std::count(Log.Lines.begin(), Log.Lines.end(), "Not Ready!"), 5);
@@ -89,8 +89,8 @@ TEST_F(LinkTest, RegistersZeroToTwelveAnswerOnlyAsTheLoadedImageSays)
 {
     EXPECT_EQ(ReadReg(0), 0xFF); // before any load
     WriteLibrary({{1, sim::TaggedImage("nosuchclass", PatternBody(64, 1))},
-                                    {2, PatternBody(200, 2)},
-                                    {3, sim::TaggedImage("pins")}});
+                  {2, PatternBody(200, 2)},
+                  {3, sim::TaggedImage("pins")}});
     for (const int n : {1, 2}) {
         ASSERT_EQ(DownloadConfiguration(n), 1);
         EXPECT_STREQ(module.ImageClassName(), "inert") << n;

@@ -7,8 +7,8 @@
 
 #include "device/device_record.h"
 #include "link/registers.h"
-#include "shell/algorithm_table.h"
 #include "link_fixture.h"
+#include "shell/algorithm_table.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +19,10 @@
 namespace velora {
 namespace {
 
-constexpr int kDip28 = 13;   // 28 pins, Vcc 28, ground 14
-constexpr int kDip8 = 0;     // 8 pins, Vcc 8, ground 4
-constexpr int kNoPins = 66;  // a row without pins, "0" in both lists
-constexpr int kPlcc44 = 28;  // four Vcc and four ground pins
+constexpr int kDip28 = 13;  // 28 pins, Vcc 28, ground 14
+constexpr int kDip8 = 0;    // 8 pins, Vcc 8, ground 4
+constexpr int kNoPins = 66; // a row without pins, "0" in both lists
+constexpr int kPlcc44 = 28; // four Vcc and four ground pins
 
 class InsertionTest : public test::LinkTest {
 protected:

@@ -178,7 +178,7 @@ TEST_F(Pins, BusesDriveAndReadAChipInTheSocket)
 
     DefinePinBus(0, 16, 17, 18, 19, 20, 21, 22, 23, 0); // inputs, device pins 2-9
     DefinePinBus(1, 32, 31, 30, 29, 28, 27, 26, 25, 0); // outputs, device pins 18-11
-    EXPECT_EQ(ReadPinBus(1, 0, 7), 0xFF); // disabled: the pull-up bias
+    EXPECT_EQ(ReadPinBus(1, 0, 7), 0xFF);               // disabled: the pull-up bias
     SetPin(15, PinLow);
     SetPin(33, PinLow);
     for (const int value : {0xA5, 0x00, 0xFF, 0x3C}) {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "link/registers.h"
+
 #include "core/config_options.h"
 #include "link/link_state.h"
-#include "link/registers.h"
 #include "shell/program_state.h"
 #include "support/recording_port.h"
 
@@ -16,7 +17,11 @@ using test::RecordingPort;
 
 class RegisterProtocol : public ::testing::Test {
 protected:
-    RegisterProtocol() { ResetProgramState(); InstallPort(&port); }
+    RegisterProtocol()
+    {
+        ResetProgramState();
+        InstallPort(&port);
+    }
     ~RegisterProtocol() override { InstallPort(nullptr); }
     RecordingPort port;
 };
@@ -50,8 +55,8 @@ TEST_F(RegisterProtocol, ReadAssemblesTheTwoStatusNibbles)
         uint8_t s1, s2;
         int expected;
     };
-    for (const Case& c : {Case{0x78, 0x00, 0xF0}, Case{0x00, 0x78, 0x0F}, Case{0x87, 0x87, 0x00},
-                          Case{0x50, 0x28, 0xA5}}) {
+    for (const Case& c :
+         {Case{0x78, 0x00, 0xF0}, Case{0x00, 0x78, 0x0F}, Case{0x87, 0x87, 0x00}, Case{0x50, 0x28, 0xA5}}) {
         port.Clear();
         port.QueueReads({c.s1, c.s2});
         EXPECT_EQ(ReadReg(9), c.expected) << std::hex << int(c.s1) << "/" << int(c.s2);
@@ -68,8 +73,9 @@ TEST_F(RegisterProtocol, SetUpperLatchReturnsToTheNormalBankWithTheShadowClock)
     Link.RegisterShadow[RegBank] = 0x02;
     SetUpperLatch(22, 5, 1);
     SetUpperLatch(16, 3, 0);
-    EXPECT_EQ(DecodeRegisterWrites(port.Written(0x378)),
-              (std::vector<std::pair<int, int>>{{15, 0x82}, {22, 0x0D}, {15, 0x02}, {15, 0x82}, {16, 0x03}, {15, 0x02}}));
+    EXPECT_EQ(
+        DecodeRegisterWrites(port.Written(0x378)),
+        (std::vector<std::pair<int, int>>{{15, 0x82}, {22, 0x0D}, {15, 0x02}, {15, 0x82}, {16, 0x03}, {15, 0x02}}));
     EXPECT_EQ(Link.RegisterShadow[RegBank], 0x02);
 }
 

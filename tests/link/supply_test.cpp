@@ -106,7 +106,7 @@ TEST_F(Supply, LevelsTheCalibrationCannotServeAreRefused)
 {
     SetVoltages(50, 50, 50, 50);
     const auto before = Snapshot();
-    EXPECT_EQ(SetVoltage(1, 260), -1);         // past the table
+    EXPECT_EQ(SetVoltage(1, 260), -1);           // past the table
     EXPECT_EQ(SetVoltages(50, 50, 50, 300), -1); // none of the four is set
     EXPECT_EQ(SetVoltage(0, 50), -1);
     EXPECT_EQ(SetVoltage(5, 50), -1);
@@ -234,9 +234,9 @@ TEST_F(Supply, PrepareSocketSetsTheSupplyLatchesAndTheBias)
         uint8_t supplyLatches;
         uint8_t bias;
     };
-    for (const Case& c : {Case{1, 50, 0x80, 0x04}, Case{0, 33, 0x85, 0x0C}, Case{1, 30, 0x85, 0x04},
-                          Case{0, 40, 0x85, 0x0C}, Case{1, 25, 0x82, 0x04}, Case{1, 29, 0x82, 0x04},
-                          Case{0, 41, 0x80, 0x0C}}) {
+    for (const Case& c :
+         {Case{1, 50, 0x80, 0x04}, Case{0, 33, 0x85, 0x0C}, Case{1, 30, 0x85, 0x04}, Case{0, 40, 0x85, 0x0C},
+          Case{1, 25, 0x82, 0x04}, Case{1, 29, 0x82, 0x04}, Case{0, 41, 0x80, 0x0C}}) {
         ResetProgrammer();
         PrepareSocket(c.pullUp, c.vcc);
         EXPECT_EQ(module.SupplyLatches(), c.supplyLatches) << c.vcc;
@@ -305,16 +305,13 @@ TEST_P(GroundCases, GroundsExactlyTheExpectedPinsAndReleasesThem)
 INSTANTIATE_TEST_SUITE_P(
     ConnectGround, GroundCases,
     ::testing::Values(
-        GroundCase{"Algorithm131", 131, 4, 0, 0, 0, {}, {24}},
-        GroundCase{"Algorithm216", 216, 4, 0, 0, 0, {}, {24}},
-        GroundCase{"Algorithm20", 20, 4, 0, 0, 0, {}, {15, 34}},
-        GroundCase{"Algorithm144", 144, 4, 0, 0, 0, {}, {15}},
+        GroundCase{"Algorithm131", 131, 4, 0, 0, 0, {}, {24}}, GroundCase{"Algorithm216", 216, 4, 0, 0, 0, {}, {24}},
+        GroundCase{"Algorithm20", 20, 4, 0, 0, 0, {}, {15, 34}}, GroundCase{"Algorithm144", 144, 4, 0, 0, 0, {}, {15}},
         GroundCase{"Algorithm120Variant13Sub1", 120, 4, 0, 13, 1, {3, 4}, {}},
         GroundCase{"Algorithm120Variant13Sub0", 120, 4, 0, 13, 0, {5}, {}},
         GroundCase{"Algorithm120Variant2Sub1", 120, 4, 0, 2, 1, {5}, {}},
         GroundCase{"Algorithm120Variant2Sub0UsesThePackage", 120, 4, 0, 2, 0, {}, {24}},
-        GroundCase{"Algorithm139", 139, 4, 0, 0, 0, {37}, {}},
-        GroundCase{"Algorithm140", 140, 4, 0, 0, 0, {5, 37}, {}},
+        GroundCase{"Algorithm139", 139, 4, 0, 0, 0, {37}, {}}, GroundCase{"Algorithm140", 140, 4, 0, 0, 0, {5, 37}, {}},
         GroundCase{"PackageDip40TwoPins", 0, 20, 0, 0, 0, {14, 35}, {}},
         GroundCase{"PackageDip20OnFlagPin", 0, 4, 0, 0, 0, {}, {24}},
         GroundCase{"PackagePlcc44FourPins", 0, 28, 0, 0, 0, {12, 32, 44}, {24}},
@@ -382,30 +379,29 @@ TEST_P(VccCases, SwitchesTheExpectedPinAtItsLevelAndBack)
 
 INSTANTIATE_TEST_SUITE_P(
     SwitchVcc, VccCases,
-    ::testing::Values(
-        VccCase{"Algorithm20DedicatedAt5V", 20, 4, 0, 0, 0, 50, {}, {44}},
-        VccCase{"Algorithm20DedicatedAt3V", 20, 4, 0, 0, 0, 30, {}, {44}},
-        VccCase{"Algorithm20DedicatedAt3V4", 20, 4, 0, 0, 0, 34, {}, {44}},
-        VccCase{"Algorithm216", 216, 4, 0, 0, 0, 50, {}, {38}},
-        VccCase{"Algorithm233", 233, 4, 0, 0, 0, 50, {}, {36}},
-        VccCase{"Algorithm252", 252, 4, 0, 0, 0, 50, {}, {48}},
-        VccCase{"Algorithm120Variant13Sub1", 120, 4, 0, 13, 1, 50, {24}, {}},
-        VccCase{"Algorithm120Variant1Sub1", 120, 4, 0, 1, 1, 50, {}, {25}},
-        VccCase{"Algorithm120Sub0UsesThePackage", 120, 110, 0, 13, 0, 50, {21}, {}},
-        VccCase{"Algorithm132Sub1", 132, 4, 0, 0, 1, 50, {46}, {}},
-        VccCase{"Algorithm135Variant1", 135, 4, 0, 1, 0, 50, {46}, {}},
-        VccCase{"Algorithm135Variant0UsesThePackage", 135, 110, 0, 0, 0, 50, {21}, {}},
-        VccCase{"Algorithm137", 137, 4, 0, 0, 0, 50, {17}, {}},
-        VccCase{"Algorithm140", 140, 4, 0, 0, 0, 50, {14}, {}},
-        VccCase{"AdapterRAlgorithm150", 150, 110, 'R', 0, 0, 50, {}, {48}},
-        VccCase{"AdapterRElseUsesThePackage", 20, 110, 'R', 0, 0, 50, {21}, {}},
-        VccCase{"AdapterQUsesThePackage", 20, 110, 'Q', 0, 0, 50, {21}, {}},
-        VccCase{"PackageOddPinOnVccOdd", 0, 110, 0, 0, 0, 50, {21}, {}},
-        VccCase{"PackageDip28OnADedicatedPin", 0, 13, 0, 0, 0, 50, {}, {38}},
-        VccCase{"PackageTwoPins", 0, 50, 0, 0, 0, 50, {14, 35}, {}},
-        VccCase{"PackageTwoPinsWithABlank", 0, 145, 0, 0, 0, 33, {14, 46}, {}},
-        VccCase{"PackageFourPins", 0, 28, 0, 0, 0, 50, {5, 17, 25, 37}, {}},
-        VccCase{"EmptyRowSwitchesNothing", 0, 66, 0, 0, 0, 50, {}, {}}),
+    ::testing::Values(VccCase{"Algorithm20DedicatedAt5V", 20, 4, 0, 0, 0, 50, {}, {44}},
+                      VccCase{"Algorithm20DedicatedAt3V", 20, 4, 0, 0, 0, 30, {}, {44}},
+                      VccCase{"Algorithm20DedicatedAt3V4", 20, 4, 0, 0, 0, 34, {}, {44}},
+                      VccCase{"Algorithm216", 216, 4, 0, 0, 0, 50, {}, {38}},
+                      VccCase{"Algorithm233", 233, 4, 0, 0, 0, 50, {}, {36}},
+                      VccCase{"Algorithm252", 252, 4, 0, 0, 0, 50, {}, {48}},
+                      VccCase{"Algorithm120Variant13Sub1", 120, 4, 0, 13, 1, 50, {24}, {}},
+                      VccCase{"Algorithm120Variant1Sub1", 120, 4, 0, 1, 1, 50, {}, {25}},
+                      VccCase{"Algorithm120Sub0UsesThePackage", 120, 110, 0, 13, 0, 50, {21}, {}},
+                      VccCase{"Algorithm132Sub1", 132, 4, 0, 0, 1, 50, {46}, {}},
+                      VccCase{"Algorithm135Variant1", 135, 4, 0, 1, 0, 50, {46}, {}},
+                      VccCase{"Algorithm135Variant0UsesThePackage", 135, 110, 0, 0, 0, 50, {21}, {}},
+                      VccCase{"Algorithm137", 137, 4, 0, 0, 0, 50, {17}, {}},
+                      VccCase{"Algorithm140", 140, 4, 0, 0, 0, 50, {14}, {}},
+                      VccCase{"AdapterRAlgorithm150", 150, 110, 'R', 0, 0, 50, {}, {48}},
+                      VccCase{"AdapterRElseUsesThePackage", 20, 110, 'R', 0, 0, 50, {21}, {}},
+                      VccCase{"AdapterQUsesThePackage", 20, 110, 'Q', 0, 0, 50, {21}, {}},
+                      VccCase{"PackageOddPinOnVccOdd", 0, 110, 0, 0, 0, 50, {21}, {}},
+                      VccCase{"PackageDip28OnADedicatedPin", 0, 13, 0, 0, 0, 50, {}, {38}},
+                      VccCase{"PackageTwoPins", 0, 50, 0, 0, 0, 50, {14, 35}, {}},
+                      VccCase{"PackageTwoPinsWithABlank", 0, 145, 0, 0, 0, 33, {14, 46}, {}},
+                      VccCase{"PackageFourPins", 0, 28, 0, 0, 0, 50, {5, 17, 25, 37}, {}},
+                      VccCase{"EmptyRowSwitchesNothing", 0, 66, 0, 0, 0, 50, {}, {}}),
     [](const ::testing::TestParamInfo<VccCase>& param) { return std::string(param.param.name); });
 
 TEST_F(Supply, SeveralVccPinsRampBothChannelsTogether)

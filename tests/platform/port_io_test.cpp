@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/kernel_parports.h"
 #include "platform/port_io.h"
+
+#include "platform/kernel_parports.h"
 #include "platform/port_ppdev.h"
 #include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -10,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace velora {
@@ -95,10 +97,10 @@ TEST(KernelParports, DirectAccessCoversExactlyTheRegistersOfAPortsBase)
         int port;
         bool allowed;
     };
-    for (const Case& c : {Case{0x378, 0x378, true}, Case{0x378, 0x379, true}, Case{0x378, 0x37A, true},
-                          Case{0x378, 0x37B, false}, Case{0x378, 0x377, false}, Case{0x37A, 0x37A, false},
-                          Case{0x37A, 0x37B, false}, Case{0x37A, 0x37C, false}, Case{0xD000, 0xD002, true},
-                          Case{0x3BC, 0x378, false}, Case{0x400, 0x401, false}})
+    for (const Case& c :
+         {Case{0x378, 0x378, true}, Case{0x378, 0x379, true}, Case{0x378, 0x37A, true}, Case{0x378, 0x37B, false},
+          Case{0x378, 0x377, false}, Case{0x37A, 0x37A, false}, Case{0x37A, 0x37B, false}, Case{0x37A, 0x37C, false},
+          Case{0xD000, 0xD002, true}, Case{0x3BC, 0x378, false}, Case{0x400, 0x401, false}})
         EXPECT_EQ(DirectPortAllowed(bases, c.base, c.port), c.allowed) << std::hex << c.base << " " << c.port;
 }
 

@@ -18,15 +18,30 @@
 namespace velora {
 namespace {
 
-int FakeRun(int) { return 1; }
-int FakeProgram() { return 1; }
-int FakeErase() { return 1; }
-int FakeSecure() { return 1; }
-int FakeOption() { return 7; }
+int FakeRun(int)
+{
+    return 1;
+}
+int FakeProgram()
+{
+    return 1;
+}
+int FakeErase()
+{
+    return 1;
+}
+int FakeSecure()
+{
+    return 1;
+}
+int FakeOption()
+{
+    return 7;
+}
 
 const FamilyModule kFakeEeMor{"EeMorMcu", FakeRun, FakeProgram, FakeErase, FakeSecure, nullptr, nullptr};
-const FamilyModule kFakeEeprom{"Eeprom28xxx", FakeRun, FakeProgram, FakeErase, FakeSecure, "Eeprom28xxxOption",
-                               FakeOption};
+const FamilyModule kFakeEeprom{"Eeprom28xxx",       FakeRun,   FakeProgram, FakeErase, FakeSecure,
+                               "Eeprom28xxxOption", FakeOption};
 const FamilyModule* const kFakes[] = {&kFakeEeMor, &kFakeEeprom};
 
 class AlgorithmTableTest : public ::testing::Test {
@@ -108,11 +123,31 @@ TEST_F(AlgorithmTableTest, ARegisteredFamilyFillsOnlyTheSlotsItsRowsName)
 // A family per tag of the row list, whose entries answer with the tag's index,
 // so that each row shows which family it was bound to.
 constexpr size_t kMaxTags = 160;
-template <size_t N> int TagRun(int) { return int(N) * 10 + 1; }
-template <size_t N> int TagProgram() { return int(N) * 10 + 2; }
-template <size_t N> int TagErase() { return int(N) * 10 + 3; }
-template <size_t N> int TagSecure() { return int(N) * 10 + 4; }
-template <size_t N> int TagOption() { return int(N) * 10 + 5; }
+template <size_t N>
+int TagRun(int)
+{
+    return int(N) * 10 + 1;
+}
+template <size_t N>
+int TagProgram()
+{
+    return int(N) * 10 + 2;
+}
+template <size_t N>
+int TagErase()
+{
+    return int(N) * 10 + 3;
+}
+template <size_t N>
+int TagSecure()
+{
+    return int(N) * 10 + 4;
+}
+template <size_t N>
+int TagOption()
+{
+    return int(N) * 10 + 5;
+}
 
 struct TagFamilies {
     std::vector<std::string> tags;
@@ -136,7 +171,8 @@ struct TagFamilies {
         for (const FamilyModule& m : modules)
             list.push_back(&m);
     }
-    template <size_t... N> void Fill(std::index_sequence<N...>)
+    template <size_t... N>
+    void Fill(std::index_sequence<N...>)
     {
         const RunEntry runs[] = {TagRun<N>...};
         const StepEntry programs[] = {TagProgram<N>...}, erases[] = {TagErase<N>...}, secures[] = {TagSecure<N>...},
@@ -161,8 +197,8 @@ TEST_F(AlgorithmTableTest, EveryUsedRowResolvesToItsFamilyInTheSlotsItNames)
         int tag = 0;
         while (families.tags[static_cast<size_t>(tag)] != row.Family)
             ++tag;
-        const bool slot[4] = {e.Run != AlgReadNotSupported, e.Program != AlgNotSupported,
-                              e.Erase != AlgNotSupported, e.Secure != AlgNotSupported};
+        const bool slot[4] = {e.Run != AlgReadNotSupported, e.Program != AlgNotSupported, e.Erase != AlgNotSupported,
+                              e.Secure != AlgNotSupported};
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(slot[i], row.Slots[i] != '-') << row.Number << " slot " << i;
             filled[static_cast<size_t>(i)] += slot[i];
@@ -190,12 +226,15 @@ TEST_F(AlgorithmTableTest, EveryUsedRowResolvesToItsFamilyInTheSlotsItNames)
         }
 }
 
-int FakeEncryption() { return 9; }
+int FakeEncryption()
+{
+    return 9;
+}
 
 TEST_F(AlgorithmTableTest, EncryptionProgrammersBelongToTheirFourRowsOnly)
 {
-    const FamilyModule enc16{"Mcu51Enc16", FakeRun, FakeProgram, nullptr, FakeSecure, "EncryptionOption", FakeOption,
-                             FakeEncryption};
+    const FamilyModule enc16{"Mcu51Enc16",       FakeRun,    FakeProgram,   nullptr, FakeSecure,
+                             "EncryptionOption", FakeOption, FakeEncryption};
     const FamilyModule at89{"At89C5x", FakeRun, FakeProgram, FakeErase, FakeSecure, nullptr, nullptr, FakeEncryption};
     const FamilyModule* const list[] = {&enc16, &at89};
     BuildAlgorithmTable(list);
@@ -206,12 +245,20 @@ TEST_F(AlgorithmTableTest, EncryptionProgrammersBelongToTheirFourRowsOnly)
     EXPECT_EQ(EncryptionProgrammer(305), nullptr);
 }
 
-uint32_t FakeChecksum(uint32_t, uint32_t) { return 0x1234; }
+uint32_t FakeChecksum(uint32_t, uint32_t)
+{
+    return 0x1234;
+}
 
 TEST_F(AlgorithmTableTest, AFamilysFactsReachEveryRowThatNamesItAndNoOther)
 {
-    const FamilyModule commandFlash{.Tag = "CommandFlashAaaa", .Run = FakeRun, .Program = FakeProgram,
-                                    .Erase = FakeErase, .Secure = nullptr, .OptionName = nullptr, .Option = nullptr,
+    const FamilyModule commandFlash{.Tag = "CommandFlashAaaa",
+                                    .Run = FakeRun,
+                                    .Program = FakeProgram,
+                                    .Erase = FakeErase,
+                                    .Secure = nullptr,
+                                    .OptionName = nullptr,
+                                    .Option = nullptr,
                                     .Facts = {.Checksum = FakeChecksum, .JedecUserFieldStart = 12}};
     const FamilyModule* const list[] = {&commandFlash};
     BuildAlgorithmTable(list);

@@ -12,8 +12,16 @@
 namespace velora {
 namespace {
 
-enum AddressEdit { ChipStartEdit, ChipEndEdit, BufferStartEdit, BufferEndEdit, LoadOffsetEdit, LoadStartEdit,
-                   SaveStartEdit, SaveEndEdit };
+enum AddressEdit {
+    ChipStartEdit,
+    ChipEndEdit,
+    BufferStartEdit,
+    BufferEndEdit,
+    LoadOffsetEdit,
+    LoadStartEdit,
+    SaveStartEdit,
+    SaveEndEdit
+};
 
 class ConfigDialogTest : public ::testing::Test {
 protected:
@@ -51,7 +59,7 @@ TEST_F(ConfigDialogTest, ControlsShowTheSettings)
     EXPECT_EQ(c.PortIndex, 2);
     EXPECT_EQ(c.AddressTexts[ChipEndEdit], "3fff");
     EXPECT_EQ(c.AddressTexts[LoadOffsetEdit], "abcdef01");
-    EXPECT_TRUE(c.Checks[1]);  // blank check before programming, built in
+    EXPECT_TRUE(c.Checks[1]); // blank check before programming, built in
     EXPECT_FALSE(c.Checks[0]);
 }
 

@@ -41,10 +41,18 @@ TEST_F(ConfigTest, HandMadeConfigurationLoadsEveryFieldAndSavesBackByteForByte)
     EXPECT_EQ(Config.GangSize, 0);
     EXPECT_EQ(Config.ConfigSpareWord, 0x1234);
     EXPECT_EQ(Config.PortDelayCount, 30);
-    const int32_t options[] = {Config.ClockSelect,     Config.BufferClearBeforeLoad, Config.BlankCheckBeforeProgram,
-                               Config.VerifyAfterRead, Config.VerifyAfterProgram,    Config.SpareOptions[0],
-                               Config.SpareOptions[1], Config.SpareOptions[2],       Config.SpareOptions[3],
-                               Config.ByteSwap,        Config.InsertTest,            Config.AutoRepeat};
+    const int32_t options[] = {Config.ClockSelect,
+                               Config.BufferClearBeforeLoad,
+                               Config.BlankCheckBeforeProgram,
+                               Config.VerifyAfterRead,
+                               Config.VerifyAfterProgram,
+                               Config.SpareOptions[0],
+                               Config.SpareOptions[1],
+                               Config.SpareOptions[2],
+                               Config.SpareOptions[3],
+                               Config.ByteSwap,
+                               Config.InsertTest,
+                               Config.AutoRepeat};
     const int32_t expected[] = {1, 1, 0, 1, 0, 100, 0, 0, 1, 1, 1, 0};
     EXPECT_TRUE(std::equal(std::begin(options), std::end(options), std::begin(expected)));
     EXPECT_EQ(Device.ManufacturerName, "INTEL");
@@ -87,7 +95,8 @@ TEST_F(ConfigTest, ProjectOfAnotherVersionLoadsButKeepsTheLibraryDirectory)
     ASSERT_EQ(SaveConfiguration(saved, ProjectFile), 0);
     const std::vector<uint8_t> bytes = ReadFileBytes(saved);
     ASSERT_EQ(bytes.size(), size_t(ConfigurationRecordSize));
-    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 30), std::string("Project File       Rev2.1t. \x1A", 29) + '\0');
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 30),
+              std::string("Project File       Rev2.1t. \x1A", 29) + '\0');
     EXPECT_STREQ(reinterpret_cast<const char*>(bytes.data() + RecordLibraryPath), "/mine/");
     EXPECT_STREQ(reinterpret_cast<const char*>(bytes.data() + RecordProjectDescription), "line one\r\nline two");
 }
@@ -366,7 +375,8 @@ TEST_F(ConfigTest, ALibraryThatCannotBeOpenedIsReportedAtStartUpWithItsFileAndTh
     const Case cases[] = {
         {"a directory without the library", empty, " " + empty + "/vlr.dat: " + std::strerror(ENOENT)},
         {"a directory named vlr.dat", notAFile, " " + notAFile + "/vlr.dat: not a file"},
-        {"a directory that is not there", dir.File("gone"), " " + dir.File("gone") + "/vlr.dat: " + std::strerror(ENOENT)},
+        {"a directory that is not there", dir.File("gone"),
+         " " + dir.File("gone") + "/vlr.dat: " + std::strerror(ENOENT)},
     };
     for (const Case& c : cases) {
         Log = LogState{};
@@ -420,7 +430,7 @@ TEST_F(ConfigTest, APldClearsPageZeroAndAMissingModuleIsReported)
     DeviceListEntry pld = DefaultDeviceEntry();
     pld[EntryKindOffset] = KindPld;
     pld[EntryParamsOffset + ParamAlgorithmNumber + 1] = 219; // a PLD algorithm
-    const uint8_t fuses[4] = {0x00, 0x00, 0x08, 0x92}; // 2194 fuses
+    const uint8_t fuses[4] = {0x00, 0x00, 0x08, 0x92};       // 2194 fuses
     std::copy(std::begin(fuses), std::end(fuses), pld.begin() + EntryParamsOffset + ParamPldDeviceSize);
     ASSERT_TRUE(ApplyDeviceRecord(pld));
     module.Unplugged = true;

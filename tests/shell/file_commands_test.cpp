@@ -49,8 +49,8 @@ TEST_F(FileCommandsTest, LoadThroughTheBinaryFilterTakesAHexFileAsBytes)
     EXPECT_EQ(Config.LoadFileFormat, FormatBinary);
     const uint32_t sum = ':' + '0' + '0' + (0x4000u - 3) * 0xFF;
     EXPECT_EQ(Config.CheckSum, sum);
-    EXPECT_EQ(window.lines, (std::vector<std::string>{"File Loading...",
-                                                      FormatText("File load success! (Checksum:%04Xh)", sum & 0xFFFF)}));
+    EXPECT_EQ(window.lines, (std::vector<std::string>{
+                                "File Loading...", FormatText("File load success! (Checksum:%04Xh)", sum & 0xFFFF)}));
     EXPECT_EQ(window.infoRefreshes, 1);
 }
 

@@ -406,7 +406,8 @@ TEST_F(DriverTest, VerifyAtTwoLevelsLogsALineForEachLevel)
     Device.VerifyVcc1 = 45;
     Device.VerifyVcc2 = 55;
     EXPECT_EQ(Run(OpVerify), 1);
-    EXPECT_EQ(LogLines(), (Lines{"Verification ok!!", " VCCL(4.5V) Verification ok!", " VCCL(5.5V) Verification ok!", T}));
+    EXPECT_EQ(LogLines(),
+              (Lines{"Verification ok!!", " VCCL(4.5V) Verification ok!", " VCCL(5.5V) Verification ok!", T}));
     EXPECT_EQ(Calls(true), "R3/45 R3/55");
 }
 
@@ -416,8 +417,9 @@ TEST_F(DriverTest, VerifyAtTwoLevelsStopsAtTheFirstLevelThatFails)
     Device.VerifyVcc2 = 55;
     ScriptedFamily.weak.push_back({0, 0x10, 55, 0x80});
     EXPECT_EQ(Run(OpVerify), -1);
-    EXPECT_EQ(LogLines(), (Lines{"Verification error!", " VCCL(4.5V) Verification ok!", " VCCL(5.5V) Verification error!",
-                                 "  Chip addr: 000010h  data: 007Fh", "Buffer addr: 000010h  data: 00FFh", T}));
+    EXPECT_EQ(LogLines(),
+              (Lines{"Verification error!", " VCCL(4.5V) Verification ok!", " VCCL(5.5V) Verification error!",
+                     "  Chip addr: 000010h  data: 007Fh", "Buffer addr: 000010h  data: 00FFh", T}));
 
     Log = LogState{};
     ScriptedFamily.calls.clear();
@@ -438,8 +440,8 @@ TEST_F(DriverTest, CompareReportOfAByteDeviceListsEachDifference)
     ScriptedFamily.chips[0][0x20] = 0x12;
     EXPECT_EQ(Run(OpDataCompare), 1);
     EXPECT_EQ(test::ReadFileBytes("COMPARE.VL"), BytesOf(kReportHeader + "00000010h:(00)-(FF)\r\n"
-                                                                           "00000020h:(FF)-(12)\r\n"
-                                                                           "000003FFh:(5A)-(FF)\r\n"));
+                                                                         "00000020h:(FF)-(12)\r\n"
+                                                                         "000003FFh:(5A)-(FF)\r\n"));
     EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"COMPARE.VL"});
 }
 
@@ -451,7 +453,7 @@ TEST_F(DriverTest, CompareReportOfAWordDeviceCountsUnitsAcrossPages)
     ScriptedFamily.chips[0][0x8010] = 0xABCD;
     EXPECT_EQ(Run(OpDataCompare), 1);
     EXPECT_EQ(test::ReadFileBytes("COMPARE.VL"), BytesOf(kReportHeader + "00000010h:(1234)-(FFFF)\r\n"
-                                                                           "00008010h:(FFFF)-(ABCD)\r\n"));
+                                                                         "00008010h:(FFFF)-(ABCD)\r\n"));
 }
 
 TEST_F(DriverTest, CompareOfAnEqualDeviceWritesOnlyTheHeaderAndAFailedOneLeavesNoReport)
@@ -545,7 +547,10 @@ TEST_F(DriverTest, AWriteErrorOnTheReportIsAnError)
         for (uint32_t a = 0; a < differing; ++a)
             ScriptedFamily.chips[0][a] = 0;
         std::optional<FileSizeLimit> limit;
-        window.onProcessEvents = [&] { if (!limit) limit.emplace(16); };
+        window.onProcessEvents = [&] {
+            if (!limit)
+                limit.emplace(16);
+        };
         EXPECT_EQ(DataCompareStep(&stepLine_), -1) << differing;
         limit.reset();
         window.onProcessEvents = nullptr;
@@ -563,9 +568,10 @@ TEST_F(DriverTest, AGangOfFourChecksAndVerifiesEverySocketAndLightsEveryLamp)
     UseGang(3);
     SetBufferByte(7, 0x42);
     EXPECT_EQ(Run(OpProgram), 1);
-    EXPECT_EQ(LogLines(), (Lines{"Soclet1 Blank check ok!", "Soclet2 Blank check ok!", "Soclet3 Blank check ok!",
-                                 "Soclet4 Blank check ok!", "Program ok!", "Soclet1 Verification ok!!",
-                                 "Soclet2 Verification ok!!", "Soclet3 Verification ok!!", "Soclet4 Verification ok!!", T}));
+    EXPECT_EQ(LogLines(),
+              (Lines{"Soclet1 Blank check ok!", "Soclet2 Blank check ok!", "Soclet3 Blank check ok!",
+                     "Soclet4 Blank check ok!", "Program ok!", "Soclet1 Verification ok!!", "Soclet2 Verification ok!!",
+                     "Soclet3 Verification ok!!", "Soclet4 Verification ok!!", T}));
     EXPECT_EQ(Calls(), "R0 R0@1 R0@2 R0@3 P R3 R3@1 R3@2 R3@3");
     for (int s = 0; s < 4; ++s)
         EXPECT_EQ(ScriptedFamily.chips[static_cast<size_t>(s)][7], 0x42u) << s;
@@ -581,9 +587,10 @@ TEST_F(DriverTest, AGangSocketThatFailsVerifyFailsTheStepAndKeepsItsLampOff)
     Device.VerifyVcc1 = Device.VerifyVcc2 = 45; // socket 3's unit 30h fails only there
     ScriptedFamily.weak.push_back({2, 0x30, 45, 0x01});
     EXPECT_EQ(Run(OpProgram), -1);
-    EXPECT_EQ(LogLines(), (Lines{"Soclet1 Blank check ok!", "Soclet2 Blank check ok!", "Soclet3 Blank check ok!",
-                                 "Soclet4 Blank check ok!", "Program ok!", "Soclet1 Verification ok!!",
-                                 "Soclet2 Verification ok!!", "Soclet3 Verification error!", "Soclet4 Verification ok!!", T}));
+    EXPECT_EQ(LogLines(),
+              (Lines{"Soclet1 Blank check ok!", "Soclet2 Blank check ok!", "Soclet3 Blank check ok!",
+                     "Soclet4 Blank check ok!", "Program ok!", "Soclet1 Verification ok!!", "Soclet2 Verification ok!!",
+                     "Soclet3 Verification error!", "Soclet4 Verification ok!!", T}));
     EXPECT_EQ(Step.SocketResult, (std::array<int32_t, 8>{1, 1, -1, 1, 1, 1, 1, 1}));
     EXPECT_EQ(LitGangLamps(), (std::vector<int>{0, 1, 3}));
     EXPECT_EQ(Driver.TotalCount, 4);

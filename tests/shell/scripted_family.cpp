@@ -93,7 +93,8 @@ bool ProgramUnit(uint32_t address)
         if (address >= chip.size())
             return false;
         const auto stuck = ScriptedFamily.stuckHigh.find({s, address});
-        chip[address] &= static_cast<uint32_t>(Step.BufferData) | (stuck != ScriptedFamily.stuckHigh.end() ? stuck->second : 0);
+        chip[address] &=
+            static_cast<uint32_t>(Step.BufferData) | (stuck != ScriptedFamily.stuckHigh.end() ? stuck->second : 0);
         Step.ChipData = static_cast<int32_t>(chip[address]);
         if (Step.ChipData != Step.BufferData)
             return false;
@@ -103,7 +104,8 @@ bool ProgramUnit(uint32_t address)
 
 // The address pass: a progress report for every address from ChipStart to
 // ChipEnd, then the unit; a break or a failed unit ends the pass with -1.
-template <typename Unit> int AddressPass(Unit unit)
+template <typename Unit>
+int AddressPass(Unit unit)
 {
     if (Config.ChipStart > Config.ChipEnd)
         return 1;

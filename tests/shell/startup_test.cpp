@@ -19,8 +19,8 @@ TEST(ProgramOptionsTest, TakesItsOwnOptionsAndLeavesTheToolkitsAlone)
 {
     ProgramOptions o;
     std::string error;
-    ASSERT_TRUE(ParseProgramOptions({"-platform", "offscreen", "--port=ppdev", "--library=build", "--config-dir=/tmp/c"},
-                                    o, error));
+    ASSERT_TRUE(ParseProgramOptions(
+        {"-platform", "offscreen", "--port=ppdev", "--library=build", "--config-dir=/tmp/c"}, o, error));
     EXPECT_EQ(o.Port, "ppdev");
     EXPECT_EQ(o.Library, "build");
     EXPECT_EQ(o.ConfigDirectory, "/tmp/c");

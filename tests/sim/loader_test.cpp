@@ -28,7 +28,8 @@ protected:
     void SendBits(const std::vector<uint8_t>& bytes, int bits)
     {
         for (int i = 0; i < bits; ++i) {
-            const bool one = static_cast<size_t>(i / 8) < bytes.size() && ((bytes[static_cast<size_t>(i / 8)] >> (i % 8)) & 1);
+            const bool one =
+                static_cast<size_t>(i / 8) < bytes.size() && ((bytes[static_cast<size_t>(i / 8)] >> (i % 8)) & 1);
             module.Out(0x378, one ? 0x01 : 0x00);
             module.Out(0x378, 0x80);
         }

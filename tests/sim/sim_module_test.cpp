@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "sim/sim_module.h"
+
 #include "core/config_options.h"
 #include "link/registers.h"
-#include "sim/sim_module.h"
 #include "support/program_fixture.h"
 
 #include <gtest/gtest.h>

@@ -64,7 +64,7 @@ TEST_F(SimSocketTest, BiasFloatingAndDrivers)
 TEST_F(SimSocketTest, GroundBeatsADriverAndIsRecordedAsContention)
 {
     WriteReg(0, 0x00);
-    WriteReg(1, 0x01); // pin 1 driven high
+    WriteReg(1, 0x01);       // pin 1 driven high
     SetUpperLatch(22, 6, 1); // pin 1's ground switch
     EXPECT_EQ(module.Socket().Millivolts(1), 0);
     module.Clock().Advance(100'000);

@@ -17,16 +17,17 @@ namespace velora::test {
 
 class ProgramTest : public ::testing::Test {
 protected:
-    ProgramTest() { ResetProgramState(); InstallPort(&module); }
+    ProgramTest()
+    {
+        ResetProgramState();
+        InstallPort(&module);
+    }
     ~ProgramTest() override
     {
         InstallPort(nullptr);
         ResetProgramState();
     }
-    void TearDown() override
-    {
-        EXPECT_TRUE(module.Socket().Hazards().empty()) << module.Socket().DescribeHazards();
-    }
+    void TearDown() override { EXPECT_TRUE(module.Socket().Hazards().empty()) << module.Socket().DescribeHazards(); }
 
     FakeWindow window;
     sim::SimModule module;

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "device/library.h"
 #include "mklib/description.h"
 #include "mklib/library_writer.h"
-
-#include "device/library.h"
 #include "shell/program_state.h"
 #include "support/fake_window.h"
 #include "support/temp_library.h"
@@ -55,7 +54,8 @@ const ErrorCase ErrorCases[] = {
     {"UnknownManufacturer", "device EPROM\n Manufacturer = ACME\n", "demo.txt:2: manufacturer \"ACME\" is not in"},
     {"ManufacturerRowPastTheTable", "device EPROM\n Manufacturer = 75\n Name = X\nend\n",
      "demo.txt:1: device \"X\" refused: manufacturer index 75 is outside"},
-    {"FieldOfAnotherKind", "device PLD\n Manufacturer = AMD\n Vpp = 1200\n", "demo.txt:3: Vpp is not a field of a PLD entry"},
+    {"FieldOfAnotherKind", "device PLD\n Manufacturer = AMD\n Vpp = 1200\n",
+     "demo.txt:3: Vpp is not a field of a PLD entry"},
     {"UnknownField", "device EPROM\n Voltage = 5\n", "demo.txt:2: Voltage is not a field of a EPROM entry"},
     {"ValueTooWide", "device EPROM\n AdapterCode = 256\n", "demo.txt:2: AdapterCode 256 does not fit in 1 byte"},
     {"NotANumber", "device EPROM\n Vpp = 12V\n", "demo.txt:2: Vpp: \"12V\" is not a number"},
@@ -67,13 +67,14 @@ const ErrorCase ErrorCases[] = {
      "algorithm number 305 is outside the algorithm table"},
     {"PackagePastTheTable", "device EPROM\n Manufacturer = AMD\n Name = X\n PackageIndex = 159\nend\n",
      "package index 159 is outside"},
-    {"ProgramAlgorithmPastTheTable",
-     "device EPROM\n Manufacturer = AMD\n Name = X\n ProgramAlgorithm = 12\nend\n", "program algorithm 12"},
+    {"ProgramAlgorithmPastTheTable", "device EPROM\n Manufacturer = AMD\n Name = X\n ProgramAlgorithm = 12\nend\n",
+     "program algorithm 12"},
     {"AdapterPastTheTable", "device EPROM\n Manufacturer = AMD\n Name = X\n AdapterCode = 85\nend\n",
      "adapter code 85"},
     {"NamesTooLong", "device PROM\n Manufacturer = NATIONAL-SEMICONDUCTOR\n Name = ABCDEFGHIJKLMNOPQRSTUVWXY\nend\n",
      "do not fit in the entry's 48 name bytes"},
-    {"NameLongerThanTheRecord", "device PROM\n Manufacturer = AMD\n Name = 0123456789012345678901234567890123456789\nend\n",
+    {"NameLongerThanTheRecord",
+     "device PROM\n Manufacturer = AMD\n Name = 0123456789012345678901234567890123456789\nend\n",
      "longer than 39 characters"},
     {"BadHexByte", "block 9 hex\n 00 1G\nend\n", "demo.txt:2: \"1G\" is not a hex byte"},
     {"BlockWithoutEnd", "block 9 text\nabc\n", "demo.txt:1: the block has no \"end\""},
@@ -113,7 +114,8 @@ TEST_F(MklibTest, DeviceListAfterABlockOfItsNumberIsRefused)
 TEST_F(MklibTest, SectionsComeOutAsDescribed)
 {
     std::string fault;
-    ASSERT_TRUE(Read(std::string(Am2764) + "image 47 pins\r\nblock 9 text\nKEY 1\n  two\nend\nblock 8 hex\nend\n", &fault))
+    ASSERT_TRUE(
+        Read(std::string(Am2764) + "image 47 pins\r\nblock 9 text\nKEY 1\n  two\nend\nblock 8 hex\nend\n", &fault))
         << fault;
     test::TempLibrary library;
     library.Install(writer);

@@ -12,8 +12,8 @@
 #include "core/log.h"
 #include "device/device_record.h"
 #include "device/device_tables.h"
-#include "device/library.h"
 #include "device/encryption_state.h"
+#include "device/library.h"
 #include "device/pal_type_state.h"
 #include "device/select/select_form.h"
 #include "dialogs/editbit_form.h"
@@ -53,7 +53,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
-
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -112,7 +111,8 @@ private:
 };
 
 // A named child of `parent` (the test fails without one).
-template <class T> T* Find(const QObject* parent, const char* name)
+template <class T>
+T* Find(const QObject* parent, const char* name)
 {
     T* child = parent->findChild<T*>(name);
     EXPECT_NE(child, nullptr) << name;
@@ -138,7 +138,8 @@ protected:
         ResetProgramState();
     }
 
-    template <class T> T* Child(const char* name) const
+    template <class T>
+    T* Child(const char* name) const
     {
         T* child = form->findChild<T*>(name);
         EXPECT_NE(child, nullptr) << name;
@@ -150,7 +151,11 @@ protected:
     /// Runs `act` on the modal dialog of class T once the next command opens it
     /// (the command may let events through before). A dialog that `act` leaves
     /// open is rejected, so that the test fails rather than hangs.
-    template <class T> void WhenModal(std::function<void(T*)> act) { test::WhenModal<T>(std::move(act), form.get()); }
+    template <class T>
+    void WhenModal(std::function<void(T*)> act)
+    {
+        test::WhenModal<T>(std::move(act), form.get());
+    }
     QString Label(const char* name) const { return Child<QLabel>(name)->text(); }
 
     QStringList MemoLines() const
@@ -172,11 +177,17 @@ protected:
     /// edited in the bit editor; `fields` adds to or overrides its row.
     void SelectPld16V8(const test::DeviceFields& fields = {})
     {
-        test::DeviceFields row = {{"AlgorithmNumber", 207}, {"DownloadNumber", 63}, {"OperationMask", 0x56F},
-                                  {"FileTypeFlags", 0x20},  {"DeviceFlags", DeviceFlagBitEditor},
-                                  {"PackageIndex", 4},      {"DeviceSize", 2194},
-                                  {"ProductTermSize", 32},  {"ReadVcc", 50},
-                                  {"VerifyVcc1", 50},       {"VerifyVcc2", 50}};
+        test::DeviceFields row = {{"AlgorithmNumber", 207},
+                                  {"DownloadNumber", 63},
+                                  {"OperationMask", 0x56F},
+                                  {"FileTypeFlags", 0x20},
+                                  {"DeviceFlags", DeviceFlagBitEditor},
+                                  {"PackageIndex", 4},
+                                  {"DeviceSize", 2194},
+                                  {"ProductTermSize", 32},
+                                  {"ReadVcc", 50},
+                                  {"VerifyVcc1", 50},
+                                  {"VerifyVcc2", 50}};
         row.insert(row.end(), fields.begin(), fields.end());
         ASSERT_TRUE(ApplyDeviceRecord(test::MakeDeviceEntry(test::MakeDeviceRow(KindPld, "AMD", "PALCE16V8", row))));
         Config.LibraryPath = VELORA_DEMO_LIBRARY_DIR;
@@ -229,8 +240,8 @@ TEST_F(MainFormTest, TheOperationMaskEnablesMenuItemsAndButtonsTogether)
     for (const char* on : {"BlankCheck1", "Program1", "Read1", "Verify1", "DataCompare1", "Auto1", "Select1", "Load1",
                            "Save1", "LoadPorject1", "SaveProject1", "Exit1"})
         EXPECT_TRUE(Action(on)->isEnabled()) << on;
-    for (const char* off : {"Erase1", "Security1", "Encryption1", "Option1", "Hardwaretest1", "Contents1",
-                            "UsingHelp1"})
+    for (const char* off :
+         {"Erase1", "Security1", "Encryption1", "Option1", "Hardwaretest1", "Contents1", "UsingHelp1"})
         EXPECT_FALSE(Action(off)->isEnabled()) << off;
     EXPECT_TRUE(Child<QToolButton>("SpeedButtonProgram")->isEnabled());
     EXPECT_FALSE(Child<QToolButton>("SpeedButtonErase")->isEnabled());
@@ -247,8 +258,8 @@ TEST_F(MainFormTest, TheOperationMaskEnablesMenuItemsAndButtonsTogether)
     form->ApplyDeviceOperations(0);
     for (const char* off : {"BlankCheck1", "Program1", "Read1", "Verify1", "DataCompare1", "Auto1"})
         EXPECT_FALSE(Action(off)->isEnabled()) << off;
-    for (const char* button : {"SpeedButtonBlankCheck", "SpeedButtonProgram", "SpeedButtonRead", "SpeedButtonVerify",
-                               "SpeedButtonAuto"})
+    for (const char* button :
+         {"SpeedButtonBlankCheck", "SpeedButtonProgram", "SpeedButtonRead", "SpeedButtonVerify", "SpeedButtonAuto"})
         EXPECT_FALSE(Child<QToolButton>(button)->isEnabled()) << button;
     EXPECT_TRUE(Action("Select1")->isEnabled());
     EXPECT_TRUE(Child<QToolButton>("SpeedButtonSave")->isEnabled());
@@ -559,7 +570,8 @@ TEST_F(MainFormTest, ProgramsReadsAndVerifiesABlankChipOnTheSimulator)
     Action("Load1")->trigger();
 
     // The stop button ends the blank check of the blank chip, and the sequence.
-    QTimer::singleShot(0, form.get(), [this] { QTest::mouseClick(Child<QToolButton>("SpeedButton3"), Qt::LeftButton); });
+    QTimer::singleShot(0, form.get(),
+                       [this] { QTest::mouseClick(Child<QToolButton>("SpeedButton3"), Qt::LeftButton); });
     Action("Program1")->trigger();
     EXPECT_EQ(Step.UserBreak, 1);
     EXPECT_TRUE(MemoLines().contains("Blank check error!"));

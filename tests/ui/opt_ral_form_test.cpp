@@ -9,7 +9,6 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
-
 #include <gtest/gtest.h>
 
 #include <memory>

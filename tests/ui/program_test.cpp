@@ -12,8 +12,8 @@
 #include "core/log.h"
 #include "device/device_record.h"
 #include "device/select/select_form.h"
-#include "platform/port_io.h"
 #include "dialogs/block_protect_form.h"
+#include "platform/port_io.h"
 #include "shell/main_form.h"
 #include "shell/operation_driver.h"
 #include "shell/program_state.h"
@@ -31,12 +31,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QRadioButton>
 #include <QTreeWidget>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -102,7 +101,8 @@ protected:
 
     static void WhenModal(std::function<void(QDialog*)> act) { test::WhenModal<QDialog>(std::move(act)); }
 
-    template <class T> T* Child(const QObject* parent, const char* name) const
+    template <class T>
+    T* Child(const QObject* parent, const char* name) const
     {
         T* child = parent->findChild<T*>(name);
         EXPECT_NE(child, nullptr) << name;
@@ -189,10 +189,12 @@ protected:
     static std::vector<uint8_t> BufferBytes(uint32_t count)
     {
         std::vector<uint8_t> bytes;
-        EXPECT_EQ(ForEachBufferPiece(0, count - 1, [&](uint8_t* p, uint32_t n) {
-            bytes.insert(bytes.end(), p, p + n);
-            return true;
-        }), 1);
+        EXPECT_EQ(ForEachBufferPiece(0, count - 1,
+                                     [&](uint8_t* p, uint32_t n) {
+                                         bytes.insert(bytes.end(), p, p + n);
+                                         return true;
+                                     }),
+                  1);
         return bytes;
     }
 
@@ -323,9 +325,9 @@ TEST_F(ProgramTest, ALibraryDirectoryWithoutTheLibraryIsReportedAtStartUpAndByEv
 // them from the windows, with `--sim-socket` choosing what sits in the socket.
 struct SocketCase {
     const char* Socket;
-    const char* IcTest;   // the IC test of the 7400's vectors
-    const char* AutoFind; // the names auto-find shows
-    const char* RamTest;  // the RAM test of the 6116 type
+    const char* IcTest;     // the IC test of the 7400's vectors
+    const char* AutoFind;   // the names auto-find shows
+    const char* RamTest;    // the RAM test of the 6116 type
     const char* BlankCheck; // a blank check of the default device with the insertion test on
 };
 
@@ -421,22 +423,23 @@ TEST_F(ProgramTest, StopInTheMiddleOfProgrammingEndsItAndLeavesNoRailOn)
     uint64_t virtualStartUs = 0;
     std::chrono::steady_clock::time_point wallStart;
     auto* timer = new QTimer(&form);
-    QObject::connect(timer, &QTimer::timeout, [&, started = std::optional<std::chrono::steady_clock::time_point>()]() mutable {
-        if (pressed || Log.Lines.empty() || Log.Lines.back() != "Programming ...")
-            return;
-        const auto now = std::chrono::steady_clock::now();
-        if (!started)
-            started = now;
-        if (now - *started < std::chrono::milliseconds(200))
-            return;
-        busyWhenPressed = !Child<QAction>(&form, "Program1")->isEnabled();
-        virtualTime = std::chrono::microseconds(module->NowUs() - virtualStartUs);
-        wallTime = std::chrono::duration_cast<std::chrono::microseconds>(now - wallStart);
-        for (int pin = 1; pin <= sim::SimSocket::kPins; ++pin)
-            powered |= module->Switches(pin).vcc || module->Switches(pin).dedicatedVcc;
-        QTest::mouseClick(Child<QToolButton>(&form, "SpeedButton3"), Qt::LeftButton);
-        pressed = true;
-    });
+    QObject::connect(timer, &QTimer::timeout,
+                     [&, started = std::optional<std::chrono::steady_clock::time_point>()]() mutable {
+                         if (pressed || Log.Lines.empty() || Log.Lines.back() != "Programming ...")
+                             return;
+                         const auto now = std::chrono::steady_clock::now();
+                         if (!started)
+                             started = now;
+                         if (now - *started < std::chrono::milliseconds(200))
+                             return;
+                         busyWhenPressed = !Child<QAction>(&form, "Program1")->isEnabled();
+                         virtualTime = std::chrono::microseconds(module->NowUs() - virtualStartUs);
+                         wallTime = std::chrono::duration_cast<std::chrono::microseconds>(now - wallStart);
+                         for (int pin = 1; pin <= sim::SimSocket::kPins; ++pin)
+                             powered |= module->Switches(pin).vcc || module->Switches(pin).dedicatedVcc;
+                         QTest::mouseClick(Child<QToolButton>(&form, "SpeedButton3"), Qt::LeftButton);
+                         pressed = true;
+                     });
     timer->start(10);
 
     Log.Lines.clear();

@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -32,11 +31,12 @@ protected:
     SelectFormTest()
     {
         ResetProgramState();
-        library.InstallDevices({MakeDeviceRow(KindEprom, "AMD", "Am27128", {{"PackageIndex", 13}}),
-                                MakeDeviceRow(KindEprom, "INTEL", "2764", {{"PackageIndex", 12}}),
-                                MakeDeviceRow(KindEprom, "AMD", "Am2764", {{"PackageIndex", 28}, {"AdapterCode", 3}}),
-                                MakeDeviceRow(KindPld, "LATTICE", "GAL16V8", {{"PackageIndex", 4}, {"DeviceSize", 2194}}),
-                                MakeDeviceRow(KindProm, "AMD/MMI", "6309")});
+        library.InstallDevices(
+            {MakeDeviceRow(KindEprom, "AMD", "Am27128", {{"PackageIndex", 13}}),
+             MakeDeviceRow(KindEprom, "INTEL", "2764", {{"PackageIndex", 12}}),
+             MakeDeviceRow(KindEprom, "AMD", "Am2764", {{"PackageIndex", 28}, {"AdapterCode", 3}}),
+             MakeDeviceRow(KindPld, "LATTICE", "GAL16V8", {{"PackageIndex", 4}, {"DeviceSize", 2194}}),
+             MakeDeviceRow(KindProm, "AMD/MMI", "6309")});
         ApplyDefaultDevice();
         form = std::make_unique<TSelDev>();
         QObject::connect(form.get(), &TSelDev::DeviceSelected, [this] { ++selected; });

@@ -5,7 +5,6 @@
 // outside the tests' environment), and Qt's offscreen platform is the default, so
 // the tests run without a display also when started by hand.
 #include <QApplication>
-
 #include <gtest/gtest.h>
 
 #include <memory>

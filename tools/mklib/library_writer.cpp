@@ -46,13 +46,14 @@ bool SetDeviceField(DeviceRow& row, std::string_view field, uint32_t value, std:
         if (field != f.Name || !FieldApplies(f.Kinds, row.Kind))
             continue;
         if (f.Size < 4 && value >> (8 * f.Size) != 0) {
-            *fault = std::string(field) + " " + std::to_string(value) + " does not fit in " +
-                     std::to_string(f.Size) + (f.Size == 1 ? " byte" : " bytes");
+            *fault = std::string(field) + " " + std::to_string(value) + " does not fit in " + std::to_string(f.Size) +
+                     (f.Size == 1 ? " byte" : " bytes");
             return false;
         }
         // Params[0] is ParamSpare0; DeviceParams start at Params[1].
         for (int i = 0; i < f.Size; ++i)
-            row.Params[1u + f.Offset + static_cast<unsigned>(i)] = static_cast<uint8_t>(value >> (8 * (f.Size - 1 - i)));
+            row.Params[1u + f.Offset + static_cast<unsigned>(i)] =
+                static_cast<uint8_t>(value >> (8 * (f.Size - 1 - i)));
         return true;
     }
     *fault = std::string(field) + " is not a field of a " +

@@ -18,11 +18,11 @@ inline constexpr int GalSecurityRow = 61;
 inline constexpr int GalBulkEraseRow = 63;
 
 struct GalRowMember {
-    int ArrayRows;          // row UES = ArrayRows, architecture = ArrayRows + 1
+    int ArrayRows; // row UES = ArrayRows, architecture = ArrayRows + 1
     int UesAddress;
     uint32_t UesFuseBase;
-    int VppPin;             // socket pin on the Vpp-even rail
-    const int16_t (*VppTable)[6];   // [0] manufacturer 8Fh, [1] the others
+    int VppPin;                   // socket pin on the Vpp-even rail
+    const int16_t (*VppTable)[6]; // [0] manufacturer 8Fh, [1] the others
     const int16_t (*PulseTable)[6];
     const uint16_t (*ArchFuseTable)[82]; // by order flag
     /// Accepts the device code and gives the order flag, or refuses it.

@@ -6,7 +6,6 @@
 // tables have a place for algorithm code 4, which the chip never carries.
 #include "algorithms/logic/gal22v10.h"
 
-
 namespace velora {
 
 namespace {

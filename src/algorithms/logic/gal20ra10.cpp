@@ -5,7 +5,6 @@
 // 0. It has its own erase sequence and does not read its architecture row back.
 #include "algorithms/logic/gal22v10.h"
 
-
 namespace velora {
 
 namespace {

@@ -4,7 +4,6 @@
 // rows, its UES row at address 40, its programming voltage on socket pin 14, its
 // own voltage and pulse tables, and only the device codes 32 and 58.
 #include "algorithms/logic/gal16v8.h"
-
 #include "device/pal_type_state.h"
 
 namespace velora {

@@ -5,7 +5,6 @@
 // position of a row it reads, and holds register 2 at 3 after power-on.
 #include "algorithms/logic/gal22v10.h"
 
-
 namespace velora {
 
 namespace {

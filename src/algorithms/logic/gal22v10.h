@@ -20,24 +20,24 @@ namespace velora {
 /// 26CV12 members share; a member names what it does differently.
 struct GalSerialMember {
     int ArrayRows;
-    int Positions;             // per row, the UES row included
+    int Positions; // per row, the UES row included
     int UesAddress;
     uint32_t UesFuseBase;
-    bool UesOnlyVariant0 = false;      // the UES row exists only while Variant is 0
+    bool UesOnlyVariant0 = false; // the UES row exists only while Variant is 0
     std::span<const uint16_t> ArchFuses;
     int VppPin;
-    int PesPositions;          // signature positions read
+    int PesPositions; // signature positions read
     int PesValues;
-    std::span<const int16_t> VppTable;   // by algorithm code
+    std::span<const int16_t> VppTable; // by algorithm code
     std::span<const int16_t> PulseTable;
     std::span<const uint8_t> AlgorithmCodes;
     std::span<const uint8_t> DeviceCodes;
     std::span<const uint8_t> Manufacturers;
     // Power-up differences.
-    bool VccAtStepVcc = false;         // Vcc switched on at StepVcc whatever the mode
+    bool VccAtStepVcc = false; // Vcc switched on at StepVcc whatever the mode
     int Reg2AfterPowerOn = 1;
-    bool RampVpp = false;              // RampVoltageUp in place of SetVoltage
-    int PowerUpReg0 = -1;           // -1: not written
+    bool RampVpp = false; // RampVoltageUp in place of SetVoltage
+    int PowerUpReg0 = -1; // -1: not written
     // Register patterns.
     int PulseRegBefore = 7;
     int PulseRegAfter = 5;
@@ -48,7 +48,7 @@ struct GalSerialMember {
     int ArchAfterReg0 = 0;
     int ArchProgramReg0 = 8;
     bool ArchReadBack = true;
-    bool NoClockAfterLast = false;     // no clock after the last position of a row read
+    bool NoClockAfterLast = false; // no clock after the last position of a row read
     std::span<const GalRegWrite> EraseSequence;
     GalMemberState* State;
 };

@@ -5,7 +5,6 @@
 // last position of a row it reads.
 #include "algorithms/logic/gal22v10.h"
 
-
 namespace velora {
 
 namespace {

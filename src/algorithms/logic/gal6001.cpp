@@ -71,7 +71,7 @@ constexpr int kSignatureValues = 15;
 constexpr int kSignatureFirst = 20; // positions 20-94 hold signature bits 0-74
 constexpr int kSignatureLast = 94;
 constexpr int kRowSelect = 95;
-constexpr int kAddressFirst = 96;   // positions 96-102: address bits 0-6
+constexpr int kAddressFirst = 96; // positions 96-102: address bits 0-6
 constexpr int kAddressLast = 102;
 constexpr int kCounterMax = 127;
 
@@ -96,8 +96,8 @@ void Gal6001ProgramPulse()
 // position takes the fuse-map or signature bit.
 int FixedBit(int plane, int a, int i)
 {
-    const bool addressed = plane == Gal6001AndPlane || plane == Gal6001Row97Plane ||
-                           plane == Gal6001SignaturePlane || plane == Gal6001SecurityPlane;
+    const bool addressed = plane == Gal6001AndPlane || plane == Gal6001Row97Plane || plane == Gal6001SignaturePlane ||
+                           plane == Gal6001SecurityPlane;
     if (addressed) {
         if (i == kRowSelect)
             return 1;
@@ -193,8 +193,8 @@ bool ChooseParameters(GalMemberState& s, int algorithm, int32_t* programVpp)
     const int program = PesField(s, 5, 1, 5);
     const int read = PesField(s, 5, 6, 2) + 4 * PesField(s, 6, 0, 3);
     return TableValue(Gal6001EraseTimeTable, erase, &s.EraseTime) &&
-           TableValue(Gal6001PulseTable, pulse, &s.ChosenPulse) &&
-           TableValue(Gal6001VppTable, program, programVpp) && TableValue(Gal6001VppTable, read, &s.ReadVpp);
+           TableValue(Gal6001PulseTable, pulse, &s.ChosenPulse) && TableValue(Gal6001VppTable, program, programVpp) &&
+           TableValue(Gal6001VppTable, read, &s.ReadVpp);
 }
 
 // Levels and lines up to the 12.0 V read level: the common start of a power-up
@@ -342,8 +342,7 @@ uint32_t Gal6001FuseOf(int plane, int a, int i)
         if (i >= 31 && i <= 94)
             return u((i - 31) * 114 + a);
         return NoFuse;
-    case Gal6001Row97Plane:
-        return i >= 20 && i <= 91 ? u(i + 8202) : NoFuse;
+    case Gal6001Row97Plane: return i >= 20 && i <= 91 ? u(i + 8202) : NoFuse;
     case Gal6001OrPlane:
         if (i >= 0 && i <= 19)
             return u(7260 - 114 * a + i);
@@ -368,8 +367,7 @@ uint32_t Gal6001FuseOf(int plane, int a, int i)
         if (i == 66 || i == 67)
             return u(8218 + i - 66);
         return NoFuse;
-    default:
-        return NoFuse;
+    default: return NoFuse;
     }
 }
 

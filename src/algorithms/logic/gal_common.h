@@ -28,8 +28,8 @@ struct GalMemberState {
     int32_t ChosenVpp = 0;   // 0.1 V
     int32_t ChosenPulse = 0; // DelayMsOp units
     // The 6001-type member's further parameters from its signature.
-    int32_t EraseTime = 0;   // DelayMsOp units
-    int32_t ReadVpp = 0;     // 0.1 V
+    int32_t EraseTime = 0; // DelayMsOp units
+    int32_t ReadVpp = 0;   // 0.1 V
 };
 
 /// The private state of one ID-byte member.
@@ -82,8 +82,8 @@ void GalPowerOn(int prepareVcc, int switchVcc, int reg2);
 struct GalPowerDownSteps {
     int VppPin;
     int Reg2;
-    bool ClockHigh;  // register 1 = 1 after register 2
-    bool ClearReg0;  // register 0 = 0 after the Vpp switch
+    bool ClockHigh; // register 1 = 1 after register 2
+    bool ClearReg0; // register 0 = 0 after the Vpp switch
 };
 void GalPowerOff(const GalPowerDownSteps& steps, int vcc);
 

@@ -64,10 +64,10 @@ constexpr int kIdRow = 58;
 constexpr int kProductTermRow = 57;
 constexpr int kSecurityRow = 59;
 constexpr int kIdLevel = 92;
-constexpr int kLevelPin16V8 = 17;  // socket pin 17 on the Vcc-odd rail
-constexpr int kIdPin20V8 = 14;     // socket pin 14 on the Vpp-even rail
-constexpr int kLevelPin20V8 = 15;  // socket pin 15 on the Vpp-odd rail
-constexpr int kEnable = 4;         // serial-line bit 2: the chip is in use
+constexpr int kLevelPin16V8 = 17; // socket pin 17 on the Vcc-odd rail
+constexpr int kIdPin20V8 = 14;    // socket pin 14 on the Vpp-even rail
+constexpr int kLevelPin20V8 = 15; // socket pin 15 on the Vpp-odd rail
+constexpr int kEnable = 4;        // serial-line bit 2: the chip is in use
 
 // Mode-line codes.
 constexpr int kAddressMode = 1;

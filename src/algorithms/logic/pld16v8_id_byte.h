@@ -21,8 +21,8 @@ struct IdByteLevels {
 };
 
 struct IdByteMember {
-    int ArrayRows;        // rows 0..ArrayRows-1; UES = ArrayRows; architecture = ArrayRows + 1
-    int Columns;          // fuse step between rows of a column
+    int ArrayRows; // rows 0..ArrayRows-1; UES = ArrayRows; architecture = ArrayRows + 1
+    int Columns;   // fuse step between rows of a column
     // Fuse arithmetic of the rows, read side and programming side.
     uint32_t ReadArrayBase;    // array fuse of bit k of byte b: base - 8*Columns*k + Columns*b + r
     uint32_t ProgramArrayBase; // array fuse of shift position s: base - Columns*s + r
@@ -35,9 +35,9 @@ struct IdByteMember {
     uint32_t Row62Fuse;
     uint32_t Row63Fuse;
     std::span<const IdByteLevels> Levels;
-    bool IdFromRow58;          // the model reads its byte from row 58, the 20V8 type on pin 2
-    bool ProductTermRow;       // Variant 1 programs row 57
-    bool StrobeWait;           // 30 us between the code and the strobe
+    bool IdFromRow58;    // the model reads its byte from row 58, the 20V8 type on pin 2
+    bool ProductTermRow; // Variant 1 programs row 57
+    bool StrobeWait;     // 30 us between the code and the strobe
     IdByteState* State;
 };
 

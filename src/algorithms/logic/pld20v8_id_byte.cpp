@@ -5,7 +5,6 @@
 // through the Vpp-odd rail. It strobes without the model's 30 us wait and has no
 // product-term row.
 #include "algorithms/logic/pld16v8_id_byte.h"
-
 #include "device/pal_type_state.h"
 
 namespace velora {

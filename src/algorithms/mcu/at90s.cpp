@@ -12,8 +12,8 @@
 // range that with the EEPROM bytes would run past the page window is refused
 // before power-up. A chip with a lock bit programmed refuses everything but the
 // erase: its power-up fails.
-#include "algorithms/mcu/flash_mcu.h"
 #include "algorithms/common/frame.h"
+#include "algorithms/mcu/flash_mcu.h"
 #include "algorithms/mcu/flash_mcu_registers.h"
 #include "buffer/buffer_state.h"
 #include "buffer/step_handlers.h"

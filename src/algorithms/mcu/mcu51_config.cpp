@@ -6,10 +6,9 @@
 // only when it changes), and bit 5 of register 5 is the programming pulse. Every
 // burst is five pulses of 100 us with Vpp on the package's Vpp pin. The buffer is
 // walked one byte per address whatever the split mode.
-#include "algorithms/mcu/mcu51_families.h"
-
 #include "algorithms/common/frame.h"
 #include "algorithms/mcu/mcu51_common.h"
+#include "algorithms/mcu/mcu51_families.h"
 #include "algorithms/mcu/mcu51_registers.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
@@ -215,8 +214,8 @@ int Mcu51ConfigProgramConfig()
 }
 
 const FamilyModule Mcu51ConfigModule = {
-    "Mcu51Config", Mcu51ConfigRun, Mcu51ConfigProgram, nullptr, Mcu51ConfigSecure,
-    "Mcu51ConfigOption", Mcu51ConfigOption, Mcu51ConfigProgramEncryption,
+    "Mcu51Config",     Mcu51ConfigRun,      Mcu51ConfigProgram, nullptr,
+    Mcu51ConfigSecure, "Mcu51ConfigOption", Mcu51ConfigOption,  Mcu51ConfigProgramEncryption,
 };
 
 } // namespace velora

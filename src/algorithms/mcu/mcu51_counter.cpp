@@ -5,10 +5,9 @@
 // register 1. Every pass therefore begins at the chip's first address. Mode codes
 // go to register 0 and bit 3 of register 2 is the programming pulse; Vpp is put on
 // socket pin 15 for each burst only. A byte gets one try of PulseCount pulses.
-#include "algorithms/mcu/mcu51_families.h"
-
 #include "algorithms/common/frame.h"
 #include "algorithms/mcu/mcu51_common.h"
+#include "algorithms/mcu/mcu51_families.h"
 #include "algorithms/mcu/mcu51_registers.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"

@@ -7,10 +7,9 @@
 // 73h-63h edge of register 3. The programming voltage is a fixed 12.7 V on the
 // package's Vpp pin, switched for every try; table bytes are read back like code
 // bytes, security bits only after all bursts.
-#include "algorithms/mcu/mcu51_families.h"
-
 #include "algorithms/common/frame.h"
 #include "algorithms/mcu/mcu51_common.h"
+#include "algorithms/mcu/mcu51_families.h"
 #include "algorithms/mcu/mcu51_registers.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
@@ -40,8 +39,8 @@ constexpr int ByteTries = 25;
 constexpr int FixedPulses = 25;
 constexpr int SecureBursts = 5;
 constexpr uint32_t PulseUs = 100;
-constexpr int FixedVpp = 127;  // 12.7 V, whatever the device record says
-constexpr int RestLevel = 50;  // 5.0 V
+constexpr int FixedVpp = 127; // 12.7 V, whatever the device record says
+constexpr int RestLevel = 50; // 5.0 V
 constexpr int SecurityBit1 = 0x80;
 constexpr int SecurityBit2 = 0x40;
 
@@ -194,8 +193,8 @@ int Mcu51Enc16Secure()
 }
 
 const FamilyModule Mcu51Enc16Module = {
-    "Mcu51Enc16", Mcu51Enc16Run, Mcu51Enc16Program, nullptr, Mcu51Enc16Secure,
-    "EncryptionOption", EncryptionOption, Mcu51Enc16ProgramEncryption,
+    "Mcu51Enc16",     Mcu51Enc16Run,      Mcu51Enc16Program, nullptr,
+    Mcu51Enc16Secure, "EncryptionOption", EncryptionOption,  Mcu51Enc16ProgramEncryption,
 };
 
 } // namespace velora

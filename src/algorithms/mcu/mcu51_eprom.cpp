@@ -4,10 +4,9 @@
 // table. Each try is a single pulse of PulseWidth, up to PulseCount tries per
 // byte; the programming voltage is approached from 1.0 V below for every pulse.
 // Its power-down leaves the reset of the programmer to the operation driver.
-#include "algorithms/mcu/mcu51_families.h"
-
 #include "algorithms/common/frame.h"
 #include "algorithms/mcu/mcu51_common.h"
+#include "algorithms/mcu/mcu51_families.h"
 #include "algorithms/mcu/mcu51_registers.h"
 #include "buffer/step_state.h"
 #include "device/device_record.h"
@@ -29,8 +28,8 @@ constexpr int CodeLock    = 0x03;
 
 constexpr int GroundPin = 33;
 constexpr int VppPin = 35;
-constexpr int RestLevel = 50;     // 5.0 V
-constexpr int ApproachStep = 10;  // 1.0 V
+constexpr int RestLevel = 50;    // 5.0 V
+constexpr int ApproachStep = 10; // 1.0 V
 
 void Mcu51EpromPowerUp(int vcc)
 {

@@ -9,10 +9,9 @@
 // Only code bytes are read back, with up to 25 tries of a burst of PulseCount
 // pulses each; the table, the option register and the lock bits get one burst of
 // 25 pulses without a read-back.
-#include "algorithms/mcu/mcu51_families.h"
-
 #include "algorithms/common/frame.h"
 #include "algorithms/mcu/mcu51_common.h"
+#include "algorithms/mcu/mcu51_families.h"
 #include "algorithms/mcu/mcu51_registers.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"

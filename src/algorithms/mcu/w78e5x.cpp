@@ -9,9 +9,9 @@
 // The option byte at FFFFh (bit 0 low locks the chip, bit 1 low enables MOV
 // execution) comes from the option dialog. A locked chip reads a wrong
 // signature, so every entry but the erase refuses it.
+#include "algorithms/common/frame.h"
 #include "algorithms/mcu/flash_mcu.h"
 #include "algorithms/mcu/flash_mcu_common.h"
-#include "algorithms/common/frame.h"
 #include "algorithms/mcu/flash_mcu_registers.h"
 #include "buffer/step_state.h"
 #include "core/log.h"

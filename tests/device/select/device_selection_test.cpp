@@ -247,8 +247,15 @@ TEST(DeviceInfo, LinesDescribeTheEntry)
     const Case cases[] = {
         {"EPROM with codes and a multiplied over-programming pulse",
          Row(KindEprom, "AMD", "Am27128",
-             {{"PackageIndex", 13}, {"DeviceSize", 0x4000}, {"WordWidth", 8}, {"ManufacturerCode", 1},
-              {"DeviceCode", 0x83}, {"ProgramAlgorithm", 4}, {"Vccp", 600}, {"Vpp", 1250}, {"PulseWidth", 1000},
+             {{"PackageIndex", 13},
+              {"DeviceSize", 0x4000},
+              {"WordWidth", 8},
+              {"ManufacturerCode", 1},
+              {"DeviceCode", 0x83},
+              {"ProgramAlgorithm", 4},
+              {"Vccp", 600},
+              {"Vpp", 1250},
+              {"PulseWidth", 1000},
               {"OverProgramPulse", 0x36B0}}),
          "Num. of pins:28, Chip size:4000h(16384), Word size:8, Mfg. code:0001, Dev. code:0083, Prog. algo.:Fast, "
          "Vcc pin:28, Gnd pin:14, Vpp pin: 1, Prog. Vccp: 6.00V, Prog. Vpp: 12.50V, Pulse width: 1Ms, "
@@ -260,13 +267,21 @@ TEST(DeviceInfo, LinesDescribeTheEntry)
          "Over prog. pulse: None"},
         {"no Vpp pin, a plain over-programming pulse",
          Row(KindMicro, "ATMEL", "AT89C51",
-             {{"PackageIndex", 12}, {"DeviceSize", 0x1000}, {"WordWidth", 8}, {"ManufacturerCode", 0x1E},
-              {"DeviceCode", 0x51}, {"ProgramAlgorithm", 7}, {"Vccp", 500}, {"Vpp", 1200}, {"PulseWidth", 100},
+             {{"PackageIndex", 12},
+              {"DeviceSize", 0x1000},
+              {"WordWidth", 8},
+              {"ManufacturerCode", 0x1E},
+              {"DeviceCode", 0x51},
+              {"ProgramAlgorithm", 7},
+              {"Vccp", 500},
+              {"Vpp", 1200},
+              {"PulseWidth", 100},
               {"OverProgramPulse", 10000}}),
          "Num. of pins:28, Chip size:1000h(4096), Word size:8, Mfg. code:001E, Dev. code:0051, Prog. algo.:Polling, "
          "Vcc pin:28, Gnd pin:14, Vpp pin: None, Prog. Vccp: 5.00V, Prog. Vpp: 12.00V, Pulse width: 100Us, "
          "Over prog. pulse: 10000us"},
-        {"PLD", Row(KindPld, "LATTICE", "GAL16V8", {{"PackageIndex", 4}, {"DeviceSize", 2194}, {"ProductTermSize", 64}}),
+        {"PLD",
+         Row(KindPld, "LATTICE", "GAL16V8", {{"PackageIndex", 4}, {"DeviceSize", 2194}, {"ProductTermSize", 64}}),
          "Num. of pins:20, Chip size:2194, Product term:64, Vcc pin:20, Gnd pin:10, "},
         {"PLD of unknown size", Row(KindPld, "LATTICE", "GAL22V10", {{"PackageIndex", 28}}),
          "Num. of pins:44, Chip size:Unknown, Product term:Unknown, Vcc pin:3,15,23,35, Gnd pin:10,22,30,42, "},
@@ -330,8 +345,8 @@ TEST_F(DeviceSelectionTest, NineRecentDevicesAreKeptAndEightOffered)
     EXPECT_EQ(Config.RecentDeviceCount, 9);
     EXPECT_EQ(Config.RecentDevices[8], "AMD D9");
 
-    EXPECT_EQ(RecentDeviceChoices(), (Strings{"AMD D9", "AMD D8", "AMD D7", "AMD D6", "AMD D5", "AMD D4", "AMD D3",
-                                              "AMD D2"}));
+    EXPECT_EQ(RecentDeviceChoices(),
+              (Strings{"AMD D9", "AMD D8", "AMD D7", "AMD D6", "AMD D5", "AMD D4", "AMD D3", "AMD D2"}));
     EXPECT_EQ(Config.RecentDeviceCount, 8); // the oldest is gone from the configuration too
     EXPECT_EQ(Config.RecentDevices[0], "AMD D2");
     EXPECT_EQ(Config.RecentDevices[8], "");

@@ -5,7 +5,6 @@
 // programming window and for long enough, and nothing answers outside edit mode.
 #include "sim/logic/pld_chips.h"
 #include "sim/logic/pld_driver.h"
-
 #include "support/fake_chip_view.h"
 
 #include <gtest/gtest.h>
