@@ -112,7 +112,7 @@ uint8_t BusImage::GangSenseCode() const
 // ---------------------------------------------------------------------------
 // PatternBusImage
 
-PatternBusImage::PatternBusImage(const PatternImageSpec& spec) : BusImage(spec.busWidth), spec_(spec)
+PatternBusImage::PatternBusImage(const PatternImageTable& table) : BusImage(table.busWidth), table_(table)
 {
     registers_[R::kSocketMask] = 0xFF;
 }
@@ -131,7 +131,7 @@ void PatternBusImage::SetCounter(uint32_t value)
 
 uint8_t PatternBusImage::Effects() const
 {
-    for (const ControlPattern& p : spec_.patterns)
+    for (const ControlPattern& p : table_.patterns)
         if (p.value == registers_[R::kControlPattern])
             return p.effects;
     return 0;
@@ -139,7 +139,7 @@ uint8_t PatternBusImage::Effects() const
 
 bool PatternBusImage::UnlockOn() const
 {
-    switch (spec_.unlock) {
+    switch (table_.unlock) {
     case UnlockCycles::Always: return true;
     case UnlockCycles::WhenRegister8Is8: return registers_[R::kUnlockMode] == R::kUnlockExpand;
     case UnlockCycles::Never: break;
@@ -160,9 +160,9 @@ void PatternBusImage::Write(int reg, uint8_t value)
     case R::kDataHigh:
         if (reg == R::kDataLow)
             data_ = static_cast<uint16_t>((data_ & 0xFF00) | value);
-        else if (spec_.busWidth > 8)
+        else if (table_.busWidth > 8)
             data_ = static_cast<uint16_t>((data_ & 0x00FF) | value << 8);
-        if (reg == spec_.writeRegister && (Effects() & PatternWrite))
+        if (reg == table_.writeRegister && (Effects() & PatternWrite))
             WriteData();
         break;
     case R::kUnlockMode: unlockPosition_ = 0; break;
@@ -174,7 +174,7 @@ void PatternBusImage::WriteData()
 {
     const uint32_t counter = Counter();
     if (!UnlockOn()) {
-        WriteCycle(spec_.bytePairs ? counter * 2 : counter, data_);
+        WriteCycle(table_.bytePairs ? counter * 2 : counter, data_);
         return;
     }
     const uint32_t upper = counter & 0xFF0000;
@@ -203,7 +203,7 @@ uint16_t PatternBusImage::ReadData()
     const uint8_t effects = Effects();
     if (!(effects & PatternRead))
         return PullLevel();
-    if (!spec_.bytePairs)
+    if (!table_.bytePairs)
         return ReadCycle(Counter(), registers_[R::kSocketMask]);
     const bool stepping = effects & PatternStep;
     const uint16_t value =
@@ -222,16 +222,16 @@ uint8_t PatternBusImage::Read(int reg)
     case R::kGangSense: return GangSenseCode();
     case R::kDataLow:
     case R::kDataHigh: {
-        if (reg == spec_.readRegister)
+        if (reg == table_.readRegister)
             lastRead_ = ReadData();
         const auto byte = static_cast<uint8_t>(reg == R::kDataLow ? lastRead_ : lastRead_ >> 8);
-        if (reg == spec_.stepRegister && !spec_.bytePairs &&
+        if (reg == table_.stepRegister && !table_.bytePairs &&
             (Effects() & (PatternRead | PatternStep)) == (PatternRead | PatternStep) &&
             (registers_[R::kEngineMode] & R::kModeStep)) {
             SetCounter((Counter() + 1) & 0xFFFFFF);
             lane_ = 0;
         }
-        return reg == R::kDataHigh && spec_.busWidth <= 8 ? 0 : byte;
+        return reg == R::kDataHigh && table_.busWidth <= 8 ? 0 : byte;
     }
     default: return 0;
     }

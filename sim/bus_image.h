@@ -12,7 +12,7 @@
 // lines that no chip drives read the bias level of register 13 (04h pull-up: 1s,
 // 0Ch pull-down: 0s), else the socket's floating level.
 //
-// PatternBusImage is a complete image built from a table (PatternImageSpec): the
+// PatternBusImage is a complete image built from a table (PatternImageTable): the
 // register roles of the byte-wide EPROM image (address counter 0-2, socket mask
 // 3, control pattern 4, engine mode 5, data 6 and 7) and, per class, what each
 // control pattern in register 4 makes of a data-register access: a write cycle, a
@@ -113,7 +113,7 @@ enum class UnlockCycles : uint8_t {
     Always,
 };
 
-struct PatternImageSpec {
+struct PatternImageTable {
     const char* name;
     /// Data lines of the bus: 8 or 16.
     uint8_t busWidth;
@@ -134,11 +134,11 @@ struct PatternImageSpec {
     std::span<const ControlPattern> patterns;
 };
 
-/// An image of the class `spec` describes; `spec` must outlive it.
+/// An image of the class `table` describes; `table` must outlive it.
 class PatternBusImage : public BusImage {
 public:
-    explicit PatternBusImage(const PatternImageSpec& spec);
-    const char* ClassName() const override { return spec_.name; }
+    explicit PatternBusImage(const PatternImageTable& table);
+    const char* ClassName() const override { return table_.name; }
     void Write(int reg, uint8_t value) override;
     uint8_t Read(int reg) override;
 
@@ -157,7 +157,7 @@ private:
     void WriteData();
     uint16_t ReadData();
 
-    const PatternImageSpec& spec_;
+    const PatternImageTable& table_;
     uint8_t registers_[PatternBusRegisters::kLastRegister + 1]{};
     uint16_t data_ = 0;
     uint16_t lastRead_ = 0;

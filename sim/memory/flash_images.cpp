@@ -53,22 +53,22 @@ constexpr ControlPattern kPartFlashPatterns[] = {
 using enum UnlockCycles;
 
 // name                                 data  pairs  write/read/step  unlock cycles     patterns
-constexpr PatternImageSpec kFlash12v8      {kFlash12v8Class,       8, false, 6, 6, 6, Never,            kFlash12vPatterns};
-constexpr PatternImageSpec kFlash12v16     {kFlash12v16Class,     16, false, 7, 6, 6, Never,            kFlash12vPatterns};
-constexpr PatternImageSpec kStatusFlash8   {kStatusFlash8Class,    8, false, 6, 6, 6, Never,            kStatusFlash8Patterns};
-constexpr PatternImageSpec kStatusFlash8C3 {kStatusFlash8C3Class,  8, false, 6, 6, 6, Never,            kStatusFlash8C3Patterns};
-constexpr PatternImageSpec kStatusFlash16  {kStatusFlash16Class,   8, true,  6, 6, 6, Never,            kStatusFlash16Patterns};
-constexpr PatternImageSpec kBootFlash16    {kBootFlash16Class,    16, false, 6, 6, 6, Never,            kBootFlash16Patterns};
-constexpr PatternImageSpec kBlockFlash16   {kBlockFlash16Class,   16, false, 6, 7, 6, Never,            kBlockFlash16Patterns};
-constexpr PatternImageSpec kSectorFlash    {kSectorFlashClass,     8, false, 6, 6, 6, WhenRegister8Is8, kSectorFlashPatterns};
-constexpr PatternImageSpec kJedecFlash8    {kJedecFlash8Class,     8, false, 6, 6, 6, Always,           kJedecFlashPatterns};
-constexpr PatternImageSpec kPartFlash8     {kPartFlash8Class,      8, false, 6, 6, 6, Never,            kPartFlashPatterns};
-constexpr PatternImageSpec kPartFlash16    {kPartFlash16Class,    16, false, 7, 6, 6, Never,            kPartFlashPatterns};
+constexpr PatternImageTable kFlash12v8      {kFlash12v8Class,       8, false, 6, 6, 6, Never,            kFlash12vPatterns};
+constexpr PatternImageTable kFlash12v16     {kFlash12v16Class,     16, false, 7, 6, 6, Never,            kFlash12vPatterns};
+constexpr PatternImageTable kStatusFlash8   {kStatusFlash8Class,    8, false, 6, 6, 6, Never,            kStatusFlash8Patterns};
+constexpr PatternImageTable kStatusFlash8C3 {kStatusFlash8C3Class,  8, false, 6, 6, 6, Never,            kStatusFlash8C3Patterns};
+constexpr PatternImageTable kStatusFlash16  {kStatusFlash16Class,   8, true,  6, 6, 6, Never,            kStatusFlash16Patterns};
+constexpr PatternImageTable kBootFlash16    {kBootFlash16Class,    16, false, 6, 6, 6, Never,            kBootFlash16Patterns};
+constexpr PatternImageTable kBlockFlash16   {kBlockFlash16Class,   16, false, 6, 7, 6, Never,            kBlockFlash16Patterns};
+constexpr PatternImageTable kSectorFlash    {kSectorFlashClass,     8, false, 6, 6, 6, WhenRegister8Is8, kSectorFlashPatterns};
+constexpr PatternImageTable kJedecFlash8    {kJedecFlash8Class,     8, false, 6, 6, 6, Always,           kJedecFlashPatterns};
+constexpr PatternImageTable kPartFlash8     {kPartFlash8Class,      8, false, 6, 6, 6, Never,            kPartFlashPatterns};
+constexpr PatternImageTable kPartFlash16    {kPartFlash16Class,    16, false, 7, 6, 6, Never,            kPartFlashPatterns};
 // clang-format on
 
-std::unique_ptr<SimImage> Make(const PatternImageSpec& spec)
+std::unique_ptr<SimImage> Make(const PatternImageTable& table)
 {
-    return std::make_unique<PatternBusImage>(spec);
+    return std::make_unique<PatternBusImage>(table);
 }
 
 } // namespace
