@@ -4,6 +4,7 @@
 // adding its module file and its descriptor here (see docs/adding-a-family.md).
 #include "algorithms/registry.h"
 
+#include "algorithms/logic/bipolar_pal.h"
 #include "algorithms/logic/gal16v8.h"
 #include "algorithms/logic/gal22v10.h"
 #include "algorithms/logic/gal6001.h"
@@ -73,6 +74,19 @@ const FamilyModule* const kFamilies[] = {
     &Pld20V8BFamily,
     &Pld22V10BFamily,
     &Cpld1500Family,
+    // Bipolar fuse-link PALs, register-addressed and on pin buses
+    &BipolarPal2048Family,
+    &BipolarPal2560Family,
+    &BipolarPalSparse64Family,
+    &BipolarPalSparse80Family,
+    &BipolarPal1600Family,
+    &BipolarPal22V10Family,
+    &BipolarPal2048BFamily,
+    &BipolarPal2560BFamily,
+    &BipolarPal1280Family,
+    &BipolarPal2048CFamily,
+    &BipolarPal44ColFamily,
+    &BipolarPalTableFamily,
     // EPROM microcontrollers with encryption tables
     &Mcu51OptionRegModule,
     &Mcu51EpromModule,

@@ -57,7 +57,7 @@ struct ImageNumber {
 const ImageNumber kImageNumbers[] = {
     {"gal20",      60}, {"gal24",      61}, {"gal28",    62}, {"idpld20",  63}, {"idpld24", 64},
     {"wordpld24", 210}, {"wordpld28", 211}, {"fcpld24", 212}, {"sidpld20", 213}, {"sidpld24", 214},
-    {"cpld44",    215},
+    {"cpld44",    215}, {"regpal",    255}, {"pins",      47},
 };
 // clang-format on
 
@@ -99,7 +99,7 @@ void GalTest::Select(const GalDevice& device)
     EXPECT_TRUE(writer.AddImage(image, device.ImageClass, &fault)) << fault;
     library.Install(writer);
 
-    const mklib::DeviceRow row = MakeDeviceRow(KindPld, "LATTICE", device.Name,
+    const mklib::DeviceRow row = MakeDeviceRow(KindPld, device.Manufacturer, device.Name,
                                                {{"AlgorithmNumber", static_cast<uint32_t>(device.Algorithm)},
                                                 {"DownloadNumber", static_cast<uint32_t>(image)},
                                                 {"OperationMask", kOperationMask},
