@@ -6,6 +6,7 @@
 
 #include "algorithms/logic/counter_pld.h"
 #include "algorithms/logic/ee_pld.h"
+#include "algorithms/logic/bipolar_pal.h"
 #include "algorithms/logic/gal16v8.h"
 #include "algorithms/logic/gal22v10.h"
 #include "algorithms/logic/gal6001.h"
@@ -90,6 +91,19 @@ const FamilyModule* const kFamilies[] = {
     &CounterPld16V8Family,
     &CounterPld20V8Family,
     &CounterPld22V10Family,
+    // Bipolar fuse-link PALs, register-addressed and on pin buses
+    &BipolarPal2048Family,
+    &BipolarPal2560Family,
+    &BipolarPalSparse64Family,
+    &BipolarPalSparse80Family,
+    &BipolarPal1600Family,
+    &BipolarPal22V10Family,
+    &BipolarPal2048BFamily,
+    &BipolarPal2560BFamily,
+    &BipolarPal1280Family,
+    &BipolarPal2048CFamily,
+    &BipolarPal44ColFamily,
+    &BipolarPalTableFamily,
     // EPROM microcontrollers with encryption tables
     &Mcu51OptionRegModule,
     &Mcu51EpromModule,
