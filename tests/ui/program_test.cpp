@@ -181,6 +181,7 @@ constexpr DeviceCase kDeviceCases[] = {
     {"Flash",            "INTEL",   "28F010",    ""},
     {"Pic",              "MICROCHIP", "PIC16C71", "", 0x3FFF},
     {"McuFlash",         "ATMEL",   "AT89C51",   ""},
+    {"RowCpld",          "OTHER",   "CPLD261-44", "GAL22V10_reg.jed"},
 };
 // clang-format on
 
