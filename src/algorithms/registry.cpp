@@ -11,6 +11,7 @@
 #include "algorithms/logic/gal22v10.h"
 #include "algorithms/logic/gal6001.h"
 #include "algorithms/logic/lib_map_pld.h"
+#include "algorithms/logic/par_cpld.h"
 #include "algorithms/logic/pld16v8_id_byte.h"
 #include "algorithms/logic/pld20ra10_no_id.h"
 #include "algorithms/logic/pld_stored_id.h"
@@ -104,6 +105,19 @@ const FamilyModule* const kFamilies[] = {
     &BipolarPal2048CFamily,
     &BipolarPal44ColFamily,
     &BipolarPalTableFamily,
+    // Row-programmed EE CPLDs and CPLDs programmed through a test access port
+    &ParCpld211Family,
+    &ParCpld212Family,
+    &ParCpld213Family,
+    &ParCpld214Family,
+    &ParCpld215Family,
+    &ParCpld216Family,
+    &ParCpld217Family,
+    &ParCpld260Family,
+    &ParCpld261Family,
+    &JtagCpld218Family,
+    &JtagCpld264Family,
+    &JtagCpld265Family,
     // EPROM microcontrollers with encryption tables
     &Mcu51OptionRegModule,
     &Mcu51EpromModule,
