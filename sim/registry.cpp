@@ -11,6 +11,7 @@
 #include "sim/mcu/mcu51_family.h"
 #include "sim/mcu/mcu_flash_family.h"
 #include "sim/mcu/pic_family.h"
+#include "sim/mcu/pic_parallel_family.h"
 #include "sim/memory/eprom_family.h"
 #include "sim/memory/flash_family.h"
 #include "sim/memory/serial_eeprom_family.h"
@@ -32,6 +33,7 @@ const SimFamily* const kFamilies[] = {
     &FlashMcuFamily,     // electrically erasable microcontrollers
     &RamTestFamily,      // the RAM test's static RAMs and DRAMs
     &IcTestFamily,       // the IC test's logic ICs
+    &PicParallelFamily,  // parallel 12-bit and 16-bit-core PICs
 };
 
 } // namespace

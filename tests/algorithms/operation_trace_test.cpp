@@ -460,6 +460,14 @@ constexpr TraceRow kTraceRows[] = {
     {"MICROCHIP",         "PIC12C671",                 "Program",     1,   1527536, 0xEAA284E5C6019316ull},
     {"MICROCHIP",         "PIC12C671",                 "Verify",      1,    344582, 0x97E711D75C237B8Aull},
     {"MICROCHIP",         "PIC12C671",                 "Read",        1,    449969, 0x3D7029E5C81B9B9Cull},
+    {"MICROCHIP",         "PIC16C54",                  "BlankCheck",  1,    274100, 0xE5514F6A087566B7ull},
+    {"MICROCHIP",         "PIC16C54",                  "Program",     1,    862984, 0x5751A3E24908A9B2ull},
+    {"MICROCHIP",         "PIC16C54",                  "Verify",      1,    387762, 0x887264A8A2DFDEF8ull},
+    {"MICROCHIP",         "PIC16C54",                  "Read",        1,    382194, 0xF24CC9867252B969ull},
+    {"MICROCHIP",         "PIC17C42",                  "BlankCheck",  1,    488513, 0xA157C2B762EF5527ull},
+    {"MICROCHIP",         "PIC17C42",                  "Program",     1,   3087246, 0x251C6DEFB7670C76ull},
+    {"MICROCHIP",         "PIC17C42",                  "Verify",      1,    816598, 0x0EFCF9B8434D8DACull},
+    {"MICROCHIP",         "PIC17C42",                  "Read",        1,    617409, 0xF2815B02C81E31FFull},
 };
 // clang-format on
 
