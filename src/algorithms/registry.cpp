@@ -18,6 +18,7 @@
 #include "algorithms/logic/pld_word.h"
 #include "algorithms/mcu/flash_mcu.h"
 #include "algorithms/mcu/mcu51_families.h"
+#include "algorithms/mcu/pic_parallel.h"
 #include "algorithms/mcu/pic_serial.h"
 #include "algorithms/memory/command_sequence_flash.h"
 #include "algorithms/memory/eprom_pulse.h"
@@ -129,6 +130,9 @@ const FamilyModule* const kFamilies[] = {
     &Pic14FlashModule,
     &Pic14KeepLastModule,
     &Pic12KeepLastModule,
+    // Parallel 12-bit and 16-bit-core PICs
+    &Pic12ParallelModule,
+    &Pic16CoreModule,
     // Electrically erasable microcontrollers
     &At89C5xModule,
     &At89C5x20PinModule,

@@ -713,6 +713,14 @@ constexpr TraceRow kTraceRows[] = {
     {"OTHER",             "TAPCPLD265-44",             "Read",        1,    598018, 0x021BA5DA3D7ACD05ull},
     {"OTHER",             "TAPCPLD265-44",             "Erase",       1,    370077, 0x5D027AB4632241C5ull},
     {"OTHER",             "TAPCPLD265-44",             "Secure",      1,    318939, 0xB97ADAEF85129D6Full},
+    {"MICROCHIP",         "PIC16C54",                  "BlankCheck",  1,    274100, 0xE5514F6A087566B7ull},
+    {"MICROCHIP",         "PIC16C54",                  "Program",     1,    862984, 0x5751A3E24908A9B2ull},
+    {"MICROCHIP",         "PIC16C54",                  "Verify",      1,    387762, 0x887264A8A2DFDEF8ull},
+    {"MICROCHIP",         "PIC16C54",                  "Read",        1,    382194, 0xF24CC9867252B969ull},
+    {"MICROCHIP",         "PIC17C42",                  "BlankCheck",  1,    488513, 0xA157C2B762EF5527ull},
+    {"MICROCHIP",         "PIC17C42",                  "Program",     1,   3087246, 0x251C6DEFB7670C76ull},
+    {"MICROCHIP",         "PIC17C42",                  "Verify",      1,    816598, 0x0EFCF9B8434D8DACull},
+    {"MICROCHIP",         "PIC17C42",                  "Read",        1,    617409, 0xF2815B02C81E31FFull},
 };
 // clang-format on
 
