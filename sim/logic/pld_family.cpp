@@ -5,6 +5,7 @@
 #include "device/device_tables.h"
 #include "sim/logic/counter_pld_chips.h"
 #include "sim/logic/ee_pld_chips.h"
+#include "sim/logic/epld_chips.h"
 #include "sim/logic/lib_map_chips.h"
 #include "sim/logic/pld_byte_registers.h"
 #include "sim/logic/pld_chips.h"
@@ -39,6 +40,8 @@ constexpr ImageClass kImageClasses[] = {
     {kLibPld24Class,  CreateLibPld24Image},
     {kCtrPld20Class,  CreateCtrPld20Image},
     {kCtrPld24Class,  CreateCtrPld24Image},
+    {kEpld44Class,    CreateEpld44Image},
+    {kEpld48Class,    CreateEpld48Image},
 };
 // clang-format on
 
@@ -75,6 +78,9 @@ constexpr int kLibMapPld46 = 284;
 constexpr int kCounterPld16V8 = 235;
 constexpr int kCounterPld20V8 = 236;
 constexpr int kCounterPld22V10 = 237;
+constexpr int kEpldWide = 250;
+constexpr int kEpldFiveId = 251;
+constexpr int kEpldThreeId = 252;
 
 // A GAL signature row as the chips are shipped: erase counter 0, algorithm code
 // 2, the member's device code, the manufacturer code A1h.
@@ -92,6 +98,10 @@ std::unique_ptr<SimChip> MakePldChip(const DeviceRecord& device)
             return nullptr;
         return MakeCpld1500(IdBytes("001F15000000"), device.Variant, device.PackageIndex);
     }
+    // The EPROM-based EPLDs in the package of the device's row.
+    if (device.AlgorithmNumber == kEpldWide || device.AlgorithmNumber == kEpldFiveId ||
+        device.AlgorithmNumber == kEpldThreeId)
+        return MakeEpld(device.AlgorithmNumber, device.Variant, PackagePinCount(device.PackageIndex));
     return MakePldChipFor(device.AlgorithmNumber, device.Variant, device.SubVariant);
 }
 

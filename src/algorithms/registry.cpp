@@ -6,6 +6,7 @@
 
 #include "algorithms/logic/counter_pld.h"
 #include "algorithms/logic/ee_pld.h"
+#include "algorithms/logic/epld_list.h"
 #include "algorithms/logic/gal16v8.h"
 #include "algorithms/logic/gal22v10.h"
 #include "algorithms/logic/gal6001.h"
@@ -90,6 +91,10 @@ const FamilyModule* const kFamilies[] = {
     &CounterPld16V8Family,
     &CounterPld20V8Family,
     &CounterPld22V10Family,
+    // EPROM-based EPLDs with library address lists
+    &EpldWideFamily,
+    &EpldFiveIdFamily,
+    &EpldThreeIdFamily,
     // EPROM microcontrollers with encryption tables
     &Mcu51OptionRegModule,
     &Mcu51EpromModule,

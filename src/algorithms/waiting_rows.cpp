@@ -29,10 +29,6 @@ constexpr WaitingRow kWaitingRows[] = {
     // OtpMcu32k (150), OtpMcu64k (151): ChecksumOtpMcu32k, ChecksumOtpMcu64k.
     {150, {.Checksum = kChecksumStandIn}},
     {151, {.Checksum = kChecksumStandIn}},
-    // EpldWide (250), EpldFiveId (251), EpldThreeId (252): ComputeEpldChecksum.
-    {250, {.Checksum = kChecksumStandIn}},
-    {251, {.Checksum = kChecksumStandIn}},
-    {252, {.Checksum = kChecksumStandIn}},
     // ParCpld260, JtagCpld264, ParCpld261, JtagCpld265: the JEDEC user field.
     {260, {.JedecUserFieldStart = 7724}},
     {264, {.JedecUserFieldStart = 7724}},

@@ -71,7 +71,7 @@ const ImageNumber kImageNumbers[] = {
     {"gal20",      60}, {"gal24",      61}, {"gal28",    62}, {"idpld20",  63}, {"idpld24", 64},
     {"wordpld24", 210}, {"wordpld28", 211}, {"fcpld24", 212}, {"sidpld20", 213}, {"sidpld24", 214},
     {"cpld44",    215}, {"eepld24",  220}, {"eepld28", 221}, {"eepld40", 222}, {"libpld44", 223},
-    {"libpld24",  224}, {"ctrpld20", 225}, {"ctrpld24", 226},
+    {"libpld24",  224}, {"ctrpld20", 225}, {"ctrpld24", 226}, {"epld44",  230}, {"epld48",   231},
 };
 // clang-format on
 
