@@ -4,6 +4,7 @@
 #include "sim/logic/pld_byte_registers.h"
 #include "sim/sim_module.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace velora::sim {
@@ -38,7 +39,7 @@ constexpr uint32_t kWideProductAt[4] = {0x464, 0x4E4, 0x468, 0x4E8};
 } // namespace
 
 EpldChip::EpldChip(const char* name, int pins, std::vector<int> vcc, std::vector<int> gnd, int vppPin, Entry entry,
-                   bool twelveBit)
+                   bool twelveBit, EpldErasable erasable)
     : SimChip(pins, std::move(vcc), std::move(gnd)),
       name_(name),
       wiring_(pins == 44 ? kEpld44Class : kEpld48Class),
@@ -46,7 +47,8 @@ EpldChip::EpldChip(const char* name, int pins, std::vector<int> vcc, std::vector
       entry_(entry),
       twelveBit_(twelveBit),
       cells_(0x10000, 0xFFF),
-      counts_(0x10000, 0)
+      counts_(0x10000, 0),
+      erasable_(std::move(erasable))
 {
 }
 
@@ -77,10 +79,29 @@ void EpldChip::Update(uint64_t nowNs)
     }
     if (rampSeen_ && Powered()) {
         if (entry_ == Entry::Code) {
-            if ((regs_[R::kStrobes] & 4) && regs_[R::kModeCode] != 0)
+            const uint8_t take = erasable_.on ? 8 : 4;
+            if ((regs_[R::kStrobes] & take) && regs_[R::kModeCode] != 0)
                 mode_ = regs_[R::kModeCode];
         } else {
             mode_ = regs_[R::kModeCode] == 0 ? kCodeProgram : kCodeRead;
+        }
+    }
+    if (erasable_.on) {
+        const bool erase = Powered() && mode_ == kCodeRead && (regs_[R::kStrobes] & 7) == 6 && vppMv_ >= eraseMinMv;
+        if (erase && !eraseOn_) {
+            eraseOn_ = true;
+            eraseStartNs_ = nowNs;
+        } else if (!erase && eraseOn_) {
+            eraseOn_ = false;
+            if (nowNs - eraseStartNs_ >= minEraseNs && !eraseNeverBlanks) {
+                ++erases_;
+                std::vector<uint16_t> kept;
+                for (uint32_t a : erasable_.kept)
+                    kept.push_back(cells_[a & 0xFFFF]);
+                std::fill(cells_.begin(), cells_.end(), uint16_t{0xFFF});
+                for (size_t k = 0; k < kept.size(); ++k)
+                    cells_[erasable_.kept[k] & 0xFFFF] = kept[k];
+            }
         }
     }
     const bool pulse = PulseCondition();
@@ -171,6 +192,23 @@ std::unique_ptr<EpldChip> MakeEpld(int algorithm, int variant, int pins)
         for (const IdCell& c : kThreeIdCells)
             chip->SetCell(c.address, c.value);
         return chip;
+    case 253: {
+        // The 253 type in its 44-pin PLCC (the programming voltage on package pin
+        // 41, socket pin 43) or the 48-pin position; manufacturer code C9h and
+        // product code 22h in bits 7-6 of their locations, kept by an erase.
+        EpldErasable erasable{true, {0x28E, 0x24E, 0x20E, 0x1CE, 0x18E, 0x14E, 0x10E, 0xCE}};
+        chip = pins == 44 ? std::make_unique<EpldChip>("EPLD253", 44, std::vector<int>{3, 15, 23, 35},
+                                                       std::vector<int>{10, 22, 30, 42}, 41, EpldChip::Entry::Code,
+                                                       false, erasable)
+                          : std::make_unique<EpldChip>("EPLD253", 48, std::vector<int>{48}, std::vector<int>{24}, 1,
+                                                       EpldChip::Entry::Code, false, erasable);
+        chip->programMinMv = 10500;
+        chip->programMaxMv = 12500;
+        const uint16_t ids[8] = {0x7F, 0xBF, 0x3F, 0xFF, 0xBF, 0x3F, 0xBF, 0x3F};
+        for (size_t k = 0; k < 8; ++k)
+            chip->SetCell(erasable.kept[k], static_cast<uint16_t>(0xF00 | ids[k]));
+        return chip;
+    }
     default: return nullptr;
     }
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // Chip models of the EPROM-based EPLDs with library address lists (algorithms
-// 250-252) and their image classes "epld44" and "epld48" (the 44-pin package
+// 250-252), of the EE EPLD with a mask-list text block (253, the same byte space
+// electrically erasable) and their image classes "epld44" and "epld48" (the 44-pin package
 // and the 48-pin socket position). The chip is a 64 KB byte space of EPROM
 // cells (12 bits a location for the 12-bit type), erased to all 1s, holding its
 // manufacturer and product codes and its security bits at the type's
@@ -29,13 +30,21 @@
 
 namespace velora::sim {
 
+/// The 253 type: electrically erasable, its mode code taken with bit 3 of
+/// register 4; an erase strobe (register 4 = 6) in erase mode 13 at the erase
+/// level for 100 ms or more erases every cell but the identification.
+struct EpldErasable {
+    bool on = false;
+    std::vector<uint32_t> kept; // locations an erase leaves as they are
+};
+
 class EpldChip final : public SimChip {
 public:
     enum class Entry : uint8_t { Code, RampOnly };
 
     /// `pins` 44 or 48; `vppPin` the package pin of the programming voltage.
     EpldChip(const char* name, int pins, std::vector<int> vcc, std::vector<int> gnd, int vppPin, Entry entry,
-             bool twelveBit);
+             bool twelveBit, EpldErasable erasable = EpldErasable{});
     const char* Name() const override { return name_; }
     const char* Wiring() const { return wiring_; }
     void Sense(const ChipView& view) override;
@@ -61,6 +70,11 @@ public:
     int32_t programMinMv = 11500;
     int32_t programMaxMv = 13000;
     uint64_t minPulseNs = 50'000;
+    /// The 253 type: erase pulses take no effect.
+    bool eraseNeverBlanks = false;
+    int32_t eraseMinMv = 11500;
+    uint64_t minEraseNs = 100'000'000;
+    int Erases() const { return erases_; }
 
 private:
     bool Powered() const { return vccMv_ >= 4000; }
@@ -83,9 +97,13 @@ private:
     bool pulseOn_ = false;
     uint64_t pulseStartNs_ = 0;
     int pulses_ = 0;
+    EpldErasable erasable_;
+    bool eraseOn_ = false;
+    uint64_t eraseStartNs_ = 0;
+    int erases_ = 0;
 };
 
-/// A blank chip of algorithm 250, 251 or 252 (null for another), with the
+/// A blank chip of algorithm 250, 251, 252 or 253 (null for another), with the
 /// identification of its first table row (the Variant's for the 250 type), in
 /// the package of `pins` pins (the 250 type: 44 or 48).
 std::unique_ptr<EpldChip> MakeEpld(int algorithm, int variant, int pins);

@@ -81,6 +81,7 @@ constexpr int kCounterPld22V10 = 237;
 constexpr int kEpldWide = 250;
 constexpr int kEpldFiveId = 251;
 constexpr int kEpldThreeId = 252;
+constexpr int kEeEpldMaskList = 253;
 
 // A GAL signature row as the chips are shipped: erase counter 0, algorithm code
 // 2, the member's device code, the manufacturer code A1h.
@@ -100,7 +101,7 @@ std::unique_ptr<SimChip> MakePldChip(const DeviceRecord& device)
     }
     // The EPROM-based EPLDs in the package of the device's row.
     if (device.AlgorithmNumber == kEpldWide || device.AlgorithmNumber == kEpldFiveId ||
-        device.AlgorithmNumber == kEpldThreeId)
+        device.AlgorithmNumber == kEpldThreeId || device.AlgorithmNumber == kEeEpldMaskList)
         return MakeEpld(device.AlgorithmNumber, device.Variant, PackagePinCount(device.PackageIndex));
     return MakePldChipFor(device.AlgorithmNumber, device.Variant, device.SubVariant);
 }

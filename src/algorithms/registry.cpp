@@ -5,6 +5,7 @@
 #include "algorithms/registry.h"
 
 #include "algorithms/logic/counter_pld.h"
+#include "algorithms/logic/ee_epld_mask_list.h"
 #include "algorithms/logic/ee_pld.h"
 #include "algorithms/logic/epld_list.h"
 #include "algorithms/logic/gal16v8.h"
@@ -95,6 +96,8 @@ const FamilyModule* const kFamilies[] = {
     &EpldWideFamily,
     &EpldFiveIdFamily,
     &EpldThreeIdFamily,
+    // EE EPLD with a mask-list text block
+    &EeEpldMaskListFamily,
     // EPROM microcontrollers with encryption tables
     &Mcu51OptionRegModule,
     &Mcu51EpromModule,
