@@ -4,6 +4,7 @@
 // adding its module file and its descriptor here (see docs/adding-a-family.md).
 #include "algorithms/registry.h"
 
+#include "algorithms/logic/bipolar_pal.h"
 #include "algorithms/logic/counter_pld.h"
 #include "algorithms/logic/ee_epld_mask_list.h"
 #include "algorithms/logic/ee_pld.h"
@@ -98,6 +99,19 @@ const FamilyModule* const kFamilies[] = {
     &EpldThreeIdFamily,
     // EE EPLD with a mask-list text block
     &EeEpldMaskListFamily,
+    // Bipolar fuse-link PALs, register-addressed and on pin buses
+    &BipolarPal2048Family,
+    &BipolarPal2560Family,
+    &BipolarPalSparse64Family,
+    &BipolarPalSparse80Family,
+    &BipolarPal1600Family,
+    &BipolarPal22V10Family,
+    &BipolarPal2048BFamily,
+    &BipolarPal2560BFamily,
+    &BipolarPal1280Family,
+    &BipolarPal2048CFamily,
+    &BipolarPal44ColFamily,
+    &BipolarPalTableFamily,
     // EPROM microcontrollers with encryption tables
     &Mcu51OptionRegModule,
     &Mcu51EpromModule,

@@ -72,6 +72,7 @@ const ImageNumber kImageNumbers[] = {
     {"wordpld24", 210}, {"wordpld28", 211}, {"fcpld24", 212}, {"sidpld20", 213}, {"sidpld24", 214},
     {"cpld44",    215}, {"eepld24",  220}, {"eepld28", 221}, {"eepld40", 222}, {"libpld44", 223},
     {"libpld24",  224}, {"ctrpld20", 225}, {"ctrpld24", 226}, {"epld44",  230}, {"epld48",   231},
+    {"regpal",    255}, {"pins",      47},
 };
 // clang-format on
 
@@ -130,7 +131,7 @@ void GalTest::Select(const GalDevice& device)
         EXPECT_TRUE(writer.AddSection(number, bytes, &fault)) << fault;
     library.Install(writer);
 
-    const mklib::DeviceRow row = MakeDeviceRow(KindPld, "LATTICE", device.Name,
+    const mklib::DeviceRow row = MakeDeviceRow(KindPld, device.Manufacturer, device.Name,
                                                {{"AlgorithmNumber", static_cast<uint32_t>(device.Algorithm)},
                                                 {"DownloadNumber", static_cast<uint32_t>(image)},
                                                 {"OperationMask", kOperationMask},

@@ -182,6 +182,7 @@ constexpr DeviceCase kDeviceCases[] = {
     {"Flash",            "INTEL",   "28F010",    ""},
     {"Pic",              "MICROCHIP", "PIC16C71", "", 0x3FFF},
     {"McuFlash",         "ATMEL",   "AT89C51",   ""},
+    {"BipolarPal",       "TEXAS-INSTRUMENTS", "TIBPAL22V10", "GAL22V10_reg.jed"},
 };
 // clang-format on
 
