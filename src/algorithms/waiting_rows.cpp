@@ -24,10 +24,6 @@ constexpr WaitingRow kWaitingRows[] = {
     // OtpMcu32k (150), OtpMcu64k (151): ChecksumOtpMcu32k, ChecksumOtpMcu64k.
     {150, {.Checksum = kChecksumStandIn}},
     {151, {.Checksum = kChecksumStandIn}},
-    // EpldWide (250), EpldFiveId (251), EpldThreeId (252): ComputeEpldChecksum.
-    {250, {.Checksum = kChecksumStandIn}},
-    {251, {.Checksum = kChecksumStandIn}},
-    {252, {.Checksum = kChecksumStandIn}},
     // Rows 262 and 263 are empty, but a device of theirs loads the user field.
     {262, {.JedecUserFieldStart = 0}},
     {263, {.JedecUserFieldStart = 36864}},

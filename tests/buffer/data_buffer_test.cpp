@@ -163,7 +163,7 @@ TEST_F(BufferTest, ChecksumIsThePlainSum)
     // Until their families bring their own routines, the devices with a checksum
     // of their own get the plain sum too.
     Device.DeviceSize = 0x1000;
-    Device.AlgorithmNumber = 250;
+    Device.AlgorithmNumber = 150;
     EXPECT_NE(FamilyFactsOf(Device.AlgorithmNumber).Checksum, nullptr);
     EXPECT_EQ(BufferChecksum(0, 15), 0xEF1u);
 }
