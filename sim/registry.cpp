@@ -10,6 +10,7 @@
 #include "sim/logic/pld_family.h"
 #include "sim/mcu/mcu51_family.h"
 #include "sim/mcu/mcu_flash_family.h"
+#include "sim/mcu/otp_mcu_family.h"
 #include "sim/mcu/pic_family.h"
 #include "sim/memory/eprom_family.h"
 #include "sim/memory/flash_family.h"
@@ -32,6 +33,7 @@ const SimFamily* const kFamilies[] = {
     &FlashMcuFamily,     // electrically erasable microcontrollers
     &RamTestFamily,      // the RAM test's static RAMs and DRAMs
     &IcTestFamily,       // the IC test's logic ICs
+    &OtpMcuFamily,       // OTP, byte-wide EPROM and EEPROM microcontrollers
 };
 
 } // namespace

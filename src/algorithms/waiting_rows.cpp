@@ -26,9 +26,6 @@ constexpr WaitingRow kWaitingRows[] = {
     // their checksums and hex records; their descriptors take them over.
     {110, {.Checksum = PicChecksumFact<ChecksumPic12>, .HexRecords = AppendPic12HexRecords}},
     {113, {.Checksum = PicChecksumFact<ChecksumPic16>, .HexRecords = AppendPic16HexRecords}},
-    // OtpMcu32k (150), OtpMcu64k (151): ChecksumOtpMcu32k, ChecksumOtpMcu64k.
-    {150, {.Checksum = kChecksumStandIn}},
-    {151, {.Checksum = kChecksumStandIn}},
     // EpldWide (250), EpldFiveId (251), EpldThreeId (252): ComputeEpldChecksum.
     {250, {.Checksum = kChecksumStandIn}},
     {251, {.Checksum = kChecksumStandIn}},

@@ -5,7 +5,8 @@
 // simulated socket, and the operations run through the driver as the main window
 // runs them. 8051-type parts are seen through `chip`, AT90S-type parts through
 // `avr`, the PIC parts through `pic`, whose words lie in the 16-bit view of the
-// buffer.
+// buffer, the byte-wide EPROM, EEPROM and high-voltage-entry OTP parts through
+// `byteMcu` and the OTP parts with configuration rows through `otpCfg`.
 #pragma once
 
 #include "buffer/buffer_state.h"
@@ -19,7 +20,9 @@
 #include "shell/operation_driver.h"
 #include "sim/device_chips.h"
 #include "sim/mcu/at90s_chip.h"
+#include "sim/mcu/byte_mcu_chip.h"
 #include "sim/mcu/mcu_chip.h"
+#include "sim/mcu/otp_cfg_chip.h"
 #include "sim/mcu/pic_chip.h"
 #include "support/program_fixture.h"
 #include "support/temp_dir.h"
@@ -57,7 +60,7 @@ protected:
             if (std::strcmp(names, manufacturer) == 0 && std::strcmp(names + e[EntryNameOffset], name) == 0) {
                 ASSERT_TRUE(ApplyDeviceRecord(e));
                 InsertBlankChip();
-                ASSERT_TRUE(chip || pic || avr) << manufacturer << " " << name << " has no chip model";
+                ASSERT_TRUE(chip || pic || avr || byteMcu || otpCfg) << manufacturer << " " << name << " has no chip model";
                 return;
             }
         }
@@ -71,6 +74,8 @@ protected:
         chip = dynamic_cast<sim::Mcu51Chip*>(inserted);
         pic = dynamic_cast<sim::PicChip*>(inserted);
         avr = dynamic_cast<sim::At90sChip*>(inserted);
+        byteMcu = dynamic_cast<sim::ByteMcuChip*>(inserted);
+        otpCfg = dynamic_cast<sim::OtpCfgChip*>(inserted);
     }
 
     /// Random bytes in the buffer over the chip range, with a few FFh among them.
@@ -123,7 +128,7 @@ protected:
     {
         std::vector<uint8_t> code;
         for (uint32_t a = Config.ChipStart; a <= Config.ChipEnd; ++a)
-            code.push_back(avr ? avr->Flash(a) : chip->Code(a));
+            code.push_back(avr ? avr->Flash(a) : byteMcu ? byteMcu->Code(a) : otpCfg ? otpCfg->Main(a) : chip->Code(a));
         return code;
     }
 
@@ -238,6 +243,8 @@ protected:
     sim::Mcu51Chip* chip = nullptr;
     sim::PicChip* pic = nullptr;
     sim::At90sChip* avr = nullptr;
+    sim::ByteMcuChip* byteMcu = nullptr;
+    sim::OtpCfgChip* otpCfg = nullptr;
 
 private:
     int reports_ = 0;
