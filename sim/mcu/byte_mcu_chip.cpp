@@ -47,6 +47,7 @@ constexpr PersonalityRow kPersonalities[] = {
 constexpr uint32_t kMaxCodeBytes = 0x10000;
 // The value 170's security byte takes when written; an erased one reads FFh.
 constexpr uint8_t kSecuredValue = 0x08;
+constexpr int32_t kHighVoltageMv = 7500;
 
 } // namespace
 
@@ -70,6 +71,7 @@ std::unique_ptr<SimChip> MakeByteMcuChip(const DeviceRecord& device)
 
 ByteMcuChip::ByteMcuChip(const ByteMcuPersonality& personality, uint32_t codeBytes)
     : SimChip(personality.pinCount, {personality.vccPin}, {personality.gndPin}),
+      eraseNeededNs(personality.eraseNs),
       p_(personality),
       codeMask_(codeBytes - 1),
       code_(codeBytes, personality.erased),
@@ -96,9 +98,16 @@ void ByteMcuChip::Sense(const ChipView& view)
     const int32_t supply = view.SupplyMillivolts();
     if (supplyMv_ < kReadSupplyMinMv && supply >= kReadSupplyMinMv)
         counter_ = 0; // power-on clears the address counter
+    bool highVoltage = false;
+    for (int pin = 1; pin <= PinCount() && pin < static_cast<int>(pinMv_.size()); ++pin) {
+        const int32_t mv = view.Millivolts(pin);
+        pinMv_[static_cast<size_t>(pin)] = mv;
+        peakMv_[static_cast<size_t>(pin)] = std::max(peakMv_[static_cast<size_t>(pin)], mv);
+        highVoltage = highVoltage || mv > kHighVoltageMv;
+    }
+    if (supplyMv_ >= kReadSupplyMinMv && supply < kReadSupplyMinMv && highVoltage)
+        ++supplyLostUnderHv_;
     supplyMv_ = supply;
-    for (int pin = 1; pin <= PinCount() && pin < static_cast<int>(pinMv_.size()); ++pin)
-        pinMv_[static_cast<size_t>(pin)] = view.Millivolts(pin);
     Update(view.NowNs());
 }
 
@@ -187,7 +196,7 @@ void ByteMcuChip::EndPulse(uint64_t nowNs)
 
 void ByteMcuChip::EndErase(uint64_t nowNs)
 {
-    if (nowNs - eraseStartNs_ < p_.eraseNs)
+    if (nowNs - eraseStartNs_ < eraseNeededNs)
         return;
     ++eraseSteps_;
     if (bus_.target == ByteMcuTarget::EraseArray) {

@@ -114,6 +114,9 @@ public:
     /// Bits of one code byte whose cells never program (they stay erased).
     uint32_t stuckAddress = UINT32_MAX;
     uint8_t stuckMask = 0;
+    /// Time at the erase level an erase step needs: the personality's, longer
+    /// for a slow part.
+    uint64_t eraseNeededNs;
     /// A secured part: 103's security location programmed, 170's security byte
     /// written.
     void Secure();
@@ -127,6 +130,11 @@ public:
     uint64_t EraseSteps() const { return eraseSteps_; }
     /// The supply of the last code read served, in mV (0 before any).
     int32_t LastReadSupplyMv() const { return lastReadMv_; }
+    /// The highest voltage package pin `pin` has seen, in mV.
+    int32_t PeakMv(int pin) const { return pin > 0 && pin < 49 ? peakMv_[static_cast<size_t>(pin)] : 0; }
+    /// Times the supply fell away while a pin of the part was above 7.5 V: the
+    /// high voltage of the mode pins must go before Vcc does.
+    uint64_t SupplyLostUnderHighVoltage() const { return supplyLostUnderHv_; }
 
     static constexpr int32_t kReadSupplyMinMv = 3000;
     static constexpr int32_t kProgramSupplyMinMv = 4500;
@@ -151,6 +159,8 @@ private:
     uint16_t securityPulses_ = 0;
 
     std::array<int32_t, 49> pinMv_{};
+    std::array<int32_t, 49> peakMv_{};
+    uint64_t supplyLostUnderHv_ = 0;
     int32_t supplyMv_ = 0;
     ByteMcuBus bus_;
     uint32_t counter_ = 0;

@@ -38,7 +38,7 @@ uint32_t ChecksumOtpMcu64k();
 
 /// The per-byte step of 150 and 151: stores ChipData AND `mask` (read), checks
 /// it against BlankValue (blank check) or BufferData under `mask` (program,
-/// verify), or writes the compare line; then, except in ModeProgram and after a
+/// verify), or writes the compare line of the two under `mask`; then, except in ModeProgram and after a
 /// failure, BufferIndex += 1. Returns 1 or -1.
 int StepMaskedByte(int mode, int mask);
 

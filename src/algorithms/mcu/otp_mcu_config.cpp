@@ -543,6 +543,10 @@ int StepMaskedByte(int mode, int mask)
             return -1;
         break;
     case ModeCompare:
+        // BufferData carries the bits outside the mask set: compare under the
+        // mask, as verify does, or every configuration byte would differ.
+        Step.BufferData &= mask;
+        Step.ChipData &= mask;
         if (WriteCompareStep() != 1)
             return -1;
         break;
