@@ -50,9 +50,10 @@ int HighLevel102()
     return Device.Variant == 1 ? 230 : 180;
 }
 
-/// Steps 1-2 of both power-ups: the erased level, the progress interval, the
-/// socket; returns the Vcc chosen.
-int MuxPrepare(int mode)
+/// The power-up of both: 103 presets its pulse line, 102 puts its pulse pin (29)
+/// on channel 1 at 5.0 V; the mode pin then rises to `modeLevel`. Returns the Vcc
+/// chosen.
+int MuxPowerUp(int mode, bool pulsePin, int modeLevel)
 {
     Step.BlankValue = 0x00;
     Step.ProgressInterval = 16;
@@ -61,6 +62,21 @@ int MuxPrepare(int mode)
     ConnectGround(1);
     SetVoltages(0, 0, 0, 0);
     Link.DelayMsOp(100);
+    WriteReg(Reg::Lines, LinesIdle);
+    WriteReg(Reg::Control, ControlEntry);
+    if (!pulsePin)
+        WriteReg(Reg::PulseLines, PulseOff);
+    SwitchVcc(1, vcc);
+    SwitchSupply(DacVccOdd, ModePin, 1, RestLevel);
+    if (pulsePin)
+        SwitchSupply(DacVppOdd, HighPulsePin, 1, RestLevel);
+    SwitchSupply(DacVppEven, VppPin, 1, RestLevel);
+    WriteReg(Reg::Control, ControlRead);
+    Link.DelayUsOp(100);
+    WriteReg(Reg::Lines, LinesLatchOpen);
+    SetVoltage(DacVccOdd, modeLevel);
+    Link.DelayUsOp(100);
+    WriteReg(Reg::Control, ControlIdle);
     return vcc;
 }
 
@@ -71,22 +87,10 @@ void Mcu103PowerDown(int vcc)
     SwitchVcc(0, vcc);
 }
 
+/// Pin 11 at the programming voltage, in every mode.
 auto Mcu103Power(int mode)
 {
-    const int vcc = MuxPrepare(mode);
-    WriteReg(Reg::Lines, LinesIdle);
-    WriteReg(Reg::Control, ControlEntry);
-    WriteReg(Reg::PulseLines, PulseOff);
-    SwitchVcc(1, vcc);
-    SwitchSupply(DacVccOdd, ModePin, 1, RestLevel);
-    SwitchSupply(DacVppEven, VppPin, 1, RestLevel);
-    WriteReg(Reg::Control, ControlRead);
-    Link.DelayUsOp(100);
-    WriteReg(Reg::Lines, LinesLatchOpen);
-    SetVoltage(DacVccOdd, DeviceVpp());
-    Link.DelayUsOp(100);
-    WriteReg(Reg::Control, ControlIdle);
-    return PowerScope(Mcu103PowerDown, vcc);
+    return PowerScope(Mcu103PowerDown, MuxPowerUp(mode, false, DeviceVpp()));
 }
 
 void Mcu102PowerDown(int vcc)
@@ -99,20 +103,7 @@ void Mcu102PowerDown(int vcc)
 
 auto Mcu102Power(int mode)
 {
-    const int vcc = MuxPrepare(mode);
-    WriteReg(Reg::Lines, LinesIdle);
-    WriteReg(Reg::Control, ControlEntry);
-    SwitchVcc(1, vcc);
-    SwitchSupply(DacVccOdd, ModePin, 1, RestLevel);
-    SwitchSupply(DacVppOdd, HighPulsePin, 1, RestLevel);
-    SwitchSupply(DacVppEven, VppPin, 1, RestLevel);
-    WriteReg(Reg::Control, ControlRead);
-    Link.DelayUsOp(100);
-    WriteReg(Reg::Lines, LinesLatchOpen);
-    SetVoltage(DacVccOdd, HighLevel102());
-    Link.DelayUsOp(100);
-    WriteReg(Reg::Control, ControlIdle);
-    return PowerScope(Mcu102PowerDown, vcc);
+    return PowerScope(Mcu102PowerDown, MuxPowerUp(mode, true, HighLevel102()));
 }
 
 void Mcu103LatchLow(uint32_t a)

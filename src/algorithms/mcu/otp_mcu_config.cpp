@@ -252,6 +252,24 @@ bool LoadBufferByte(int orMask)
     return true;
 }
 
+/// One byte of a pass: programmed by `program` (the buffer index then moves
+/// on), or read, adjusted by `afterRead` and stepped under OtpMask.
+template <typename Program, typename AfterRead>
+int OtpCfgByte(const OtpCfgMember& m, int mode, Program&& program, AfterRead&& afterRead)
+{
+    if (mode == ModeProgram) {
+        if (program() != 1)
+            return -1;
+        ++Step.BufferIndex;
+        return 1;
+    }
+    OtpCfgReadByte(m);
+    afterRead();
+    return StepMaskedByte(mode, m.state->OtpMask);
+}
+
+constexpr auto AsRead = [] {};
+
 const Rails& MainRails(const OtpCfgMember& m, int mode)
 {
     if (mode == ModeProgram)
@@ -287,17 +305,9 @@ int OtpCfgMainArray(const OtpCfgMember& m, int mode)
             }
         }
         WriteReg(Reg::AddressLow, a & 0xFF);
-        if (!LoadBufferByte(0xFF))
+        if (!LoadBufferByte(0xFF) ||
+            OtpCfgByte(m, mode, [&m] { return OtpCfgProgramByte(m, m.mainTries, MainPulseUs); }, AsRead) != 1)
             return -1;
-        if (mode == ModeProgram) {
-            if (OtpCfgProgramByte(m, m.mainTries, MainPulseUs) != 1)
-                return -1;
-            ++Step.BufferIndex;
-        } else {
-            OtpCfgReadByte(m);
-            if (StepMaskedByte(mode, 0xFF) != 1)
-                return -1;
-        }
     }
     s.Progress = m.mainEnd + 1;
     return 1;
@@ -331,17 +341,12 @@ int OtpCfgRowBytes(const OtpCfgMember& m, int mode, bool fast)
             if (!LoadBufferByte(s.OtpMask))
                 return -1;
             WriteReg(Reg::Column, c);
-            if (mode == ModeProgram) {
-                const int result = fast ? OtpCfgProgramByte(m, FastRowTries, FastRowPulseUs)
-                                        : OtpCfgProgramByte(m, 1, ConfigPulseUs);
-                if (result != 1)
-                    return -1;
-                ++Step.BufferIndex;
-            } else {
-                OtpCfgReadByte(m);
-                if (StepMaskedByte(mode, s.OtpMask) != 1)
-                    return -1;
-            }
+            const auto program = [&m, fast] {
+                return fast ? OtpCfgProgramByte(m, FastRowTries, FastRowPulseUs)
+                            : OtpCfgProgramByte(m, 1, ConfigPulseUs);
+            };
+            if (OtpCfgByte(m, mode, program, AsRead) != 1)
+                return -1;
         }
     }
     return 1;
@@ -362,6 +367,13 @@ int OtpCfgRows(const OtpCfgMember& m, int mode)
     return result;
 }
 
+/// A block byte: one long strobed pulse, not read back.
+int ProgramBlockByte()
+{
+    OtpCfgPulse(ConfigPulseUs, true);
+    return 1;
+}
+
 int OtpCfgBlock8(const OtpCfgMember& m, int mode)
 {
     OtpCfgState& s = *m.state;
@@ -375,14 +387,8 @@ int OtpCfgBlock8(const OtpCfgMember& m, int mode)
         if (!LoadBufferByte(s.OtpMask))
             return -1;
         WriteReg(Reg::AddressLow, i);
-        if (mode == ModeProgram) {
-            OtpCfgPulse(ConfigPulseUs, true);
-            ++Step.BufferIndex;
-        } else {
-            OtpCfgReadByte(m);
-            if (StepMaskedByte(mode, s.OtpMask) != 1)
-                return -1;
-        }
+        if (OtpCfgByte(m, mode, ProgramBlockByte, AsRead) != 1)
+            return -1;
     }
     return 1;
 }
@@ -407,22 +413,21 @@ int OtpCfgBlock4(const OtpCfgMember& m, int mode)
         }
         if (!LoadBufferByte(s.OtpMask))
             return -1;
-        if (mode == ModeProgram) {
+        const auto program = [&m, i] {
             if (i == 2)
                 ToggleBits(Step.BufferData, Block4Byte2Inverted);
             if (i == 3 && m.wide)
                 Step.BufferData |= SecurityBit; // the pass never programs the security bit
-            OtpCfgPulse(ConfigPulseUs, true);
-            ++Step.BufferIndex;
-        } else {
-            OtpCfgReadByte(m);
+            return ProgramBlockByte();
+        };
+        const auto afterRead = [&m, i] {
             if (i == 2)
                 ToggleBits(Step.ChipData, Block4Byte2Inverted);
             if (i == 3 && !m.wide)
                 Step.ChipData |= SecurityBit;
-            if (StepMaskedByte(mode, s.OtpMask) != 1)
-                return -1;
-        }
+        };
+        if (OtpCfgByte(m, mode, program, afterRead) != 1)
+            return -1;
     }
     return 1;
 }
