@@ -11,6 +11,7 @@
 #include "sim/logic/pld_family.h"
 #include "sim/mcu/mcu51_family.h"
 #include "sim/mcu/mcu_flash_family.h"
+#include "sim/mcu/otp_mcu_family.h"
 #include "sim/mcu/pic_family.h"
 #include "sim/mcu/pic_parallel_family.h"
 #include "sim/memory/eprom_family.h"
@@ -36,6 +37,7 @@ const SimFamily* const kFamilies[] = {
     &IcTestFamily,       // the IC test's logic ICs
     &FusePalFamily,      // bipolar fuse-link PALs
     &PicParallelFamily,  // parallel 12-bit and 16-bit-core PICs
+    &OtpMcuFamily,       // OTP, byte-wide EPROM and EEPROM microcontrollers
 };
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "algorithms/mcu/flash_mcu.h"
 #include "algorithms/mcu/mcu51_families.h"
 #include "algorithms/mcu/pic_parallel.h"
+#include "algorithms/mcu/otp_mcu.h"
 #include "algorithms/mcu/pic_serial.h"
 #include "algorithms/memory/command_sequence_flash.h"
 #include "algorithms/memory/eprom_pulse.h"
@@ -147,6 +148,19 @@ const FamilyModule* const kFamilies[] = {
     &W78E5xModule,
     &At90sModule,
     &Mcu51FlashPolledModule,
+    // OTP microcontrollers with configuration rows, byte-wide EPROM and EEPROM
+    // microcontrollers, OTP microcontrollers with high-voltage mode entry
+    &OtpMcu32kModule,
+    &OtpMcu64kModule,
+    &EpromMcu102Module,
+    &EpromMcu103Module,
+    &EpromMcu109Module,
+    &EeMcu170Module,
+    &OtpMcu160Module,
+    &OtpMcu162Module,
+    &OtpMcu163Module,
+    &OtpMcu164Module,
+    &OtpMcu165Module,
     nullptr,
 };
 

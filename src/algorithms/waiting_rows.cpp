@@ -8,22 +8,13 @@
 // stand-ins) and deletes its lines here; a test fails while a registered family
 // still has a line.
 #include "algorithms/registry.h"
-#include "buffer/data_buffer.h"
 
 namespace velora {
 
 namespace {
 
-// Until their families bring their own checksums, the plain sum stands in; the
-// stand-in still marks the checksum as the family's, so an editor recomputes it
-// over the whole range rather than byte by byte.
-constexpr auto kChecksumStandIn = PlainBufferChecksum;
-
 // clang-format off
 constexpr WaitingRow kWaitingRows[] = {
-    // OtpMcu32k (150), OtpMcu64k (151): ChecksumOtpMcu32k, ChecksumOtpMcu64k.
-    {150, {.Checksum = kChecksumStandIn}},
-    {151, {.Checksum = kChecksumStandIn}},
     // Rows 262 and 263 are empty, but a device of theirs loads the user field.
     {262, {.JedecUserFieldStart = 0}},
     {263, {.JedecUserFieldStart = 36864}},

@@ -5,7 +5,9 @@
 // simulated socket, and the operations run through the driver as the main window
 // runs them. 8051-type parts are seen through `chip`, AT90S-type parts through
 // `avr`, the PIC parts through `pic` (the 16-bit core through `pic16`), whose
-// words lie in the 16-bit view of the buffer.
+// words lie in the 16-bit view of the buffer, the byte-wide EPROM, EEPROM and
+// high-voltage-entry OTP parts through `byteMcu` and the OTP parts with
+// configuration rows through `otpCfg`.
 #pragma once
 
 #include "algorithms/mcu/pic_config_table.h"
@@ -20,7 +22,9 @@
 #include "shell/operation_driver.h"
 #include "sim/device_chips.h"
 #include "sim/mcu/at90s_chip.h"
+#include "sim/mcu/byte_mcu_chip.h"
 #include "sim/mcu/mcu_chip.h"
+#include "sim/mcu/otp_cfg_chip.h"
 #include "sim/mcu/pic16_chip.h"
 #include "sim/mcu/pic_chip.h"
 #include "support/program_fixture.h"
@@ -60,7 +64,8 @@ protected:
             if (std::strcmp(names, manufacturer) == 0 && std::strcmp(names + e[EntryNameOffset], name) == 0) {
                 ASSERT_TRUE(ApplyDeviceRecord(e));
                 InsertBlankChip();
-                ASSERT_TRUE(chip || pic || pic16 || avr) << manufacturer << " " << name << " has no chip model";
+                ASSERT_TRUE(chip || pic || pic16 || avr || byteMcu || otpCfg)
+                    << manufacturer << " " << name << " has no chip model";
                 return;
             }
         }
@@ -75,6 +80,8 @@ protected:
         pic = dynamic_cast<sim::PicChip*>(inserted);
         pic16 = dynamic_cast<sim::Pic16CoreChip*>(inserted);
         avr = dynamic_cast<sim::At90sChip*>(inserted);
+        byteMcu = dynamic_cast<sim::ByteMcuChip*>(inserted);
+        otpCfg = dynamic_cast<sim::OtpCfgChip*>(inserted);
     }
 
     /// Random bytes in the buffer over the chip range, with a few FFh among them.
@@ -127,7 +134,7 @@ protected:
     {
         std::vector<uint8_t> code;
         for (uint32_t a = Config.ChipStart; a <= Config.ChipEnd; ++a)
-            code.push_back(avr ? avr->Flash(a) : chip->Code(a));
+            code.push_back(avr ? avr->Flash(a) : byteMcu ? byteMcu->Code(a) : otpCfg ? otpCfg->Main(a) : chip->Code(a));
         return code;
     }
 
@@ -267,6 +274,8 @@ protected:
     sim::PicChip* pic = nullptr;
     sim::Pic16CoreChip* pic16 = nullptr;
     sim::At90sChip* avr = nullptr;
+    sim::ByteMcuChip* byteMcu = nullptr;
+    sim::OtpCfgChip* otpCfg = nullptr;
 
 private:
     int reports_ = 0;

@@ -293,15 +293,9 @@ TEST_F(AlgorithmTableTest, WaitingRowsKeepTheirFactsUntilTheirFamilyArrives)
         }
     }
 
-    // The waiting facts stand without any family, and a family of the row
-    // replaces them.
+    // The waiting facts stand without any family.
     BuildAlgorithmTable({});
-    EXPECT_NE(FamilyFactsOf(150).Checksum, nullptr);
     EXPECT_EQ(FamilyFactsOf(263).JedecUserFieldStart, 36864);
-    const FamilyModule otp{"OtpMcu32k", FakeRun, FakeProgram, nullptr, FakeSecure, nullptr, nullptr};
-    const FamilyModule* const list[] = {&otp};
-    BuildAlgorithmTable(list);
-    EXPECT_EQ(FamilyFactsOf(150).Checksum, nullptr);
 }
 
 TEST_F(AlgorithmTableTest, TheLandedPalTypeFamiliesNameTheirListAndTheirArray)

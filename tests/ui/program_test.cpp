@@ -190,6 +190,7 @@ constexpr DeviceCase kDeviceCases[] = {
     {"McuFlash",         "ATMEL",   "AT89C51",   ""},
     {"BipolarPal",       "TEXAS-INSTRUMENTS", "TIBPAL22V10", "GAL22V10_reg.jed"},
     {"RowCpld",          "OTHER",   "CPLD261-44", "GAL22V10_reg.jed"},
+    {"McuOtpHv",         "GENERIC-ALGORITHM", "4K OTP MCU, HV entry 162", ""},
 };
 // clang-format on
 
