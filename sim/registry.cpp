@@ -12,6 +12,7 @@
 #include "sim/mcu/mcu51_family.h"
 #include "sim/mcu/mcu_flash_family.h"
 #include "sim/mcu/pic_family.h"
+#include "sim/mcu/stream_mcu_family.h"
 #include "sim/memory/eprom_family.h"
 #include "sim/memory/flash_family.h"
 #include "sim/memory/serial_eeprom_family.h"
@@ -34,6 +35,7 @@ const SimFamily* const kFamilies[] = {
     &RamTestFamily,      // the RAM test's static RAMs and DRAMs
     &IcTestFamily,       // the IC test's logic ICs
     &FusePalFamily,      // bipolar fuse-link PALs
+    &StreamMcuFamily,    // self-verifying and word-wide stream microcontrollers
 };
 
 } // namespace

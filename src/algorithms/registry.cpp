@@ -15,6 +15,7 @@
 #include "algorithms/mcu/flash_mcu.h"
 #include "algorithms/mcu/mcu51_families.h"
 #include "algorithms/mcu/pic_serial.h"
+#include "algorithms/mcu/stream_mcu.h"
 #include "algorithms/memory/command_sequence_flash.h"
 #include "algorithms/memory/eprom_pulse.h"
 #include "algorithms/memory/flash12v.h"
@@ -104,6 +105,9 @@ const FamilyModule* const kFamilies[] = {
     &W78E5xModule,
     &At90sModule,
     &Mcu51FlashPolledModule,
+    // Stream microcontrollers: self-verifying and word-wide command-driven
+    &SelfVerifyMcuModule,
+    &WordMcuModule,
     nullptr,
 };
 

@@ -21,6 +21,7 @@
 #include "sim/mcu/at90s_chip.h"
 #include "sim/mcu/mcu_chip.h"
 #include "sim/mcu/pic_chip.h"
+#include "sim/mcu/stream_mcu_chips.h"
 #include "support/program_fixture.h"
 #include "support/temp_dir.h"
 
@@ -57,7 +58,7 @@ protected:
             if (std::strcmp(names, manufacturer) == 0 && std::strcmp(names + e[EntryNameOffset], name) == 0) {
                 ASSERT_TRUE(ApplyDeviceRecord(e));
                 InsertBlankChip();
-                ASSERT_TRUE(chip || pic || avr) << manufacturer << " " << name << " has no chip model";
+                ASSERT_TRUE(chip || pic || avr || selfVerify || wordMcu) << manufacturer << " " << name << " has no chip model";
                 return;
             }
         }
@@ -71,6 +72,8 @@ protected:
         chip = dynamic_cast<sim::Mcu51Chip*>(inserted);
         pic = dynamic_cast<sim::PicChip*>(inserted);
         avr = dynamic_cast<sim::At90sChip*>(inserted);
+        selfVerify = dynamic_cast<sim::SelfVerifyChip*>(inserted);
+        wordMcu = dynamic_cast<sim::WordMcuChip*>(inserted);
     }
 
     /// Random bytes in the buffer over the chip range, with a few FFh among them.
@@ -238,6 +241,8 @@ protected:
     sim::Mcu51Chip* chip = nullptr;
     sim::PicChip* pic = nullptr;
     sim::At90sChip* avr = nullptr;
+    sim::SelfVerifyChip* selfVerify = nullptr;
+    sim::WordMcuChip* wordMcu = nullptr;
 
 private:
     int reports_ = 0;

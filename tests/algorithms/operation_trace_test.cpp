@@ -575,6 +575,14 @@ constexpr TraceRow kTraceRows[] = {
     {"MICROCHIP",         "PIC12C671",                 "Program",     1,   1527536, 0xEAA284E5C6019316ull},
     {"MICROCHIP",         "PIC12C671",                 "Verify",      1,    344582, 0x97E711D75C237B8Aull},
     {"MICROCHIP",         "PIC12C671",                 "Read",        1,    449969, 0x3D7029E5C81B9B9Cull},
+    {"PHILIPS",           "87C748",                    "BlankCheck",  1,   1116160, 0xB54A5046C67DC862ull},
+    {"PHILIPS",           "87C748",                    "Program",     1,  16465040, 0xED9C552D9111890Cull},
+    {"PHILIPS",           "87C748",                    "Verify",      1,   1116160, 0xA92C92AB01CB3BA5ull},
+    {"PHILIPS",           "87C748",                    "Read",        1,   1116160, 0xA92C92AB01CB3BA5ull},
+    {"INTEL",             "87C196KB",                  "BlankCheck",  1,    789858, 0x1D62F43B47444DCEull},
+    {"INTEL",             "87C196KB",                  "Program",     1,   5161756, 0x4F2647002C0EECDCull},
+    {"INTEL",             "87C196KB",                  "Verify",      1,    789858, 0x4A291744A723776Eull},
+    {"INTEL",             "87C196KB",                  "Read",        1,    789858, 0x4A291744A723776Eull},
 };
 // clang-format on
 
