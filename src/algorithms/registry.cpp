@@ -5,9 +5,12 @@
 #include "algorithms/registry.h"
 
 #include "algorithms/logic/bipolar_pal.h"
+#include "algorithms/logic/counter_pld.h"
+#include "algorithms/logic/ee_pld.h"
 #include "algorithms/logic/gal16v8.h"
 #include "algorithms/logic/gal22v10.h"
 #include "algorithms/logic/gal6001.h"
+#include "algorithms/logic/lib_map_pld.h"
 #include "algorithms/logic/pld16v8_id_byte.h"
 #include "algorithms/logic/pld20ra10_no_id.h"
 #include "algorithms/logic/pld_stored_id.h"
@@ -88,6 +91,20 @@ const FamilyModule* const kFamilies[] = {
     &BipolarPal2048CFamily,
     &BipolarPal44ColFamily,
     &BipolarPalTableFamily,
+    // Byte-parallel EE PLDs
+    &EePld200Family,
+    &EePld201Family,
+    &EePld202Family,
+    &EePld204Family,
+    &EePld205Family,
+    &EePld206Family,
+    // Serial PLDs with library fuse maps
+    &LibMapPld84Family,
+    &LibMapPld46Family,
+    // PLDs with an on-chip cycle counter
+    &CounterPld16V8Family,
+    &CounterPld20V8Family,
+    &CounterPld22V10Family,
     // EPROM microcontrollers with encryption tables
     &Mcu51OptionRegModule,
     &Mcu51EpromModule,
