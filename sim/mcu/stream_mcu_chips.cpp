@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace velora::sim {
 
@@ -27,6 +28,86 @@ constexpr uint16_t kWordMcuIds[15] = {0x87AC, 0x8797, 0x8797, 0x87AF, 0x87BE, 0x
                                       0x8797, 0x8797, 0x87AF, 0x87AF, 0x8794, 0x8794, 0x89DE};
 
 } // namespace
+
+constexpr int kLoaderVppPin = 31;
+constexpr uint32_t kLoaderBytes = 0x2000;
+constexpr uint64_t kLoaderBusyNs = 500'000;
+
+CounterLoaderChip::CounterLoaderChip(LoaderCounting counting, uint8_t programPass, int entryPin,
+                                     std::vector<Window> windows)
+    : SimChip(kPins, {kVccPin}, {kGndPin}),
+      counting_(counting),
+      programPass_(programPass),
+      entryPin_(entryPin),
+      windows_(std::move(windows)),
+      cells_(kLoaderBytes, 0x00),
+      clocked_(kLoaderBytes, false)
+{
+}
+
+int32_t CounterLoaderChip::MaxMillivolts(int packagePin) const
+{
+    return packagePin == kLoaderVppPin || packagePin == entryPin_ ? kRatingMv : 7000;
+}
+
+void CounterLoaderChip::Sense(const ChipView& view)
+{
+    const bool powered =
+        view.SupplyMillivolts() >= kPoweredMv && (entryPin_ == 0 || view.Millivolts(entryPin_) >= kEntryMv);
+    if (powered != powered_) {
+        powered_ = powered;
+        count_ = 0;
+        skip_ = false;
+    }
+    const bool vpp = powered && view.Millivolts(kLoaderVppPin) >= kEntryMv;
+    if (vpp && !vpp_)
+        readyNs_ = view.NowNs() + kLoaderBusyNs;
+    vpp_ = vpp;
+}
+
+uint32_t CounterLoaderChip::Address() const
+{
+    switch (counting_) {
+    case LoaderCounting::EveryAddress: return count_;
+    case LoaderCounting::SkipsUnsetByte: return skip_ && count_ >= 0x20 ? count_ + 1 : count_;
+    case LoaderCounting::WindowsOnly: {
+        uint32_t n = count_;
+        for (const Window& w : windows_) {
+            if (n <= w.last - w.first)
+                return w.first + n;
+            n -= w.last - w.first + 1;
+        }
+        return kLoaderBytes;
+    }
+    }
+    return kLoaderBytes;
+}
+
+void CounterLoaderChip::Clock(uint8_t data)
+{
+    if (!powered_)
+        return;
+    const uint32_t a = Address();
+    if (Programming() && a < kLoaderBytes) {
+        if (static_cast<int64_t>(a) != deadByte)
+            cells_[a] = data;
+        clocked_[a] = true;
+        if (counting_ == LoaderCounting::SkipsUnsetByte && count_ == 0x1F)
+            skip_ = data == 0x00;
+    }
+    ++count_;
+}
+
+uint8_t CounterLoaderChip::Out() const
+{
+    const uint32_t a = Address();
+    return powered_ && !Programming() && a < kLoaderBytes ? cells_[a] : 0xFF;
+}
+
+bool CounterLoaderChip::Busy(uint64_t nowNs) const
+{
+    return counting_ == LoaderCounting::SkipsUnsetByte && Programming() && (neverReady || nowNs < readyNs_);
+}
 
 SelfVerifyChip::SelfVerifyChip(uint32_t bytes, int entryPin)
     : SimChip(kPins, {kVccPin}, {kGndPin}),
@@ -145,6 +226,12 @@ void WordMcuChip::WriteStrobe(uint16_t word)
 std::unique_ptr<SimChip> MakeStreamMcuChip(const DeviceRecord& device)
 {
     switch (device.AlgorithmNumber) {
+    case AlgCounterLoaderMcu133: return std::make_unique<CounterLoaderChip>(LoaderCounting::EveryAddress, 7, 0);
+    case AlgCounterLoaderMcu134: return std::make_unique<CounterLoaderChip>(LoaderCounting::SkipsUnsetByte, 7, 0);
+    case AlgCounterLoaderMcu135:
+        return std::make_unique<CounterLoaderChip>(
+            LoaderCounting::WindowsOnly, 1, device.Variant == 0 ? 2 : 0,
+            std::vector<CounterLoaderChip::Window>{{0x20, 0x4F}, {0xA80, 0x1E80}, {0x1FF0, 0x1FFF}});
     case AlgSelfVerifyMcu:
         return std::make_unique<SelfVerifyChip>(device.DeviceSize <= 0x10000 ? device.DeviceSize : 0x10000,
                                                 device.Variant == 0 ? 13 : 8);

@@ -18,6 +18,63 @@ struct DeviceRecord;
 
 namespace velora::sim {
 
+/// How a counter-clocked part maps its clocks to addresses.
+enum class LoaderCounting : uint8_t {
+    EveryAddress,   // 133: clock n is address n
+    SkipsUnsetByte, // 134: as 133, but when the byte given at the clock of 1Fh in
+                    // a programming pass is 00h, address 20h gets no clock
+    WindowsOnly,    // 135: clock n is the n-th address of its windows
+};
+
+/// A counter-clocked part (algorithms 133-135): powered (and, for 135, with
+/// its entry pin at 12 V) it counts clocks from power-up and maps them to
+/// addresses; in its programming pass (the pass selection its image was given)
+/// with Vpp on its Vpp pin each clock programs the byte given at it, in the
+/// other passes it puts out the byte of the address it is at. 134 is busy for a
+/// while after Vpp comes on in a programming pass. Blank cells hold 00h.
+class CounterLoaderChip final : public SimChip {
+public:
+    struct Window {
+        uint32_t first;
+        uint32_t last;
+    };
+    /// 40 pins, Vcc 40, ground 20, Vpp 31; `entryPin` 0 for none.
+    CounterLoaderChip(LoaderCounting counting, uint8_t programPass, int entryPin, std::vector<Window> windows = {});
+
+    const char* Name() const override { return "counter-clocked microcontroller"; }
+    void Sense(const ChipView& view) override;
+    int32_t MaxMillivolts(int packagePin) const override;
+
+    void SetPass(uint8_t pass) { pass_ = pass; }
+    void Clock(uint8_t data);
+    /// The byte of the address the part is at.
+    uint8_t Out() const;
+    bool Busy(uint64_t nowNs) const;
+    uint8_t Cell(uint32_t address) const { return address < cells_.size() ? cells_[address] : 0; }
+    bool Clocked(uint32_t address) const { return address < clocked_.size() && clocked_[address]; }
+
+    // Knobs: a cell that never takes a byte; a part that never gets ready.
+    int64_t deadByte = -1;
+    bool neverReady = false;
+
+private:
+    uint32_t Address() const;
+    bool Programming() const { return pass_ == programPass_ && vpp_; }
+
+    LoaderCounting counting_;
+    uint8_t programPass_;
+    int entryPin_;
+    std::vector<Window> windows_;
+    std::vector<uint8_t> cells_;
+    std::vector<bool> clocked_;
+    bool powered_ = false;
+    bool vpp_ = false;
+    uint8_t pass_ = 0;
+    uint32_t count_ = 0;
+    bool skip_ = false;
+    uint64_t readyNs_ = 0;
+};
+
 /// A part that takes its memory one byte per clock from address 0 and checks
 /// the stream itself. In programming mode (entered with its entry pin at 12.7 V
 /// while powered, and kept until it loses its Vcc) it

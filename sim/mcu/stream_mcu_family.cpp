@@ -10,6 +10,7 @@ namespace velora::sim {
 namespace {
 
 constexpr ImageClass kImageClasses[] = {
+    {kCounterLoaderClass, CreateCounterLoaderImage},
     {kSelfVerifyClass, CreateSelfVerifyImage},
     {kWordMcuClass, CreateWordMcuImage},
 };

@@ -9,6 +9,37 @@ namespace velora::sim {
 
 namespace {
 
+class CounterLoaderImage final : public RegisterImage<CounterLoaderChip> {
+public:
+    const char* ClassName() const override { return kCounterLoaderClass; }
+
+    uint8_t Read(int reg) override
+    {
+        using R = CounterLoaderImageRegisters;
+        const CounterLoaderChip* chip = Chip();
+        if (!chip)
+            return 0x00;
+        if (reg == R::kReadData || reg == R::kReadData134)
+            return chip->Out();
+        if (reg == R::kBusy)
+            return chip->Busy(NowNs()) ? 0x01 : 0x00;
+        return 0x00;
+    }
+
+private:
+    void Written(int reg, uint8_t old, uint8_t value) override
+    {
+        using R = CounterLoaderImageRegisters;
+        CounterLoaderChip* chip = Chip();
+        if (!chip)
+            return;
+        if (reg == R::kPass)
+            chip->SetPass(value);
+        if (reg == R::kClock && Rose(old, value, 0x01))
+            chip->Clock(Reg(R::kPresent));
+    }
+};
+
 class SelfVerifyImage final : public RegisterImage<SelfVerifyChip> {
 public:
     const char* ClassName() const override { return kSelfVerifyClass; }
@@ -69,6 +100,12 @@ private:
 };
 
 } // namespace
+
+std::unique_ptr<SimImage> CreateCounterLoaderImage(std::span<const uint8_t> image)
+{
+    (void)image;
+    return std::make_unique<CounterLoaderImage>();
+}
 
 std::unique_ptr<SimImage> CreateSelfVerifyImage(std::span<const uint8_t> image)
 {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// Image classes of the stream microcontrollers: "mcu-selfverify" (algorithm
+// Image classes of the stream microcontrollers: "mcu-loader" (algorithms
+// 133-135) hands the CounterLoaderChip its pass selection, clocks and bytes and
+// shows its byte and busy flag; "mcu-selfverify" (algorithm
 // 143) clocks the SelfVerifyChip in the socket with its data byte and shows its
 // pass flag; "mcu-word" (144) hands the WordMcuChip its command words and
 // strobes. Register tables are in sim/README.md.
@@ -14,6 +16,7 @@
 
 namespace velora::sim {
 
+std::unique_ptr<SimImage> CreateCounterLoaderImage(std::span<const uint8_t> image);
 std::unique_ptr<SimImage> CreateSelfVerifyImage(std::span<const uint8_t> image);
 std::unique_ptr<SimImage> CreateWordMcuImage(std::span<const uint8_t> image);
 

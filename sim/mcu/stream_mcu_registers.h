@@ -6,8 +6,23 @@
 
 namespace velora::sim {
 
+inline constexpr char kCounterLoaderClass[] = "mcu-loader";
 inline constexpr char kSelfVerifyClass[] = "mcu-selfverify";
 inline constexpr char kWordMcuClass[] = "mcu-word";
+
+struct CounterLoaderImageRegisters {
+    static constexpr int kModeA = 0;
+    static constexpr int kModeB = 1;
+    /// Rising edge: one clock to the part with the byte of kPresent.
+    static constexpr int kClock = 2;
+    /// The pass selection handed to the part.
+    static constexpr int kPass = 3;
+    static constexpr int kPresent = 4;
+    /// Read: the part's byte on registers 0 and 2, its busy flag in bit 0 of 3.
+    static constexpr int kReadData = 0;
+    static constexpr int kReadData134 = 2;
+    static constexpr int kBusy = 3;
+};
 
 struct SelfVerifyImageRegisters {
     static constexpr int kModeA = 0;

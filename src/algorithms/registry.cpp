@@ -122,7 +122,10 @@ const FamilyModule* const kFamilies[] = {
     &W78E5xModule,
     &At90sModule,
     &Mcu51FlashPolledModule,
-    // Stream microcontrollers: self-verifying and word-wide command-driven
+    // Stream microcontrollers: counter-clocked, self-verifying, word-wide
+    &CounterLoaderMcu133Module,
+    &CounterLoaderMcu134Module,
+    &CounterLoaderMcu135Module,
     &SelfVerifyMcuModule,
     &WordMcuModule,
     nullptr,

@@ -58,7 +58,8 @@ protected:
             if (std::strcmp(names, manufacturer) == 0 && std::strcmp(names + e[EntryNameOffset], name) == 0) {
                 ASSERT_TRUE(ApplyDeviceRecord(e));
                 InsertBlankChip();
-                ASSERT_TRUE(chip || pic || avr || selfVerify || wordMcu) << manufacturer << " " << name << " has no chip model";
+                ASSERT_TRUE(chip || pic || avr || loader || selfVerify || wordMcu)
+                    << manufacturer << " " << name << " has no chip model";
                 return;
             }
         }
@@ -72,6 +73,7 @@ protected:
         chip = dynamic_cast<sim::Mcu51Chip*>(inserted);
         pic = dynamic_cast<sim::PicChip*>(inserted);
         avr = dynamic_cast<sim::At90sChip*>(inserted);
+        loader = dynamic_cast<sim::CounterLoaderChip*>(inserted);
         selfVerify = dynamic_cast<sim::SelfVerifyChip*>(inserted);
         wordMcu = dynamic_cast<sim::WordMcuChip*>(inserted);
     }
@@ -241,6 +243,7 @@ protected:
     sim::Mcu51Chip* chip = nullptr;
     sim::PicChip* pic = nullptr;
     sim::At90sChip* avr = nullptr;
+    sim::CounterLoaderChip* loader = nullptr;
     sim::SelfVerifyChip* selfVerify = nullptr;
     sim::WordMcuChip* wordMcu = nullptr;
 
