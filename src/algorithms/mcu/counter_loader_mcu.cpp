@@ -92,6 +92,12 @@ void WindowByte(uint32_t a, uint32_t waitMs, bool skipWaitForZero)
         Link.DelayMsOp(waitMs);
 }
 
+// A pass that ran to its end with the module lost did not reach the part.
+int PassResult(int result)
+{
+    return Link.LinkLost ? -1 : result;
+}
+
 bool StartRefused(uint32_t latest)
 {
     if (Config.ChipStart <= latest)
@@ -109,21 +115,23 @@ void ModeLines(int mode, int line0)
     WriteReg(Reg::ModeB, program ? 0x06 : 0x07);
 }
 
+// The power-down of 133 and 134: Vcc goes off at the pass's level, as it came.
+void Loader13xPowerDown(int)
+{
+    WriteReg(Reg::ModeA, 0);
+    SwitchVpp(kOff, DeviceVpp());
+    Link.DelayUsOp(100);
+    SwitchVcc(kOff, Step.StepVcc);
+    Link.DelayUsOp(100);
+    WriteReg(Reg::ModeB, 0);
+}
+
 // ---------------------------------------------------------------------------
 // CounterLoaderMcu134
 
 auto Loader134PowerUp(int mode)
 {
-    PowerScope power(
-        [](int) {
-            WriteReg(Reg::ModeA, 0);
-            SwitchVpp(kOff, DeviceVpp());
-            Link.DelayUsOp(100);
-            SwitchVcc(kOff, Step.StepVcc);
-            Link.DelayUsOp(100);
-            WriteReg(Reg::ModeB, 0);
-        },
-        ModeVcc(mode));
+    PowerScope power(Loader13xPowerDown, ModeVcc(mode));
     Step.BlankValue = 0x00;
     PrepareSocket(1, Step.StepVcc);
     SetVoltages(0, 0, 0, 0);
@@ -158,9 +166,7 @@ int CounterLoaderMcu134Program()
         return -1;
     const uint32_t s = Buffer.BufferWindow[0x20] == 0x00 ? 0x21 : 0x20;
     const int variant = Device.Variant;
-    for (uint32_t a = Config.ChipStart; a <= Config.ChipEnd; ++a) {
-        if (!PassGoesOn(a))
-            return -1;
+    return PassResult(AddressPass([&](uint32_t a, bool) {
         Link.DelayUsOp(200);
         if (variant == 0) {
             if (InAny({{s, 0x4F}, {0x100, 0x12FF}, {0x1F00, 0x1F00}, {0x1FF8, 0x1FFF}}, a))
@@ -194,8 +200,8 @@ int CounterLoaderMcu134Program()
             else if (Range{0x1F00, 0x1FEF}.Holds(a))
                 Filler(0x1FF0, true);
         }
-    }
-    return Link.LinkLost ? -1 : 1;
+        return 1;
+    }));
 }
 
 int CounterLoaderMcu134Run(int mode)
@@ -206,9 +212,7 @@ int CounterLoaderMcu134Run(int mode)
     const int variant = Device.Variant;
     if (variant > 2)
         return 1;
-    for (uint32_t a = Config.ChipStart; a <= Config.ChipEnd; ++a) {
-        if (!PassGoesOn(a))
-            return -1;
+    return PassResult(AddressPass([&](uint32_t a, bool) {
         Link.DelayUsOp(120);
         bool window = false;
         if (variant == 0)
@@ -228,8 +232,8 @@ int CounterLoaderMcu134Run(int mode)
         }
         if (variant == 2)
             Link.DelayUsOp(120);
-    }
-    return Link.LinkLost ? -1 : 1;
+        return 1;
+    }));
 }
 
 // ---------------------------------------------------------------------------
@@ -239,16 +243,7 @@ constexpr Range k133Windows[] = {{0x700, 0xF00}, {0xFF0, 0xFFF}};
 
 auto Loader133PowerUp(int mode)
 {
-    PowerScope power(
-        [](int) {
-            WriteReg(Reg::ModeA, 0);
-            SwitchVpp(kOff, DeviceVpp());
-            Link.DelayUsOp(100);
-            SwitchVcc(kOff, Step.StepVcc);
-            Link.DelayUsOp(100);
-            WriteReg(Reg::ModeB, 0);
-        },
-        Step.StepVcc);
+    PowerScope power(Loader13xPowerDown, Step.StepVcc);
     Step.BlankValue = 0x00;
     Step.ProgressInterval = 256;
     PrepareSocket(0, power.Vcc());
@@ -274,9 +269,7 @@ int CounterLoaderMcu133Program()
     if (StartRefused(0))
         return -1;
     const auto power = Loader133PowerUp(ModeProgram);
-    for (uint32_t a = Config.ChipStart; a <= Config.ChipEnd; ++a) {
-        if (!PassGoesOn(a))
-            return -1;
+    return PassResult(AddressPass([&](uint32_t a, bool) {
         Link.DelayUsOp(100);
         if (InAny(k133Windows, a))
             WindowByte(a, 3, true);
@@ -284,8 +277,8 @@ int CounterLoaderMcu133Program()
             Filler(0x700, false);
         else if (Range{0xF01, 0xFEF}.Holds(a))
             Filler(0xFF0, false);
-    }
-    return Link.LinkLost ? -1 : 1;
+        return 1;
+    }));
 }
 
 int CounterLoaderMcu133Run(int mode)
@@ -293,9 +286,7 @@ int CounterLoaderMcu133Run(int mode)
     if (StartRefused(0))
         return -1;
     const auto power = Loader133PowerUp(mode);
-    for (uint32_t a = Config.ChipStart; a <= Config.ChipEnd; ++a) {
-        if (!PassGoesOn(a))
-            return -1;
+    return PassResult(AddressPass([&](uint32_t a, bool) {
         Link.DelayUsOp(40);
         if (InAny(k133Windows, a)) {
             Step.BufferIndex = a;
@@ -306,8 +297,8 @@ int CounterLoaderMcu133Run(int mode)
         } else {
             Clock();
         }
-    }
-    return Link.LinkLost ? -1 : 1;
+        return 1;
+    }));
 }
 
 // ---------------------------------------------------------------------------
@@ -371,14 +362,12 @@ int CounterLoaderMcu135Program()
     if (StartRefused(0x20))
         return -1;
     const auto power = Loader135PowerUp(ModeProgram);
-    for (uint32_t a = Config.ChipStart; a <= Config.ChipEnd; ++a) {
-        if (!PassGoesOn(a))
-            return -1;
+    return PassResult(AddressPass([&](uint32_t a, bool) {
         Link.DelayUsOp(120);
         if (InAny(k135Windows, a))
             WindowByte(a, 5, true);
-    }
-    return Link.LinkLost ? -1 : 1;
+        return 1;
+    }));
 }
 
 int CounterLoaderMcu135Run(int mode)
@@ -387,19 +376,17 @@ int CounterLoaderMcu135Run(int mode)
     if (StartRefused(0x20))
         return -1;
     const auto power = Loader135PowerUp(mode);
-    for (uint32_t a = Config.ChipStart; a <= Config.ChipEnd; ++a) {
-        if (!PassGoesOn(a))
-            return -1;
+    return PassResult(AddressPass([&](uint32_t a, bool) {
         Link.DelayUsOp(120);
         if (!InAny(k135Windows, a))
-            continue;
+            return 1;
         Step.BufferIndex = a;
         Step.ChipData = ReadReg(Reg::ReadData);
         Clock();
         if (StepByte(mode) == -1)
             return -1;
-    }
-    return Link.LinkLost ? -1 : 1;
+        return 1;
+    }));
 }
 
 } // namespace

@@ -110,18 +110,16 @@ auto SelfVerifyPowerUp(const SelfVerifyPin& row)
 // The bytes the part compares, then its pass flag after the last one.
 int SelfVerifyCheckingPass(int mode)
 {
-    for (uint32_t a = Config.ChipStart; a <= Config.ChipEnd; ++a) {
-        if (!PassGoesOn(a))
-            return -1;
+    const int result = AddressPass([mode](uint32_t a, bool) {
         WriteReg(Reg::Data, mode == ModeBlankCheck ? 0x00 : Buffer.BufferWindow[a]);
         Clock();
         Link.DelayUsOp(600);
-        if (a == Config.ChipEnd) {
-            Step.ChipData = ReadReg(Reg::PassFlag);
-            return Step.ChipData & 1 && !Link.LinkLost ? 1 : -1;
-        }
-    }
-    return -1;
+        if (a != Config.ChipEnd)
+            return 1;
+        Step.ChipData = ReadReg(Reg::PassFlag);
+        return Step.ChipData & 1 ? 1 : -1;
+    });
+    return Link.LinkLost ? -1 : result;
 }
 
 int SelfVerifyMcuRun(int mode)
@@ -131,13 +129,14 @@ int SelfVerifyMcuRun(int mode)
         return -1;
     const auto power = SelfVerifyPowerUp(*row);
     Link.DelayMsOp(20);
-    for (uint32_t a = Config.ChipStart; a <= Config.ChipEnd; ++a) {
-        if (!PassGoesOn(a))
-            return -1;
+    const int first = AddressPass([](uint32_t, bool) {
         Clock();
         Link.DelayMsOp(1);
         Link.DelayUsOp(500);
-    }
+        return 1;
+    });
+    if (first != 1)
+        return -1;
     ClearStatusBar();
     return SelfVerifyCheckingPass(mode);
 }
@@ -150,13 +149,14 @@ int SelfVerifyMcuProgram()
     const auto power = SelfVerifyPowerUp(*row);
     SwitchVpp(kOn, DeviceVpp());
     Link.DelayMsOp(20);
-    for (uint32_t a = Config.ChipStart; a <= Config.ChipEnd; ++a) {
-        if (!PassGoesOn(a))
-            return -1;
+    const int programmed = AddressPass([](uint32_t a, bool) {
         WriteReg(Reg::Data, Buffer.BufferWindow[a]);
         Clock();
         Link.DelayMsOp(54);
-    }
+        return 1;
+    });
+    if (programmed != 1)
+        return -1;
     SwitchVpp(kOff, Step.StepVcc);
     ClearStatusBar();
     return SelfVerifyCheckingPass(ModeVerify);

@@ -148,16 +148,13 @@ int WordMcuCheckId(const WordMcuRow& row)
 template <typename Each>
 int WordMcuPass(const WordMcuRow& row, Each&& each)
 {
-    for (uint32_t a = Config.ChipStart; a <= Config.ChipEnd; ++a) {
-        if (!PassGoesOn(a))
-            return -1;
+    const int result = AddressPass([&](uint32_t a, bool) {
         if (a < kFirstWord || a > row.LastWord)
-            continue;
+            return 1;
         Step.BufferIndex = a;
-        if (each() != 1)
-            return -1;
-    }
-    return Link.LinkLost ? -1 : 1;
+        return each();
+    });
+    return Link.LinkLost ? -1 : result;
 }
 
 int WordMcuRun(int mode)
