@@ -14,6 +14,7 @@
 #include "sim/mcu/otp_mcu_family.h"
 #include "sim/mcu/pic_family.h"
 #include "sim/mcu/pic_parallel_family.h"
+#include "sim/mcu/stream_mcu_family.h"
 #include "sim/memory/eprom_family.h"
 #include "sim/memory/flash_family.h"
 #include "sim/memory/serial_eeprom_family.h"
@@ -38,6 +39,7 @@ const SimFamily* const kFamilies[] = {
     &FusePalFamily,      // bipolar fuse-link PALs
     &PicParallelFamily,  // parallel 12-bit and 16-bit-core PICs
     &OtpMcuFamily,       // OTP, byte-wide EPROM and EEPROM microcontrollers
+    &StreamMcuFamily,    // self-verifying and word-wide stream microcontrollers
 };
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "algorithms/mcu/pic_parallel.h"
 #include "algorithms/mcu/otp_mcu.h"
 #include "algorithms/mcu/pic_serial.h"
+#include "algorithms/mcu/stream_mcu.h"
 #include "algorithms/memory/command_sequence_flash.h"
 #include "algorithms/memory/eprom_pulse.h"
 #include "algorithms/memory/flash12v.h"
@@ -161,6 +162,12 @@ const FamilyModule* const kFamilies[] = {
     &OtpMcu163Module,
     &OtpMcu164Module,
     &OtpMcu165Module,
+    // Stream microcontrollers: counter-clocked, self-verifying, word-wide
+    &CounterLoaderMcu133Module,
+    &CounterLoaderMcu134Module,
+    &CounterLoaderMcu135Module,
+    &SelfVerifyMcuModule,
+    &WordMcuModule,
     nullptr,
 };
 

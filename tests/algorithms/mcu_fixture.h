@@ -27,6 +27,7 @@
 #include "sim/mcu/otp_cfg_chip.h"
 #include "sim/mcu/pic16_chip.h"
 #include "sim/mcu/pic_chip.h"
+#include "sim/mcu/stream_mcu_chips.h"
 #include "support/program_fixture.h"
 #include "support/temp_dir.h"
 
@@ -64,7 +65,7 @@ protected:
             if (std::strcmp(names, manufacturer) == 0 && std::strcmp(names + e[EntryNameOffset], name) == 0) {
                 ASSERT_TRUE(ApplyDeviceRecord(e));
                 InsertBlankChip();
-                ASSERT_TRUE(chip || pic || pic16 || avr || byteMcu || otpCfg)
+                ASSERT_TRUE(chip || pic || pic16 || avr || byteMcu || otpCfg || loader || selfVerify || wordMcu)
                     << manufacturer << " " << name << " has no chip model";
                 return;
             }
@@ -82,6 +83,9 @@ protected:
         avr = dynamic_cast<sim::At90sChip*>(inserted);
         byteMcu = dynamic_cast<sim::ByteMcuChip*>(inserted);
         otpCfg = dynamic_cast<sim::OtpCfgChip*>(inserted);
+        loader = dynamic_cast<sim::CounterLoaderChip*>(inserted);
+        selfVerify = dynamic_cast<sim::SelfVerifyChip*>(inserted);
+        wordMcu = dynamic_cast<sim::WordMcuChip*>(inserted);
     }
 
     /// Random bytes in the buffer over the chip range, with a few FFh among them.
@@ -276,6 +280,9 @@ protected:
     sim::At90sChip* avr = nullptr;
     sim::ByteMcuChip* byteMcu = nullptr;
     sim::OtpCfgChip* otpCfg = nullptr;
+    sim::CounterLoaderChip* loader = nullptr;
+    sim::SelfVerifyChip* selfVerify = nullptr;
+    sim::WordMcuChip* wordMcu = nullptr;
 
 private:
     int reports_ = 0;

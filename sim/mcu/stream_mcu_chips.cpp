@@ -1,0 +1,245 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sim/mcu/stream_mcu_chips.h"
+
+#include "core/algorithm_numbers.h"
+#include "device/device_record.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+namespace velora::sim {
+
+namespace {
+
+constexpr int kPins = 40;
+constexpr int kVccPin = 40;
+constexpr int kGndPin = 20;
+constexpr int kVppPin = 1;
+constexpr int32_t kPoweredMv = 4000;
+constexpr int32_t kEntryMv = 11000;
+constexpr int32_t kRatingMv = 14000;
+constexpr uint32_t kFirstWord = 0x1040;
+constexpr uint32_t kWords = 0x10000;
+constexpr int kWordVppPinA = 1;
+constexpr int kWordVppPinB = 31;
+// The identification word of each part type, by the device's Variant.
+constexpr uint16_t kWordMcuIds[15] = {0x87AC, 0x8797, 0x8797, 0x87AF, 0x87BE, 0x898C, 0x879C, 0x879D,
+                                      0x8797, 0x8797, 0x87AF, 0x87AF, 0x8794, 0x8794, 0x89DE};
+
+} // namespace
+
+constexpr int kLoaderVppPin = 31;
+constexpr uint32_t kLoaderBytes = 0x2000;
+constexpr uint64_t kLoaderBusyNs = 500'000;
+
+CounterLoaderChip::CounterLoaderChip(LoaderCounting counting, uint8_t programPass, int entryPin,
+                                     std::vector<Window> windows)
+    : SimChip(kPins, {kVccPin}, {kGndPin}),
+      counting_(counting),
+      programPass_(programPass),
+      entryPin_(entryPin),
+      windows_(std::move(windows)),
+      cells_(kLoaderBytes, 0x00),
+      clocked_(kLoaderBytes, false)
+{
+}
+
+int32_t CounterLoaderChip::MaxMillivolts(int packagePin) const
+{
+    return packagePin == kLoaderVppPin || packagePin == entryPin_ ? kRatingMv : 7000;
+}
+
+void CounterLoaderChip::Sense(const ChipView& view)
+{
+    const bool powered =
+        view.SupplyMillivolts() >= kPoweredMv && (entryPin_ == 0 || view.Millivolts(entryPin_) >= kEntryMv);
+    if (powered != powered_) {
+        powered_ = powered;
+        count_ = 0;
+        skip_ = false;
+    }
+    const bool vpp = powered && view.Millivolts(kLoaderVppPin) >= kEntryMv;
+    if (vpp && !vpp_)
+        readyNs_ = view.NowNs() + kLoaderBusyNs;
+    vpp_ = vpp;
+}
+
+uint32_t CounterLoaderChip::Address() const
+{
+    switch (counting_) {
+    case LoaderCounting::EveryAddress: return count_;
+    case LoaderCounting::SkipsUnsetByte: return skip_ && count_ >= 0x20 ? count_ + 1 : count_;
+    case LoaderCounting::WindowsOnly: {
+        uint32_t n = count_;
+        for (const Window& w : windows_) {
+            if (n <= w.last - w.first)
+                return w.first + n;
+            n -= w.last - w.first + 1;
+        }
+        return kLoaderBytes;
+    }
+    }
+    return kLoaderBytes;
+}
+
+void CounterLoaderChip::Clock(uint8_t data)
+{
+    if (!powered_)
+        return;
+    const uint32_t a = Address();
+    if (Programming() && a < kLoaderBytes) {
+        if (static_cast<int64_t>(a) != deadByte)
+            cells_[a] = data;
+        clocked_[a] = true;
+        if (counting_ == LoaderCounting::SkipsUnsetByte && count_ == 0x1F)
+            skip_ = data == 0x00;
+    }
+    ++count_;
+}
+
+uint8_t CounterLoaderChip::Out() const
+{
+    const uint32_t a = Address();
+    return powered_ && !Programming() && a < kLoaderBytes ? cells_[a] : 0xFF;
+}
+
+bool CounterLoaderChip::Busy(uint64_t nowNs) const
+{
+    return counting_ == LoaderCounting::SkipsUnsetByte && Programming() && (neverReady || nowNs < readyNs_);
+}
+
+SelfVerifyChip::SelfVerifyChip(uint32_t bytes, int entryPin)
+    : SimChip(kPins, {kVccPin}, {kGndPin}),
+      cells_(bytes, 0x00),
+      entryPin_(entryPin)
+{
+}
+
+int32_t SelfVerifyChip::MaxMillivolts(int packagePin) const
+{
+    return packagePin == kVppPin || packagePin == entryPin_ ? kRatingMv : 7000;
+}
+
+void SelfVerifyChip::Sense(const ChipView& view)
+{
+    // The mode is latched at entry and left only when the part loses its Vcc.
+    const bool powered = view.SupplyMillivolts() >= kPoweredMv;
+    const bool inMode = powered && (inMode_ || view.Millivolts(entryPin_) >= kEntryMv);
+    if (inMode != inMode_) {
+        inMode_ = inMode;
+        count_ = 0;
+        pass_ = 0;
+        matched_ = true;
+        flag_ = false;
+    }
+    const bool vpp = inMode && view.Millivolts(kVppPin) >= kEntryMv;
+    if (vpp_ && !vpp) {
+        // Programmed: the next pass is the check.
+        count_ = 0;
+        pass_ = 1;
+        matched_ = true;
+        flag_ = false;
+    }
+    vpp_ = vpp;
+}
+
+void SelfVerifyChip::Clock(uint8_t data)
+{
+    if (!inMode_ || cells_.empty())
+        return;
+    if (vpp_) {
+        if (static_cast<int64_t>(count_) != deadByte)
+            cells_[count_] = data;
+    } else if (pass_ == 1) {
+        matched_ = matched_ && cells_[count_] == data;
+        flag_ = count_ + 1 == cells_.size() && matched_;
+    }
+    if (++count_ == cells_.size()) {
+        count_ = 0;
+        ++pass_;
+    }
+}
+
+WordMcuChip::WordMcuChip(uint16_t identification)
+    : SimChip(kPins, {kVccPin}, {kGndPin}),
+      id(identification),
+      words_(kWords, 0xFFFF)
+{
+}
+
+int32_t WordMcuChip::MaxMillivolts(int packagePin) const
+{
+    return packagePin == kWordVppPinA || packagePin == kWordVppPinB ? kRatingMv : 7000;
+}
+
+void WordMcuChip::Sense(const ChipView& view)
+{
+    inMode_ = view.SupplyMillivolts() >= kPoweredMv && view.Millivolts(kWordVppPinA) >= kEntryMv &&
+              view.Millivolts(kWordVppPinB) >= kEntryMv;
+    if (!inMode_)
+        state_ = State::Idle;
+}
+
+void WordMcuChip::Command(uint16_t command)
+{
+    if (!inMode_)
+        return;
+    switch (command) {
+    case 0x0070: state_ = State::Identify; break;
+    case 0x2080:
+    case 0x0080:
+        state_ = State::Read;
+        next_ = kFirstWord;
+        break;
+    case 0x2081:
+    case 0xA080:
+        state_ = State::Program;
+        next_ = kFirstWord;
+        break;
+    default: state_ = State::Idle; break;
+    }
+}
+
+uint16_t WordMcuChip::ReadStrobe()
+{
+    if (!inMode_)
+        return 0xFFFF;
+    if (state_ == State::Identify)
+        return id;
+    if (state_ != State::Read || next_ >= kWords)
+        return 0xFFFF;
+    return words_[next_++];
+}
+
+void WordMcuChip::WriteStrobe(uint16_t word)
+{
+    if (!inMode_ || state_ != State::Program || next_ >= kWords)
+        return;
+    lowest_ = std::min(lowest_, next_);
+    highest_ = std::max(highest_, next_);
+    if (static_cast<int64_t>(next_) != deadWord)
+        words_[next_] = word;
+    ++next_;
+}
+
+std::unique_ptr<SimChip> MakeStreamMcuChip(const DeviceRecord& device)
+{
+    switch (device.AlgorithmNumber) {
+    case AlgCounterLoaderMcu133: return std::make_unique<CounterLoaderChip>(LoaderCounting::EveryAddress, 7, 0);
+    case AlgCounterLoaderMcu134: return std::make_unique<CounterLoaderChip>(LoaderCounting::SkipsUnsetByte, 7, 0);
+    case AlgCounterLoaderMcu135:
+        return std::make_unique<CounterLoaderChip>(
+            LoaderCounting::WindowsOnly, 1, device.Variant == 0 ? 2 : 0,
+            std::vector<CounterLoaderChip::Window>{{0x20, 0x4F}, {0xA80, 0x1E80}, {0x1FF0, 0x1FFF}});
+    case AlgSelfVerifyMcu:
+        return std::make_unique<SelfVerifyChip>(device.DeviceSize <= 0x10000 ? device.DeviceSize : 0x10000,
+                                                device.Variant == 0 ? 13 : 8);
+    case AlgWordMcu:
+        return std::make_unique<WordMcuChip>(device.Variant < std::size(kWordMcuIds) ? kWordMcuIds[device.Variant]
+                                                                                     : 0x0000);
+    default: return nullptr;
+    }
+}
+
+} // namespace velora::sim

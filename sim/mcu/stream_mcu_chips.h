@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// Microcontrollers programmed as a stream, in programming mode: the
+// self-verifying part (algorithm 143) and the word-wide command-driven part
+// (144). Supplies and the mode-entry levels reach them through the socket; the
+// images of stream_mcu_images.h hand them their clocks, commands and strobes.
+#pragma once
+
+#include "sim/sim_chip.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace velora {
+struct DeviceRecord;
+}
+
+namespace velora::sim {
+
+/// How a counter-clocked part maps its clocks to addresses.
+enum class LoaderCounting : uint8_t {
+    EveryAddress,   // 133: clock n is address n
+    SkipsUnsetByte, // 134: as 133, but when the byte given at the clock of 1Fh in
+                    // a programming pass is 00h, address 20h gets no clock
+    WindowsOnly,    // 135: clock n is the n-th address of its windows
+};
+
+/// A counter-clocked part (algorithms 133-135): powered (and, for 135, with
+/// its entry pin at 12 V) it counts clocks from power-up and maps them to
+/// addresses; in its programming pass (the pass selection its image was given)
+/// with Vpp on its Vpp pin each clock programs the byte given at it, in the
+/// other passes it puts out the byte of the address it is at. 134 is busy for a
+/// while after Vpp comes on in a programming pass. Blank cells hold 00h.
+class CounterLoaderChip final : public SimChip {
+public:
+    struct Window {
+        uint32_t first;
+        uint32_t last;
+    };
+    /// 40 pins, Vcc 40, ground 20, Vpp 31; `entryPin` 0 for none.
+    CounterLoaderChip(LoaderCounting counting, uint8_t programPass, int entryPin, std::vector<Window> windows = {});
+
+    const char* Name() const override { return "counter-clocked microcontroller"; }
+    void Sense(const ChipView& view) override;
+    int32_t MaxMillivolts(int packagePin) const override;
+
+    void SetPass(uint8_t pass) { pass_ = pass; }
+    void Clock(uint8_t data);
+    /// The byte of the address the part is at.
+    uint8_t Out() const;
+    bool Busy(uint64_t nowNs) const;
+    uint8_t Cell(uint32_t address) const { return address < cells_.size() ? cells_[address] : 0; }
+    bool Clocked(uint32_t address) const { return address < clocked_.size() && clocked_[address]; }
+
+    // Knobs: a cell that never takes a byte; a part that never gets ready.
+    int64_t deadByte = -1;
+    bool neverReady = false;
+
+private:
+    uint32_t Address() const;
+    bool Programming() const { return pass_ == programPass_ && vpp_; }
+
+    LoaderCounting counting_;
+    uint8_t programPass_;
+    int entryPin_;
+    std::vector<Window> windows_;
+    std::vector<uint8_t> cells_;
+    std::vector<bool> clocked_;
+    bool powered_ = false;
+    bool vpp_ = false;
+    uint8_t pass_ = 0;
+    uint32_t count_ = 0;
+    bool skip_ = false;
+    uint64_t readyNs_ = 0;
+};
+
+/// A part that takes its memory one byte per clock from address 0 and checks
+/// the stream itself. In programming mode (entered with its entry pin at 12.7 V
+/// while powered, and kept until it loses its Vcc) it
+/// counts clocks through its memory; with Vpp on its Vpp pin each clock
+/// programs the byte given at the count. The checking pass is the pass after
+/// Vpp falls, or the second pass since mode entry; at its last address the pass
+/// flag tells whether every byte matched. Blank cells hold 00h.
+class SelfVerifyChip final : public SimChip {
+public:
+    /// 40 pins, Vcc 40, ground 20, Vpp 1; `entryPin` the package pin of the
+    /// 12.7 V mode entry.
+    SelfVerifyChip(uint32_t bytes, int entryPin);
+
+    const char* Name() const override { return "self-verifying microcontroller"; }
+    void Sense(const ChipView& view) override;
+    int32_t MaxMillivolts(int packagePin) const override;
+
+    /// One clock with `data` on the part's data lines.
+    void Clock(uint8_t data);
+    bool PassFlag() const { return flag_; }
+    uint8_t Cell(uint32_t address) const { return address < cells_.size() ? cells_[address] : 0; }
+
+    // Knob: a cell that never takes a programmed byte.
+    int64_t deadByte = -1;
+
+private:
+    std::vector<uint8_t> cells_;
+    int entryPin_;
+    bool inMode_ = false;
+    bool vpp_ = false;
+    uint32_t count_ = 0;
+    int pass_ = 0;
+    bool matched_ = true;
+    bool flag_ = false;
+};
+
+/// A part with 16-bit words driven by commands. In programming mode (powered,
+/// 12 V or more on its package pins 1 and 31) it answers the identification
+/// command 0070h with its identification word, and after a read (2080h, or
+/// 0080h) or program command (2081h, or A080h) reads or writes the next word at
+/// each strobe from 1040h on. Blank words are FFFFh.
+class WordMcuChip final : public SimChip {
+public:
+    explicit WordMcuChip(uint16_t id);
+
+    const char* Name() const override { return "word-wide microcontroller"; }
+    void Sense(const ChipView& view) override;
+    int32_t MaxMillivolts(int packagePin) const override;
+
+    void Command(uint16_t command);
+    uint16_t ReadStrobe();
+    void WriteStrobe(uint16_t word);
+    uint16_t Word(uint32_t address) const { return address < words_.size() ? words_[address] : 0xFFFF; }
+    /// The lowest and highest word written since the chip was made (none: 0, -1).
+    uint32_t LowestWritten() const { return lowest_; }
+    uint32_t HighestWritten() const { return highest_; }
+
+    // Knobs: the identification it answers (a secured part answers 0000h), a
+    // word that never takes a write.
+    uint16_t id;
+    int64_t deadWord = -1;
+
+private:
+    enum class State : uint8_t { Idle, Identify, Read, Program };
+    std::vector<uint16_t> words_;
+    bool inMode_ = false;
+    State state_ = State::Idle;
+    uint32_t next_ = 0;
+    uint32_t lowest_ = 0xFFFFFFFF;
+    uint32_t highest_ = 0;
+};
+
+/// A blank chip of the selected stream microcontroller; null for any other
+/// device.
+std::unique_ptr<SimChip> MakeStreamMcuChip(const DeviceRecord& device);
+
+} // namespace velora::sim

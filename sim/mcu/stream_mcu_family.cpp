@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sim/mcu/stream_mcu_family.h"
+
+#include "sim/mcu/stream_mcu_chips.h"
+#include "sim/mcu/stream_mcu_images.h"
+#include "sim/mcu/stream_mcu_registers.h"
+
+namespace velora::sim {
+
+namespace {
+
+constexpr ImageClass kImageClasses[] = {
+    {kCounterLoaderClass, CreateCounterLoaderImage},
+    {kSelfVerifyClass, CreateSelfVerifyImage},
+    {kWordMcuClass, CreateWordMcuImage},
+};
+
+} // namespace
+
+constexpr SimFamily StreamMcuFamily = {"stream microcontrollers", kImageClasses, MakeStreamMcuChip};
+
+} // namespace velora::sim

@@ -1,0 +1,422 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// CounterLoaderMcu133, CounterLoaderMcu134 and CounterLoaderMcu135 (algorithms
+// 133-135): microcontrollers whose programming firmware takes the memory as a
+// byte stream, one byte per clock. Nothing is addressed: the part counts the
+// clocks from its own start, so every address of the stream gets exactly its
+// clock, and addresses outside the memory windows get filler bytes. 133 and 134
+// clock every address from 0 (134 leaves 20h unclocked when the buffer byte
+// there is 00h); 135 clocks its window bytes only. Programming has no read-back:
+// the part's firmware checks the bytes, the verify step reads them.
+//
+// The part counts from its own start: a ChipStart other than 0 (for 135, which
+// clocks window bytes only, a start past 20h) is refused before power-up, as
+// it would shift every byte.
+#include "algorithms/common/frame.h"
+#include "algorithms/mcu/stream_mcu.h"
+#include "algorithms/mcu/stream_mcu_registers.h"
+#include "buffer/buffer_state.h"
+#include "buffer/step_handlers.h"
+#include "buffer/step_state.h"
+#include "core/config_options.h"
+#include "core/log.h"
+#include "device/device_record.h"
+#include "link/link_state.h"
+#include "link/registers.h"
+#include "link/supply.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+
+namespace velora {
+
+namespace {
+
+using Reg = CounterLoaderRegisters;
+
+constexpr int kOn = 1;
+constexpr int kOff = 0;
+constexpr int kBusyReads = 10000;
+constexpr int kEntryLevel = 120; // 12.0 V on 135's entry pin
+
+struct Range {
+    uint32_t First;
+    uint32_t Last;
+    bool Holds(uint32_t a) const { return a >= First && a <= Last; }
+};
+
+bool InAny(std::initializer_list<Range> ranges, uint32_t a)
+{
+    for (const Range& r : ranges)
+        if (r.Holds(a))
+            return true;
+    return false;
+}
+
+template <size_t N>
+bool InAny(const Range (&ranges)[N], uint32_t a)
+{
+    for (const Range& r : ranges)
+        if (r.Holds(a))
+            return true;
+    return false;
+}
+
+void Clock()
+{
+    WriteReg(Reg::Clock, 1);
+    WriteReg(Reg::Clock, 0);
+}
+
+// A filler address: the byte of `source` with the clock before or after it.
+void Filler(uint32_t source, bool clockFirst)
+{
+    if (clockFirst) {
+        Clock();
+        WriteReg(Reg::Present, Buffer.BufferWindow[source]);
+    } else {
+        WriteReg(Reg::Present, Buffer.BufferWindow[source]);
+        Clock();
+    }
+}
+
+// A window byte: presented, clocked, and given its programming time.
+void WindowByte(uint32_t a, uint32_t waitMs, bool skipWaitForZero)
+{
+    Step.BufferIndex = a;
+    Step.BufferData = Buffer.BufferWindow[a];
+    WriteReg(Reg::Present, Step.BufferData);
+    Clock();
+    if (!(skipWaitForZero && Step.BufferData == 0x00))
+        Link.DelayMsOp(waitMs);
+}
+
+// A pass that ran to its end with the module lost did not reach the part.
+int PassResult(int result)
+{
+    return Link.LinkLost ? -1 : result;
+}
+
+bool StartRefused(uint32_t latest)
+{
+    if (Config.ChipStart <= latest)
+        return false;
+    LogMessage(" The part counts from its own start; chip start %04Xh cannot be served", Config.ChipStart);
+    return true;
+}
+
+// The mode pairs of the power-ups: register 1 first and second value.
+void ModeLines(int mode, int line0)
+{
+    WriteReg(Reg::ModeA, line0);
+    const bool program = mode == ModeProgram;
+    WriteReg(Reg::ModeB, program ? 0x0E : 0x0F);
+    WriteReg(Reg::ModeB, program ? 0x06 : 0x07);
+}
+
+// The power-down of 133 and 134: Vcc goes off at the pass's level, as it came.
+void Loader13xPowerDown(int)
+{
+    WriteReg(Reg::ModeA, 0);
+    SwitchVpp(kOff, DeviceVpp());
+    Link.DelayUsOp(100);
+    SwitchVcc(kOff, Step.StepVcc);
+    Link.DelayUsOp(100);
+    WriteReg(Reg::ModeB, 0);
+}
+
+// ---------------------------------------------------------------------------
+// CounterLoaderMcu134
+
+auto Loader134PowerUp(int mode)
+{
+    PowerScope power(Loader13xPowerDown, ModeVcc(mode));
+    Step.BlankValue = 0x00;
+    PrepareSocket(1, Step.StepVcc);
+    SetVoltages(0, 0, 0, 0);
+    ConnectGround(kOn);
+    Link.DelayMsOp(100);
+    WriteReg(Reg::Pass, mode == ModeProgram ? 7 : 1);
+    WriteReg(Reg::Clock, 0);
+    ModeLines(mode, 0x0E);
+    SwitchVcc(kOn, power.Vcc());
+    Link.DelayMsOp(10);
+    SwitchVpp(kOn, DeviceVpp());
+    Link.DelayMsOp(10);
+    WriteReg(Reg::ModeA, 0x0F);
+    Link.DelayUsOp(100);
+    return power;
+}
+
+bool Loader134Ready()
+{
+    for (int n = 0; n < kBusyReads && !Link.LinkLost; ++n)
+        if ((ReadReg(Reg::Busy) & 1) == 0)
+            return true;
+    return false;
+}
+
+int CounterLoaderMcu134Program()
+{
+    if (StartRefused(0))
+        return -1;
+    const auto power = Loader134PowerUp(ModeProgram);
+    if (!Loader134Ready())
+        return -1;
+    const uint32_t s = Buffer.BufferWindow[0x20] == 0x00 ? 0x21 : 0x20;
+    const int variant = Device.Variant;
+    return PassResult(AddressPass([&](uint32_t a, bool) {
+        Link.DelayUsOp(200);
+        if (variant == 0) {
+            if (InAny({{s, 0x4F}, {0x100, 0x12FF}, {0x1F00, 0x1F00}, {0x1FF8, 0x1FFF}}, a))
+                WindowByte(a, 6, false);
+            else if (a < 0x20)
+                Filler(0x20, true);
+            else if (Range{0x50, 0xFF}.Holds(a))
+                Filler(0x100, true);
+            else if (Range{0x1300, 0x1EFF}.Holds(a))
+                Filler(0x1F00, true);
+            else if (Range{0x1F01, 0x1FF7}.Holds(a))
+                Filler(0x1FF8, true);
+        } else if (variant == 1) {
+            if (InAny({{s, 0x4F}, {0x100, 0x900}, {0x1FF0, 0x1FFF}}, a))
+                WindowByte(a, 6, false);
+            else if (a < 0x20)
+                Filler(0x20, false);
+            else if (Range{0x50, 0xFF}.Holds(a))
+                Filler(0x100, false);
+            else if (Range{0x901, 0xFEF}.Holds(a))
+                Filler(0x1FF0, false);
+        } else if (variant == 2) {
+            if (InAny({{s, 0x4F}, {0x100, 0x12FF}, {0x1EFF, 0x1EFF}, {0x1FF0, 0x1FFF}}, a))
+                WindowByte(a, 6, false);
+            else if (a < 0x20)
+                Filler(0x20, true);
+            else if (Range{0x50, 0xFF}.Holds(a))
+                Filler(0x100, true);
+            else if (Range{0x1300, 0x1EFE}.Holds(a))
+                Filler(0x1EFF, true);
+            else if (Range{0x1F00, 0x1FEF}.Holds(a))
+                Filler(0x1FF0, true);
+        }
+        return 1;
+    }));
+}
+
+int CounterLoaderMcu134Run(int mode)
+{
+    if (StartRefused(0))
+        return -1;
+    const auto power = Loader134PowerUp(mode);
+    const int variant = Device.Variant;
+    if (variant > 2)
+        return 1;
+    return PassResult(AddressPass([&](uint32_t a, bool) {
+        Link.DelayUsOp(120);
+        bool window = false;
+        if (variant == 0)
+            window = InAny({{0x20, 0x4F}, {0x100, 0x12FF}, {0x1F00, 0x1F00}, {0x1FF0, 0x1FFF}}, a);
+        else if (variant == 1)
+            window = InAny({{0x20, 0x4F}, {0x100, 0x900}, {0x1FF0, 0x1FFF}}, a);
+        else
+            window = InAny({{0x20, 0x4F}, {0x100, 0x12FF}, {0x1EFF, 0x1EFF}, {0x1FF0, 0x1FFF}}, a);
+        if (window) {
+            Step.BufferIndex = a;
+            Step.ChipData = ReadReg(Reg::ReadData134);
+            Clock();
+            if (StepByte(mode) == -1)
+                return -1;
+        } else if (!(variant == 1 && Range{0xFF0, 0x1FEF}.Holds(a))) {
+            Clock();
+        }
+        if (variant == 2)
+            Link.DelayUsOp(120);
+        return 1;
+    }));
+}
+
+// ---------------------------------------------------------------------------
+// CounterLoaderMcu133
+
+constexpr Range k133Windows[] = {{0x700, 0xF00}, {0xFF0, 0xFFF}};
+
+auto Loader133PowerUp(int mode)
+{
+    PowerScope power(Loader13xPowerDown, Step.StepVcc);
+    Step.BlankValue = 0x00;
+    Step.ProgressInterval = 256;
+    PrepareSocket(0, power.Vcc());
+    SetVoltages(0, 0, 0, 0);
+    ConnectGround(kOn);
+    Link.DelayMsOp(100);
+    WriteReg(Reg::Pass, mode == ModeProgram ? 7 : 1);
+    WriteReg(Reg::Clock, 0);
+    ModeLines(mode, 0x08);
+    Link.DelayMsOp(100);
+    SwitchVcc(kOn, power.Vcc());
+    Link.DelayMsOp(100);
+    SwitchVpp(kOn, DeviceVpp());
+    Link.DelayMsOp(100);
+    WriteReg(Reg::ModeA, 0x09);
+    Link.DelayUsOp(100);
+    return power;
+}
+
+// A byte 00h is clocked without its 3 ms.
+int CounterLoaderMcu133Program()
+{
+    if (StartRefused(0))
+        return -1;
+    const auto power = Loader133PowerUp(ModeProgram);
+    return PassResult(AddressPass([&](uint32_t a, bool) {
+        Link.DelayUsOp(100);
+        if (InAny(k133Windows, a))
+            WindowByte(a, 3, true);
+        else if (a < 0x700)
+            Filler(0x700, false);
+        else if (Range{0xF01, 0xFEF}.Holds(a))
+            Filler(0xFF0, false);
+        return 1;
+    }));
+}
+
+int CounterLoaderMcu133Run(int mode)
+{
+    if (StartRefused(0))
+        return -1;
+    const auto power = Loader133PowerUp(mode);
+    return PassResult(AddressPass([&](uint32_t a, bool) {
+        Link.DelayUsOp(40);
+        if (InAny(k133Windows, a)) {
+            Step.BufferIndex = a;
+            Step.ChipData = ReadReg(Reg::ReadData);
+            Clock();
+            if (StepByte(mode) == -1)
+                return -1;
+        } else {
+            Clock();
+        }
+        return 1;
+    }));
+}
+
+// ---------------------------------------------------------------------------
+// CounterLoaderMcu135
+
+constexpr Range k135Windows[] = {{0x20, 0x4F}, {0xA80, 0x1E80}, {0x1FF0, 0x1FFF}};
+constexpr int k135ProgramPin = 6;
+constexpr int k135OtherEntryPin = 4;
+
+int Loader135EntryPin()
+{
+    return Device.Variant == 0 ? k135ProgramPin : k135OtherEntryPin;
+}
+
+auto Loader135PowerUp(int mode)
+{
+    PowerScope power(
+        [](int) {
+            WriteReg(Reg::ModeA, 0);
+            if (Device.Variant == 0)
+                SwitchVpp(kOff, DeviceVpp());
+            else
+                SwitchSupply(DacVppEven, k135ProgramPin, kOff, 50);
+            Link.DelayUsOp(100);
+            SwitchSupply(DacVppEven, Loader135EntryPin(), kOff, 0);
+            Link.DelayUsOp(100);
+            SwitchVcc(kOff, Step.StepVcc);
+            Link.DelayUsOp(100);
+            WriteReg(Reg::ModeB, 0);
+        },
+        ModeVcc(mode));
+    Step.BlankValue = 0x00;
+    PrepareSocket(1, power.Vcc());
+    SetVoltages(0, kEntryLevel, 0, 0);
+    ConnectGround(kOn);
+    Link.DelayMsOp(100);
+    WriteReg(Reg::Pass, mode == ModeProgram ? 1 : 5);
+    WriteReg(Reg::Clock, 0);
+    ModeLines(mode, 0x0E);
+    SwitchVcc(kOn, power.Vcc());
+    Link.DelayMsOp(10);
+    SwitchSupply(DacVppEven, Loader135EntryPin(), kOn, kEntryLevel);
+    Link.DelayMsOp(10);
+    if (mode == ModeProgram) {
+        if (Device.Variant == 0) {
+            SwitchVpp(kOn, DeviceVpp());
+        } else {
+            RampVoltageUp(DacVppEven, kEntryLevel, DeviceVpp(), 5, 10);
+            SwitchSupply(DacVppEven, k135ProgramPin, kOn, DeviceVpp());
+        }
+        Link.DelayMsOp(10);
+    }
+    WriteReg(Reg::ModeA, 0x0F);
+    Link.DelayUsOp(100);
+    return power;
+}
+
+int CounterLoaderMcu135Program()
+{
+    LogMessage("EPROM area only!");
+    if (StartRefused(0x20))
+        return -1;
+    const auto power = Loader135PowerUp(ModeProgram);
+    return PassResult(AddressPass([&](uint32_t a, bool) {
+        Link.DelayUsOp(120);
+        if (InAny(k135Windows, a))
+            WindowByte(a, 5, true);
+        return 1;
+    }));
+}
+
+int CounterLoaderMcu135Run(int mode)
+{
+    LogMessage("EPROM area only!");
+    if (StartRefused(0x20))
+        return -1;
+    const auto power = Loader135PowerUp(mode);
+    return PassResult(AddressPass([&](uint32_t a, bool) {
+        Link.DelayUsOp(120);
+        if (!InAny(k135Windows, a))
+            return 1;
+        Step.BufferIndex = a;
+        Step.ChipData = ReadReg(Reg::ReadData);
+        Clock();
+        if (StepByte(mode) == -1)
+            return -1;
+        return 1;
+    }));
+}
+
+} // namespace
+
+const FamilyModule CounterLoaderMcu133Module = {
+    .Tag = "CounterLoaderMcu133",
+    .Run = CounterLoaderMcu133Run,
+    .Program = CounterLoaderMcu133Program,
+    .Erase = nullptr,
+    .Secure = nullptr,
+    .OptionName = nullptr,
+    .Option = nullptr,
+};
+const FamilyModule CounterLoaderMcu134Module = {
+    .Tag = "CounterLoaderMcu134",
+    .Run = CounterLoaderMcu134Run,
+    .Program = CounterLoaderMcu134Program,
+    .Erase = nullptr,
+    .Secure = nullptr,
+    .OptionName = nullptr,
+    .Option = nullptr,
+};
+const FamilyModule CounterLoaderMcu135Module = {
+    .Tag = "CounterLoaderMcu135",
+    .Run = CounterLoaderMcu135Run,
+    .Program = CounterLoaderMcu135Program,
+    .Erase = nullptr,
+    .Secure = nullptr,
+    .OptionName = nullptr,
+    .Option = nullptr,
+};
+
+} // namespace velora

@@ -1,0 +1,297 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The stream microcontrollers on the simulator, through the operation driver:
+// the counter-clocked parts (133-135), which take one byte per clock and count
+// from their own start; the self-verifying part (143), which checks the stream it is given and reads
+// nothing back, and the word-wide command-driven part (144), which answers its
+// identification and reads or writes one word per strobe from 1040h.
+#include "algorithms/mcu_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <ostream>
+#include <random>
+#include <utility>
+#include <vector>
+
+namespace velora::test {
+namespace {
+
+struct LoaderCase {
+    const char* Name;
+    int Algorithm;
+    std::vector<std::pair<uint32_t, uint32_t>> Windows; // within the demo device's range
+};
+
+void PrintTo(const LoaderCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+const LoaderCase kLoaders[] = {
+    {"87C750", 133, {{0x700, 0x7FF}}},
+    {"87C752", 134, {{0x20, 0x4F}, {0x100, 0x1FF}}},
+    {"87C754", 135, {{0x20, 0x4F}}},
+};
+
+class CounterLoaderTest : public McuTest, public ::testing::WithParamInterface<LoaderCase> {
+protected:
+    void SetUp() override { Select("PHILIPS", GetParam().Name); }
+
+    template <typename Each>
+    void ForEachWindowAddress(Each&& each) const
+    {
+        for (const auto& [first, last] : GetParam().Windows)
+            for (uint32_t a = first; a <= last; ++a)
+                each(a);
+    }
+};
+
+TEST_P(CounterLoaderTest, ARandomImageProgramsVerifiesAndReadsBackOverTheWindows)
+{
+    ASSERT_NE(loader, nullptr);
+    const std::vector<uint8_t> image = FillRandom(static_cast<uint64_t>(GetParam().Algorithm));
+    ASSERT_NE(image[0x20], 0x00);
+    EXPECT_EQ(Run(OpProgram), 1);
+    EXPECT_TRUE(LogHas("Verification ok!!"));
+    ForEachWindowAddress([&](uint32_t a) { ASSERT_EQ(loader->Cell(a), image[a]) << a; });
+    ClearBuffer();
+    EXPECT_EQ(Run(OpRead), 1);
+    ForEachWindowAddress([&](uint32_t a) { ASSERT_EQ(Buffer.BufferWindow[a], image[a]) << a; });
+    EXPECT_EQ(Run(OpBlankCheck), -1);
+    EXPECT_TRUE(SocketIdle());
+}
+
+TEST_P(CounterLoaderTest, ADeadByteFailsVerify)
+{
+    const uint32_t dead = GetParam().Windows.front().first + 5;
+    loader->deadByte = dead;
+    const std::vector<uint8_t> image = FillRandom(11);
+    ASSERT_NE(image[dead], 0x00);
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_EQ(Run(OpVerify), -1);
+}
+
+// The part counts from its own start; 135 clocks window bytes only, so a start
+// up to its first window byte still gives every byte its clock.
+TEST_P(CounterLoaderTest, AStartThePartCannotServeIsRefusedBeforePowerUp)
+{
+    const uint32_t latest = GetParam().Algorithm == 135 ? 0x20 : 0;
+    Config.ChipStart = latest + 1;
+    Config.BlankCheckBeforeProgram = 0;
+    for (const int operation : {OpProgram, OpVerify}) {
+        Log.Lines.clear();
+        EXPECT_EQ(Run(operation), -1);
+        char line[96];
+        std::snprintf(line, sizeof line, " The part counts from its own start; chip start %04Xh cannot be served",
+                      latest + 1);
+        EXPECT_TRUE(LogHas(line));
+    }
+    EXPECT_FALSE(loader->Clocked(GetParam().Windows.front().first + 1));
+    Config.ChipStart = latest;
+    FillRandom(3);
+    EXPECT_EQ(Run(OpProgram), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, CounterLoaderTest, ::testing::ValuesIn(kLoaders),
+                         [](const ::testing::TestParamInfo<LoaderCase>& p) { return std::string(p.param.Name); });
+
+TEST_F(McuTest, A134With00hAt20hStartsAt21hAndLeaves20hUnclocked)
+{
+    Select("PHILIPS", "87C752");
+    const std::vector<uint8_t> image = FillRandom(20);
+    Buffer.BufferWindow[0x20] = 0x00;
+    EXPECT_EQ(Run(OpProgram), 1);
+    EXPECT_FALSE(loader->Clocked(0x20));
+    EXPECT_TRUE(loader->Clocked(0x21));
+    EXPECT_EQ(loader->Cell(0x21), image[0x21]);
+    EXPECT_EQ(loader->Cell(0x100), image[0x100]);
+}
+
+TEST_F(McuTest, A134ThatStaysBusyFailsProgramWithEveryRailOff)
+{
+    Select("PHILIPS", "87C752");
+    loader->neverReady = true;
+    FillRandom(1);
+    Config.BlankCheckBeforeProgram = 0;
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_FALSE(loader->Clocked(0x20));
+    EXPECT_TRUE(SocketIdle());
+}
+
+// A window byte 00h is clocked without its 3 ms wait.
+TEST_F(McuTest, A133ByteOf00hSkipsItsWait)
+{
+    Select("PHILIPS", "87C750");
+    Config.BlankCheckBeforeProgram = 0;
+    Config.VerifyAfterProgram = 0;
+    FillRandom(4);
+    std::vector<uint64_t> took;
+    for (const uint8_t value : {uint8_t{0x55}, uint8_t{0x00}}) {
+        InsertBlankChip();
+        Buffer.BufferWindow[0x710] = value;
+        const uint64_t start = module.Clock().NowNs();
+        EXPECT_EQ(Run(OpProgram), 1);
+        took.push_back(module.Clock().NowNs() - start);
+    }
+    const uint64_t saved = took[0] - took[1];
+    EXPECT_GE(saved, 3'000'000u);
+    EXPECT_LT(saved, 5'000'000u);
+}
+
+TEST_F(McuTest, A135LogsEpromAreaOnlyInProgramAndRun)
+{
+    Select("PHILIPS", "87C754");
+    FillRandom(2);
+    for (const int operation : {OpProgram, OpRead}) {
+        Log.Lines.clear();
+        EXPECT_EQ(Run(operation), 1);
+        EXPECT_TRUE(LogHas("EPROM area only!"));
+    }
+}
+
+class SelfVerifyMcuTest : public McuTest {
+protected:
+    void SetUp() override { Select("PHILIPS", "87C748"); }
+};
+
+TEST_F(SelfVerifyMcuTest, ProgramsARandomImageThatChecksByThePassFlagAndReadsWithoutChangingTheBuffer)
+{
+    ASSERT_NE(selfVerify, nullptr);
+    EXPECT_EQ(Run(OpBlankCheck), 1);
+    const std::vector<uint8_t> image = FillRandom(143);
+    EXPECT_EQ(Run(OpProgram), 1);
+    for (uint32_t a = 0; a <= Config.ChipEnd; ++a)
+        ASSERT_EQ(selfVerify->Cell(a), image[a]) << a;
+    EXPECT_EQ(Run(OpVerify), 1);
+    EXPECT_EQ(Run(OpRead), 1);
+    EXPECT_EQ(BufferBytes(image.size()), image);
+    EXPECT_EQ(Run(OpBlankCheck), -1);
+
+    // A buffer the part does not hold fails its check; the read leaves it.
+    Buffer.BufferWindow[0x40] ^= 0x01;
+    const std::vector<uint8_t> changed = BufferBytes(image.size());
+    EXPECT_EQ(Run(OpVerify), -1);
+    EXPECT_EQ(Run(OpRead), -1);
+    EXPECT_EQ(BufferBytes(image.size()), changed);
+    EXPECT_TRUE(SocketIdle());
+}
+
+TEST_F(SelfVerifyMcuTest, ADeadByteFailsTheCheckAfterProgramming)
+{
+    selfVerify->deadByte = 0x77;
+    const std::vector<uint8_t> image = FillRandom(7);
+    ASSERT_NE(image[0x77], 0x00);
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_EQ(Run(OpVerify), -1);
+}
+
+// Refused before power-up with a line of its own: the part counts from 0 and
+// the buffer is indexed by chip address.
+TEST_F(SelfVerifyMcuTest, AStartOtherThanZeroAnEndPastTheWindowAndAnUnknownVariantAreRefused)
+{
+    struct Refusal {
+        uint32_t Start;
+        uint32_t End;
+        int Variant;
+        const char* Line;
+    };
+    const Refusal kRefusals[] = {
+        {0x10, 0xFF, 0, " The part counts from address 0; chip start 0010h cannot be served"},
+        {0x00, 0x10000, 0, " Chip end 10000h lies beyond the 64 KB the part is given"},
+        {0x00, 0xFF, 2, " Variant 2 is not known to this algorithm"},
+    };
+    for (const Refusal& r : kRefusals) {
+        Select("PHILIPS", "87C748");
+        Config.ChipStart = r.Start;
+        Config.ChipEnd = r.End;
+        Device.Variant = static_cast<uint8_t>(r.Variant);
+        Config.BlankCheckBeforeProgram = 0;
+        for (const int operation : {OpProgram, OpVerify}) {
+            Log.Lines.clear();
+            EXPECT_EQ(Run(operation), -1) << r.Line;
+            EXPECT_TRUE(LogHas(r.Line)) << r.Line;
+        }
+        EXPECT_EQ(selfVerify->Cell(0x10), 0x00);
+    }
+}
+
+class WordMcuTest : public McuTest {
+protected:
+    void SetUp() override { Select("INTEL", "87C196KB"); }
+
+    static constexpr uint32_t kLastWord = 0x27FF; // Variant 1
+};
+
+TEST_F(WordMcuTest, ARandomImageProgramsVerifiesAndReadsBackBetween1040hAndTheLastWord)
+{
+    ASSERT_NE(wordMcu, nullptr);
+    Config.ChipEnd = 0x2FFF; // past the row's last word
+    const std::vector<uint16_t> words = FillRandomWords(144, 0x3000, 0xFFFF);
+    Buffer.BufferWindowWords[0x1000] = 0x1234; // below 1040h: never written
+    EXPECT_EQ(Run(OpProgram), 1);
+    EXPECT_EQ(wordMcu->LowestWritten(), 0x1040u);
+    EXPECT_EQ(wordMcu->HighestWritten(), kLastWord);
+    EXPECT_EQ(wordMcu->Word(0x1000), 0xFFFF);
+    for (uint32_t a = 0x1040; a <= kLastWord; ++a)
+        ASSERT_EQ(wordMcu->Word(a), words[a]) << a;
+
+    ClearBuffer();
+    EXPECT_EQ(Run(OpRead), 1);
+    EXPECT_EQ(BufferWords(0x1040, kLastWord - 0x1040 + 1),
+              std::vector<uint16_t>(words.begin() + 0x1040, words.begin() + kLastWord + 1));
+    EXPECT_EQ(BufferWords(0, 0x1040), std::vector<uint16_t>(0x1040, 0x0000));
+    EXPECT_EQ(Run(OpVerify), 1);
+    EXPECT_TRUE(SocketIdle());
+}
+
+TEST_F(WordMcuTest, ProgramHonoursTheByteSwapAsTheReadDoes)
+{
+    Config.ByteSwap = 1;
+    FillRandomWords(5, 0x2800, 0xFFFF);
+    Buffer.BufferWindowWords[0x1040] = 0x12AB;
+    EXPECT_EQ(Run(OpProgram), 1);
+    EXPECT_EQ(wordMcu->Word(0x1040), 0xAB12);
+    EXPECT_EQ(Run(OpVerify), 1);
+}
+
+TEST_F(WordMcuTest, AWrongOrSecuredIdentificationStopsBeforeAnyWord)
+{
+    for (const uint16_t id : {uint16_t{0x87AC}, uint16_t{0x0000}}) {
+        InsertBlankChip();
+        wordMcu->id = id;
+        FillRandomWords(1, 0x2800, 0xFFFF);
+        Log.Lines.clear();
+        Config.BlankCheckBeforeProgram = 0;
+        EXPECT_EQ(Run(OpProgram), -1);
+        EXPECT_TRUE(LogHas("Incorrect Device ID or Device Is Secured!"));
+        EXPECT_EQ(wordMcu->HighestWritten(), 0u);
+        EXPECT_EQ(Run(OpVerify), -1);
+        EXPECT_TRUE(SocketIdle());
+    }
+}
+
+TEST_F(WordMcuTest, ADeadWordFailsVerify)
+{
+    wordMcu->deadWord = 0x2000;
+    const std::vector<uint16_t> words = FillRandomWords(3, 0x2800, 0xFFFF);
+    ASSERT_NE(words[0x2000], 0xFFFF);
+    Config.VerifyAfterProgram = 0;
+    EXPECT_EQ(Run(OpProgram), 1); // no read-back of its own
+    EXPECT_EQ(Run(OpVerify), -1);
+}
+
+// An unknown Variant is refused before power-up with a line of our own.
+TEST_F(WordMcuTest, AVariantBeyondTheIdentificationTableIsRefused)
+{
+    Device.Variant = 15;
+    Log.Lines.clear();
+    EXPECT_EQ(Run(OpVerify), -1);
+    EXPECT_TRUE(LogHas(" Variant 15 is not known to this algorithm"));
+    EXPECT_TRUE(SocketIdle());
+}
+
+} // namespace
+} // namespace velora::test
