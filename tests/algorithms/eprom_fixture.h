@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// Fixture of the memory families' end-to-end tests (EPROM, command-set Flash):
+// Fixture of the memory families' end-to-end tests (EPROM, command-set Flash,
+// fuse PROMs and page EEPROMs):
 // the demo library, buffers of their own, and a device chosen from the library
 // by name with blank chips of its kind in the simulated socket (or in the gang
 // adapter). Operations run through the operation driver as the main window runs
@@ -57,12 +58,13 @@ protected:
     ~EpromTest() override { FreeBuffers(); }
     void SetUp() override { ASSERT_EQ(InitBuffers(), 1); }
 
-    /// Selects the demo device `name` and puts blank chips of its kind in the
-    /// socket (or `gangSize` + 1 of them in the gang adapter).
-    void Select(const std::string& name, int gangSize = 0)
+    /// Selects the demo device `name` of the device list `kind` and puts blank
+    /// chips of its kind in the socket (or `gangSize` + 1 of them in the gang
+    /// adapter).
+    void Select(const std::string& name, int gangSize = 0, int kind = KindEprom)
     {
         std::vector<DeviceListEntry> entries;
-        AppendDeviceList(KindEprom, entries, 1000);
+        AppendDeviceList(kind, entries, 1000);
         const auto it = std::find_if(entries.begin(), entries.end(), [&name](const DeviceListEntry& e) {
             return reinterpret_cast<const char*>(&e[e[EntryNameOffset]]) == name;
         });
