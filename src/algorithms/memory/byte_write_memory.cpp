@@ -27,24 +27,14 @@ using namespace page_eeprom;
 
 void ByteWriteMemoryPowerDown(int vcc)
 {
-    WriteReg(Reg::ControlLines, kLinesIdle);
-    WriteReg(Reg::EngineMode, kModeIdle);
-    WriteReg(Reg::SocketMask, kNoSocket);
-    SwitchVcc(kOff, vcc);
-    ConnectGround(kOff);
+    UnpowerSocket(vcc);
     ResetProgrammer();
 }
 
 auto ByteWriteMemoryPower(int mode)
 {
     const int vcc = ModeVcc(mode);
-    PrepareSocket(0, vcc);
-    SetVoltages(0, 0, 0, 0);
-    ConnectGround(kOn);
-    Link.DelayMsOp(100);
-    WriteReg(Reg::SocketMask, kNoSocket);
-    WriteReg(Reg::ControlLines, kLinesIdle);
-    WriteReg(Reg::EngineMode, kModeIdle);
+    PowerSocket(0, vcc, kModeIdle);
     WriteReg(Reg::ByteWriteMode, kModeByteWrite);
     SwitchVcc(kOn, vcc);
     Link.DelayMsOp(20);

@@ -83,33 +83,17 @@ uint32_t Eeprom28xxxPageLength()
 
 void Eeprom28xxxPowerDown(int vcc)
 {
-    WriteReg(Reg::ControlLines, kLinesIdle);
-    WriteReg(Reg::EngineMode, kModeIdle);
-    WriteReg(Reg::SocketMask, kNoSocket);
-    SwitchVcc(kOff, vcc);
-    ConnectGround(kOff);
+    UnpowerSocket(vcc);
     ResetProgrammer();
 }
 
 auto Eeprom28xxxPower(int mode)
 {
     const int vcc = ModeVcc(mode);
-    PrepareSocket(0, vcc);
-    SetVoltages(0, 0, 0, 0);
-    ConnectGround(kOn);
-    Link.DelayMsOp(100);
-    WriteReg(Reg::SocketMask, kNoSocket);
-    WriteReg(Reg::ControlLines, kLinesIdle);
-    WriteReg(Reg::EngineMode, kModeIdle);
+    PowerSocket(0, vcc, kModeIdle);
     SwitchVcc(kOn, vcc);
     Link.DelayMsOp(20);
     return PowerScope(Eeprom28xxxPowerDown, vcc);
-}
-
-void Eeprom28xxxSetAddress(uint32_t a)
-{
-    WriteReg(Reg::AddressLow, Bits(a, 0));
-    WriteReg(Reg::AddressMid, Bits(a, 8));
 }
 
 void Eeprom28xxxReadByte()
@@ -154,39 +138,15 @@ void Eeprom28xxxLoadPage(uint32_t page, uint32_t length)
     Eeprom28xxxFifoPut(page + length - 1, static_cast<uint32_t>(Step.BufferData));
 }
 
-// A time-out is not reported: the poll or read that follows decides.
 void Eeprom28xxxStartPage(uint32_t count)
 {
-    WriteReg(Reg::ControlLines, kLinesEngine);
-    WriteReg(Reg::EngineMode, kModeEngineAddressed);
-    LatchControl();
-    WriteReg(Reg::CountHigh, Bits(count, 8));
-    WriteReg(Reg::CountLow, Bits(count, 0));
-    for (int n = 0; n < kEnginePolls && !Link.LinkLost; ++n) {
-        Link.DelayUsOp(10);
-        if (!(ReadReg(Reg::EngineStatus) & Reg::EngineBusy))
-            break;
-    }
-    WriteReg(Reg::ControlLines, kLinesIdle);
-    WriteReg(Reg::EngineMode, kModeIdle);
+    StartEngine(kModeEngineAddressed, count);
 }
 
 // Every socket in turn reads its last byte back as BufferData.
 int Eeprom28xxxPollSockets()
 {
-    for (int s = 0; s <= Config.GangSize && s < kMaxSockets; ++s) {
-        WriteReg(Reg::SocketMask, SocketSelect(s));
-        bool right = false;
-        for (int n = 0; n < kSocketPolls && !right && !Link.LinkLost; ++n) {
-            Link.DelayUsOp(20);
-            Eeprom28xxxReadByte();
-            right = Step.ChipData == Step.BufferData;
-        }
-        if (!right)
-            return -1;
-    }
-    WriteReg(Reg::SocketMask, kAllSockets);
-    return 1;
+    return PollSockets(Eeprom28xxxReadByte);
 }
 
 uint32_t Eeprom28xxxEngineCount(uint32_t length)
@@ -216,9 +176,9 @@ int Eeprom28xxxWritePageSingle(uint32_t page, uint32_t length)
         Link.DelayUsOp(width);
     else
         Link.DelayMsOp(width / 1000);
-    Eeprom28xxxSetAddress(page + length - 1);
+    SetAddress(page + length - 1);
     Eeprom28xxxReadByte();
-    Eeprom28xxxSetAddress(page + length);
+    SetAddress(page + length);
     return Step.ChipData == Step.BufferData ? 1 : -1;
 }
 
@@ -257,31 +217,14 @@ int Eeprom28xxxProgram()
     const bool single = Device.ProgramAlgorithm == kSingle;
     Step.ProgressInterval = Device.PulseWidth >= 5000 && single ? 16 : 256;
     const auto power = Eeprom28xxxPower(ModeProgram);
-    Eeprom28xxxSetAddress(Config.ChipStart);
-    int high = Bits(Config.ChipStart, 16);
-    WriteReg(Reg::AddressHigh, high);
-    WriteReg(Reg::SocketMask, kAllSockets);
     const auto step = static_cast<uint32_t>(Step.AddressStep);
-    for (uint64_t page = Config.ChipStart; page <= Config.ChipEnd;) {
-        const auto address = static_cast<uint32_t>(page);
-        if (!PassGoesOn(address))
-            return -1;
-        if (Bits(address, 16) != high) {
-            high = Bits(address, 16);
-            WriteReg(Reg::AddressHigh, high);
-        }
-        const uint32_t span = PageSpan(address, length);
-        const int written =
-            single ? Eeprom28xxxWritePageSingle(address, span) : Eeprom28xxxWritePagePolling(address, span);
-        if (written != 1) {
-            Step.BufferIndex += (span - 1) * step;
-            return -1;
-        }
-        Step.BufferIndex += span * step;
-        if (BufferPageUsedUp() && NextBufferPage() != 1)
-            return -1;
-        page += span;
-    }
+    const int result = PagePass(length, [&](uint32_t page, uint32_t span) {
+        const int written = single ? Eeprom28xxxWritePageSingle(page, span) : Eeprom28xxxWritePagePolling(page, span);
+        Step.BufferIndex += written == 1 ? span * step : (span - 1) * step;
+        return written;
+    });
+    if (result != 1)
+        return -1;
     if (HasSdp() && PageEeprom.DataProtectionMode == DataProtectionDisable)
         Eeprom28xxxRewriteFirstPage(length);
     return 1;
@@ -290,12 +233,7 @@ int Eeprom28xxxProgram()
 int Eeprom28xxxRun(int mode)
 {
     const auto power = Eeprom28xxxPower(mode);
-    WriteReg(Reg::EngineMode, kModeReadStep);
-    WriteReg(Reg::AddressLow, Bits(Config.ChipStart, 0));
-    WriteReg(Reg::AddressMid, Bits(Config.ChipStart, 8));
-    WriteReg(Reg::AddressHigh, Bits(Config.ChipStart, 16));
-    SelectStepSocket();
-    WriteReg(Reg::ControlLines, kLinesRead);
+    ReadPassSetup(kModeReadStep);
     return ReadPass(mode, [](uint32_t a, bool) {
         if ((a & 0xFFFF) == 0)
             WriteReg(Reg::AddressHigh, Bits(a, 16));
@@ -360,11 +298,11 @@ std::array<int32_t, 4> Eeprom28xxxReadBootStatus()
     Eeprom28xxxStartPage(3);
     Link.DelayMsOp(20);
     for (uint32_t a = 0; a < 3; ++a) {
-        Eeprom28xxxSetAddress(a);
+        SetAddress(a);
         Eeprom28xxxReadByte();
         out[a] = Step.ChipData;
     }
-    Eeprom28xxxSetAddress(kUpperStatusAddress);
+    SetAddress(kUpperStatusAddress);
     WriteReg(Reg::AddressHigh, kUpperBlockHigh);
     Eeprom28xxxReadByte();
     out[3] = Step.ChipData;

@@ -57,37 +57,16 @@ struct Eeprom28xxx16Pass {
     bool Addressed = false;
 };
 
-void Eeprom28xxx16PowerDown(int vcc)
-{
-    WriteReg(Reg::ControlLines, kLinesIdle);
-    WriteReg(Reg::EngineMode, kModeIdle);
-    WriteReg(Reg::SocketMask, kNoSocket);
-    SwitchVcc(kOff, vcc);
-    ConnectGround(kOff);
-}
-
 auto Eeprom28xxx16Power(int mode)
 {
     const int vcc = ModeVcc(mode);
     if (Device.DownloadNumber == kLowVoltageImage)
-        PrepareSocket(1, kLowVoltageVcc);
+        PowerSocket(1, kLowVoltageVcc, kModeWordIdle);
     else
-        PrepareSocket(0, vcc);
-    SetVoltages(0, 0, 0, 0);
-    ConnectGround(kOn);
-    Link.DelayMsOp(100);
-    WriteReg(Reg::SocketMask, kNoSocket);
-    WriteReg(Reg::ControlLines, kLinesIdle);
-    WriteReg(Reg::EngineMode, kModeWordIdle);
+        PowerSocket(0, vcc, kModeWordIdle);
     SwitchVcc(kOn, vcc);
     Link.DelayMsOp(100);
-    return PowerScope(Eeprom28xxx16PowerDown, vcc);
-}
-
-void SetAddress(uint32_t a)
-{
-    WriteReg(Reg::AddressLow, Bits(a, 0));
-    WriteReg(Reg::AddressMid, Bits(a, 8));
+    return PowerScope(UnpowerSocket, vcc);
 }
 
 void ReadWord()
@@ -110,35 +89,7 @@ void FifoPut(const Eeprom28xxx16Pass& pass, uint32_t address, uint32_t word)
 
 void StartPage(const Eeprom28xxx16Pass& pass, uint32_t count)
 {
-    WriteReg(Reg::ControlLines, kLinesEngine);
-    WriteReg(Reg::EngineMode, pass.Addressed ? kModeEngineAddressed : kModeEngineData);
-    LatchControl();
-    WriteReg(Reg::CountHigh, Bits(count, 8));
-    WriteReg(Reg::CountLow, Bits(count, 0));
-    for (int n = 0; n < kEnginePolls && !Link.LinkLost; ++n) {
-        Link.DelayUsOp(10);
-        if (!(ReadReg(Reg::EngineStatus) & Reg::EngineBusy))
-            break;
-    }
-    WriteReg(Reg::ControlLines, kLinesIdle);
-    WriteReg(Reg::EngineMode, kModeIdle);
-}
-
-int PollSockets()
-{
-    for (int s = 0; s <= Config.GangSize && s < kMaxSockets; ++s) {
-        WriteReg(Reg::SocketMask, SocketSelect(s));
-        bool right = false;
-        for (int n = 0; n < kSocketPolls && !right && !Link.LinkLost; ++n) {
-            Link.DelayUsOp(20);
-            ReadWord();
-            right = Step.ChipData == Step.BufferData;
-        }
-        if (!right)
-            return -1;
-    }
-    WriteReg(Reg::SocketMask, kAllSockets);
-    return 1;
+    StartEngine(pass.Addressed ? kModeEngineAddressed : kModeEngineData, count);
 }
 
 void LoadPage(const Eeprom28xxx16Pass& pass, uint32_t page, uint32_t length)
@@ -164,7 +115,7 @@ int WritePage(const Eeprom28xxx16Pass& pass, uint32_t page, uint32_t length)
         StartPage(pass, length);
         if (!pass.Addressed)
             SetAddress(page + length - 1);
-        result = PollSockets();
+        result = PollSockets(ReadWord);
         if (!pass.Addressed)
             SetAddress(result == 1 ? page + length : page);
     }
@@ -201,7 +152,7 @@ void SdpCommand(Eeprom28xxx16Pass& pass, bool on, uint32_t length)
     Step.BufferData = save[length - 1];
     FifoPut(pass, length - 1, save[length - 1]);
     StartPage(pass, length + static_cast<uint32_t>(sequence.size()));
-    PollSockets();
+    PollSockets(ReadWord);
     pass.Addressed = false;
 }
 
@@ -216,25 +167,8 @@ int Eeprom28xxx16Program()
     const auto power = Eeprom28xxx16Power(ModeProgram);
     if (HasSdp())
         SdpCommand(pass, false, length);
-    SetAddress(Config.ChipStart);
-    int high = Bits(Config.ChipStart, 16);
-    WriteReg(Reg::AddressHigh, high);
-    WriteReg(Reg::SocketMask, kAllSockets);
-    for (uint64_t page = Config.ChipStart; page <= Config.ChipEnd;) {
-        const auto address = static_cast<uint32_t>(page);
-        if (!PassGoesOn(address))
-            return -1;
-        if (Bits(address, 16) != high) {
-            high = Bits(address, 16);
-            WriteReg(Reg::AddressHigh, high);
-        }
-        const uint32_t span = PageSpan(address, length);
-        if (WritePage(pass, address, span) != 1)
-            return -1;
-        if (BufferPageUsedUp() && NextBufferPage() != 1)
-            return -1;
-        page += span;
-    }
+    if (PagePass(length, [&pass](uint32_t page, uint32_t span) { return WritePage(pass, page, span); }) != 1)
+        return -1;
     if (HasSdp() && PageEeprom.DataProtectionMode == DataProtectionEnable)
         SdpCommand(pass, true, length);
     return 1;
@@ -243,12 +177,7 @@ int Eeprom28xxx16Program()
 int Eeprom28xxx16Run(int mode)
 {
     const auto power = Eeprom28xxx16Power(ModeRead);
-    WriteReg(Reg::EngineMode, kModeWordReadStep);
-    WriteReg(Reg::AddressLow, Bits(Config.ChipStart, 0));
-    WriteReg(Reg::AddressMid, Bits(Config.ChipStart, 8));
-    WriteReg(Reg::AddressHigh, Bits(Config.ChipStart, 16));
-    SelectStepSocket();
-    WriteReg(Reg::ControlLines, kLinesRead);
+    ReadPassSetup(kModeWordReadStep);
     return ReadPass<UnitWidth::Word>(mode, [](uint32_t a, bool) {
         if ((a & 0xFFFF) == 0)
             WriteReg(Reg::AddressHigh, Bits(a, 16));

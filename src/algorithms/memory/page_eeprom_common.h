@@ -15,11 +15,15 @@
 // ChipEnd is written. Aligned ranges write whole pages as before.
 #pragma once
 
+#include "algorithms/common/frame.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
 #include "core/config_options.h"
 #include "core/log.h"
 #include "device/device_record.h"
+#include "link/link_state.h"
+#include "link/registers.h"
+#include "link/supply.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -116,6 +120,118 @@ inline uint32_t PageSpan(uint32_t address, uint32_t pageLength)
     if (Step.BufferIndex < Step.WindowUnits)
         n = std::min<uint64_t>(n, (Step.WindowUnits - Step.BufferIndex + step - 1) / step);
     return static_cast<uint32_t>(std::max<uint64_t>(n, 1));
+}
+
+/// The start of every power-up: socket latches and bias, the rails at their
+/// lowest, ground, 100 ms to settle, then no socket, lines idle and the engine
+/// in `engineMode`. Vcc follows in the module.
+inline void PowerSocket(int pullUp, int prepareVcc, int engineMode)
+{
+    PrepareSocket(pullUp, prepareVcc);
+    SetVoltages(0, 0, 0, 0);
+    ConnectGround(kOn);
+    Link.DelayMsOp(100);
+    WriteReg(Reg::SocketMask, kNoSocket);
+    WriteReg(Reg::ControlLines, kLinesIdle);
+    WriteReg(Reg::EngineMode, engineMode);
+}
+
+/// The power-down of every module (Eeprom28xxx and ByteWriteMemory reset the
+/// programmer after it).
+inline void UnpowerSocket(int vcc)
+{
+    WriteReg(Reg::ControlLines, kLinesIdle);
+    WriteReg(Reg::EngineMode, kModeIdle);
+    WriteReg(Reg::SocketMask, kNoSocket);
+    SwitchVcc(kOff, vcc);
+    ConnectGround(kOff);
+}
+
+/// Starts the page engine on `count` FIFO entries in `engineMode` and waits
+/// while it runs. A time-out is not reported: the poll or read that follows
+/// decides.
+inline void StartEngine(int engineMode, uint32_t count)
+{
+    WriteReg(Reg::ControlLines, kLinesEngine);
+    WriteReg(Reg::EngineMode, engineMode);
+    LatchControl();
+    WriteReg(Reg::CountHigh, Bits(count, 8));
+    WriteReg(Reg::CountLow, Bits(count, 0));
+    for (int n = 0; n < kEnginePolls && !Link.LinkLost; ++n) {
+        Link.DelayUsOp(10);
+        if (!(ReadReg(Reg::EngineStatus) & Reg::EngineBusy))
+            break;
+    }
+    WriteReg(Reg::ControlLines, kLinesIdle);
+    WriteReg(Reg::EngineMode, kModeIdle);
+}
+
+/// Every gang socket in turn: `readUnit()` (leaving the unit in ChipData) every
+/// 20 us until it reads BufferData. A socket that never does ends the poll at
+/// once with -1; else all sockets are selected again and the result is 1.
+template <typename ReadUnit>
+int PollSockets(ReadUnit&& readUnit)
+{
+    for (int s = 0; s <= Config.GangSize && s < kMaxSockets; ++s) {
+        WriteReg(Reg::SocketMask, SocketSelect(s));
+        bool right = false;
+        for (int n = 0; n < kSocketPolls && !right && !Link.LinkLost; ++n) {
+            Link.DelayUsOp(20);
+            readUnit();
+            right = Step.ChipData == Step.BufferData;
+        }
+        if (!right)
+            return -1;
+    }
+    WriteReg(Reg::SocketMask, kAllSockets);
+    return 1;
+}
+
+/// Registers 0 and 1: address bits 0-15.
+inline void SetAddress(uint32_t a)
+{
+    WriteReg(Reg::AddressLow, Bits(a, 0));
+    WriteReg(Reg::AddressMid, Bits(a, 8));
+}
+
+/// Registers 0-2 at ChipStart before a read pass, the counter stepping in
+/// `stepMode`, the driver's socket and the read lines.
+inline void ReadPassSetup(int stepMode)
+{
+    WriteReg(Reg::EngineMode, stepMode);
+    SetAddress(Config.ChipStart);
+    WriteReg(Reg::AddressHigh, Bits(Config.ChipStart, 16));
+    SelectStepSocket();
+    WriteReg(Reg::ControlLines, kLinesRead);
+}
+
+/// The page pass of a program entry from ChipStart: register 2 wherever address
+/// bits 16-23 change, `writePage(address, span)` for each page (which leaves
+/// BufferIndex on the failing unit when it fails), the progress report with its
+/// break rule, and the page moves. 1 when the whole range was written.
+template <typename WritePage>
+int PagePass(uint32_t pageLength, WritePage&& writePage)
+{
+    SetAddress(Config.ChipStart);
+    int high = Bits(Config.ChipStart, 16);
+    WriteReg(Reg::AddressHigh, high);
+    WriteReg(Reg::SocketMask, kAllSockets);
+    for (uint64_t page = Config.ChipStart; page <= Config.ChipEnd;) {
+        const auto address = static_cast<uint32_t>(page);
+        if (!PassGoesOn(address))
+            return -1;
+        if (Bits(address, 16) != high) {
+            high = Bits(address, 16);
+            WriteReg(Reg::AddressHigh, high);
+        }
+        const uint32_t span = PageSpan(address, pageLength);
+        if (writePage(address, span) != 1)
+            return -1;
+        if (BufferPageUsedUp() && NextBufferPage() != 1)
+            return -1;
+        page += span;
+    }
+    return 1;
 }
 
 } // namespace velora::page_eeprom
