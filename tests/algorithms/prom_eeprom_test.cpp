@@ -32,10 +32,9 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info)
 // The demo devices.
 constexpr const char* kAm27S19 = "AM27S19";
 constexpr const char* kDm74S288 = "DM74S288";
-constexpr const char* kMb7114 = "MB7114";
+constexpr const char* kMb7051 = "MB7051";
 constexpr const char* kTbp28S166 = "TBP28S166";
 constexpr const char* kAt27Hc191 = "AT27HC191";
-constexpr const char* kIct = "27CX191";
 constexpr const char* kAt28C256 = "AT28C256";
 constexpr const char* kX28C64 = "X28C64";
 constexpr const char* kX2816C = "X2816C";
@@ -109,9 +108,6 @@ TEST_P(EveryPromEepromRow, ARandomImageProgramsVerifiesReadsBackAndCompares)
     Select(c.device, 0, c.kind);
     const uint32_t end = c.end ? c.end : Device.DeviceSize - 1;
     SetRange(c.start, end);
-    // A part without a defined blank state has no blank check to run first.
-    if (Device.ManufacturerName == "ICT")
-        Config.BlankCheckBeforeProgram = 0;
     const std::vector<uint16_t> image = RandomImage(c.start * 31 + end);
 
     ASSERT_EQ(Run(OpProgram), 1) << LogText();
@@ -138,10 +134,9 @@ TEST_P(EveryPromEepromRow, ARandomImageProgramsVerifiesReadsBackAndCompares)
 INSTANTIATE_TEST_SUITE_P(Rows, EveryPromEepromRow, ::testing::Values(
     RangeCase{"FuseAmd",                 kAm27S19,   KindProm,  0,       0},
     RangeCase{"FuseNational",            kDm74S288,  KindProm,  0,       0},
-    RangeCase{"FuseFujitsu",             kMb7114,    KindProm,  0,       0},
+    RangeCase{"FuseFujitsu",             kMb7051,    KindProm,  0,       0},
     RangeCase{"FuseTi",                  kTbp28S166, KindProm,  0x100,   0x2FF},
     RangeCase{"FuseCmos",                kAt27Hc191, KindProm,  0x100,   0x2FF},
-    RangeCase{"FuseIct",                 kIct,       KindProm,  0,       0xFF},
     RangeCase{"Eeprom28xxxSdp",          kAt28C256,  KindEprom, 0,       0},
     RangeCase{"Eeprom28xxxInsideAPage",  kAt28C256,  KindEprom, 0x123,   0x4567},
     RangeCase{"Eeprom28xxxAcross64K",    kAt28C010,  KindEprom, 0xFF10,  0x100F0},
@@ -251,7 +246,7 @@ TEST_P(FuseRoutine, AFuseThatNeedsMorePulsesBlowsOnlyWhereTheRoutineRepeats)
 {
     Prom()->pulsesNeeded = 3;
     SetUnit(5, 0x07);
-    const bool repeats = std::string(GetParam().device) == kMb7114;
+    const bool repeats = std::string(GetParam().device) == kMb7051;
     EXPECT_EQ(Run(OpProgram), repeats ? 1 : -1) << LogText();
     EXPECT_EQ(Prom()->Cell(5), repeats ? 0x07 : 0x05);
 }
@@ -260,24 +255,35 @@ TEST_P(FuseRoutine, AFuseThatNeedsMorePulsesBlowsOnlyWhereTheRoutineRepeats)
 INSTANTIATE_TEST_SUITE_P(Routines, FuseRoutine, ::testing::Values(
     FuseCase{"Amd",      kAm27S19,   1},
     FuseCase{"National", kDm74S288,  1},
-    FuseCase{"Fujitsu",  kMb7114,    2},
+    FuseCase{"Fujitsu",  kMb7051,    2},
     FuseCase{"Ti",       kTbp28S166, 1}),
     CaseName<FuseCase>);
 // clang-format on
 
+// A CMOS part of maker index 25 (ICT), whose parts have no defined blank state.
 TEST_F(PromEepromTest, AFusePromWithoutDefinedBlankRefusesTheBlankCheck)
 {
-    SelectProm(kIct);
+    SelectProm(kAt27Hc191);
+    Device.ManufacturerIndex = 25;
     SetRange(0, 0xFF);
     EXPECT_EQ(Run(OpBlankCheck), -1);
     EXPECT_TRUE(LogHas(" This function not supported")) << LogText();
     EXPECT_TRUE(LogHas(" (blank is not defined)")) << LogText();
     EXPECT_FALSE(AnySupplyOnTheSocket(module));
+
+    // Its other operations work.
+    Config.BlankCheckBeforeProgram = 0;
+    const std::vector<uint16_t> image = RandomImage(18);
+    EXPECT_EQ(Run(OpProgram), 1) << LogText();
+    EXPECT_EQ(Run(OpVerify), 1) << LogText();
 }
 
 TEST_F(PromEepromTest, AFourBitFusePromVerifiesOnlyWithTheUpperBitsZero)
 {
-    SelectProm(kMb7114);
+    SelectProm(kMb7051);
+    Device.Variant = 1; // 256 x 4
+    Device.DeviceSize = 0x100;
+    PlaceChips();
     SetRange(0, 0x0F);
     Config.BlankCheckBeforeProgram = 0;
     ASSERT_EQ(FillBuffer(Config.BufferStart, Config.BufferEnd, 0x00), 1);
