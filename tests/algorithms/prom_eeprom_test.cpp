@@ -40,6 +40,7 @@ constexpr const char* kX28C64 = "X28C64";
 constexpr const char* kX2816C = "X2816C";
 constexpr const char* kAt28C010 = "AT28C010";
 constexpr const char* kAt28C1024 = "AT28C1024";
+constexpr const char* kAt28Lv1024 = "AT28LV1024";
 constexpr const char* kByteWrite = "32K x8 byte-write memory";
 
 class PromEepromTest : public test::EpromTest {
@@ -144,6 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, EveryPromEepromRow, ::testing::Values(
     RangeCase{"Eeprom28xxxSingle",       kX2816C,    KindEprom, 0x10,    0x17F},
     RangeCase{"Eeprom28xxx16",           kAt28C1024, KindEprom, 0,       0x3FFF},
     RangeCase{"Eeprom28xxx16InsideAPage",kAt28C1024, KindEprom, 0x7F23,  0x80F0},
+    RangeCase{"Eeprom28xxx16LowVoltage", kAt28Lv1024,KindEprom, 0x100,   0x4FF},
     RangeCase{"ByteWriteMemory",         kByteWrite, KindEprom, 0,       0}),
     CaseName<RangeCase>);
 // clang-format on
