@@ -15,6 +15,8 @@ inline constexpr char kEprom8Class[] = "eprom8";     // library image 5
 inline constexpr char kEprom16Class[] = "eprom16";   // library image 6
 inline constexpr char kEprom8VClass[] = "eprom8v";   // library image 7
 inline constexpr char kEprom16PClass[] = "eprom16p"; // library image 8
+
+// The page-write EEPROM images on the same decoder (memory/prom_eeprom_family.h).
 inline constexpr char kEeprom28Class[] = "eeprom28";      // library image 9
 inline constexpr char kEeprom28WordClass[] = "eeprom28w"; // library images 10 and 315
 inline constexpr char kByteWriteClass[] = "bytewrite";    // library image 11

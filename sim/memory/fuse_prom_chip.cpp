@@ -57,10 +57,8 @@ bool FusePromChip::Condition(const ChipView& view, int bit) const
     const int32_t dataMv = view.Millivolts(t.data[static_cast<size_t>(bit)]);
     switch (t.kind) {
     case FuseKind::Amd:
-    case FuseKind::Fujitsu:
-        return vcc >= t.programVccMinMv && dataMv >= t.programMinMv && strobeMv >= t.strobeMinMv;
-    case FuseKind::National:
-        return vcc >= t.programVccMinMv && dataMv >= t.programMinMv && !view.Level(strobe);
+    case FuseKind::Fujitsu: return vcc >= t.programVccMinMv && dataMv >= t.programMinMv && strobeMv >= t.strobeMinMv;
+    case FuseKind::National: return vcc >= t.programVccMinMv && dataMv >= t.programMinMv && !view.Level(strobe);
     case FuseKind::Ti: {
         if (vcc < t.programVccMinMv || view.Level(strobe))
             return false;

@@ -160,25 +160,17 @@ bool PageEepromChip::Command(uint64_t nowNs, uint32_t address, uint16_t data)
         if (a != kFirst)
             return broken();
         switch (d) {
-        case 0xA0:
-            armed_ = traits_.sdp;
-            return done();
+        case 0xA0: armed_ = traits_.sdp; return done();
         case 0x80: return next(3);
-        case 0x90:
-            idMode_ = true;
-            return done();
-        case 0xF0:
-            idMode_ = false;
-            return done();
+        case 0x90: idMode_ = true; return done();
+        case 0xF0: idMode_ = false; return done();
         default: return broken();
         }
     case 5:
         if (a != kFirst)
             return broken();
         switch (d) {
-        case 0x20:
-            protected_ = false;
-            return done();
+        case 0x20: protected_ = false; return done();
         case 0x10:
             erasing_ = true;
             lastData_ = Mask();

@@ -25,8 +25,7 @@ constexpr int ButtonLeft = 8, ButtonTop = 98, ButtonStep = 26, ButtonWidth = 216
 constexpr int OffsetLeft = 320, OffsetTop = 100;
 // clang-format on
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, int left, int top, int width,
-                        int height)
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, int left, int top, int width, int height)
 {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(name);

@@ -157,6 +157,30 @@ protected:
         return static_cast<uint16_t>(BufferByte(2 * word) | BufferByte(2 * word + 1) << 8);
     }
 
+    /// Units of the selected device: 16-bit words or bytes.
+    bool Words() const { return Device.WordWidth > 8; }
+    void SetUnit(uint32_t unit, uint16_t value)
+    {
+        if (Words())
+            SetBufferWord(unit, value);
+        else
+            SetBufferByte(unit, static_cast<uint8_t>(value));
+    }
+    uint16_t Unit(uint32_t unit) { return Words() ? BufferWord(unit) : BufferByte(unit); }
+
+    /// A seeded random image of units cut to `mask` over the chip range, put
+    /// into the buffer; by unit from ChipStart.
+    std::vector<uint16_t> RandomUnits(uint64_t seed, uint16_t mask)
+    {
+        std::mt19937_64 random(seed);
+        std::vector<uint16_t> image;
+        for (uint64_t u = Config.ChipStart; u <= Config.ChipEnd; ++u) {
+            image.push_back(static_cast<uint16_t>(random() & mask));
+            SetUnit(static_cast<uint32_t>(u), image.back());
+        }
+        return image;
+    }
+
     bool LogHas(const std::string& line) const
     {
         return std::find(Log.Lines.begin(), Log.Lines.end(), line) != Log.Lines.end();

@@ -5,8 +5,8 @@
 #include "algorithms/memory/fuse_prom.h"
 #include "algorithms/memory/page_eeprom.h"
 #include "buffer/step_state.h"
-#include "shell/operation_driver.h"
 #include "eprom_fixture.h"
+#include "shell/operation_driver.h"
 #include "sim/memory/fuse_prom_chip.h"
 #include "sim/memory/page_eeprom_chip.h"
 
@@ -51,7 +51,6 @@ protected:
     sim::PageEepromChip* Eeprom(int socket = -1) { return dynamic_cast<sim::PageEepromChip*>(ChipOf(socket)); }
     sim::SimChip* ChipOf(int socket) { return socket < 0 ? module.Socket().Chip() : module.Gang().Chip(socket); }
 
-    bool Words() const { return Device.WordWidth > 8; }
     uint16_t Mask() const
     {
         if (Words())
@@ -68,25 +67,20 @@ protected:
         EXPECT_NE(eeprom, nullptr);
         return eeprom ? eeprom->ReadValue(unit) : 0;
     }
-    void SetUnit(uint32_t unit, uint16_t value)
-    {
-        if (Words())
-            SetBufferWord(unit, value);
-        else
-            SetBufferByte(unit, static_cast<uint8_t>(value));
-    }
-    uint16_t Unit(uint32_t unit) { return Words() ? BufferWord(unit) : BufferByte(unit); }
+    std::vector<uint16_t> RandomImage(uint64_t seed) { return RandomUnits(seed, Mask()); }
 
-    std::vector<uint16_t> RandomImage(uint64_t seed)
+    /// Sets the user break at the `n`th progress report.
+    void BreakAtReport(int n)
     {
-        std::mt19937_64 random(seed);
-        std::vector<uint16_t> image;
-        for (uint64_t u = Config.ChipStart; u <= Config.ChipEnd; ++u) {
-            image.push_back(static_cast<uint16_t>(random() & Mask()));
-            SetUnit(static_cast<uint32_t>(u), image.back());
-        }
-        return image;
+        window.onProcessEvents = [this, n] {
+            Step.EventsDueUs = 0;
+            if (++reports_ == n)
+                Step.UserBreak = 1;
+        };
     }
+
+private:
+    int reports_ = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -186,9 +180,9 @@ TEST_P(PromEepromStuckBit, FailsWithTheFailureReportAtItsAddress)
     EXPECT_TRUE(LogHas(c.failingStep)) << LogText();
     char chip[32];
     std::snprintf(chip, sizeof chip, "  Chip addr: %06Xh", c.stuck);
-    EXPECT_TRUE(std::any_of(Log.Lines.begin(), Log.Lines.end(),
-                            [&](const std::string& l) { return l.rfind(chip, 0) == 0; }))
-        << LogText();
+    EXPECT_TRUE(std::any_of(Log.Lines.begin(), Log.Lines.end(), [&](const std::string& l) {
+        return l.rfind(chip, 0) == 0;
+    })) << LogText();
     EXPECT_TRUE(LogHas(c.bufferLine)) << LogText();
     EXPECT_FALSE(AnySupplyOnTheSocket(module));
 }
@@ -261,6 +255,52 @@ INSTANTIATE_TEST_SUITE_P(Routines, FuseRoutine, ::testing::Values(
     FuseCase{"Ti",       kTbp28S166, 1}),
     CaseName<FuseCase>);
 // clang-format on
+
+TEST_F(PromEepromTest, APartWhoseMakerHasNoRoutineIsOnlyVerified)
+{
+    SelectProm(kAm27S19);
+    Device.ManufacturerIndex = 9; // a maker without a fuse routine
+    PlaceChips();
+    SetRange(0, 0x1F);
+    Config.BlankCheckBeforeProgram = 0;
+    ASSERT_EQ(FillBuffer(Config.BufferStart, Config.BufferEnd, 0x00), 1);
+    Prom()->SetCell(4, 0x81);
+    SetUnit(4, 0x81);
+    EXPECT_EQ(Run(OpProgram), 1) << "the buffer matches the part";
+    SetUnit(5, 0x01);
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_EQ(Prom()->countedPulses, 0);
+    EXPECT_EQ(Prom()->Cell(5), 0x00);
+}
+
+// Every row of the pin table names socket pins, none twice, and the variant-4
+// strobes swap for AMD parts.
+TEST(FusePromPinTable, RowsNameSocketPinsOnceEach)
+{
+    for (int v = 0; v < FusePromVariants; ++v) {
+        const FusePromPins& row = FusePromPinTable[v];
+        std::vector<int> pins;
+        for (int i = 0; i < FusePromListLength(row.Address); ++i)
+            pins.push_back(row.Address[static_cast<size_t>(i)]);
+        for (int i = 0; i < FusePromListLength(row.Data); ++i)
+            pins.push_back(row.Data[static_cast<size_t>(i)]);
+        for (int i = 0; i < FusePromListLength(row.Control); ++i)
+            pins.push_back(row.Control[static_cast<size_t>(i)] % 100);
+        EXPECT_GE(FusePromListLength(row.Address), 5) << v;
+        EXPECT_GE(FusePromListLength(row.Data), 4) << v;
+        EXPECT_GE(FusePromListLength(row.Control), 1) << v;
+        std::vector<int> sorted = pins;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a pin twice in row " << v;
+        for (const int p : pins)
+            EXPECT_TRUE(p >= 1 && p <= 48) << v;
+    }
+    EXPECT_EQ(FusePromControlPins(4, 2)[0], 23) << "AMD";
+    EXPECT_EQ(FusePromControlPins(4, 2)[1], 25);
+    EXPECT_EQ(FusePromControlPins(4, 58)[0], 25);
+    EXPECT_EQ(FusePromControlPins(4, 58)[1], 23);
+    EXPECT_EQ(FusePromControlPins(19, 2)[0], 0) << "no row";
+}
 
 // A CMOS part of maker index 25 (ICT), whose parts have no defined blank state.
 TEST_F(PromEepromTest, AFusePromWithoutDefinedBlankRefusesTheBlankCheck)
@@ -472,12 +512,7 @@ TEST_P(PageEepromRow, AUserBreakEndsTheProgramPassWithMinusOne)
     SetRange(0, 0x3FFF);
     RandomImage(14);
     Config.BlankCheckBeforeProgram = 0;
-    int reports = 0;
-    window.onProcessEvents = [&reports] {
-        Step.EventsDueUs = 0;
-        if (++reports == 8)
-            Step.UserBreak = 1;
-    };
+    BreakAtReport(8);
     EXPECT_EQ(Run(OpProgram), -1);
     EXPECT_TRUE(LogHas("Program error!")) << LogText();
     EXPECT_EQ(Cell(0x3FFF), Mask()) << "the pass stopped at the break";
@@ -496,12 +531,7 @@ TEST_F(PromEepromTest, AUserBreakEndsAFuseProgramPass)
     SelectProm(kTbp28S166);
     SetRange(0, 0x7FF);
     RandomImage(15);
-    int reports = 0;
-    window.onProcessEvents = [&reports] {
-        Step.EventsDueUs = 0;
-        if (++reports == 8)
-            Step.UserBreak = 1;
-    };
+    BreakAtReport(8);
     EXPECT_EQ(Run(OpProgram), -1);
     EXPECT_EQ(Prom()->Cell(0x7FF), 0x00) << "the pass stopped at the break";
     EXPECT_FALSE(AnySupplyOnTheSocket(module));

@@ -243,7 +243,8 @@ int Eeprom28xxxRun(int mode)
     });
 }
 
-// Reported as done without reading the device back.
+// Reported as done without reading the device back, unless the module stopped
+// answering.
 int Eeprom28xxxErase()
 {
     const auto power = Eeprom28xxxPower(ModeProgram);
@@ -253,7 +254,7 @@ int Eeprom28xxxErase()
     Eeprom28xxxSendCommands(kChipErase, 6);
     Eeprom28xxxStartPage(6);
     Link.DelayMsOp(20);
-    return 1;
+    return Link.LinkLost ? -1 : 1;
 }
 
 // Registers 2, 5, 4 and 3 before a command sequence of the dialog.

@@ -186,7 +186,8 @@ int Eeprom28xxx16Run(int mode)
     });
 }
 
-// Reported as done without reading the device back.
+// Reported as done without reading the device back, unless the module stopped
+// answering.
 int Eeprom28xxx16Erase()
 {
     Eeprom28xxx16Pass pass;
@@ -198,7 +199,7 @@ int Eeprom28xxx16Erase()
         FifoPut(pass, e.Address, e.Data);
     StartPage(pass, static_cast<uint32_t>(std::size(kChipErase)));
     Link.DelayMsOp(20);
-    return 1;
+    return Link.LinkLost ? -1 : 1;
 }
 
 int Eeprom28xxx16Option()
