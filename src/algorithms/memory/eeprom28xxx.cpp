@@ -8,12 +8,11 @@
 // chip-erase and boot-block sequences, and reads the boot-block status in the
 // identification mode for the data protection dialog.
 //
-// Beyond the sequences as first written down: a write kind other than Single
-// and Polling, and a page length of 0 or above the save area, are refused
-// before the socket is powered (they would write nothing, or never advance); a
-// page that fails leaves BufferIndex on its polled last byte, so the failure
-// report names the byte whose values it shows; pages end at the device page,
-// ChipEnd and the buffer window (page_eeprom_common.h).
+// A write kind other than Single and Polling, and a page length of 0 or above
+// the save area, are refused before the socket is powered (they would write
+// nothing, or never advance). A page that fails leaves BufferIndex on its polled
+// last byte, so the failure report names the byte whose values it shows. Pages
+// end at the device page, ChipEnd and the buffer window (page_eeprom_common.h).
 #include "algorithms/common/frame.h"
 #include "algorithms/memory/page_eeprom.h"
 #include "algorithms/memory/page_eeprom_common.h"
@@ -182,8 +181,8 @@ int Eeprom28xxxWritePageSingle(uint32_t page, uint32_t length)
     return Step.ChipData == Step.BufferData ? 1 : -1;
 }
 
-// The device's first page read back and written again behind the sequence at
-// `offset` (protection off), with its 6 cycles counted by the engine.
+// The device's first page (from socket 0) read back and written again to every
+// socket behind the protection-off sequence, its 6 cycles counted by the engine.
 int Eeprom28xxxRewriteFirstPage(uint32_t length)
 {
     std::array<uint8_t, kSaveUnits> save{};

@@ -7,11 +7,10 @@
 // programming and, with DataProtectionMode Enable, turned on again afterwards
 // by a protected write of its first page.
 //
-// Beyond the sequences as first written down: the Single write kind, which this
-// module has no routine for, and any kind but Polling fail instead of passing
-// with nothing written; a page length of 0 or above the save area is refused;
-// pages end at the device page, ChipEnd and the buffer window
-// (page_eeprom_common.h).
+// The Single write kind, which this module has no routine for, and any kind but
+// Polling fail before the socket is powered instead of passing with nothing
+// written; so does a page length of 0 or above the save area. Pages end at the
+// device page, ChipEnd and the buffer window (page_eeprom_common.h).
 #include "algorithms/common/frame.h"
 #include "algorithms/memory/page_eeprom.h"
 #include "algorithms/memory/page_eeprom_common.h"

@@ -5,22 +5,22 @@
 // holds, runs the maker's routine for the bits still to blow (or the byte, for
 // the CMOS parts) and reads the byte back; Run reads every byte.
 //
-// Where the module departs from the routines as they were first written down:
+// What keeps the socket and the device safe on every path:
 //
 // - Every way out powers the socket down (every socket pin released, Vcc off,
-//   ground open), as every family of the frame does; the routines themselves
-//   are unchanged.
+//   ground open), as every family of the frame does.
+// - The power-up releases every socket pin before a supply is switched: the
+//   programmer reset leaves them driven low, the supply pins included.
 // - Before a supply is switched onto the programming strobe, its pin driver is
 //   released, so the driver never fights the programming level; the routines
 //   drive the pin again when they next set it.
-// - The TI routine leaves socket pin 18 as it is. The first version set it
-//   "with the value 105" and "with the value 50", which the pin service takes as
-//   a low level; every row of the pin table has an address or data line on
-//   socket pin 18, so the fuse pulse would have been given with that line
-//   forced low, at another address or to another bit. It also drove the data
-//   lines high for every bit, into the outputs of a selected device; it now
-//   drives them only for a bit to blow, once the strobe has turned the outputs
-//   off, and releases them after the pulse, before the outputs come on again.
+// - The TI routine leaves socket pin 18 alone. Setting it "to 10.5 V" and "to
+//   5.0 V" around the fuse pulse through the pin service would drive it low
+//   both times, and every row of the pin table has an address or data line on
+//   socket pin 18: the pulse would fall at another address or on another bit.
+//   The routine drives the data lines only for a bit to blow, once the strobe
+//   has turned the device's outputs off, and releases them after the pulse,
+//   before the outputs come on again.
 // - A Variant outside the table, and a range that runs past the first 64 KB of
 //   the buffer (the module moves no page), are refused before any pin is driven.
 #include "algorithms/memory/fuse_prom.h"
