@@ -6,11 +6,13 @@
 // (see docs/adding-a-family.md). The order is the order of the classes' indexes
 // in the Download record.
 #include "sim/chiptest/ram_test_family.h"
+#include "sim/logic/fuse_pal_family.h"
 #include "sim/logic/ic_test_family.h"
 #include "sim/logic/pld_family.h"
 #include "sim/mcu/mcu51_family.h"
 #include "sim/mcu/mcu_flash_family.h"
 #include "sim/mcu/pic_family.h"
+#include "sim/mcu/pic_parallel_family.h"
 #include "sim/memory/eprom_family.h"
 #include "sim/memory/flash_family.h"
 #include "sim/memory/prom_eeprom_family.h"
@@ -33,6 +35,8 @@ const SimFamily* const kFamilies[] = {
     &FlashMcuFamily,     // electrically erasable microcontrollers
     &RamTestFamily,      // the RAM test's static RAMs and DRAMs
     &IcTestFamily,       // the IC test's logic ICs
+    &FusePalFamily,      // bipolar fuse-link PALs
+    &PicParallelFamily,  // parallel 12-bit and 16-bit-core PICs
     &PromEepromFamily,   // fuse-link PROMs, page-write EEPROMs and byte-write memories
 };
 
