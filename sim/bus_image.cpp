@@ -57,9 +57,13 @@ void BusImage::HoldLines(const BusLines& lines) const
 
 void BusImage::WriteCycle(uint32_t address, uint16_t data) const
 {
+    WriteCycleAt(Now(), address, data);
+}
+
+void BusImage::WriteCycleAt(uint64_t now, uint32_t address, uint16_t data) const
+{
     if (!module_)
         return;
-    const uint64_t now = Now();
     data &= mask_;
     if (!GangFitted()) {
         if (BusChip* chip = SocketChip())

@@ -51,6 +51,9 @@ protected:
     void HoldLines(const BusLines& lines) const;
     /// One write cycle, to every chip the bus reaches.
     void WriteCycle(uint32_t address, uint16_t data) const;
+    /// The same at virtual time `nowNs` (not before Now()): an engine of the
+    /// image that runs a burst of cycles on its own clock.
+    void WriteCycleAt(uint64_t nowNs, uint32_t address, uint16_t data) const;
     /// One read cycle: the wired AND of what the picked chips drive, or the pull
     /// level when none drives. `socketMask` (active low) picks the gang sockets;
     /// without the gang adapter the socket's chip always answers.

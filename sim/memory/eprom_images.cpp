@@ -6,24 +6,49 @@
 #include "sim/memory/eprom_registers.h"
 #include "sim/sim_module.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace velora::sim {
 
 namespace {
 
-// eprom8 and eprom16.
+// eprom8 and eprom16, and the images built on them: eeprom28 and eeprom28w add
+// the page engine, bytewrite counts the address bits above A7 itself.
+enum class ByteWordExtra : uint8_t { None, PageEngine, CountingCounter };
+
 class ByteWordEpromImage final : public BusImage {
     using R = ByteWordEpromRegisters;
+    using E = PageEngineRegisters;
 
 public:
-    ByteWordEpromImage(const char* name, int width) : BusImage(width), name_(name), width_(width) {}
+    ByteWordEpromImage(const char* name, int width, ByteWordExtra extra = ByteWordExtra::None)
+        : BusImage(width),
+          name_(name),
+          width_(width),
+          extra_(extra)
+    {
+    }
     const char* ClassName() const override { return name_; }
 
     void Write(int reg, uint8_t value) override
     {
         switch (reg) {
         case R::kAddressLow:
+            // bytewrite: a low byte below the last one carries into bits 8-15.
+            if (extra_ == ByteWordExtra::CountingCounter && value < address_[0])
+                ++address_[1];
+            address_[0] = value;
+            break;
         case R::kAddressMid:
-        case R::kAddressHigh: address_[static_cast<size_t>(reg - R::kAddressLow)] = value; break;
+            if (extra_ == ByteWordExtra::CountingCounter) {
+                // The image's mode; the write clears the counter.
+                address_[0] = address_[1] = address_[2] = 0;
+                break;
+            }
+            address_[1] = value;
+            break;
+        case R::kAddressHigh: address_[2] = value; break;
         case R::kSocketMask: sockets_ = value; return;
         case R::kControlLines: lines_ = value; break;
         case R::kEngineMode: mode_ = value; return;
@@ -33,6 +58,15 @@ public:
                 return;
             data_ = static_cast<uint16_t>((data_ & 0x00FF) | (value << 8));
             break;
+        case E::kCountHigh: countHigh_ = value; return;
+        case E::kCountLow:
+            if (extra_ == ByteWordExtra::PageEngine && (mode_ == E::kModeAddressed || mode_ == E::kModeDataOnly))
+                RunEngine(static_cast<uint32_t>(countHigh_ << 8 | value));
+            return;
+        case E::kFifo:
+            if (extra_ == ByteWordExtra::PageEngine && fifo_.size() < E::kFifoBytes)
+                fifo_.push_back(value);
+            return;
         default: return;
         }
         Drive();
@@ -42,13 +76,13 @@ public:
     {
         switch (reg) {
         case R::kGangSense: return GangSenseCode();
+        case E::kEngineStatus: return EngineBusy() ? E::kBusy : 0;
         case R::kDataLow: {
-            const uint16_t value = ReadCycle(Address(), sockets_);
+            // The engine holds the bus for its burst.
+            const uint16_t value = EngineBusy() ? PullLevel() : ReadCycle(Address(), sockets_);
             high_ = static_cast<uint8_t>(value >> 8);
             if (mode_ & R::kModeStepAfterRead) {
-                const uint32_t next = (Address() + 1) & 0xFFFFFF;
-                for (int i = 0; i < 3; ++i)
-                    address_[static_cast<size_t>(i)] = static_cast<uint8_t>(next >> (8 * i));
+                SetAddress((Address() + 1) & 0xFFFFFF);
                 Drive();
             }
             return static_cast<uint8_t>(value);
@@ -60,21 +94,73 @@ public:
 
 private:
     uint32_t Address() const { return address_[0] | (address_[1] << 8) | (address_[2] << 16); }
-    // /CE and /PGM low with /OE high.
+    void SetAddress(uint32_t a)
+    {
+        for (int i = 0; i < 3; ++i)
+            address_[static_cast<size_t>(i)] = static_cast<uint8_t>(a >> (8 * i));
+    }
+    // /CE and /PGM (/WE) low with /OE high.
     bool ProgramStrobe() const
     {
         return (lines_ & (R::kLineChipEnable | R::kLineProgram)) == 0 && (lines_ & R::kLineOutputEnable);
     }
-    void Drive() const { HoldLines({Address(), data_, ProgramStrobe()}); }
+    // The held lines; a program strobe that ends is a write cycle as well, for
+    // the chips that take one (an EPROM takes only the held strobe).
+    void Drive()
+    {
+        const bool strobe = ProgramStrobe();
+        HoldLines({Address(), data_, strobe});
+        if (strobing_ && !strobe)
+            WriteCycle(Address(), data_);
+        strobing_ = strobe;
+    }
+    bool EngineBusy() const { return extra_ == ByteWordExtra::PageEngine && Now() < engineBusyUntilNs_; }
+
+    // The burst: `count` FIFO entries, one write cycle each on the engine's own
+    // clock. Entries with an address take bits 0-15 from the entry and 16-23 from
+    // register 2; entries of data only go to the counter and the addresses after
+    // it. The counter is left at the last address written; what remains in the
+    // FIFO (the copy of the last entry the modules load) is dropped.
+    void RunEngine(uint32_t count)
+    {
+        const bool addressed = mode_ == E::kModeAddressed;
+        const size_t dataBytes = width_ > 8 ? 2 : 1;
+        const size_t entryBytes = dataBytes + (addressed ? 2 : 0);
+        uint64_t t = std::max(Now(), engineBusyUntilNs_);
+        uint32_t address = Address();
+        size_t at = 0;
+        for (uint32_t i = 0; i < count && at + entryBytes <= fifo_.size(); ++i) {
+            if (addressed) {
+                address = static_cast<uint32_t>(address_[2] << 16 | fifo_[at + 1] << 8 | fifo_[at]);
+                at += 2;
+            } else if (i > 0) {
+                address = static_cast<uint32_t>(address_[2] << 16) | ((address + 1) & 0xFFFF);
+            }
+            uint16_t data = fifo_[at];
+            if (dataBytes == 2)
+                data = static_cast<uint16_t>(data | fifo_[at + 1] << 8);
+            at += dataBytes;
+            t += E::kCycleNs;
+            WriteCycleAt(t, address, data);
+        }
+        fifo_.clear();
+        SetAddress(address);
+        engineBusyUntilNs_ = t + E::kCycleNs;
+    }
 
     const char* name_;
     int width_;
+    ByteWordExtra extra_;
     uint8_t address_[3]{};
     uint8_t sockets_ = 0xFF;
     uint8_t lines_ = R::kLinesIdle;
     uint8_t mode_ = 0;
     uint16_t data_ = 0;
     uint8_t high_ = 0;
+    bool strobing_ = false;
+    uint8_t countHigh_ = 0;
+    std::vector<uint8_t> fifo_;
+    uint64_t engineBusyUntilNs_ = 0;
 };
 
 // eprom8v.
@@ -186,6 +272,21 @@ std::unique_ptr<SimImage> CreateEprom8Image(std::span<const uint8_t>)
 std::unique_ptr<SimImage> CreateEprom16Image(std::span<const uint8_t>)
 {
     return std::make_unique<ByteWordEpromImage>(kEprom16Class, 16);
+}
+
+std::unique_ptr<SimImage> CreateEeprom28Image(std::span<const uint8_t>)
+{
+    return std::make_unique<ByteWordEpromImage>(kEeprom28Class, 8, ByteWordExtra::PageEngine);
+}
+
+std::unique_ptr<SimImage> CreateEeprom28WordImage(std::span<const uint8_t>)
+{
+    return std::make_unique<ByteWordEpromImage>(kEeprom28WordClass, 16, ByteWordExtra::PageEngine);
+}
+
+std::unique_ptr<SimImage> CreateByteWriteImage(std::span<const uint8_t>)
+{
+    return std::make_unique<ByteWordEpromImage>(kByteWriteClass, 8, ByteWordExtra::CountingCounter);
 }
 
 std::unique_ptr<SimImage> CreateEprom8VariantImage(std::span<const uint8_t> image)

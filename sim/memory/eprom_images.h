@@ -13,6 +13,14 @@
 //             selects how the latch makes the upper address (0-3)
 //   eprom16p  16-bit parts with /OE in register 3 and the strobe in 4
 //             (algorithm 301)
+//   eeprom28  eprom8 with the page engine: a FIFO on register 12, the entry
+//             count in registers 9 and 10, busy in register 2 (algorithm 1)
+//   eeprom28w the same on the 16-bit bus of eprom16 (algorithm 5)
+//   bytewrite eprom8 with a counter that counts the address bits above A7
+//             itself (algorithm 60)
+//
+// A program strobe that ends (register 4 leaving /CE and /WE low with /OE
+// high) is a write cycle for the chips that take one.
 //
 // With the gang adapter fitted the bus reaches every gang socket; register 3
 // of eprom8 and eprom16 (active low, bit i = socket i) picks which sockets drive
@@ -31,6 +39,9 @@ namespace velora::sim {
 
 std::unique_ptr<SimImage> CreateEprom8Image(std::span<const uint8_t> image);
 std::unique_ptr<SimImage> CreateEprom16Image(std::span<const uint8_t> image);
+std::unique_ptr<SimImage> CreateEeprom28Image(std::span<const uint8_t> image);
+std::unique_ptr<SimImage> CreateEeprom28WordImage(std::span<const uint8_t> image);
+std::unique_ptr<SimImage> CreateByteWriteImage(std::span<const uint8_t> image);
 std::unique_ptr<SimImage> CreateEprom8VariantImage(std::span<const uint8_t> image);
 std::unique_ptr<SimImage> CreateEprom16PulseImage(std::span<const uint8_t> image);
 

@@ -6,6 +6,7 @@
 // read has a name for each; no name stands for a register of another meaning.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace velora::sim {
@@ -14,6 +15,11 @@ inline constexpr char kEprom8Class[] = "eprom8";     // library image 5
 inline constexpr char kEprom16Class[] = "eprom16";   // library image 6
 inline constexpr char kEprom8VClass[] = "eprom8v";   // library image 7
 inline constexpr char kEprom16PClass[] = "eprom16p"; // library image 8
+
+// The page-write EEPROM images on the same decoder (memory/prom_eeprom_family.h).
+inline constexpr char kEeprom28Class[] = "eeprom28";      // library image 9
+inline constexpr char kEeprom28WordClass[] = "eeprom28w"; // library images 10 and 315
+inline constexpr char kByteWriteClass[] = "bytewrite";    // library image 11
 
 /// eprom8 and eprom16 (algorithms 0, 3, 4).
 struct ByteWordEpromRegisters {
@@ -38,6 +44,26 @@ struct ByteWordEpromRegisters {
     static constexpr int kDataLow = 6;
     /// eprom16: the high byte to program; read: the high byte of the last read cycle.
     static constexpr int kDataHigh = 7;
+};
+
+/// What the page engine of eeprom28 and eeprom28w adds to ByteWordEpromRegisters.
+/// bytewrite has no engine; its register 1 is the image's mode, whose write
+/// clears the counter, and a write of register 0 below the last low byte
+/// carries into bits 8-15.
+struct PageEngineRegisters {
+    /// Read: bit 0 set while the engine runs its burst.
+    static constexpr int kEngineStatus = 2;
+    static constexpr uint8_t kBusy = 0x01;
+    /// Register 5 values that let a write of kCountLow start the engine.
+    static constexpr uint8_t kModeAddressed = 0x06; // entries: address low, high, data (low, high)
+    static constexpr uint8_t kModeDataOnly = 0x03;  // entries: data (low, high) at the counter onwards
+    static constexpr int kCountHigh = 9;
+    /// Writing it starts the engine with count = register 9 << 8 | this.
+    static constexpr int kCountLow = 10;
+    static constexpr int kFifo = 12;
+    static constexpr size_t kFifoBytes = 4096;
+    /// One write cycle of the burst.
+    static constexpr uint64_t kCycleNs = 1000;
 };
 
 /// eprom8v (algorithm 302). Which address the chip sees also depends on the

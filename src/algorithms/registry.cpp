@@ -27,6 +27,8 @@
 #include "algorithms/memory/command_sequence_flash.h"
 #include "algorithms/memory/eprom_pulse.h"
 #include "algorithms/memory/flash12v.h"
+#include "algorithms/memory/fuse_prom.h"
+#include "algorithms/memory/page_eeprom.h"
 #include "algorithms/memory/serial_eeprom.h"
 #include "algorithms/memory/status_flash.h"
 
@@ -60,6 +62,11 @@ const FamilyModule* const kFamilies[] = {
     &JedecFlash8Module,
     &PartitionFlash8Module,
     &PartitionFlash16Module,
+    // Fuse-link PROMs and page-write EEPROMs
+    &FusePromModule,
+    &Eeprom28xxxModule,
+    &Eeprom28xxx16Module,
+    &ByteWriteMemoryModule,
     // GAL-type and ID-byte PLDs
     &Pld16V8IdByteFamily,
     &Pld20V8IdByteFamily,

@@ -12,6 +12,7 @@
 
 #include "algorithms/mcu/flash_mcu.h"
 #include "algorithms/mcu/pic_config_view.h"
+#include "algorithms/memory/page_eeprom.h"
 #include "algorithms/memory/serial_eeprom.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
@@ -35,6 +36,7 @@
 #include "dialogs/opt_pic_form.h"
 #include "dialogs/opt_ral_form.h"
 #include "dialogs/opt_w78e5x_form.h"
+#include "dialogs/protect_form.h"
 #include "dialogs/save_position_form.h"
 #include "shell/about_form.h"
 #include "shell/config_form.h"
@@ -680,6 +682,7 @@ const OptionForm kOptionForms[] = {
     {kOpt25xxxForm, &TOpt25xxx::ShowModal},      {kOpt24FxxxForm, &TOpt24Fxxx::ShowModal},
     {kOpt24xxxForm, &TOpt24xxx::ShowModal},      {kOptAt89C5xForm, &TOptAt89C5x1::ShowModal},
     {kOptAt90SxxForm, &TOptAt90Sxx1::ShowModal}, {kOptW78E5xForm, &TOptW78E5x1::ShowModal},
+    {kOptProtectForm, &TOptProtect::ShowModal},
     {kOptPicForm, &TOptPic1::ShowModal},
 };
 

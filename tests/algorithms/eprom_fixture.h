@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// Fixture of the memory families' end-to-end tests (EPROM, command-set Flash):
+// Fixture of the memory families' end-to-end tests (EPROM, command-set Flash,
+// fuse PROMs and page EEPROMs):
 // the demo library, buffers of their own, and a device chosen from the library
 // by name with blank chips of its kind in the simulated socket (or in the gang
 // adapter). Operations run through the operation driver as the main window runs
@@ -57,12 +58,13 @@ protected:
     ~EpromTest() override { FreeBuffers(); }
     void SetUp() override { ASSERT_EQ(InitBuffers(), 1); }
 
-    /// Selects the demo device `name` and puts blank chips of its kind in the
-    /// socket (or `gangSize` + 1 of them in the gang adapter).
-    void Select(const std::string& name, int gangSize = 0)
+    /// Selects the demo device `name` of the device list `kind` and puts blank
+    /// chips of its kind in the socket (or `gangSize` + 1 of them in the gang
+    /// adapter).
+    void Select(const std::string& name, int gangSize = 0, int kind = KindEprom)
     {
         std::vector<DeviceListEntry> entries;
-        AppendDeviceList(KindEprom, entries, 1000);
+        AppendDeviceList(kind, entries, 1000);
         const auto it = std::find_if(entries.begin(), entries.end(), [&name](const DeviceListEntry& e) {
             return reinterpret_cast<const char*>(&e[e[EntryNameOffset]]) == name;
         });
@@ -153,6 +155,30 @@ protected:
     uint16_t BufferWord(uint32_t word)
     {
         return static_cast<uint16_t>(BufferByte(2 * word) | BufferByte(2 * word + 1) << 8);
+    }
+
+    /// Units of the selected device: 16-bit words or bytes.
+    bool Words() const { return Device.WordWidth > 8; }
+    void SetUnit(uint32_t unit, uint16_t value)
+    {
+        if (Words())
+            SetBufferWord(unit, value);
+        else
+            SetBufferByte(unit, static_cast<uint8_t>(value));
+    }
+    uint16_t Unit(uint32_t unit) { return Words() ? BufferWord(unit) : BufferByte(unit); }
+
+    /// A seeded random image of units cut to `mask` over the chip range, put
+    /// into the buffer; by unit from ChipStart.
+    std::vector<uint16_t> RandomUnits(uint64_t seed, uint16_t mask)
+    {
+        std::mt19937_64 random(seed);
+        std::vector<uint16_t> image;
+        for (uint64_t u = Config.ChipStart; u <= Config.ChipEnd; ++u) {
+            image.push_back(static_cast<uint16_t>(random() & mask));
+            SetUnit(static_cast<uint32_t>(u), image.back());
+        }
+        return image;
     }
 
     bool LogHas(const std::string& line) const

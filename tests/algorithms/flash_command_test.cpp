@@ -58,30 +58,11 @@ private:
 class FlashTest : public test::EpromTest {
 protected:
     sim::FlashChip& Flash(int socket = -1) { return ChipAs<sim::FlashChip>(socket); }
-    bool Words() const { return Device.WordWidth > 8; }
     uint16_t Mask() const { return Words() ? 0xFFFF : 0xFF; }
-
-    void SetUnit(uint32_t unit, uint16_t value)
-    {
-        if (Words())
-            SetBufferWord(unit, value);
-        else
-            SetBufferByte(unit, static_cast<uint8_t>(value));
-    }
-    uint16_t Unit(uint32_t unit) { return Words() ? BufferWord(unit) : BufferByte(unit); }
 
     /// A seeded random image over the chip range, put into the buffer; by unit
     /// from ChipStart.
-    std::vector<uint16_t> RandomImage(uint64_t seed)
-    {
-        std::mt19937_64 random(seed);
-        std::vector<uint16_t> image;
-        for (uint64_t u = Config.ChipStart; u <= Config.ChipEnd; ++u) {
-            image.push_back(static_cast<uint16_t>(random() & Mask()));
-            SetUnit(static_cast<uint32_t>(u), image.back());
-        }
-        return image;
-    }
+    std::vector<uint16_t> RandomImage(uint64_t seed) { return RandomUnits(seed, Mask()); }
 
     int Count(const std::string& prefix) const
     {

@@ -40,7 +40,7 @@ TEST(DeviceChips, AnEpromDeviceGetsABlankChipWiredFromItsPackageRow)
 TEST(DeviceChips, DevicesNoChipModelServesGetNone)
 {
     DeviceRecord other = Am27C256();
-    other.AlgorithmNumber = 1;
+    other.AlgorithmNumber = 303; // an empty row
     DeviceRecord huge = Am27C256();
     huge.DeviceSize = 0x80000000;
     DeviceRecord noPackage = Am27C256();

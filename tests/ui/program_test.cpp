@@ -5,6 +5,7 @@
 // and a device taken through the main window's commands in between.
 #include "app/program.h"
 
+#include "algorithms/memory/page_eeprom.h"
 #include "buffer/buffer_state.h"
 #include "buffer/data_buffer.h"
 #include "buffer/fuse_map.h"
@@ -13,6 +14,7 @@
 #include "device/device_record.h"
 #include "device/select/select_form.h"
 #include "dialogs/block_protect_form.h"
+#include "dialogs/protect_form.h"
 #include "platform/port_io.h"
 #include "shell/main_form.h"
 #include "shell/operation_driver.h"
@@ -188,6 +190,7 @@ constexpr DeviceCase kDeviceCases[] = {
     {"Pic",              "MICROCHIP", "PIC16C71", "", 0x3FFF},
     {"Pic16Core",        "MICROCHIP", "PIC17C42", "", 0xFFFF},
     {"McuFlash",         "ATMEL",   "AT89C51",   ""},
+    {"PageEeprom",       "ATMEL",   "AT28C256",  ""},
     {"BipolarPal",       "TEXAS-INSTRUMENTS", "TIBPAL22V10", "GAL22V10_reg.jed"},
     {"RowCpld",          "OTHER",   "CPLD261-44", "GAL22V10_reg.jed"},
     {"McuOtpHv",         "GENERIC-ALGORITHM", "4K OTP MCU, HV entry 162", ""},
@@ -280,6 +283,35 @@ TEST_P(ProgramDeviceTest, ProgramsVerifiesAndReadsBackOnTheSimulator)
 
     EXPECT_EQ(program->ShutDown(), 0);
     EXPECT_TRUE(std::filesystem::exists(configDir.Path() / "vlr.cfg"));
+}
+
+TEST_F(ProgramDeviceTest, OptionOfAPageEepromLocksABootBlockThroughTheDialog)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnSimulator());
+    ASSERT_NO_FATAL_FAILURE(Select("ATMEL", "AT28C010"));
+    QWidget& main = program->MainWindow();
+    int shown = 0;
+    auto* timer = new QTimer(&main);
+    QObject::connect(timer, &QTimer::timeout, [&, timer] {
+        auto* dialog = qobject_cast<TOptProtect*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        ++shown;
+        EXPECT_EQ(dialog->windowTitle(), "Data Protection Mode");
+        EXPECT_EQ(dialog->size(), QSize(232, 205));
+        Child<QPushButton>(dialog, "Button2")->click();
+        Child<QRadioButton>(dialog, "RadioGroup1Item0")->setChecked(true);
+        Child<QPushButton>(dialog, "BitBtnOk")->click();
+    });
+    timer->start(0);
+    Log.Lines.clear();
+    Trigger("Option1");
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(Logged("Lower(First) Boot Block: Lockout Activated."));
+    EXPECT_TRUE(Logged(" Upper(Last) Boot Block: Lockout Deactivated."));
+    EXPECT_EQ(PageEeprom.DataProtectionMode, DataProtectionDisable);
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(ProgramDeviceTest, OptionOfASerialEepromProgramsItsStatusRegisterThroughTheDialog)

@@ -1,0 +1,656 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The fuse-link PROM and page-write EEPROM modules end to end on the simulated
+// programmer: every row through its demo devices, run by the operation driver.
+#include "algorithms/memory/fuse_prom.h"
+#include "algorithms/memory/page_eeprom.h"
+#include "buffer/step_state.h"
+#include "eprom_fixture.h"
+#include "shell/operation_driver.h"
+#include "sim/memory/fuse_prom_chip.h"
+#include "sim/memory/page_eeprom_chip.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace velora {
+namespace {
+
+using test::AnySupplyOnTheSocket;
+
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info)
+{
+    return info.param.name;
+}
+
+// The demo devices.
+constexpr const char* kAm27S19 = "AM27S19";
+constexpr const char* kDm74S288 = "DM74S288";
+constexpr const char* kMb7051 = "MB7051";
+constexpr const char* kTbp28S166 = "TBP28S166";
+constexpr const char* kAt27Hc191 = "AT27HC191";
+constexpr const char* kAt28C256 = "AT28C256";
+constexpr const char* kX28C64 = "X28C64";
+constexpr const char* kX2816C = "X2816C";
+constexpr const char* kAt28C010 = "AT28C010";
+constexpr const char* kAt28C1024 = "AT28C1024";
+constexpr const char* kAt28Lv1024 = "AT28LV1024";
+constexpr const char* kByteWrite = "32K x8 byte-write memory";
+
+class PromEepromTest : public test::EpromTest {
+protected:
+    void SelectProm(const std::string& name) { Select(name, 0, KindProm); }
+
+    sim::FusePromChip* Prom(int socket = -1) { return dynamic_cast<sim::FusePromChip*>(ChipOf(socket)); }
+    sim::PageEepromChip* Eeprom(int socket = -1) { return dynamic_cast<sim::PageEepromChip*>(ChipOf(socket)); }
+    sim::SimChip* ChipOf(int socket) { return socket < 0 ? module.Socket().Chip() : module.Gang().Chip(socket); }
+
+    uint16_t Mask() const
+    {
+        if (Words())
+            return 0xFFFF;
+        if (const auto* prom = dynamic_cast<const sim::FusePromChip*>(module.Socket().Chip()))
+            return static_cast<uint16_t>((1u << prom->Traits().data.size()) - 1);
+        return 0xFF;
+    }
+    uint16_t Cell(uint32_t unit, int socket = -1)
+    {
+        if (auto* prom = Prom(socket))
+            return prom->ReadValue(unit);
+        auto* eeprom = Eeprom(socket);
+        EXPECT_NE(eeprom, nullptr);
+        return eeprom ? eeprom->ReadValue(unit) : 0;
+    }
+    std::vector<uint16_t> RandomImage(uint64_t seed) { return RandomUnits(seed, Mask()); }
+
+    /// Sets the user break at the `n`th progress report.
+    void BreakAtReport(int n)
+    {
+        window.onProcessEvents = [this, n] {
+            Step.EventsDueUs = 0;
+            if (++reports_ == n)
+                Step.UserBreak = 1;
+        };
+    }
+
+private:
+    int reports_ = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Every row: a random image programs, verifies, reads back into a cleared
+// buffer and compares equal.
+
+struct RangeCase {
+    const char* name;
+    const char* device;
+    int kind;
+    uint32_t start;
+    uint32_t end; // 0: the device's last unit
+};
+
+class EveryPromEepromRow : public PromEepromTest, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(EveryPromEepromRow, ARandomImageProgramsVerifiesReadsBackAndCompares)
+{
+    const RangeCase& c = GetParam();
+    Select(c.device, 0, c.kind);
+    const uint32_t end = c.end ? c.end : Device.DeviceSize - 1;
+    SetRange(c.start, end);
+    const std::vector<uint16_t> image = RandomImage(c.start * 31 + end);
+
+    ASSERT_EQ(Run(OpProgram), 1) << LogText();
+    EXPECT_TRUE(LogHas("Program ok!"));
+    EXPECT_TRUE(LogHas("Verification ok!!"));
+    for (uint32_t i = 0; i < image.size(); ++i)
+        ASSERT_EQ(Cell(c.start + i), image[i]) << std::hex << c.start + i;
+    const uint16_t blank = Prom() && Prom()->Traits().kind != sim::FuseKind::Cmos ? 0 : Mask();
+    if (c.start > 0)
+        EXPECT_EQ(Cell(c.start - 1), blank) << "below the range";
+    if (end + 1 < Device.DeviceSize)
+        EXPECT_EQ(Cell(end + 1), blank) << "above the range";
+
+    ASSERT_EQ(FillBuffer(Config.BufferStart, Config.BufferEnd, 0x00), 1);
+    ASSERT_EQ(Run(OpRead), 1) << LogText();
+    for (uint32_t i = 0; i < image.size(); ++i)
+        ASSERT_EQ(Unit(c.start + i), image[i]) << std::hex << c.start + i;
+    EXPECT_EQ(Run(OpVerify), 1) << LogText();
+    EXPECT_EQ(Run(OpDataCompare), 1) << LogText();
+    EXPECT_FALSE(AnySupplyOnTheSocket(module));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rows, EveryPromEepromRow, ::testing::Values(
+    RangeCase{"FuseAmd",                 kAm27S19,   KindProm,  0,       0},
+    RangeCase{"FuseNational",            kDm74S288,  KindProm,  0,       0},
+    RangeCase{"FuseFujitsu",             kMb7051,    KindProm,  0,       0},
+    RangeCase{"FuseTi",                  kTbp28S166, KindProm,  0x100,   0x2FF},
+    RangeCase{"FuseCmos",                kAt27Hc191, KindProm,  0x100,   0x2FF},
+    RangeCase{"Eeprom28xxxSdp",          kAt28C256,  KindEprom, 0,       0},
+    RangeCase{"Eeprom28xxxInsideAPage",  kAt28C256,  KindEprom, 0x123,   0x4567},
+    RangeCase{"Eeprom28xxxAcross64K",    kAt28C010,  KindEprom, 0xFF10,  0x100F0},
+    RangeCase{"Eeprom28xxxNoSdp",        kX28C64,    KindEprom, 0,       0},
+    RangeCase{"Eeprom28xxxSingle",       kX2816C,    KindEprom, 0x10,    0x17F},
+    RangeCase{"Eeprom28xxx16",           kAt28C1024, KindEprom, 0,       0x3FFF},
+    RangeCase{"Eeprom28xxx16InsideAPage",kAt28C1024, KindEprom, 0x7F23,  0x80F0},
+    RangeCase{"Eeprom28xxx16LowVoltage", kAt28Lv1024,KindEprom, 0x100,   0x4FF},
+    RangeCase{"ByteWriteMemory",         kByteWrite, KindEprom, 0,       0}),
+    CaseName<RangeCase>);
+// clang-format on
+
+// ---------------------------------------------------------------------------
+// A stuck bit fails the operation with the failure report at its address: the
+// page EEPROMs poll only a page's last unit, so verify finds it; the modules
+// that read every unit back find it while programming.
+
+struct StuckBitCase {
+    const char* name;
+    const char* device;
+    int kind;
+    uint32_t start;
+    uint32_t stuck;
+    uint16_t mask;
+    uint16_t value; // what the stuck bits read
+    uint16_t data;  // the buffer's unit there
+    const char* failingStep;
+    const char* bufferLine;
+};
+
+class PromEepromStuckBit : public PromEepromTest, public ::testing::WithParamInterface<StuckBitCase> {};
+
+TEST_P(PromEepromStuckBit, FailsWithTheFailureReportAtItsAddress)
+{
+    const StuckBitCase& c = GetParam();
+    Select(c.device, 0, c.kind);
+    SetRange(c.start, c.start + 0x3F);
+    RandomImage(c.stuck);
+    SetUnit(c.stuck, c.data);
+    if (auto* prom = Prom())
+        prom->SetStuckBits(c.stuck, static_cast<uint8_t>(c.mask), static_cast<uint8_t>(c.value));
+    else
+        Eeprom()->SetStuckBits(c.stuck, c.mask, c.value);
+
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_TRUE(LogHas(c.failingStep)) << LogText();
+    char chip[32];
+    std::snprintf(chip, sizeof chip, "  Chip addr: %06Xh", c.stuck);
+    EXPECT_TRUE(std::any_of(Log.Lines.begin(), Log.Lines.end(), [&](const std::string& l) {
+        return l.rfind(chip, 0) == 0;
+    })) << LogText();
+    EXPECT_TRUE(LogHas(c.bufferLine)) << LogText();
+    EXPECT_FALSE(AnySupplyOnTheSocket(module));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rows, PromEepromStuckBit, ::testing::Values(
+    StuckBitCase{"Eeprom28xxx",     kAt28C256,  KindEprom, 0x100, 0x123, 0x01, 0x01, 0x00FE, "Verification error!", "Buffer addr: 000123h  data: 00FEh"},
+    StuckBitCase{"Eeprom28xxx16",   kAt28C1024, KindEprom, 0x100, 0x123, 0x01, 0x01, 0xFFFE, "Verification error!", "Buffer addr: 000246h  data: FFFEh"},
+    StuckBitCase{"ByteWriteMemory", kByteWrite, KindEprom, 0,     0x13,  0x01, 0x01, 0x00FE, "Program error!",      "Buffer addr: 000013h  data: 00FEh"},
+    StuckBitCase{"FuseAmd",         kAm27S19,   KindProm,  0,     0x13,  0x01, 0x00, 0x0001, "Program error!",      "Buffer addr: 000013h  data: 0001h"},
+    StuckBitCase{"FuseCmos",        kAt27Hc191, KindProm,  0x100, 0x113, 0x01, 0x01, 0x00FE, "Program error!",      "Buffer addr: 000113h  data: 00FEh"}),
+    CaseName<StuckBitCase>);
+// clang-format on
+
+// ---------------------------------------------------------------------------
+// The fuse routines blow only the bits that are 1 in the buffer and still 0 on
+// the part; a 0 over a blown fuse fails at once, without a pulse.
+
+struct FuseCase {
+    const char* name;
+    const char* device;
+    int pulsesPerFuse; // counted pulses a routine gives a fuse that blows at the first
+};
+
+class FuseRoutine : public PromEepromTest, public ::testing::WithParamInterface<FuseCase> {
+protected:
+    void SetUp() override
+    {
+        PromEepromTest::SetUp();
+        SelectProm(GetParam().device);
+        SetRange(5, 5);
+        Config.BlankCheckBeforeProgram = 0;
+        Prom()->SetCell(5, 0x05);
+    }
+};
+
+TEST_P(FuseRoutine, BlowsOnlyTheBitsStillToBlow)
+{
+    SetUnit(5, 0x07);
+    ASSERT_EQ(Run(OpProgram), 1) << LogText();
+    EXPECT_EQ(Prom()->Cell(5), 0x07);
+    EXPECT_EQ(Prom()->countedPulses, GetParam().pulsesPerFuse) << "one fuse blown";
+    EXPECT_EQ(Prom()->Cell(4), 0x00);
+    EXPECT_EQ(Prom()->Cell(6), 0x00);
+}
+
+TEST_P(FuseRoutine, AZeroOverABlownFuseFailsAtOnce)
+{
+    SetUnit(5, 0x01);
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_TRUE(LogHas("Program error!")) << LogText();
+    EXPECT_EQ(Prom()->countedPulses, 0);
+    EXPECT_EQ(Prom()->Cell(5), 0x05);
+}
+
+TEST_P(FuseRoutine, AFuseThatNeedsMorePulsesBlowsOnlyWhereTheRoutineRepeats)
+{
+    Prom()->pulsesNeeded = 3;
+    SetUnit(5, 0x07);
+    const bool repeats = std::string(GetParam().device) == kMb7051;
+    EXPECT_EQ(Run(OpProgram), repeats ? 1 : -1) << LogText();
+    EXPECT_EQ(Prom()->Cell(5), repeats ? 0x07 : 0x05);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Routines, FuseRoutine, ::testing::Values(
+    FuseCase{"Amd",      kAm27S19,   1},
+    FuseCase{"National", kDm74S288,  1},
+    FuseCase{"Fujitsu",  kMb7051,    2},
+    FuseCase{"Ti",       kTbp28S166, 1}),
+    CaseName<FuseCase>);
+// clang-format on
+
+TEST_F(PromEepromTest, APartWhoseMakerHasNoRoutineIsOnlyVerified)
+{
+    SelectProm(kAm27S19);
+    Device.ManufacturerIndex = 9; // a maker without a fuse routine
+    PlaceChips();
+    SetRange(0, 0x1F);
+    Config.BlankCheckBeforeProgram = 0;
+    ASSERT_EQ(FillBuffer(Config.BufferStart, Config.BufferEnd, 0x00), 1);
+    Prom()->SetCell(4, 0x81);
+    SetUnit(4, 0x81);
+    EXPECT_EQ(Run(OpProgram), 1) << "the buffer matches the part";
+    SetUnit(5, 0x01);
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_EQ(Prom()->countedPulses, 0);
+    EXPECT_EQ(Prom()->Cell(5), 0x00);
+}
+
+// Every row of the pin table names socket pins, none twice, and the variant-4
+// strobes swap for AMD parts.
+TEST(FusePromPinTable, RowsNameSocketPinsOnceEach)
+{
+    for (int v = 0; v < FusePromVariants; ++v) {
+        const FusePromPins& row = FusePromPinTable[v];
+        std::vector<int> pins;
+        for (int i = 0; i < FusePromListLength(row.Address); ++i)
+            pins.push_back(row.Address[static_cast<size_t>(i)]);
+        for (int i = 0; i < FusePromListLength(row.Data); ++i)
+            pins.push_back(row.Data[static_cast<size_t>(i)]);
+        for (int i = 0; i < FusePromListLength(row.Control); ++i)
+            pins.push_back(row.Control[static_cast<size_t>(i)] % 100);
+        EXPECT_GE(FusePromListLength(row.Address), 5) << v;
+        EXPECT_GE(FusePromListLength(row.Data), 4) << v;
+        EXPECT_GE(FusePromListLength(row.Control), 1) << v;
+        std::vector<int> sorted = pins;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a pin twice in row " << v;
+        for (const int p : pins)
+            EXPECT_TRUE(p >= 1 && p <= 48) << v;
+    }
+    EXPECT_EQ(FusePromControlPins(4, 2)[0], 23) << "AMD";
+    EXPECT_EQ(FusePromControlPins(4, 2)[1], 25);
+    EXPECT_EQ(FusePromControlPins(4, 58)[0], 25);
+    EXPECT_EQ(FusePromControlPins(4, 58)[1], 23);
+    EXPECT_EQ(FusePromControlPins(19, 2)[0], 0) << "no row";
+}
+
+// A CMOS part of maker index 25 (ICT), whose parts have no defined blank state.
+TEST_F(PromEepromTest, AFusePromWithoutDefinedBlankRefusesTheBlankCheck)
+{
+    SelectProm(kAt27Hc191);
+    Device.ManufacturerIndex = 25;
+    SetRange(0, 0xFF);
+    EXPECT_EQ(Run(OpBlankCheck), -1);
+    EXPECT_TRUE(LogHas(" This function not supported")) << LogText();
+    EXPECT_TRUE(LogHas(" (blank is not defined)")) << LogText();
+    EXPECT_FALSE(AnySupplyOnTheSocket(module));
+
+    // Its other operations work.
+    Config.BlankCheckBeforeProgram = 0;
+    const std::vector<uint16_t> image = RandomImage(18);
+    EXPECT_EQ(Run(OpProgram), 1) << LogText();
+    EXPECT_EQ(Run(OpVerify), 1) << LogText();
+}
+
+TEST_F(PromEepromTest, AFourBitFusePromVerifiesOnlyWithTheUpperBitsZero)
+{
+    SelectProm(kMb7051);
+    Device.Variant = 1; // 256 x 4
+    Device.DeviceSize = 0x100;
+    PlaceChips();
+    SetRange(0, 0x0F);
+    Config.BlankCheckBeforeProgram = 0;
+    ASSERT_EQ(FillBuffer(Config.BufferStart, Config.BufferEnd, 0x00), 1);
+    SetUnit(3, 0x1A);
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_EQ(Prom()->Cell(3), 0x0A) << "the four fuses of the low bits were blown";
+}
+
+// A Variant outside the pin table, or a range past the first 64 KB of the
+// buffer, is refused before any pin is driven.
+struct RefusedFuseCase {
+    const char* name;
+    int variant;
+    uint32_t start;
+    uint32_t end;
+    const char* line;
+};
+
+class RefusedFuseProm : public PromEepromTest, public ::testing::WithParamInterface<RefusedFuseCase> {};
+
+TEST_P(RefusedFuseProm, DrivesNoPin)
+{
+    const RefusedFuseCase& c = GetParam();
+    SelectProm(kAm27S19);
+    Device.Variant = static_cast<uint8_t>(c.variant);
+    Config.ChipStart = c.start;
+    Config.ChipEnd = c.end;
+    Config.BufferStart = c.start;
+    Config.BufferEnd = c.end;
+    Config.BlankCheckBeforeProgram = 0;
+    for (const int op : {OpProgram, OpRead}) {
+        Log = LogState{};
+        EXPECT_EQ(Run(op), -1);
+        EXPECT_TRUE(LogHas(c.line)) << LogText();
+    }
+    EXPECT_TRUE(SocketIdle());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Mend, RefusedFuseProm, ::testing::Values(
+    RefusedFuseCase{"VariantPastTheTable", 19, 0,      0x1F,    " Variant 19 has no pin table row."},
+    RefusedFuseCase{"RangePast64K",        0,  0xFFF0, 0x1000F, " The range does not fit in the first 64 KB of the buffer."}),
+    CaseName<RefusedFuseCase>);
+// clang-format on
+
+// ---------------------------------------------------------------------------
+// Software data protection.
+
+TEST_F(PromEepromTest, ProtectedPagesCarryTheThreeCyclePrefix)
+{
+    Select(kAt28C256);
+    SetRange(0x40, 0x13F);
+    RandomImage(7);
+    Eeprom()->recordWrites = true;
+    ASSERT_EQ(Run(OpProgram), 1) << LogText();
+    const auto& w = Eeprom()->writes;
+    ASSERT_EQ(w.size(), 4u * 67) << "four pages of 64 bytes, each behind three command cycles";
+    for (size_t page = 0; page < 4; ++page) {
+        const size_t at = page * 67;
+        EXPECT_EQ(w[at].address & 0x7FFF, 0x5555u);
+        EXPECT_EQ(w[at].data, 0xAA);
+        EXPECT_EQ(w[at + 1].address & 0x7FFF, 0x2AAAu);
+        EXPECT_EQ(w[at + 1].data, 0x55);
+        EXPECT_EQ(w[at + 2].address & 0x7FFF, 0x5555u);
+        EXPECT_EQ(w[at + 2].data, 0xA0);
+        for (size_t i = 0; i < 64; ++i)
+            ASSERT_EQ(w[at + 3 + i].address, 0x40 + 64 * page + i);
+    }
+    EXPECT_TRUE(Eeprom()->Protected());
+}
+
+TEST_F(PromEepromTest, APartWithoutDataProtectionGetsNoPrefix)
+{
+    Select(kX28C64);
+    SetRange(0, 0x7F);
+    RandomImage(8);
+    Eeprom()->recordWrites = true;
+    ASSERT_EQ(Run(OpProgram), 1) << LogText();
+    EXPECT_EQ(Eeprom()->writes.size(), 0x80u);
+}
+
+struct ProtectCase {
+    const char* name;
+    const char* device;
+    int32_t mode;
+};
+
+class ProtectionAfterProgramming : public PromEepromTest, public ::testing::WithParamInterface<ProtectCase> {};
+
+TEST_P(ProtectionAfterProgramming, LeavesThePartProtectedOnlyWithEnable)
+{
+    const ProtectCase& c = GetParam();
+    Select(c.device);
+    SetRange(0, 0x3FF);
+    const std::vector<uint16_t> image = RandomImage(9);
+    PageEeprom.DataProtectionMode = c.mode;
+    ASSERT_EQ(Run(OpProgram), 1) << LogText();
+    EXPECT_EQ(Eeprom()->Protected(), c.mode == DataProtectionEnable);
+    for (uint32_t i = 0; i < image.size(); ++i)
+        ASSERT_EQ(Cell(i), image[i]) << "the first page rewritten as it was, " << std::hex << i;
+
+    // Writes without the prefix: taken by an unprotected part only.
+    Device.DeviceFlags &= ~DeviceFlagSdp;
+    Config.BlankCheckBeforeProgram = 0;
+    const std::vector<uint16_t> again = RandomImage(10);
+    EXPECT_EQ(Run(OpProgram), c.mode == DataProtectionEnable ? -1 : 1) << LogText();
+    EXPECT_EQ(Cell(0x3FF), c.mode == DataProtectionEnable ? image[0x3FF] : again[0x3FF]);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Modes, ProtectionAfterProgramming, ::testing::Values(
+    ProtectCase{"Eeprom28xxxDisable",   kAt28C256,  DataProtectionDisable},
+    ProtectCase{"Eeprom28xxxEnable",    kAt28C256,  DataProtectionEnable},
+    ProtectCase{"Eeprom28xxx16Disable", kAt28C1024, DataProtectionDisable},
+    ProtectCase{"Eeprom28xxx16Enable",  kAt28C1024, DataProtectionEnable}),
+    CaseName<ProtectCase>);
+// clang-format on
+
+// ---------------------------------------------------------------------------
+// Failures, erase, gang sockets, the user break.
+
+struct DeviceCase {
+    const char* name;
+    const char* device;
+};
+
+class PageEepromRow : public PromEepromTest, public ::testing::WithParamInterface<DeviceCase> {};
+
+TEST_P(PageEepromRow, ANeverReadyPartFailsItsPageAfterThreeAttempts)
+{
+    Select(GetParam().device);
+    SetRange(0x100, 0x2FF);
+    RandomImage(10);
+    Config.BlankCheckBeforeProgram = 0;
+    Eeprom()->neverReady = true;
+    Eeprom()->recordWrites = true;
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_TRUE(LogHas("Program error!")) << LogText();
+    const auto& w = Eeprom()->writes;
+    EXPECT_EQ(std::count_if(w.begin(), w.end(), [](const auto& r) { return r.address == 0x100; }), 3)
+        << "three loads of the first page";
+    EXPECT_EQ(Cell(0x100), Mask());
+    EXPECT_FALSE(AnySupplyOnTheSocket(module));
+}
+
+TEST_P(PageEepromRow, EraseClearsThePart)
+{
+    Select(GetParam().device);
+    SetRange(0, 0x3FF);
+    RandomImage(11);
+    ASSERT_EQ(Run(OpProgram), 1) << LogText();
+    ASSERT_FALSE(Eeprom()->IsBlank());
+    EXPECT_EQ(Run(OpErase), 1) << LogText();
+    EXPECT_TRUE(Eeprom()->IsBlank());
+    EXPECT_EQ(Eeprom()->chipErases, 1);
+}
+
+TEST_P(PageEepromRow, AGangOfFourWithOneBadPartFailsTheProgramStep)
+{
+    Select(GetParam().device, 3);
+    SetRange(0, 0xFF);
+    RandomImage(12);
+    Eeprom(2)->neverReady = true;
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_TRUE(LogHas("Program error!")) << LogText();
+    EXPECT_EQ(Cell(0x3F, 0), Unit(0x3F)) << "the good parts took the first page";
+    EXPECT_FALSE(AnySupplyOnTheSocket(module));
+}
+
+TEST_P(PageEepromRow, AGangOfFourProgramsAndVerifiesEveryPart)
+{
+    Select(GetParam().device, 3);
+    SetRange(0, 0x1FF);
+    const std::vector<uint16_t> image = RandomImage(13);
+    ASSERT_EQ(Run(OpProgram), 1) << LogText();
+    for (int s = 0; s < 4; ++s)
+        for (uint32_t i = 0; i < image.size(); i += 37)
+            ASSERT_EQ(Cell(i, s), image[i]) << "socket " << s << " unit " << i;
+}
+
+TEST_P(PageEepromRow, AUserBreakEndsTheProgramPassWithMinusOne)
+{
+    Select(GetParam().device);
+    SetRange(0, 0x3FFF);
+    RandomImage(14);
+    Config.BlankCheckBeforeProgram = 0;
+    BreakAtReport(8);
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_TRUE(LogHas("Program error!")) << LogText();
+    EXPECT_EQ(Cell(0x3FFF), Mask()) << "the pass stopped at the break";
+    EXPECT_FALSE(AnySupplyOnTheSocket(module));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rows, PageEepromRow, ::testing::Values(
+    DeviceCase{"Eeprom28xxx",   kAt28C256},
+    DeviceCase{"Eeprom28xxx16", kAt28C1024}),
+    CaseName<DeviceCase>);
+// clang-format on
+
+TEST_F(PromEepromTest, AUserBreakEndsAFuseProgramPass)
+{
+    SelectProm(kTbp28S166);
+    SetRange(0, 0x7FF);
+    RandomImage(15);
+    BreakAtReport(8);
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_EQ(Prom()->Cell(0x7FF), 0x00) << "the pass stopped at the break";
+    EXPECT_FALSE(AnySupplyOnTheSocket(module));
+}
+
+// ---------------------------------------------------------------------------
+// What the modules refuse: a write kind they have no routine for, and a page
+// length of 0 or past the 512-unit save area.
+
+struct RefusedCase {
+    const char* name;
+    const char* device;
+    int programAlgorithm; // -1: the device's own
+    int pageSize;         // -1: the device's own
+    const char* line;
+};
+
+class RefusedPageProgram : public PromEepromTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedPageProgram, FailsWithoutWritingAByte)
+{
+    const RefusedCase& c = GetParam();
+    Select(c.device);
+    SetRange(0, 0xFF);
+    RandomImage(16);
+    Config.BlankCheckBeforeProgram = 0;
+    if (c.programAlgorithm >= 0)
+        Device.ProgramAlgorithm = static_cast<uint8_t>(c.programAlgorithm);
+    if (c.pageSize >= 0)
+        Device.PageSize = c.pageSize;
+    Eeprom()->recordWrites = true;
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_TRUE(LogHas(c.line)) << LogText();
+    EXPECT_TRUE(Eeprom()->writes.empty());
+    EXPECT_TRUE(SocketIdle());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Mend, RefusedPageProgram, ::testing::Values(
+    RefusedCase{"Eeprom28xxxKind3",     kAt28C256,  3,  -1,  " Program algorithm 3 is not supported."},
+    RefusedCase{"Eeprom28xxx16Single",  kAt28C1024, 6,  -1,  " Program algorithm 6 is not supported."},
+    RefusedCase{"Eeprom28xxxPage0",     kAt28C256,  -1, 0,   " Page size 0 is not supported."},
+    RefusedCase{"Eeprom28xxxPage513",   kAt28C256,  -1, 513, " Page size 513 is not supported."},
+    RefusedCase{"Eeprom28xxx16Page0",   kAt28C1024, -1, 0,   " Page size 0 is not supported."}),
+    CaseName<RefusedCase>);
+// clang-format on
+
+TEST_F(PromEepromTest, AByteWriteRangeMustStartAtZero)
+{
+    Select(kByteWrite);
+    SetRange(0x100, 0x1FF);
+    EXPECT_EQ(Run(OpRead), -1);
+    EXPECT_TRUE(LogHas(" The range of this device must start at 0.")) << LogText();
+}
+
+// ---------------------------------------------------------------------------
+// Boot blocks, through the dialog's buttons.
+
+TEST_F(PromEepromTest, BootBlockLockoutsLockEachBlockAndLogBothStatusLines)
+{
+    Select(kAt28C010);
+    auto press = [this](void (*button)()) {
+        Log = LogState{};
+        window.onOptionDialog = [button](const std::string& form) {
+            EXPECT_EQ(form, kOptProtectForm);
+            button();
+        };
+        LogLineNumber line = 0;
+        RunOptionCommand(&line);
+        window.onOptionDialog = nullptr;
+    };
+    press([] { Eeprom28xxxShowBootStatus(); });
+    EXPECT_TRUE(LogHas("Lower(First) Boot Block: Lockout Deactivated.")) << LogText();
+    EXPECT_TRUE(LogHas(" Upper(Last) Boot Block: Lockout Deactivated.")) << LogText();
+
+    press([] {
+        Eeprom28xxxWriteBootLockout(BootLockoutLower);
+        Eeprom28xxxShowBootStatus();
+    });
+    EXPECT_TRUE(Eeprom()->LowerLocked());
+    EXPECT_FALSE(Eeprom()->UpperLocked());
+    EXPECT_TRUE(LogHas("Lower(First) Boot Block: Lockout Activated.")) << LogText();
+    EXPECT_TRUE(LogHas(" Upper(Last) Boot Block: Lockout Deactivated.")) << LogText();
+
+    press([] {
+        Eeprom28xxxWriteBootLockout(BootLockoutUpper);
+        Eeprom28xxxShowBootStatus();
+    });
+    EXPECT_TRUE(Eeprom()->UpperLocked());
+    EXPECT_TRUE(LogHas(" Upper(Last) Boot Block: Lockout Activated.")) << LogText();
+
+    press([] {
+        Eeprom28xxxWriteBootLockout(BootUnlock);
+        Eeprom28xxxShowBootStatus();
+    });
+    EXPECT_FALSE(Eeprom()->LowerLocked());
+    EXPECT_FALSE(Eeprom()->UpperLocked());
+    EXPECT_FALSE(AnySupplyOnTheSocket(module));
+}
+
+TEST_F(PromEepromTest, ALockedBootBlockKeepsItsBytes)
+{
+    Select(kAt28C010);
+    SetRange(0, 0x7FF);
+    RandomImage(17);
+    Config.BlankCheckBeforeProgram = 0;
+    Eeprom()->SetBootLocked(false, true);
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_TRUE(LogHas("Program error!")) << LogText();
+    EXPECT_EQ(Cell(0), Mask());
+}
+
+TEST(BootStatusText, NamesTheTwoStatesAndNothingElse)
+{
+    EXPECT_STREQ(BootStatusText(0xFE), "Lockout Deactivated.");
+    EXPECT_STREQ(BootStatusText(0xFF), "Lockout Activated.");
+    EXPECT_STREQ(BootStatusText(0x00), "Unknown.");
+    EXPECT_STREQ(BootStatusText(0x1FE), "Unknown.");
+}
+
+} // namespace
+} // namespace velora

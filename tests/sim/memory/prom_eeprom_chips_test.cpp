@@ -1,0 +1,292 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The page-write EEPROM and fuse PROM models on a bench that sets their pins,
+// their supply and virtual time directly.
+#include "sim/memory/fuse_prom_chip.h"
+#include "sim/memory/page_eeprom_chip.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace velora {
+namespace {
+
+// The socket as a part sees it, set by the test.
+class Bench final : public sim::ChipView {
+public:
+    explicit Bench(sim::SimChip& chip) : chip_(chip) { Settle(); }
+
+    int32_t Millivolts(int pin) const override
+    {
+        const auto it = pins.find(pin);
+        return it == pins.end() ? 0 : it->second;
+    }
+    bool Level(int pin) const override { return Millivolts(pin) >= 1400; }
+    int32_t SupplyMillivolts() const override { return vcc; }
+    int32_t RailMillivolts(int) const override { return 0; }
+    uint64_t NowNs() const override { return now; }
+
+    void Set(int pin, int32_t mv)
+    {
+        pins[pin] = mv;
+        Settle();
+    }
+    void Power(int32_t mv)
+    {
+        vcc = mv;
+        Settle();
+    }
+    void Settle() { chip_.Sense(*this); }
+    void Wait(uint64_t ns)
+    {
+        now += ns;
+        Settle();
+    }
+
+    int32_t vcc = 5000;
+    std::map<int, int32_t> pins;
+    uint64_t now = 0;
+
+private:
+    sim::SimChip& chip_;
+};
+
+// ---------------------------------------------------------------------------
+// Page EEPROM
+
+class PageEepromChipTest : public ::testing::Test {
+protected:
+    static sim::PageEepromTraits Traits()
+    {
+        sim::PageEepromTraits t;
+        t.units = 0x8000;
+        t.pageUnits = 64;
+        t.bootBlockUnits = 0x100;
+        t.protectedAtStart = true;
+        return t;
+    }
+    void Write(uint32_t address, uint16_t data)
+    {
+        bench.now += 1000;
+        chip.WriteCycle(bench.now, address, data);
+    }
+    uint16_t Read(uint32_t address)
+    {
+        bench.now += 1000;
+        uint16_t value = 0xEEEE;
+        EXPECT_TRUE(chip.ReadCycle(bench.now, address, &value));
+        return value;
+    }
+    void Sequence(std::initializer_list<std::pair<uint32_t, uint16_t>> cycles)
+    {
+        for (const auto& [a, d] : cycles)
+            Write(a, d);
+    }
+    void Prefix() { Sequence({{0x5555, 0xAA}, {0x2AAA, 0x55}, {0x5555, 0xA0}}); }
+    void SixCycles(uint16_t last)
+    {
+        Sequence({{0x5555, 0xAA}, {0x2AAA, 0x55}, {0x5555, 0x80}, {0x5555, 0xAA}, {0x2AAA, 0x55}, {0x5555, last}});
+    }
+    void WaitWrite() { bench.Wait(20'000'000); }
+
+    sim::PageEepromChip chip{Traits()};
+    Bench bench{chip};
+};
+
+TEST_F(PageEepromChipTest, AProtectedPartTakesOnlyAPrefixedPage)
+{
+    Write(0x100, 0x12);
+    WaitWrite();
+    EXPECT_EQ(Read(0x100), 0xFF);
+    EXPECT_EQ(chip.refusedWrites, 1);
+
+    Prefix();
+    Write(0x100, 0x12);
+    Write(0x101, 0x34);
+    WaitWrite();
+    EXPECT_EQ(Read(0x100), 0x12);
+    EXPECT_EQ(Read(0x101), 0x34);
+    EXPECT_TRUE(chip.Protected());
+
+    SixCycles(0x20);
+    Write(0x102, 0x56);
+    WaitWrite();
+    EXPECT_FALSE(chip.Protected());
+    EXPECT_EQ(Read(0x102), 0x56) << "unprotected, an unprefixed write is taken";
+}
+
+TEST_F(PageEepromChipTest, ABurstPastThePageEndWrapsOntoItsStart)
+{
+    Prefix();
+    for (uint32_t a = 0x130; a < 0x150; ++a)
+        Write(a, static_cast<uint16_t>(a & 0xFF));
+    WaitWrite();
+    EXPECT_EQ(Read(0x13F), 0x3F);
+    EXPECT_EQ(Read(0x100), 0x40) << "0x140 landed on the page's first byte";
+    EXPECT_EQ(Read(0x140), 0xFF);
+}
+
+TEST_F(PageEepromChipTest, AWriteCycleIsPolledOnBit7UntilItsTimeIsOver)
+{
+    Prefix();
+    Write(0x200, 0x5A);
+    bench.now += 200'000; // past the byte-load window
+    const uint16_t first = Read(0x200);
+    const uint16_t second = Read(0x200);
+    EXPECT_EQ(first & 0x80, 0x80) << "bit 7 of 5Ah inverted";
+    EXPECT_NE(first & 0x40, second & 0x40) << "bit 6 toggles";
+    WaitWrite();
+    EXPECT_EQ(Read(0x200), 0x5A);
+
+    chip.neverReady = true;
+    Prefix();
+    Write(0x240, 0x00);
+    WaitWrite();
+    EXPECT_EQ(Read(0x240) & 0x80, 0x80) << "a part that is never ready keeps polling";
+}
+
+TEST_F(PageEepromChipTest, CommandsDecodeFifteenAddressBitsAndABrokenSequenceIsData)
+{
+    SixCycles(0x20);
+    ASSERT_FALSE(chip.Protected());
+    Sequence({{0xD555, 0xAA}, {0xAAAA, 0x55}, {0xD555, 0xA0}});
+    Write(0x300, 0x77);
+    WaitWrite();
+    EXPECT_TRUE(chip.Protected()) << "A15 does not matter";
+    EXPECT_EQ(Read(0x300), 0x77);
+
+    SixCycles(0x20);
+    WaitWrite();
+    Write(0x5555, 0xAA);
+    Write(0x5556, 0x01);
+    WaitWrite();
+    EXPECT_EQ(Read(0x5555), 0xAA) << "the cycle that began a sequence was a data write";
+    EXPECT_EQ(Read(0x5556), 0x01);
+}
+
+TEST_F(PageEepromChipTest, BootBlocksLockReportAndSurviveAChipErase)
+{
+    Prefix();
+    Write(0x10, 0x10);
+    Write(0x11, 0x11);
+    WaitWrite();
+    SixCycles(0x40);
+    Write(0x0000, 0x00);
+    WaitWrite();
+    EXPECT_TRUE(chip.LowerLocked());
+    Sequence({{0x5555, 0xAA}, {0x2AAA, 0x55}, {0x5555, 0x90}});
+    EXPECT_EQ(Read(0), 0x1F);
+    EXPECT_EQ(Read(2), 0xFF) << "lower block locked";
+    EXPECT_EQ(Read(0x7FF2), 0xFE) << "upper block open";
+    Sequence({{0x5555, 0xAA}, {0x2AAA, 0x55}, {0x5555, 0xF0}});
+
+    SixCycles(0x10);
+    WaitWrite();
+    EXPECT_EQ(chip.chipErases, 1);
+    EXPECT_EQ(Read(0x10), 0x10) << "the locked block keeps its bytes";
+    Prefix();
+    Write(0x12, 0x00);
+    WaitWrite();
+    EXPECT_EQ(Read(0x12), 0xFF) << "and takes no write";
+}
+
+TEST_F(PageEepromChipTest, APartThatLosesItsSupplyForgetsTheLoad)
+{
+    Prefix();
+    Write(0x400, 0x42);
+    bench.Power(0);
+    bench.Power(5000);
+    WaitWrite();
+    EXPECT_EQ(Read(0x400), 0xFF);
+    EXPECT_TRUE(chip.Protected());
+}
+
+// ---------------------------------------------------------------------------
+// Fuse PROM: a 32 x 8 part, A0-A4 on pins 10-14, D0-D7 on pins 1-7 and 9, the
+// strobe on pin 15 (low to read), Vcc 16, ground 8.
+
+sim::FusePromTraits FuseTraits(sim::FuseKind kind)
+{
+    sim::FusePromTraits t;
+    t.address = {10, 11, 12, 13, 14};
+    t.data = {1, 2, 3, 4, 5, 6, 7, 9};
+    t.control = {15};
+    t.readHigh = {false};
+    t.kind = kind;
+    if (kind == sim::FuseKind::Cmos) {
+        t.programMinMv = 12'000;
+        t.minPulseNs = 90'000;
+    }
+    return t;
+}
+
+class FusePromChipTest : public ::testing::Test {
+protected:
+    void Address(uint32_t a)
+    {
+        for (int i = 0; i < 5; ++i)
+            bench.pins[10 + i] = (a >> i) & 1 ? 5000 : 0;
+        bench.Settle();
+    }
+    sim::FusePromChip chip{FuseTraits(sim::FuseKind::Amd)};
+    Bench bench{chip};
+};
+
+TEST_F(FusePromChipTest, AFuseBlowsOnlyUnderTheFullConditionHeldLongEnough)
+{
+    Address(3);
+    EXPECT_EQ(chip.Output(2).drive, sim::Drive::Low) << "an intact fuse reads 0";
+    bench.Set(2, 20'000);
+    bench.Wait(20'000);
+    bench.Set(2, 0);
+    EXPECT_EQ(chip.Cell(3), 0x00) << "no strobe level";
+
+    bench.Set(2, 20'000);
+    bench.Set(15, 15'000);
+    bench.Wait(2'000);
+    bench.Set(15, 0);
+    EXPECT_EQ(chip.Cell(3), 0x00) << "too short";
+    EXPECT_EQ(chip.shortPulses, 1);
+
+    bench.Set(15, 15'000);
+    EXPECT_EQ(chip.Output(2).drive, sim::Drive::None) << "no output while a pin carries a programming level";
+    bench.Wait(10'000);
+    bench.Set(15, 0);
+    bench.Set(2, 0);
+    EXPECT_EQ(chip.Cell(3), 0x02);
+    EXPECT_EQ(chip.Output(2).drive, sim::Drive::High);
+    EXPECT_EQ(chip.Cell(2), 0x00);
+}
+
+TEST(FusePromChip, AFujitsuFuseTakesItsPulsesAndACmosCellTakesTheByte)
+{
+    sim::FusePromChip fujitsu(FuseTraits(sim::FuseKind::Fujitsu));
+    fujitsu.pulsesNeeded = 3;
+    Bench bench(fujitsu);
+    for (int n = 1; n <= 3; ++n) {
+        EXPECT_EQ(fujitsu.Cell(0), 0x00) << "after " << n - 1 << " pulses";
+        bench.vcc = 6200;
+        bench.Set(15, 20'000);
+        bench.Set(1, 20'000);
+        bench.Wait(10'000);
+        bench.Set(1, 0);
+        bench.Set(15, 0);
+        bench.Power(4200);
+    }
+    EXPECT_EQ(fujitsu.Cell(0), 0x01);
+
+    sim::FusePromChip cmos(FuseTraits(sim::FuseKind::Cmos));
+    Bench cbench(cmos);
+    EXPECT_TRUE(cmos.IsBlank());
+    EXPECT_EQ(cmos.Cell(0), 0xFF);
+    for (const int pin : {1, 3, 5, 7})
+        cbench.pins[pin] = 5000;
+    cbench.Set(15, 12'500);
+    cbench.Wait(100'000);
+    cbench.Set(15, 5'000);
+    EXPECT_EQ(cmos.Cell(0), 0x55) << "bits 1, 3, 5 and 7 of the byte driven high (D0, D2, D4, D6)";
+}
+
+} // namespace
+} // namespace velora
