@@ -13,6 +13,7 @@
 #include "sim/mcu/pic_family.h"
 #include "sim/memory/eprom_family.h"
 #include "sim/memory/flash_family.h"
+#include "sim/memory/flash_page_family.h"
 #include "sim/memory/serial_eeprom_family.h"
 #include "sim/pin_image.h"
 #include "sim/sim_family.h"
@@ -32,6 +33,7 @@ const SimFamily* const kFamilies[] = {
     &FlashMcuFamily,     // electrically erasable microcontrollers
     &RamTestFamily,      // the RAM test's static RAMs and DRAMs
     &IcTestFamily,       // the IC test's logic ICs
+    &FlashPageFamily,    // page and boot-block Flash, multiplexed-bus EEPROMs
 };
 
 } // namespace

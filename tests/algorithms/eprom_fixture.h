@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// Fixture of the memory families' end-to-end tests (EPROM, command-set Flash):
+// Fixture of the memory families' end-to-end tests (EPROM, the Flash families):
 // the demo library, buffers of their own, and a device chosen from the library
 // by name with blank chips of its kind in the simulated socket (or in the gang
 // adapter). Operations run through the operation driver as the main window runs
@@ -16,6 +16,7 @@
 #include "shell/operation_driver.h"
 #include "sim/device_chips.h"
 #include "sim/memory/eprom_chip.h"
+#include "sim/memory/flash_chips.h"
 #include "sim/sim_module.h"
 #include "support/program_fixture.h"
 
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -166,6 +168,81 @@ protected:
             text += line + "\n";
         return text;
     }
+};
+
+/// The name of a test case of a table: its `name`.
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info)
+{
+    return info.param.name;
+}
+
+// Notes what the socket and the status bar showed while an operation ran: the
+// elapsed-time texts of the erase waits, and whether a programming voltage was
+// still switched on when a step's failure text replaced its progress line (after
+// the module returned, before the driver's reset).
+class WatchingWindow : public FakeWindow {
+public:
+    explicit WatchingWindow(sim::SimModule& module) : module_(module) {}
+    void SetStatusText(int panel, const std::string& text) override
+    {
+        FakeWindow::SetStatusText(panel, text);
+        if (panel == 1 && text.size() > 4 && text.compare(text.size() - 4, 4, " sec") == 0)
+            elapsed.push_back(text);
+        if (onStatusText)
+            onStatusText();
+    }
+    void LogReplaced(int, const std::string& line) override
+    {
+        if (line.find("error!") != std::string::npos)
+            voltageAtFailure = voltageAtFailure || AnyProgrammingVoltageOnTheSocket(module_);
+    }
+    std::vector<std::string> elapsed;
+    bool voltageAtFailure = false;
+    std::function<void()> onStatusText;
+
+private:
+    sim::SimModule& module_;
+};
+
+/// The Flash families' tests: the chip as a FlashChip, units by the device's
+/// word width.
+class FlashTest : public EpromTest {
+protected:
+    sim::FlashChip& Flash(int socket = -1) { return ChipAs<sim::FlashChip>(socket); }
+    bool Words() const { return Device.WordWidth > 8; }
+    uint16_t Mask() const { return Words() ? 0xFFFF : 0xFF; }
+
+    void SetUnit(uint32_t unit, uint16_t value)
+    {
+        if (Words())
+            SetBufferWord(unit, value);
+        else
+            SetBufferByte(unit, static_cast<uint8_t>(value));
+    }
+    uint16_t Unit(uint32_t unit) { return Words() ? BufferWord(unit) : BufferByte(unit); }
+
+    /// A seeded random image over the chip range, put into the buffer; by unit
+    /// from ChipStart.
+    std::vector<uint16_t> RandomImage(uint64_t seed)
+    {
+        std::mt19937_64 random(seed);
+        std::vector<uint16_t> image;
+        for (uint64_t u = Config.ChipStart; u <= Config.ChipEnd; ++u) {
+            image.push_back(static_cast<uint16_t>(random() & Mask()));
+            SetUnit(static_cast<uint32_t>(u), image.back());
+        }
+        return image;
+    }
+
+    int Count(const std::string& prefix) const
+    {
+        int n = 0;
+        for (const std::string& line : Log.Lines)
+            n += line.rfind(prefix, 0) == 0 ? 1 : 0;
+        return n;
+    }
+    bool LogStarts(const std::string& prefix) const { return Count(prefix) > 0; }
 };
 
 } // namespace velora::test
