@@ -155,9 +155,7 @@ void PageFlashChip::WriteCycle(uint64_t nowNs, uint32_t address, uint16_t data)
         if (load_.size() >= page_.pageUnits)
             EndLoad(nowNs);
         return;
-    case Mode::Unlocked1:
-        mode_ = command == 0x55 && IsSecond(address) ? Mode::Unlocked2 : Mode::Read;
-        return;
+    case Mode::Unlocked1: mode_ = command == 0x55 && IsSecond(address) ? Mode::Unlocked2 : Mode::Read; return;
     case Mode::Unlocked2:
         if (IsFirst(address) && command == 0xA0) {
             mode_ = page_.style == PageFlashStyle::PageStatus ? Mode::PageData : Mode::ProgramData;
@@ -169,12 +167,8 @@ void PageFlashChip::WriteCycle(uint64_t nowNs, uint32_t address, uint16_t data)
             mode_ = Mode::Read;
         }
         return;
-    case Mode::EraseUnlock:
-        mode_ = command == 0xAA && IsFirst(address) ? Mode::EraseUnlocked1 : Mode::Read;
-        return;
-    case Mode::EraseUnlocked1:
-        mode_ = command == 0x55 && IsSecond(address) ? Mode::EraseUnlocked2 : Mode::Read;
-        return;
+    case Mode::EraseUnlock: mode_ = command == 0xAA && IsFirst(address) ? Mode::EraseUnlocked1 : Mode::Read; return;
+    case Mode::EraseUnlocked1: mode_ = command == 0x55 && IsSecond(address) ? Mode::EraseUnlocked2 : Mode::Read; return;
     case Mode::EraseUnlocked2:
         if (command == 0x10 && IsFirst(address))
             StartChipErase(nowNs);

@@ -73,7 +73,10 @@ private:
     static constexpr uint64_t kByteNs = 1000;
     static constexpr int kLastRegister = 12;
 
-    uint32_t Counter() const { return regs_[J::kAddressLow] | regs_[J::kAddressMid] << 8 | regs_[J::kAddressHigh] << 16; }
+    uint32_t Counter() const
+    {
+        return regs_[J::kAddressLow] | regs_[J::kAddressMid] << 8 | regs_[J::kAddressHigh] << 16;
+    }
     void SetCounter(uint32_t value)
     {
         for (int i = 0; i < 3; ++i)

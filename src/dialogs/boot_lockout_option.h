@@ -10,7 +10,8 @@
 namespace velora {
 
 inline constexpr const char* Opt49fxxCaption = "Boot Block Lockout";
-inline constexpr const char* Opt49fxxWarning = "This Boot Block Lockout feature\nis One-time Programmable.\nAre you sure?";
+inline constexpr const char* Opt49fxxWarning =
+    "This Boot Block Lockout feature\nis One-time Programmable.\nAre you sure?";
 inline constexpr const char* Opt49fxxWarningCaption = "Warning";
 
 /// Button1Click: reads the lockout status of the device (row 40 bytes, else

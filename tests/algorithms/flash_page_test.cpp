@@ -21,17 +21,17 @@ using test::FlashTest;
 using test::WatchingWindow;
 
 // The demo device of each row.
-constexpr const char* kByteAaaa = "128K x8 byte Flash AAAAh";  // 20
-constexpr const char* kPageAaaa = "128K x8 page Flash AAAAh";  // 23
-constexpr const char* kPage5555 = "128K x8 page Flash 5555h";  // 24
-constexpr const char* kByte12V = "128K x8 Flash 12 V erase";   // 27
-constexpr const char* kW49F002 = "W49F002B";                   // 40, Variant 0
-constexpr const char* k28SF040 = "28SF040";                    // 40, Variant 1
-constexpr const char* k28SF040Off = "28SF040 unprotected";     // 40, Variant 2
-constexpr const char* kW49F102 = "W49F102";                    // 41
-constexpr const char* kAt29C010 = "AT29C010A";                 // 42
-constexpr const char* kX68C64 = "X68C64";                      // 9
-constexpr const char* kX68C64B = "X68C64 (8)";                 // 8
+constexpr const char* kByteAaaa = "128K x8 byte Flash AAAAh"; // 20
+constexpr const char* kPageAaaa = "128K x8 page Flash AAAAh"; // 23
+constexpr const char* kPage5555 = "128K x8 page Flash 5555h"; // 24
+constexpr const char* kByte12V = "128K x8 Flash 12 V erase";  // 27
+constexpr const char* kW49F002 = "W49F002B";                  // 40, Variant 0
+constexpr const char* k28SF040 = "28SF040";                   // 40, Variant 1
+constexpr const char* k28SF040Off = "28SF040 unprotected";    // 40, Variant 2
+constexpr const char* kW49F102 = "W49F102";                   // 41
+constexpr const char* kAt29C010 = "AT29C010A";                // 42
+constexpr const char* kX68C64 = "X68C64";                     // 9
+constexpr const char* kX68C64B = "X68C64 (8)";                // 8
 
 // ---------------------------------------------------------------------------
 // Every row: a random image programs, verifies and reads back into a cleared

@@ -5,6 +5,7 @@
 // and a device taken through the main window's commands in between.
 #include "app/program.h"
 
+#include "algorithms/memory/mux_eeprom.h"
 #include "buffer/buffer_state.h"
 #include "buffer/data_buffer.h"
 #include "buffer/fuse_map.h"
@@ -13,6 +14,7 @@
 #include "device/device_record.h"
 #include "device/select/select_form.h"
 #include "dialogs/block_protect_form.h"
+#include "dialogs/optxx8c64_form.h"
 #include "platform/port_io.h"
 #include "shell/main_form.h"
 #include "shell/operation_driver.h"
@@ -181,6 +183,7 @@ constexpr DeviceCase kDeviceCases[] = {
     {"Flash",            "INTEL",   "28F010",    ""},
     {"Pic",              "MICROCHIP", "PIC16C71", "", 0x3FFF},
     {"McuFlash",         "ATMEL",   "AT89C51",   ""},
+    {"FlashPage",        "ATMEL",   "AT29C010A", ""},
 };
 // clang-format on
 
@@ -265,6 +268,33 @@ TEST_P(ProgramDeviceTest, ProgramsVerifiesAndReadsBackOnTheSimulator)
 
     EXPECT_EQ(program->ShutDown(), 0);
     EXPECT_TRUE(std::filesystem::exists(configDir.Path() / "vlr.cfg"));
+}
+
+TEST_F(ProgramDeviceTest, OptionOfAMultiplexedBusEepromWritesItsProtectMaskThroughTheDialog)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnSimulator());
+    ASSERT_NO_FATAL_FAILURE(Select("XICOR", "X68C64"));
+    QWidget& main = program->MainWindow();
+    int shown = 0;
+    auto* timer = new QTimer(&main);
+    QObject::connect(timer, &QTimer::timeout, [&, timer] {
+        auto* dialog = qobject_cast<TOptXx8C64*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        ++shown;
+        EXPECT_EQ(dialog->windowTitle(), "Data Protect");
+        Child<QPushButton>(dialog, "ButtonSetAll")->click();
+        Child<QPushButton>(dialog, "ButtonWrote")->click();
+        Child<QPushButton>(dialog, "BitBtn1")->click();
+    });
+    timer->start(0);
+    Log.Lines.clear();
+    Trigger("Option1");
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(Logged("Block (Un)protection completed!"));
+    EXPECT_EQ(Xx8C64ProtectMask(), 0xFF);
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(ProgramDeviceTest, OptionOfASerialEepromProgramsItsStatusRegisterThroughTheDialog)
