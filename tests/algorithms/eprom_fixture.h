@@ -245,4 +245,44 @@ protected:
     bool LogStarts(const std::string& prefix) const { return Count(prefix) > 0; }
 };
 
+/// A chip range of a demo device, a case of a table.
+struct RangeCase {
+    const char* name;
+    const char* device;
+    uint32_t start;
+    uint32_t end;
+};
+
+/// A random image over the case's range programs (the blank check and the verify
+/// after it on), lands in the chip and nowhere else, reads back into a cleared
+/// buffer and verifies again.
+class FlashRoundTrip : public FlashTest, public ::testing::WithParamInterface<RangeCase> {
+protected:
+    void ProgramsVerifiesAndReadsBack()
+    {
+        const RangeCase& c = GetParam();
+        Select(c.device);
+        SetRange(c.start, c.end);
+        const std::vector<uint16_t> image = RandomImage(c.start ^ c.end);
+
+        ASSERT_EQ(Run(OpProgram), 1) << LogText();
+        EXPECT_TRUE(LogHas("Blank check ok!"));
+        EXPECT_TRUE(LogHas("Program ok!"));
+        EXPECT_TRUE(LogHas("Verification ok!!"));
+        for (uint32_t i = 0; i < image.size(); ++i)
+            ASSERT_EQ(Flash().Cell(c.start + i), image[i]) << std::hex << c.start + i;
+        if (c.start > 0) {
+            EXPECT_EQ(Flash().Cell(c.start - 1), Mask()) << "below the range";
+        }
+        EXPECT_EQ(Flash().Cell(c.end + 1), Mask()) << "above the range";
+
+        ASSERT_EQ(FillBuffer(Config.BufferStart, Config.BufferEnd, 0x00), 1);
+        ASSERT_EQ(Run(OpRead), 1) << LogText();
+        for (uint32_t i = 0; i < image.size(); ++i)
+            ASSERT_EQ(Unit(c.start + i), image[i]) << std::hex << c.start + i;
+        EXPECT_EQ(Run(OpVerify), 1) << LogText();
+        EXPECT_FALSE(AnySupplyOnTheSocket(module));
+    }
+};
+
 } // namespace velora::test

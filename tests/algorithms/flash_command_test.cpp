@@ -23,6 +23,7 @@ using test::AnySupplyOnTheSocket;
 
 using test::CaseName;
 using test::FlashTest;
+using test::RangeCase;
 using test::WatchingWindow;
 
 // The demo device of each row.
@@ -45,39 +46,11 @@ constexpr const char* kPartition16 = "128K x16 partition Flash";
 // ---------------------------------------------------------------------------
 // Every row: a random image programs, verifies and reads back.
 
-struct RangeCase {
-    const char* name;
-    const char* device;
-    uint32_t start;
-    uint32_t end;
-};
-
-class EveryFlashRow : public FlashTest, public ::testing::WithParamInterface<RangeCase> {};
+class EveryFlashRow : public test::FlashRoundTrip {};
 
 TEST_P(EveryFlashRow, ARandomImageProgramsVerifiesAndReadsBackIntoAClearedBuffer)
 {
-    const RangeCase& c = GetParam();
-    Select(c.device);
-    SetRange(c.start, c.end);
-    const std::vector<uint16_t> image = RandomImage(c.start ^ c.end);
-
-    ASSERT_EQ(Run(OpProgram), 1) << LogText();
-    EXPECT_TRUE(LogHas("Blank check ok!"));
-    EXPECT_TRUE(LogHas("Program ok!"));
-    EXPECT_TRUE(LogHas("Verification ok!!"));
-    for (uint32_t i = 0; i < image.size(); ++i)
-        ASSERT_EQ(Flash().Cell(c.start + i), image[i]) << std::hex << c.start + i;
-    if (c.start > 0) {
-        EXPECT_EQ(Flash().Cell(c.start - 1), Mask()) << "below the range";
-    }
-    EXPECT_EQ(Flash().Cell(c.end + 1), Mask()) << "above the range";
-
-    ASSERT_EQ(FillBuffer(Config.BufferStart, Config.BufferEnd, 0x00), 1);
-    ASSERT_EQ(Run(OpRead), 1) << LogText();
-    for (uint32_t i = 0; i < image.size(); ++i)
-        ASSERT_EQ(Unit(c.start + i), image[i]) << std::hex << c.start + i;
-    EXPECT_EQ(Run(OpVerify), 1) << LogText();
-    EXPECT_FALSE(AnySupplyOnTheSocket(module));
+    ProgramsVerifiesAndReadsBack();
 }
 
 // clang-format off

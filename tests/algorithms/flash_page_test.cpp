@@ -18,6 +18,7 @@ namespace {
 using test::AnySupplyOnTheSocket;
 using test::CaseName;
 using test::FlashTest;
+using test::RangeCase;
 using test::WatchingWindow;
 
 // The demo device of each row.
@@ -37,37 +38,11 @@ constexpr const char* kX68C64B = "X68C64 (8)";                // 8
 // Every row: a random image programs, verifies and reads back into a cleared
 // buffer, from 0 and from inside a page.
 
-struct RangeCase {
-    const char* name;
-    const char* device;
-    uint32_t start;
-    uint32_t end;
-};
-
-class EveryPageRow : public FlashTest, public ::testing::WithParamInterface<RangeCase> {};
+class EveryPageRow : public test::FlashRoundTrip {};
 
 TEST_P(EveryPageRow, ARandomImageProgramsVerifiesAndReadsBackIntoAClearedBuffer)
 {
-    const RangeCase& c = GetParam();
-    Select(c.device);
-    SetRange(c.start, c.end);
-    const std::vector<uint16_t> image = RandomImage(c.start ^ c.end);
-
-    ASSERT_EQ(Run(OpProgram), 1) << LogText();
-    EXPECT_TRUE(LogHas("Program ok!"));
-    EXPECT_TRUE(LogHas("Verification ok!!"));
-    for (uint32_t i = 0; i < image.size(); ++i)
-        ASSERT_EQ(Flash().Cell(c.start + i), image[i]) << std::hex << c.start + i;
-    if (c.start > 0) {
-        EXPECT_EQ(Flash().Cell(c.start - 1), Mask()) << "below the range";
-    }
-
-    ASSERT_EQ(FillBuffer(Config.BufferStart, Config.BufferEnd, 0x00), 1);
-    ASSERT_EQ(Run(OpRead), 1) << LogText();
-    for (uint32_t i = 0; i < image.size(); ++i)
-        ASSERT_EQ(Unit(c.start + i), image[i]) << std::hex << c.start + i;
-    EXPECT_EQ(Run(OpVerify), 1) << LogText();
-    EXPECT_FALSE(AnySupplyOnTheSocket(module));
+    ProgramsVerifiesAndReadsBack();
 }
 
 // clang-format off

@@ -7,6 +7,7 @@
 #include "algorithms/memory/mux_eeprom.h"
 #include "dialogs/opt49fxx_form.h"
 #include "dialogs/optxx8c64_form.h"
+#include "option_form_test.h"
 #include "sim/memory/flash_page_chips.h"
 
 #include <QCheckBox>
@@ -21,42 +22,7 @@
 namespace velora::test {
 namespace {
 
-class FlashPageFormsTest : public EpromTest {
-protected:
-    /// Runs the Option command; `work` gets the dialog the option entry opens,
-    /// shown and active, as the main window shows it.
-    template <class Form>
-    void InDialog(std::function<void(Form&)> work)
-    {
-        opened = 0;
-        window.onOptionDialog = [this, work](const std::string&) {
-            Form form;
-            form.show();
-            form.activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-            ++opened;
-            work(form);
-        };
-        LogLineNumber line = 0;
-        RunOptionCommand(&line);
-        EXPECT_EQ(opened, 1);
-    }
-
-    template <class T>
-    static T* Child(QWidget& form, const char* name)
-    {
-        T* child = form.findChild<T*>(name);
-        EXPECT_NE(child, nullptr) << name;
-        return child;
-    }
-
-    static void Click(QWidget& form, const char* button)
-    {
-        QTest::mouseClick(Child<QPushButton>(form, button), Qt::LeftButton);
-    }
-
-    int opened = 0;
-};
+using FlashPageFormsTest = OptionFormTest<EpromTest>;
 
 TEST_F(FlashPageFormsTest, Opt49fxxReadsTheStatusAndAsksBeforeItLocks)
 {

@@ -24,7 +24,6 @@
 #include "core/algorithm_numbers.h"
 #include "core/config_options.h"
 #include "device/device_record.h"
-#include "device/device_tables.h"
 #include "link/link_state.h"
 #include "link/registers.h"
 #include "link/supply.h"
