@@ -46,10 +46,32 @@ uint32_t PageOf(uint32_t unit, uint32_t pageUnits)
 } // namespace
 
 // ---------------------------------------------------------------------------
+// PageLoadChip
+
+void PageLoadChip::Settle(uint64_t nowNs)
+{
+    if (Loading() && !load_.empty() && nowNs >= lastLoadNs_ + kLoadWindowNs)
+        EndLoad(lastLoadNs_ + kLoadWindowNs);
+    Finish(nowNs);
+}
+
+bool PageLoadChip::ReadReady(uint64_t nowNs)
+{
+    Settle(nowNs);
+    if (!Powered())
+        return false;
+    if (Loading()) {
+        EndLoad(nowNs);
+        Settle(nowNs);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
 // PageFlashChip
 
 PageFlashChip::PageFlashChip(FlashChipTraits traits, PageFlashTraits page)
-    : FlashChip([&] {
+    : PageLoadChip([&] {
           if (page.erasePin)
               traits.highVoltagePins.push_back(page.erasePin);
           return std::move(traits);
@@ -82,13 +104,9 @@ void PageFlashChip::Done(Operation kind, bool ok)
         mode_ = Mode::Read;
 }
 
-// A load that has waited its window out is written; a page written has its
-// busy time.
-void PageFlashChip::Settle(uint64_t nowNs)
+// A page written has its busy time.
+void PageFlashChip::Finish(uint64_t nowNs)
 {
-    // The window closed at its end, not at the access that notices it.
-    if (mode_ == Mode::PageData && !load_.empty() && nowNs >= lastLoadNs_ + kLoadWindowNs)
-        EndLoad(lastLoadNs_ + kLoadWindowNs);
     if (pageBusy_ && !neverReady && nowNs >= pageDoneNs_) {
         pageBusy_ = false;
         bool ok = true;
@@ -211,13 +229,8 @@ void PageFlashChip::Command(uint64_t nowNs, uint32_t unit, uint8_t command)
 
 bool PageFlashChip::ReadCycle(uint64_t nowNs, uint32_t address, uint16_t* value)
 {
-    Settle(nowNs);
-    if (!Powered())
+    if (!ReadReady(nowNs))
         return false;
-    if (mode_ == Mode::PageData) {
-        EndLoad(nowNs);
-        Settle(nowNs);
-    }
     const bool busy = Busy(nowNs) || pageBusy_;
     if (busy)
         ++busyReads;
@@ -415,7 +428,7 @@ bool BootBlockFlashChip::ReadCycle(uint64_t nowNs, uint32_t address, uint16_t* v
 // MuxEepromChip
 
 MuxEepromChip::MuxEepromChip(FlashChipTraits traits, uint32_t pageUnits)
-    : FlashChip(std::move(traits)),
+    : PageLoadChip(std::move(traits)),
       pageUnits_(std::max<uint32_t>(pageUnits, 1))
 {
 }
@@ -427,10 +440,8 @@ void MuxEepromChip::PowerLost()
     busy_ = false;
 }
 
-void MuxEepromChip::Settle(uint64_t nowNs)
+void MuxEepromChip::Finish(uint64_t nowNs)
 {
-    if (mode_ == Mode::PageData && !load_.empty() && nowNs >= lastLoadNs_ + kLoadWindowNs)
-        EndLoad(lastLoadNs_ + kLoadWindowNs);
     if (busy_ && !endless_ && nowNs >= doneNs_) {
         busy_ = false;
         if (!load_.empty()) {
@@ -507,13 +518,8 @@ void MuxEepromChip::WriteCycle(uint64_t nowNs, uint32_t address, uint16_t data)
 
 bool MuxEepromChip::ReadCycle(uint64_t nowNs, uint32_t address, uint16_t* value)
 {
-    Settle(nowNs);
-    if (!Powered())
+    if (!ReadReady(nowNs))
         return false;
-    if (mode_ == Mode::PageData) {
-        EndLoad(nowNs);
-        Settle(nowNs);
-    }
     if (busy_) {
         ++busyReads;
         toggle_ = !toggle_;

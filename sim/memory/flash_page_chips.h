@@ -53,6 +53,30 @@
 
 namespace velora::sim {
 
+/// What the page-loading parts share: the page buffer being loaded (its bytes in
+/// the order they came) and how a load ends, at a read or when the load window
+/// has passed since the last byte, the end taken at the window's close however
+/// late an access notices it.
+class PageLoadChip : public FlashChip {
+public:
+    using FlashChip::FlashChip;
+
+protected:
+    /// Whether the part is taking page bytes.
+    virtual bool Loading() const = 0;
+    /// The load ended at `nowNs`: the part writes what it holds.
+    virtual void EndLoad(uint64_t nowNs) = 0;
+    /// A written page whose time has come takes effect.
+    virtual void Finish(uint64_t nowNs) = 0;
+    /// Ends a load whose window has passed, then Finish.
+    void Settle(uint64_t nowNs);
+    /// Before a read: Settle, and a load under way ends now. false without Vcc.
+    bool ReadReady(uint64_t nowNs);
+
+    std::vector<std::pair<uint32_t, uint16_t>> load_;
+    uint64_t lastLoadNs_ = 0;
+};
+
 enum class PageFlashStyle : uint8_t { BytePolled, PageLoad, PageStatus };
 
 struct PageFlashTraits {
@@ -68,7 +92,7 @@ struct PageFlashTraits {
     uint64_t pageProgramNs = 2'000'000;
 };
 
-class PageFlashChip final : public FlashChip {
+class PageFlashChip final : public PageLoadChip {
 public:
     PageFlashChip(FlashChipTraits traits, PageFlashTraits page);
 
@@ -96,8 +120,9 @@ private:
     };
     bool IsFirst(uint32_t address) const { return (address & page_.unlockMask) == page_.unlockFirst; }
     bool IsSecond(uint32_t address) const { return (address & page_.unlockMask) == page_.unlockSecond; }
-    void Settle(uint64_t nowNs);
-    void EndLoad(uint64_t nowNs);
+    bool Loading() const override { return mode_ == Mode::PageData; }
+    void EndLoad(uint64_t nowNs) override;
+    void Finish(uint64_t nowNs) override;
     void StartChipErase(uint64_t nowNs);
     void Command(uint64_t nowNs, uint32_t unit, uint8_t command);
     void Done(Operation kind, bool ok) override;
@@ -109,9 +134,6 @@ private:
     uint16_t expected_ = 0;
     uint8_t status_ = 0x80;
     int32_t eraseMv_ = 0;
-    // The page being loaded, then written.
-    std::vector<std::pair<uint32_t, uint16_t>> load_;
-    uint64_t lastLoadNs_ = 0;
     uint64_t pageDoneNs_ = 0;
     bool pageBusy_ = false;
 };
@@ -167,7 +189,7 @@ private:
     size_t sequence_ = 0;
 };
 
-class MuxEepromChip final : public FlashChip {
+class MuxEepromChip final : public PageLoadChip {
 public:
     MuxEepromChip(FlashChipTraits traits, uint32_t pageUnits);
 
@@ -183,16 +205,15 @@ public:
 
 private:
     enum class Mode : uint8_t { Read, Unlocked1, Unlocked2, PageData, ProtectData };
-    void Settle(uint64_t nowNs);
-    void EndLoad(uint64_t nowNs);
+    bool Loading() const override { return mode_ == Mode::PageData; }
+    void EndLoad(uint64_t nowNs) override;
+    void Finish(uint64_t nowNs) override;
     void Done(Operation, bool) override {}
     void PowerLost() override;
 
     uint32_t pageUnits_;
     Mode mode_ = Mode::Read;
     bool toggle_ = false;
-    std::vector<std::pair<uint32_t, uint16_t>> load_;
-    uint64_t lastLoadNs_ = 0;
     uint64_t doneNs_ = 0;
     bool busy_ = false;
     bool endless_ = false;

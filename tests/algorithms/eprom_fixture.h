@@ -9,6 +9,7 @@
 
 #include "buffer/buffer_state.h"
 #include "buffer/data_buffer.h"
+#include "buffer/step_state.h"
 #include "core/config_options.h"
 #include "core/log.h"
 #include "device/device_record.h"
@@ -281,6 +282,50 @@ protected:
         for (uint32_t i = 0; i < image.size(); ++i)
             ASSERT_EQ(Unit(c.start + i), image[i]) << std::hex << c.start + i;
         EXPECT_EQ(Run(OpVerify), 1) << LogText();
+        EXPECT_FALSE(AnySupplyOnTheSocket(module));
+    }
+};
+
+/// A pass of a demo device and the operation it runs in, a case of a table.
+struct BreakCase {
+    const char* name;
+    const char* device;
+    int operation;
+};
+
+/// The user presses Stop at the eighth progress report of the case's operation
+/// over 0 .. `last` (programmed first when the operation reads): the step fails
+/// with its failure text, a program pass stops there, and the socket is left
+/// without supplies.
+class FlashUserBreak : public FlashTest, public ::testing::WithParamInterface<BreakCase> {
+protected:
+    void BreakEndsThePass(uint32_t last)
+    {
+        const int operation = GetParam().operation;
+        Select(GetParam().device);
+        SetRange(0, last);
+        for (uint32_t u = 0; u <= last; ++u)
+            SetUnit(u, static_cast<uint16_t>(u & 0x7F));
+        if (operation != OpProgram && operation != OpErase) {
+            ASSERT_EQ(Run(OpProgram), 1) << LogText();
+        }
+        Config.BlankCheckBeforeProgram = 0; // the break falls in the pass under test
+        int reports = 0;
+        window.onProcessEvents = [&reports] {
+            Step.EventsDueUs = 0;
+            if (++reports == 8)
+                Step.UserBreak = 1;
+        };
+
+        EXPECT_EQ(Run(operation), -1);
+        EXPECT_TRUE(LogStarts(operation == OpErase     ? "Erase error!"
+                              : operation == OpRead    ? "Read error!"
+                              : operation == OpProgram ? "Program error!"
+                                                       : "Verification error!"))
+            << LogText();
+        if (operation == OpProgram) {
+            EXPECT_EQ(Flash().Cell(last), Mask()) << "the pass stopped at the break";
+        }
         EXPECT_FALSE(AnySupplyOnTheSocket(module));
     }
 };

@@ -21,6 +21,7 @@ namespace {
 using test::AnyProgrammingVoltageOnTheSocket;
 using test::AnySupplyOnTheSocket;
 
+using test::BreakCase;
 using test::CaseName;
 using test::FlashTest;
 using test::RangeCase;
@@ -406,41 +407,11 @@ INSTANTIATE_TEST_SUITE_P(Rows, GangOfThree, ::testing::Values(
 // ---------------------------------------------------------------------------
 // A user break ends every address pass; the erase waits run on.
 
-struct BreakCase {
-    const char* name;
-    const char* device;
-    int operation;
-};
-
-class UserBreak : public FlashTest, public ::testing::WithParamInterface<BreakCase> {};
+class UserBreak : public test::FlashUserBreak {};
 
 TEST_P(UserBreak, EndsThePassWithMinusOne)
 {
-    Select(GetParam().device);
-    SetRange(0, 0x3FFF);
-    for (uint32_t u = 0; u <= 0x3FFF; ++u)
-        SetUnit(u, static_cast<uint16_t>(u & 0x7F));
-    if (GetParam().operation != OpProgram && GetParam().operation != OpErase) {
-        ASSERT_EQ(Run(OpProgram), 1) << LogText();
-    }
-    Config.BlankCheckBeforeProgram = 0; // the break falls in the pass under test
-    int reports = 0;
-    window.onProcessEvents = [&reports] {
-        Step.EventsDueUs = 0;
-        if (++reports == 8)
-            Step.UserBreak = 1;
-    };
-
-    EXPECT_EQ(Run(GetParam().operation), -1);
-    EXPECT_TRUE(LogStarts(GetParam().operation == OpErase     ? "Erase error!"
-                          : GetParam().operation == OpRead    ? "Read error!"
-                          : GetParam().operation == OpProgram ? "Program error!"
-                                                              : "Verification error!"))
-        << LogText();
-    if (GetParam().operation == OpProgram) {
-        EXPECT_EQ(Flash().Cell(0x3FFF), Mask()) << "the pass stopped at the break";
-    }
-    EXPECT_FALSE(AnySupplyOnTheSocket(module));
+    BreakEndsThePass(0x3FFF);
 }
 
 // clang-format off

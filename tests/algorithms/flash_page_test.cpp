@@ -16,6 +16,7 @@ namespace velora {
 namespace {
 
 using test::AnySupplyOnTheSocket;
+using test::BreakCase;
 using test::CaseName;
 using test::FlashTest;
 using test::RangeCase;
@@ -344,36 +345,11 @@ TEST_F(FlashTest, AMuxPageThatNeverEndsFailsAfterFiveTries)
 // ---------------------------------------------------------------------------
 // A user break ends every address pass with -1 and powers down.
 
-struct BreakCase {
-    const char* name;
-    const char* device;
-    int operation;
-};
-
-class PageUserBreak : public FlashTest, public ::testing::WithParamInterface<BreakCase> {};
+class PageUserBreak : public test::FlashUserBreak {};
 
 TEST_P(PageUserBreak, EndsThePassWithMinusOne)
 {
-    Select(GetParam().device);
-    SetRange(0, 0x1FFF);
-    for (uint32_t u = 0; u <= 0x1FFF; ++u)
-        SetUnit(u, static_cast<uint16_t>(u & 0x7F));
-    if (GetParam().operation != OpProgram) {
-        ASSERT_EQ(Run(OpProgram), 1) << LogText();
-    }
-    Config.BlankCheckBeforeProgram = 0;
-    int reports = 0;
-    window.onProcessEvents = [&reports] {
-        Step.EventsDueUs = 0;
-        if (++reports == 8)
-            Step.UserBreak = 1;
-    };
-
-    EXPECT_EQ(Run(GetParam().operation), -1);
-    if (GetParam().operation == OpProgram) {
-        EXPECT_EQ(Flash().Cell(0x1FFF), Mask()) << "the pass stopped at the break";
-    }
-    EXPECT_FALSE(AnySupplyOnTheSocket(module));
+    BreakEndsThePass(0x1FFF);
 }
 
 // clang-format off
