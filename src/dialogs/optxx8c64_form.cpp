@@ -62,6 +62,14 @@ TOptXx8C64::TOptXx8C64(QWidget* parent) : QDialog(parent)
     ShowFlags();
 }
 
+// The focused box is left while the dialog is whole: its exit event stores the
+// boxes here, not from the half-destroyed dialog when its children go.
+TOptXx8C64::~TOptXx8C64()
+{
+    if (QWidget* focused = focusWidget())
+        focused->clearFocus();
+}
+
 OptXx8C64Checks TOptXx8C64::Checked() const
 {
     OptXx8C64Checks checked{};

@@ -25,6 +25,7 @@ class TOptXx8C64 : public QDialog {
 
 public:
     explicit TOptXx8C64(QWidget* parent = nullptr);
+    ~TOptXx8C64() override;
 
     /// ShowOptXx8C64 for the main window: the dialog, owned by the application,
     /// at the main window's Left + 320 and Top + 100, shown modally and freed.
