@@ -10,11 +10,14 @@
 #include "sim/memory/flash_page_images.h"
 #include "sim/memory/flash_page_registers.h"
 #include "sim/sim_image.h"
+#include "sim/sim_module.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace velora {
 namespace {
@@ -268,25 +271,82 @@ TEST(MuxEepromChip, TheProtectRegisterKeepsWritesOutOfItsBlocks)
 // ---------------------------------------------------------------------------
 // The images
 
-class ImageTest : public ::testing::Test {
-protected:
-    void Write(int reg, int value) { image->Write(reg, static_cast<uint8_t>(value)); }
-    std::unique_ptr<sim::SimImage> image;
+// A chip that notes every write cycle.
+class CycleChip final : public sim::BusChip {
+public:
+    CycleChip() : BusChip(32, {32}, {16}) {}
+    const char* Name() const override { return "cycles"; }
+    int BusWidth() const override { return 8; }
+    void WriteCycle(uint64_t, uint32_t address, uint16_t data) override { writes.push_back({address, data}); }
+    bool ReadCycle(uint64_t, uint32_t, uint16_t* value) override
+    {
+        *value = 0x80;
+        return true;
+    }
+    std::vector<std::pair<uint32_t, uint16_t>> writes;
 };
 
-TEST_F(ImageTest, TheJedecPageImageNamesItsClassAndBusyBit)
+class JedecPageImageTest : public ::testing::Test {
+protected:
+    JedecPageImageTest() : image(sim::CreateJedecPageImage({}))
+    {
+        image->Attach(module);
+        chip = static_cast<CycleChip*>(module.Socket().InsertCentred(std::make_unique<CycleChip>()));
+    }
+    void Write(int reg, int value) { image->Write(reg, static_cast<uint8_t>(value)); }
+    /// Loads `bytes` into the FIFO and starts the engine for `count` bytes at 0140h.
+    void Page(std::initializer_list<int> bytes, int count)
+    {
+        Write(R::kEngineMode, R::kModeFifoEmpty);
+        for (const int b : bytes)
+            Write(R::kFifo, b);
+        Write(R::kAddressLow, 0x40);
+        Write(R::kAddressMid, 0x01);
+        Write(R::kControlPattern, R::kPageStart);
+        Write(R::kCountHigh, 0);
+        Write(R::kCountLow, count);
+    }
+    using R = sim::JedecPageRegisters;
+    using Writes = std::vector<std::pair<uint32_t, uint16_t>>;
+
+    sim::SimModule module;
+    std::unique_ptr<sim::SimImage> image;
+    CycleChip* chip = nullptr;
+};
+
+TEST_F(JedecPageImageTest, APageOfNBytesTakesNPlusOneFifoWrites)
 {
-    image = sim::CreateJedecPageImage({});
     EXPECT_STREQ(image->ClassName(), "jedecpage");
-    EXPECT_EQ(image->Read(sim::JedecPageRegisters::kEngineBusy), 0x00);
+    Page({0x11, 0x22, 0x33, 0x33}, 3);
+    EXPECT_EQ(chip->writes, (Writes{{0x140, 0x11}, {0x141, 0x22}, {0x142, 0x33}}));
+    EXPECT_EQ(image->Read(R::kEngineBusy), 0x01);
+
+    // The last byte written once stays in the latch: the engine runs dry.
+    chip->writes.clear();
+    Page({0x11, 0x22, 0x33}, 3);
+    EXPECT_EQ(chip->writes, (Writes{{0x140, 0x11}, {0x141, 0x22}}));
 }
 
-TEST_F(ImageTest, TheMuxImagesNameTheirClasses)
+TEST_F(JedecPageImageTest, CommandsGoOutAtHalfTheAddressRegisters)
 {
-    image = sim::CreateMux8C64AImage({});
-    EXPECT_STREQ(image->ClassName(), "mux8c64a");
-    image = sim::CreateMux8C64BImage({});
-    EXPECT_STREQ(image->ClassName(), "mux8c64b");
+    Write(R::kControlPattern, R::kCommands);
+    Write(R::kAddressLow, 0xAA);
+    Write(R::kAddressMid, 0xAA);
+    Write(R::kBus, 0xAA);
+    Write(R::kAddressLow, 0x54);
+    Write(R::kAddressMid, 0x55);
+    Write(R::kBus, 0x55);
+    EXPECT_EQ(chip->writes, (Writes{{0x5555, 0xAA}, {0x2AAA, 0x55}}));
+    // Not under 85h: no cycle.
+    Write(R::kControlPattern, R::kIdle);
+    Write(R::kBus, 0xA0);
+    EXPECT_EQ(chip->writes.size(), 2u);
+}
+
+TEST(MuxImages, NameTheirClasses)
+{
+    EXPECT_STREQ(sim::CreateMux8C64AImage({})->ClassName(), "mux8c64a");
+    EXPECT_STREQ(sim::CreateMux8C64BImage({})->ClassName(), "mux8c64b");
 }
 
 // ---------------------------------------------------------------------------
