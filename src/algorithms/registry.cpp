@@ -11,12 +11,14 @@
 #include "algorithms/logic/gal22v10.h"
 #include "algorithms/logic/gal6001.h"
 #include "algorithms/logic/lib_map_pld.h"
+#include "algorithms/logic/par_cpld.h"
 #include "algorithms/logic/pld16v8_id_byte.h"
 #include "algorithms/logic/pld20ra10_no_id.h"
 #include "algorithms/logic/pld_stored_id.h"
 #include "algorithms/logic/pld_word.h"
 #include "algorithms/mcu/flash_mcu.h"
 #include "algorithms/mcu/mcu51_families.h"
+#include "algorithms/mcu/pic_parallel.h"
 #include "algorithms/mcu/pic_serial.h"
 #include "algorithms/memory/boot_block_flash.h"
 #include "algorithms/memory/command_sequence_flash.h"
@@ -115,6 +117,19 @@ const FamilyModule* const kFamilies[] = {
     &BipolarPal2048CFamily,
     &BipolarPal44ColFamily,
     &BipolarPalTableFamily,
+    // Row-programmed EE CPLDs and CPLDs programmed through a test access port
+    &ParCpld211Family,
+    &ParCpld212Family,
+    &ParCpld213Family,
+    &ParCpld214Family,
+    &ParCpld215Family,
+    &ParCpld216Family,
+    &ParCpld217Family,
+    &ParCpld260Family,
+    &ParCpld261Family,
+    &JtagCpld218Family,
+    &JtagCpld264Family,
+    &JtagCpld265Family,
     // EPROM microcontrollers with encryption tables
     &Mcu51OptionRegModule,
     &Mcu51EpromModule,
@@ -126,6 +141,9 @@ const FamilyModule* const kFamilies[] = {
     &Pic14FlashModule,
     &Pic14KeepLastModule,
     &Pic12KeepLastModule,
+    // Parallel 12-bit and 16-bit-core PICs
+    &Pic12ParallelModule,
+    &Pic16CoreModule,
     // Electrically erasable microcontrollers
     &At89C5xModule,
     &At89C5x20PinModule,

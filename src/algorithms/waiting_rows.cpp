@@ -7,7 +7,6 @@
 // rows' facts into its own descriptor (with its real routines in place of the
 // stand-ins) and deletes its lines here; a test fails while a registered family
 // still has a line.
-#include "algorithms/mcu/pic_common.h"
 #include "algorithms/registry.h"
 #include "buffer/data_buffer.h"
 
@@ -22,10 +21,6 @@ constexpr auto kChecksumStandIn = PlainBufferChecksum;
 
 // clang-format off
 constexpr WaitingRow kWaitingRows[] = {
-    // Pic12Parallel (110) and Pic16Core (113): the PIC common layer already has
-    // their checksums and hex records; their descriptors take them over.
-    {110, {.Checksum = PicChecksumFact<ChecksumPic12>, .HexRecords = AppendPic12HexRecords}},
-    {113, {.Checksum = PicChecksumFact<ChecksumPic16>, .HexRecords = AppendPic16HexRecords}},
     // OtpMcu32k (150), OtpMcu64k (151): ChecksumOtpMcu32k, ChecksumOtpMcu64k.
     {150, {.Checksum = kChecksumStandIn}},
     {151, {.Checksum = kChecksumStandIn}},
@@ -33,11 +28,6 @@ constexpr WaitingRow kWaitingRows[] = {
     {250, {.Checksum = kChecksumStandIn}},
     {251, {.Checksum = kChecksumStandIn}},
     {252, {.Checksum = kChecksumStandIn}},
-    // ParCpld260, JtagCpld264, ParCpld261, JtagCpld265: the JEDEC user field.
-    {260, {.JedecUserFieldStart = 7724}},
-    {264, {.JedecUserFieldStart = 7724}},
-    {261, {.JedecUserFieldStart = 15072}},
-    {265, {.JedecUserFieldStart = 15072}},
     // Rows 262 and 263 are empty, but a device of theirs loads the user field.
     {262, {.JedecUserFieldStart = 0}},
     {263, {.JedecUserFieldStart = 36864}},

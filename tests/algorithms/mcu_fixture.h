@@ -4,10 +4,11 @@
 // library, one of its microcontrollers selected, a blank chip of its kind in the
 // simulated socket, and the operations run through the driver as the main window
 // runs them. 8051-type parts are seen through `chip`, AT90S-type parts through
-// `avr`, the PIC parts through `pic`, whose words lie in the 16-bit view of the
-// buffer.
+// `avr`, the PIC parts through `pic` (the 16-bit core through `pic16`), whose
+// words lie in the 16-bit view of the buffer.
 #pragma once
 
+#include "algorithms/mcu/pic_config_table.h"
 #include "buffer/buffer_state.h"
 #include "buffer/data_buffer.h"
 #include "buffer/step_state.h"
@@ -20,6 +21,7 @@
 #include "sim/device_chips.h"
 #include "sim/mcu/at90s_chip.h"
 #include "sim/mcu/mcu_chip.h"
+#include "sim/mcu/pic16_chip.h"
 #include "sim/mcu/pic_chip.h"
 #include "support/program_fixture.h"
 #include "support/temp_dir.h"
@@ -30,6 +32,7 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -57,7 +60,7 @@ protected:
             if (std::strcmp(names, manufacturer) == 0 && std::strcmp(names + e[EntryNameOffset], name) == 0) {
                 ASSERT_TRUE(ApplyDeviceRecord(e));
                 InsertBlankChip();
-                ASSERT_TRUE(chip || pic || avr) << manufacturer << " " << name << " has no chip model";
+                ASSERT_TRUE(chip || pic || pic16 || avr) << manufacturer << " " << name << " has no chip model";
                 return;
             }
         }
@@ -70,6 +73,7 @@ protected:
         sim::SimChip* inserted = module.Socket().InsertCentred(sim::MakeChipForDevice(Device));
         chip = dynamic_cast<sim::Mcu51Chip*>(inserted);
         pic = dynamic_cast<sim::PicChip*>(inserted);
+        pic16 = dynamic_cast<sim::Pic16CoreChip*>(inserted);
         avr = dynamic_cast<sim::At90sChip*>(inserted);
     }
 
@@ -226,6 +230,30 @@ protected:
         };
     }
 
+    /// Runs `work` as a button of the device's option dialog runs it: inside the
+    /// Option command, after the driver's preparation, with the programmer reset
+    /// after it. Returns what `work` returned, 0 when the dialog never opened.
+    int InOptionDialog(const std::function<int()>& work)
+    {
+        int result = 0;
+        window.onOptionDialog = [&](const std::string&) { result = work(); };
+        LogLineNumber line = 0;
+        RunOptionCommand(&line);
+        window.onOptionDialog = nullptr;
+        return result;
+    }
+
+    /// The configuration routines PicConfigTable gives the PIC device selected.
+    const PicConfigRoutines& PicRoutines() const
+    {
+        const PicConfigRecord* record = PicConfigRecordFor(Device.SubVariant);
+        EXPECT_NE(record, nullptr);
+        const PicConfigRoutines* routines = record ? PicConfigRoutinesOf(record->Routines) : nullptr;
+        EXPECT_NE(routines, nullptr);
+        static constexpr PicConfigRoutines kNone = {[] {}, [] { return 0; }};
+        return routines ? *routines : kNone;
+    }
+
     /// Every supply switch of the socket is open.
     bool SocketIdle() const
     {
@@ -237,6 +265,7 @@ protected:
 
     sim::Mcu51Chip* chip = nullptr;
     sim::PicChip* pic = nullptr;
+    sim::Pic16CoreChip* pic16 = nullptr;
     sim::At90sChip* avr = nullptr;
 
 private:

@@ -4,12 +4,11 @@
 // demo device on the simulated programmer, as the main window opens them, and
 // worked as the user works them (clicks, Escape, the close box, leaving a box).
 #include "algorithms/mcu/flash_mcu.h"
-#include "algorithms/mcu_fixture.h"
 #include "dialogs/flash_mcu_options.h"
 #include "dialogs/opt_at89c5x_form.h"
 #include "dialogs/opt_at90sxx_form.h"
 #include "dialogs/opt_w78e5x_form.h"
-#include "option_form_test.h"
+#include "option_form_fixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -26,16 +25,7 @@
 namespace velora::test {
 namespace {
 
-class FlashMcuFormsTest : public OptionFormTest<McuTest> {
-protected:
-    /// Picks `index` in a drop-down list as the user does, without leaving it.
-    static void Choose(QWidget& form, const char* box, int index)
-    {
-        auto* combo = Child<QComboBox>(form, box);
-        combo->setFocus(Qt::MouseFocusReason);
-        combo->setCurrentIndex(index);
-    }
-};
+using FlashMcuFormsTest = OptionFormTest;
 
 TEST_F(FlashMcuFormsTest, ProtectGroupHasTheRowsLevelsWithItsSettingSelected)
 {

@@ -7,7 +7,7 @@
 #include "algorithms/memory/mux_eeprom.h"
 #include "dialogs/opt49fxx_form.h"
 #include "dialogs/optxx8c64_form.h"
-#include "option_form_test.h"
+#include "option_form_fixture.h"
 #include "sim/memory/flash_page_chips.h"
 
 #include <QCheckBox>
@@ -22,7 +22,7 @@
 namespace velora::test {
 namespace {
 
-using FlashPageFormsTest = OptionFormTest<EpromTest>;
+using FlashPageFormsTest = OptionFormOver<EpromTest>;
 
 TEST_F(FlashPageFormsTest, Opt49fxxReadsTheStatusAndAsksBeforeItLocks)
 {

@@ -296,13 +296,12 @@ TEST_F(AlgorithmTableTest, WaitingRowsKeepTheirFactsUntilTheirFamilyArrives)
     // The waiting facts stand without any family, and a family of the row
     // replaces them.
     BuildAlgorithmTable({});
-    EXPECT_NE(FamilyFactsOf(113).Checksum, nullptr);
-    EXPECT_EQ(FamilyFactsOf(263).JedecUserFieldStart, 36864);
     EXPECT_NE(FamilyFactsOf(150).Checksum, nullptr);
-    const FamilyModule pic16{"Pic16Core", FakeRun, FakeProgram, nullptr, nullptr, "PicConfigOption", FakeOption};
-    const FamilyModule* const list[] = {&pic16};
+    EXPECT_EQ(FamilyFactsOf(263).JedecUserFieldStart, 36864);
+    const FamilyModule otp{"OtpMcu32k", FakeRun, FakeProgram, nullptr, FakeSecure, nullptr, nullptr};
+    const FamilyModule* const list[] = {&otp};
     BuildAlgorithmTable(list);
-    EXPECT_EQ(FamilyFactsOf(113).Checksum, nullptr);
+    EXPECT_EQ(FamilyFactsOf(150).Checksum, nullptr);
 }
 
 TEST_F(AlgorithmTableTest, TheLandedPalTypeFamiliesNameTheirListAndTheirArray)

@@ -183,8 +183,10 @@ constexpr DeviceCase kDeviceCases[] = {
     {"SerialEeprom",     "MICROCHIP", "24C16",   ""},
     {"Flash",            "INTEL",   "28F010",    ""},
     {"Pic",              "MICROCHIP", "PIC16C71", "", 0x3FFF},
+    {"Pic16Core",        "MICROCHIP", "PIC17C42", "", 0xFFFF},
     {"McuFlash",         "ATMEL",   "AT89C51",   ""},
     {"BipolarPal",       "TEXAS-INSTRUMENTS", "TIBPAL22V10", "GAL22V10_reg.jed"},
+    {"RowCpld",          "OTHER",   "CPLD261-44", "GAL22V10_reg.jed"},
     {"FlashPage",        "ATMEL",   "AT29C010A", ""},
 };
 // clang-format on

@@ -1,25 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// What the option-dialog window tests share over their family's fixture: the
-// Option command run with the dialog shown and active, as the main window shows
-// it, and the dialog's controls found by name and clicked as the user does.
+// The fixture of the option-dialog tests offscreen: a demo device on the
+// simulated programmer (a microcontroller of tests/algorithms/mcu_fixture.h, or
+// over another family's fixture), its Option command run as the main window runs
+// it, and the dialog the option entry opens shown, active and worked as the user
+// works it (clicks, picks, leaving a control).
 #pragma once
 
-#include "shell/operation_driver.h"
+#include "algorithms/mcu_fixture.h"
 
+#include <QComboBox>
 #include <QPushButton>
 #include <QTest>
-#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <string>
 
 namespace velora::test {
 
 /// `Fixture`: a family's test fixture with the fake window (`window`).
 template <class Fixture>
-class OptionFormTest : public Fixture {
+class OptionFormOver : public Fixture {
 protected:
     /// Runs the Option command; `work` gets the dialog the option entry opens,
     /// shown and active, as the main window shows it.
@@ -48,6 +49,14 @@ protected:
         return child;
     }
 
+    /// Picks `index` in a drop-down list as the user does, without leaving it.
+    static void Choose(QWidget& form, const char* box, int index)
+    {
+        auto* combo = Child<QComboBox>(form, box);
+        combo->setFocus(Qt::MouseFocusReason);
+        combo->setCurrentIndex(index);
+    }
+
     static void Click(QWidget& form, const char* button)
     {
         QTest::mouseClick(Child<QPushButton>(form, button), Qt::LeftButton);
@@ -55,5 +64,7 @@ protected:
 
     int opened = 0;
 };
+
+using OptionFormTest = OptionFormOver<McuTest>;
 
 } // namespace velora::test
