@@ -11,8 +11,6 @@ namespace {
 
 using R = PatternBusRegisters;
 constexpr int kGangSockets = SimGangAdapter::kMaxSockets;
-constexpr uint32_t kUnlockFirst = 0x5555;
-constexpr uint32_t kUnlockSecond = 0x2AAA;
 constexpr uint8_t kProgramCommand = 0xA0;
 
 } // namespace
@@ -170,6 +168,10 @@ void PatternBusImage::Write(int reg, uint8_t value)
             WriteData();
         break;
     case R::kUnlockMode: unlockPosition_ = 0; break;
+    case R::kControlPattern:
+        if (Effects() & PatternStrike)
+            ReadCycle(Counter(), registers_[R::kSocketMask]);
+        break;
     default: break;
     }
 }
@@ -184,15 +186,15 @@ void PatternBusImage::WriteData()
     const uint32_t upper = counter & 0xFF0000;
     switch (unlockPosition_) {
     case 0:
-        WriteCycle(upper | kUnlockFirst, data_);
+        WriteCycle(upper | table_.unlockFirst, data_);
         unlockPosition_ = 1;
         break;
     case 1:
-        WriteCycle(upper | kUnlockSecond, data_);
+        WriteCycle(upper | table_.unlockSecond, data_);
         unlockPosition_ = 2;
         break;
     case 2:
-        WriteCycle(upper | kUnlockFirst, data_);
+        WriteCycle(upper | table_.unlockFirst, data_);
         unlockPosition_ = (data_ & 0xFF) == kProgramCommand ? 3 : 0;
         break;
     default:

@@ -96,6 +96,9 @@ enum PatternEffect : uint8_t {
     PatternWrite = 0x01, ///< a write of the class's write register is a write cycle
     PatternRead = 0x02,  ///< a read of the class's read register is a read cycle
     PatternStep = 0x04,  ///< with register 5 bit 0 set, a read steps the counter
+    /// Writing the pattern is itself a read strobe: one read cycle at the
+    /// counter, its value dropped (a read-address sequence that a part decodes).
+    PatternStrike = 0x08,
 };
 
 struct ControlPattern {
@@ -110,9 +113,11 @@ enum class UnlockCycles : uint8_t {
     /// As Always while register 8 holds 08h (other values: Never).
     WhenRegister8Is8,
     /// The image supplies the unlock addresses: the first, second and third byte
-    /// of a sequence go to 5555h, 2AAAh and 5555h (the counter's bits 16-23
-    /// kept); after the command A0h the next byte goes to the counter's address,
-    /// and then a new sequence starts; any other command starts one at once.
+    /// of a sequence go to the table's first, second and first unlock address
+    /// (5555h, 2AAAh and 5555h unless the class says otherwise; the counter's
+    /// bits 16-23 kept); after the command A0h the next byte goes to the
+    /// counter's address, and then a new sequence starts; any other command
+    /// starts one at once.
     Always,
 };
 
@@ -135,6 +140,9 @@ struct PatternImageTable {
     uint8_t stepRegister;
     UnlockCycles unlock;
     std::span<const ControlPattern> patterns;
+    /// The addresses of the unlock cycles (bits 0-15).
+    uint32_t unlockFirst = 0x5555;
+    uint32_t unlockSecond = 0x2AAA;
 };
 
 /// An image of the class `table` describes; `table` must outlive it.

@@ -17,6 +17,7 @@
 #include "sim/mcu/stream_mcu_family.h"
 #include "sim/memory/eprom_family.h"
 #include "sim/memory/flash_family.h"
+#include "sim/memory/flash_page_family.h"
 #include "sim/memory/prom_eeprom_family.h"
 #include "sim/memory/serial_eeprom_family.h"
 #include "sim/pin_image.h"
@@ -42,6 +43,7 @@ const SimFamily* const kFamilies[] = {
     &OtpMcuFamily,       // OTP, byte-wide EPROM and EEPROM microcontrollers
     &StreamMcuFamily,    // self-verifying and word-wide stream microcontrollers
     &PromEepromFamily,   // fuse-link PROMs, page-write EEPROMs and byte-write memories
+    &FlashPageFamily,    // page and boot-block Flash, multiplexed-bus EEPROMs
 };
 
 } // namespace

@@ -20,15 +20,18 @@
 #include "algorithms/logic/pld_word.h"
 #include "algorithms/mcu/flash_mcu.h"
 #include "algorithms/mcu/mcu51_families.h"
-#include "algorithms/mcu/pic_parallel.h"
 #include "algorithms/mcu/otp_mcu.h"
+#include "algorithms/mcu/pic_parallel.h"
 #include "algorithms/mcu/pic_serial.h"
 #include "algorithms/mcu/stream_mcu.h"
+#include "algorithms/memory/boot_block_flash.h"
 #include "algorithms/memory/command_sequence_flash.h"
 #include "algorithms/memory/eprom_pulse.h"
 #include "algorithms/memory/flash12v.h"
 #include "algorithms/memory/fuse_prom.h"
+#include "algorithms/memory/mux_eeprom.h"
 #include "algorithms/memory/page_eeprom.h"
+#include "algorithms/memory/page_flash.h"
 #include "algorithms/memory/serial_eeprom.h"
 #include "algorithms/memory/status_flash.h"
 
@@ -67,6 +70,14 @@ const FamilyModule* const kFamilies[] = {
     &Eeprom28xxxModule,
     &Eeprom28xxx16Module,
     &ByteWriteMemoryModule,
+    // Page-programmed and boot-block Flash, multiplexed-bus EEPROMs
+    &CommandFlash5555Module,
+    &CommandFlashAaaaModule,
+    &JedecPageFlashModule,
+    &Flash49fxxModule,
+    &Flash49fxx16Module,
+    &Xx8C64AModule,
+    &Xx8C64BModule,
     // GAL-type and ID-byte PLDs
     &Pld16V8IdByteFamily,
     &Pld20V8IdByteFamily,

@@ -12,6 +12,8 @@
 
 #include "algorithms/mcu/flash_mcu.h"
 #include "algorithms/mcu/pic_config_view.h"
+#include "algorithms/memory/boot_block_flash.h"
+#include "algorithms/memory/mux_eeprom.h"
 #include "algorithms/memory/page_eeprom.h"
 #include "algorithms/memory/serial_eeprom.h"
 #include "buffer/step_handlers.h"
@@ -31,11 +33,13 @@
 #include "dialogs/editbit_form.h"
 #include "dialogs/editbyte_form.h"
 #include "dialogs/encrypt_form.h"
+#include "dialogs/opt49fxx_form.h"
 #include "dialogs/opt_at89c5x_form.h"
 #include "dialogs/opt_at90sxx_form.h"
 #include "dialogs/opt_pic_form.h"
 #include "dialogs/opt_ral_form.h"
 #include "dialogs/opt_w78e5x_form.h"
+#include "dialogs/optxx8c64_form.h"
 #include "dialogs/protect_form.h"
 #include "dialogs/save_position_form.h"
 #include "shell/about_form.h"
@@ -682,8 +686,8 @@ const OptionForm kOptionForms[] = {
     {kOpt25xxxForm, &TOpt25xxx::ShowModal},      {kOpt24FxxxForm, &TOpt24Fxxx::ShowModal},
     {kOpt24xxxForm, &TOpt24xxx::ShowModal},      {kOptAt89C5xForm, &TOptAt89C5x1::ShowModal},
     {kOptAt90SxxForm, &TOptAt90Sxx1::ShowModal}, {kOptW78E5xForm, &TOptW78E5x1::ShowModal},
-    {kOptProtectForm, &TOptProtect::ShowModal},
-    {kOptPicForm, &TOptPic1::ShowModal},
+    {kOptProtectForm, &TOptProtect::ShowModal},  {kOptPicForm, &TOptPic1::ShowModal},
+    {kOpt49fxxForm, &TOpt49fxx::ShowModal},      {kOptXx8C64Form, &TOptXx8C64::ShowModal},
 };
 
 } // namespace

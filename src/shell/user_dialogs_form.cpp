@@ -50,6 +50,9 @@ MessageAnswer QtUserDialogs::Message(const std::string& text, const std::string&
 {
     const QString title = caption.empty() ? QGuiApplication::applicationDisplayName() : QString::fromStdString(caption);
     QMessageBox box(QMessageBox::NoIcon, title, QString::fromStdString(text), ButtonsOf(buttons), parent_);
+    // A Yes/No box asks before something that cannot be undone: Enter answers No.
+    if (buttons == MessageButtons::YesNo)
+        box.setDefaultButton(QMessageBox::No);
     return AnswerOf(box.exec(), buttons);
 }
 

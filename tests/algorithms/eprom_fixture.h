@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// Fixture of the memory families' end-to-end tests (EPROM, command-set Flash,
+// Fixture of the memory families' end-to-end tests (EPROM, the Flash families,
 // fuse PROMs and page EEPROMs):
 // the demo library, buffers of their own, and a device chosen from the library
 // by name with blank chips of its kind in the simulated socket (or in the gang
@@ -10,6 +10,7 @@
 
 #include "buffer/buffer_state.h"
 #include "buffer/data_buffer.h"
+#include "buffer/step_state.h"
 #include "core/config_options.h"
 #include "core/log.h"
 #include "device/device_record.h"
@@ -17,6 +18,7 @@
 #include "shell/operation_driver.h"
 #include "sim/device_chips.h"
 #include "sim/memory/eprom_chip.h"
+#include "sim/memory/flash_chips.h"
 #include "sim/sim_module.h"
 #include "support/program_fixture.h"
 
@@ -24,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -191,6 +194,146 @@ protected:
         for (const std::string& line : Log.Lines)
             text += line + "\n";
         return text;
+    }
+};
+
+/// The name of a test case of a table: its `name`.
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info)
+{
+    return info.param.name;
+}
+
+// Notes what the socket and the status bar showed while an operation ran: the
+// elapsed-time texts of the erase waits, and whether a programming voltage was
+// still switched on when a step's failure text replaced its progress line (after
+// the module returned, before the driver's reset).
+class WatchingWindow : public FakeWindow {
+public:
+    explicit WatchingWindow(sim::SimModule& module) : module_(module) {}
+    void SetStatusText(int panel, const std::string& text) override
+    {
+        FakeWindow::SetStatusText(panel, text);
+        if (panel == 1 && text.size() > 4 && text.compare(text.size() - 4, 4, " sec") == 0)
+            elapsed.push_back(text);
+        if (onStatusText)
+            onStatusText();
+    }
+    void LogReplaced(int, const std::string& line) override
+    {
+        if (line.find("error!") != std::string::npos)
+            voltageAtFailure = voltageAtFailure || AnyProgrammingVoltageOnTheSocket(module_);
+    }
+    std::vector<std::string> elapsed;
+    bool voltageAtFailure = false;
+    std::function<void()> onStatusText;
+
+private:
+    sim::SimModule& module_;
+};
+
+/// The Flash families' tests: the chip as a FlashChip, units by the device's
+/// word width.
+class FlashTest : public EpromTest {
+protected:
+    sim::FlashChip& Flash(int socket = -1) { return ChipAs<sim::FlashChip>(socket); }
+    uint16_t Mask() const { return Words() ? 0xFFFF : 0xFF; }
+
+    /// A seeded random image over the chip range, put into the buffer; by unit
+    /// from ChipStart.
+    std::vector<uint16_t> RandomImage(uint64_t seed) { return RandomUnits(seed, Mask()); }
+
+    int Count(const std::string& prefix) const
+    {
+        int n = 0;
+        for (const std::string& line : Log.Lines)
+            n += line.rfind(prefix, 0) == 0 ? 1 : 0;
+        return n;
+    }
+    bool LogStarts(const std::string& prefix) const { return Count(prefix) > 0; }
+};
+
+/// A chip range of a demo device, a case of a table.
+struct RangeCase {
+    const char* name;
+    const char* device;
+    uint32_t start;
+    uint32_t end;
+};
+
+/// A random image over the case's range programs (the blank check and the verify
+/// after it on), lands in the chip and nowhere else, reads back into a cleared
+/// buffer and verifies again.
+class FlashRoundTrip : public FlashTest, public ::testing::WithParamInterface<RangeCase> {
+protected:
+    void ProgramsVerifiesAndReadsBack()
+    {
+        const RangeCase& c = GetParam();
+        Select(c.device);
+        SetRange(c.start, c.end);
+        const std::vector<uint16_t> image = RandomImage(c.start ^ c.end);
+
+        ASSERT_EQ(Run(OpProgram), 1) << LogText();
+        EXPECT_TRUE(LogHas("Blank check ok!"));
+        EXPECT_TRUE(LogHas("Program ok!"));
+        EXPECT_TRUE(LogHas("Verification ok!!"));
+        for (uint32_t i = 0; i < image.size(); ++i)
+            ASSERT_EQ(Flash().Cell(c.start + i), image[i]) << std::hex << c.start + i;
+        if (c.start > 0) {
+            EXPECT_EQ(Flash().Cell(c.start - 1), Mask()) << "below the range";
+        }
+        EXPECT_EQ(Flash().Cell(c.end + 1), Mask()) << "above the range";
+
+        ASSERT_EQ(FillBuffer(Config.BufferStart, Config.BufferEnd, 0x00), 1);
+        ASSERT_EQ(Run(OpRead), 1) << LogText();
+        for (uint32_t i = 0; i < image.size(); ++i)
+            ASSERT_EQ(Unit(c.start + i), image[i]) << std::hex << c.start + i;
+        EXPECT_EQ(Run(OpVerify), 1) << LogText();
+        EXPECT_FALSE(AnySupplyOnTheSocket(module));
+    }
+};
+
+/// A pass of a demo device and the operation it runs in, a case of a table.
+struct BreakCase {
+    const char* name;
+    const char* device;
+    int operation;
+};
+
+/// The user presses Stop at the eighth progress report of the case's operation
+/// over 0 .. `last` (programmed first when the operation reads): the step fails
+/// with its failure text, a program pass stops there, and the socket is left
+/// without supplies.
+class FlashUserBreak : public FlashTest, public ::testing::WithParamInterface<BreakCase> {
+protected:
+    void BreakEndsThePass(uint32_t last)
+    {
+        const int operation = GetParam().operation;
+        Select(GetParam().device);
+        SetRange(0, last);
+        for (uint32_t u = 0; u <= last; ++u)
+            SetUnit(u, static_cast<uint16_t>(u & 0x7F));
+        if (operation != OpProgram && operation != OpErase) {
+            ASSERT_EQ(Run(OpProgram), 1) << LogText();
+        }
+        Config.BlankCheckBeforeProgram = 0; // the break falls in the pass under test
+        int reports = 0;
+        window.onProcessEvents = [&reports] {
+            Step.EventsDueUs = 0;
+            if (++reports == 8)
+                Step.UserBreak = 1;
+        };
+
+        EXPECT_EQ(Run(operation), -1);
+        EXPECT_TRUE(LogStarts(operation == OpErase     ? "Erase error!"
+                              : operation == OpRead    ? "Read error!"
+                              : operation == OpProgram ? "Program error!"
+                                                       : "Verification error!"))
+            << LogText();
+        if (operation == OpProgram) {
+            EXPECT_EQ(Flash().Cell(last), Mask()) << "the pass stopped at the break";
+        }
+        EXPECT_FALSE(AnySupplyOnTheSocket(module));
     }
 };
 

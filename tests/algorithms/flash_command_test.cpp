@@ -21,58 +21,11 @@ namespace {
 using test::AnyProgrammingVoltageOnTheSocket;
 using test::AnySupplyOnTheSocket;
 
-template <typename Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& info)
-{
-    return info.param.name;
-}
-
-// Notes what the socket and the status bar showed while an operation ran: the
-// elapsed-time texts of the erase waits, and whether a programming voltage was
-// still switched on when a step's failure text replaced its progress line (after
-// the module returned, before the driver's reset).
-class WatchingWindow : public test::FakeWindow {
-public:
-    explicit WatchingWindow(sim::SimModule& module) : module_(module) {}
-    void SetStatusText(int panel, const std::string& text) override
-    {
-        FakeWindow::SetStatusText(panel, text);
-        if (panel == 1 && text.size() > 4 && text.compare(text.size() - 4, 4, " sec") == 0)
-            elapsed.push_back(text);
-        if (onStatusText)
-            onStatusText();
-    }
-    void LogReplaced(int, const std::string& line) override
-    {
-        if (line.find("error!") != std::string::npos)
-            voltageAtFailure = voltageAtFailure || AnyProgrammingVoltageOnTheSocket(module_);
-    }
-    std::vector<std::string> elapsed;
-    bool voltageAtFailure = false;
-    std::function<void()> onStatusText;
-
-private:
-    sim::SimModule& module_;
-};
-
-class FlashTest : public test::EpromTest {
-protected:
-    sim::FlashChip& Flash(int socket = -1) { return ChipAs<sim::FlashChip>(socket); }
-    uint16_t Mask() const { return Words() ? 0xFFFF : 0xFF; }
-
-    /// A seeded random image over the chip range, put into the buffer; by unit
-    /// from ChipStart.
-    std::vector<uint16_t> RandomImage(uint64_t seed) { return RandomUnits(seed, Mask()); }
-
-    int Count(const std::string& prefix) const
-    {
-        int n = 0;
-        for (const std::string& line : Log.Lines)
-            n += line.rfind(prefix, 0) == 0 ? 1 : 0;
-        return n;
-    }
-    bool LogStarts(const std::string& prefix) const { return Count(prefix) > 0; }
-};
+using test::BreakCase;
+using test::CaseName;
+using test::FlashTest;
+using test::RangeCase;
+using test::WatchingWindow;
 
 // The demo device of each row.
 constexpr const char* k28F010 = "28F010";
@@ -94,39 +47,11 @@ constexpr const char* kPartition16 = "128K x16 partition Flash";
 // ---------------------------------------------------------------------------
 // Every row: a random image programs, verifies and reads back.
 
-struct RangeCase {
-    const char* name;
-    const char* device;
-    uint32_t start;
-    uint32_t end;
-};
-
-class EveryFlashRow : public FlashTest, public ::testing::WithParamInterface<RangeCase> {};
+class EveryFlashRow : public test::FlashRoundTrip {};
 
 TEST_P(EveryFlashRow, ARandomImageProgramsVerifiesAndReadsBackIntoAClearedBuffer)
 {
-    const RangeCase& c = GetParam();
-    Select(c.device);
-    SetRange(c.start, c.end);
-    const std::vector<uint16_t> image = RandomImage(c.start ^ c.end);
-
-    ASSERT_EQ(Run(OpProgram), 1) << LogText();
-    EXPECT_TRUE(LogHas("Blank check ok!"));
-    EXPECT_TRUE(LogHas("Program ok!"));
-    EXPECT_TRUE(LogHas("Verification ok!!"));
-    for (uint32_t i = 0; i < image.size(); ++i)
-        ASSERT_EQ(Flash().Cell(c.start + i), image[i]) << std::hex << c.start + i;
-    if (c.start > 0) {
-        EXPECT_EQ(Flash().Cell(c.start - 1), Mask()) << "below the range";
-    }
-    EXPECT_EQ(Flash().Cell(c.end + 1), Mask()) << "above the range";
-
-    ASSERT_EQ(FillBuffer(Config.BufferStart, Config.BufferEnd, 0x00), 1);
-    ASSERT_EQ(Run(OpRead), 1) << LogText();
-    for (uint32_t i = 0; i < image.size(); ++i)
-        ASSERT_EQ(Unit(c.start + i), image[i]) << std::hex << c.start + i;
-    EXPECT_EQ(Run(OpVerify), 1) << LogText();
-    EXPECT_FALSE(AnySupplyOnTheSocket(module));
+    ProgramsVerifiesAndReadsBack();
 }
 
 // clang-format off
@@ -482,41 +407,11 @@ INSTANTIATE_TEST_SUITE_P(Rows, GangOfThree, ::testing::Values(
 // ---------------------------------------------------------------------------
 // A user break ends every address pass; the erase waits run on.
 
-struct BreakCase {
-    const char* name;
-    const char* device;
-    int operation;
-};
-
-class UserBreak : public FlashTest, public ::testing::WithParamInterface<BreakCase> {};
+class UserBreak : public test::FlashUserBreak {};
 
 TEST_P(UserBreak, EndsThePassWithMinusOne)
 {
-    Select(GetParam().device);
-    SetRange(0, 0x3FFF);
-    for (uint32_t u = 0; u <= 0x3FFF; ++u)
-        SetUnit(u, static_cast<uint16_t>(u & 0x7F));
-    if (GetParam().operation != OpProgram && GetParam().operation != OpErase) {
-        ASSERT_EQ(Run(OpProgram), 1) << LogText();
-    }
-    Config.BlankCheckBeforeProgram = 0; // the break falls in the pass under test
-    int reports = 0;
-    window.onProcessEvents = [&reports] {
-        Step.EventsDueUs = 0;
-        if (++reports == 8)
-            Step.UserBreak = 1;
-    };
-
-    EXPECT_EQ(Run(GetParam().operation), -1);
-    EXPECT_TRUE(LogStarts(GetParam().operation == OpErase     ? "Erase error!"
-                          : GetParam().operation == OpRead    ? "Read error!"
-                          : GetParam().operation == OpProgram ? "Program error!"
-                                                              : "Verification error!"))
-        << LogText();
-    if (GetParam().operation == OpProgram) {
-        EXPECT_EQ(Flash().Cell(0x3FFF), Mask()) << "the pass stopped at the break";
-    }
-    EXPECT_FALSE(AnySupplyOnTheSocket(module));
+    BreakEndsThePass(0x3FFF);
 }
 
 // clang-format off

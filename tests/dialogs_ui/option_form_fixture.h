@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// The fixture of the option-dialog tests offscreen: a demo microcontroller on
-// the simulated programmer (tests/algorithms/mcu_fixture.h), its Option command
-// run as the main window runs it, and the dialog the option entry opens shown,
-// active and worked as the user works it (clicks, picks, leaving a control).
+// The fixture of the option-dialog tests offscreen: a demo device on the
+// simulated programmer (a microcontroller of tests/algorithms/mcu_fixture.h, or
+// over another family's fixture), its Option command run as the main window runs
+// it, and the dialog the option entry opens shown, active and worked as the user
+// works it (clicks, picks, leaving a control).
 #pragma once
 
 #include "algorithms/mcu_fixture.h"
@@ -17,7 +18,9 @@
 
 namespace velora::test {
 
-class OptionFormTest : public McuTest {
+/// `Fixture`: a family's test fixture with the fake window (`window`).
+template <class Fixture>
+class OptionFormOver : public Fixture {
 protected:
     /// Runs the Option command; `work` gets the dialog the option entry opens,
     /// shown and active, as the main window shows it.
@@ -25,7 +28,7 @@ protected:
     void InDialog(std::function<void(Form&)> work)
     {
         opened = 0;
-        window.onOptionDialog = [this, work](const std::string&) {
+        this->window.onOptionDialog = [this, work](const std::string&) {
             Form form;
             form.show();
             form.activateWindow();
@@ -61,5 +64,7 @@ protected:
 
     int opened = 0;
 };
+
+using OptionFormTest = OptionFormOver<McuTest>;
 
 } // namespace velora::test

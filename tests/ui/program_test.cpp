@@ -6,6 +6,7 @@
 #include "app/program.h"
 
 #include "algorithms/memory/page_eeprom.h"
+#include "algorithms/memory/mux_eeprom.h"
 #include "buffer/buffer_state.h"
 #include "buffer/data_buffer.h"
 #include "buffer/fuse_map.h"
@@ -15,6 +16,7 @@
 #include "device/select/select_form.h"
 #include "dialogs/block_protect_form.h"
 #include "dialogs/protect_form.h"
+#include "dialogs/optxx8c64_form.h"
 #include "platform/port_io.h"
 #include "shell/main_form.h"
 #include "shell/operation_driver.h"
@@ -194,6 +196,7 @@ constexpr DeviceCase kDeviceCases[] = {
     {"BipolarPal",       "TEXAS-INSTRUMENTS", "TIBPAL22V10", "GAL22V10_reg.jed"},
     {"RowCpld",          "OTHER",   "CPLD261-44", "GAL22V10_reg.jed"},
     {"McuOtpHv",         "GENERIC-ALGORITHM", "4K OTP MCU, HV entry 162", ""},
+    {"FlashPage",        "ATMEL",   "AT29C010A", ""},
 };
 // clang-format on
 
@@ -289,11 +292,16 @@ TEST_F(ProgramDeviceTest, OptionOfAPageEepromLocksABootBlockThroughTheDialog)
 {
     ASSERT_NO_FATAL_FAILURE(StartOnSimulator());
     ASSERT_NO_FATAL_FAILURE(Select("ATMEL", "AT28C010"));
+TEST_F(ProgramDeviceTest, OptionOfAMultiplexedBusEepromWritesItsProtectMaskThroughTheDialog)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnSimulator());
+    ASSERT_NO_FATAL_FAILURE(Select("XICOR", "X68C64"));
     QWidget& main = program->MainWindow();
     int shown = 0;
     auto* timer = new QTimer(&main);
     QObject::connect(timer, &QTimer::timeout, [&, timer] {
         auto* dialog = qobject_cast<TOptProtect*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<TOptXx8C64*>(QApplication::activeModalWidget());
         if (!dialog)
             return;
         timer->stop();
@@ -303,6 +311,10 @@ TEST_F(ProgramDeviceTest, OptionOfAPageEepromLocksABootBlockThroughTheDialog)
         Child<QPushButton>(dialog, "Button2")->click();
         Child<QRadioButton>(dialog, "RadioGroup1Item0")->setChecked(true);
         Child<QPushButton>(dialog, "BitBtnOk")->click();
+        EXPECT_EQ(dialog->windowTitle(), "Data Protect");
+        Child<QPushButton>(dialog, "ButtonSetAll")->click();
+        Child<QPushButton>(dialog, "ButtonWrote")->click();
+        Child<QPushButton>(dialog, "BitBtn1")->click();
     });
     timer->start(0);
     Log.Lines.clear();
@@ -311,6 +323,8 @@ TEST_F(ProgramDeviceTest, OptionOfAPageEepromLocksABootBlockThroughTheDialog)
     EXPECT_TRUE(Logged("Lower(First) Boot Block: Lockout Activated."));
     EXPECT_TRUE(Logged(" Upper(Last) Boot Block: Lockout Deactivated."));
     EXPECT_EQ(PageEeprom.DataProtectionMode, DataProtectionDisable);
+    EXPECT_TRUE(Logged("Block (Un)protection completed!"));
+    EXPECT_EQ(Xx8C64ProtectMask(), 0xFF);
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
