@@ -11,7 +11,9 @@
 #include "algorithms/logic/pld20ra10_no_id.h"
 #include "algorithms/logic/pld_stored_id.h"
 #include "algorithms/logic/pld_word.h"
+#include "algorithms/mcu/clocked_mcu.h"
 #include "algorithms/mcu/flash_mcu.h"
+#include "algorithms/mcu/gang_otp_mcu.h"
 #include "algorithms/mcu/mcu51_families.h"
 #include "algorithms/mcu/otp_mcu.h"
 #include "algorithms/mcu/pic_serial.h"
@@ -104,6 +106,10 @@ const FamilyModule* const kFamilies[] = {
     &OtpMcu163Module,
     &OtpMcu164Module,
     &OtpMcu165Module,
+    // Clock-engine microcontroller
+    &ClockedMcuModule,
+    // Gang-programmed OTP microcontroller
+    &GangOtpMcuModule,
     nullptr,
 };
 
