@@ -11,7 +11,7 @@ constexpr int kBurstsPerTry = 156;
 
 class ClockedMcuTest : public McuTest {
 protected:
-    ClockedMcuTest() { Select("GENERIC-ALGORITHM", "1K clock-engine MCU"); }
+    ClockedMcuTest() { Select("GENERIC-ALGORITHM", "256-byte clock-engine MCU"); }
 
     void OneByte(uint8_t value)
     {
@@ -73,13 +73,13 @@ TEST_F(ClockedMcuTest, StuckBitFailsProgramAndVerifyAtItsAddress)
     Config.BlankCheckBeforeProgram = 0;
     Config.VerifyAfterProgram = 0;
     FillRandom(401);
-    Buffer.BufferWindow[0x123] = 0x00;
-    clocked->stuckAddress = 0x123;
+    Buffer.BufferWindow[0x23] = 0x00;
+    clocked->stuckAddress = 0x23;
     clocked->stuckMask = 0x01; // buffer bit 7
     EXPECT_EQ(Run(OpProgram), -1);
-    EXPECT_EQ(Step.BufferIndex, 0x123u);
+    EXPECT_EQ(Step.BufferIndex, 0x23u);
     EXPECT_EQ(Run(OpVerify), -1);
-    EXPECT_EQ(Step.BufferIndex, 0x123u);
+    EXPECT_EQ(Step.BufferIndex, 0x23u);
     EXPECT_EQ(Step.ChipData, 0x80);
 }
 

@@ -12,7 +12,7 @@ constexpr uint32_t kStart = 0xC000;
 
 class GangOtpMcuTest : public McuTest {
 protected:
-    GangOtpMcuTest() { Select("GENERIC-ALGORITHM", "16K gang OTP MCU"); }
+    GangOtpMcuTest() { Select("GENERIC-ALGORITHM", "2K gang OTP MCU"); }
 
     /// The widths of the pulses `chip` took at chip address `address`, in us.
     static std::vector<uint64_t> WidthsAt(const sim::EpromChip& chip, uint32_t address)
@@ -87,9 +87,9 @@ TEST_P(GangOtpOverProgramTest, TheOverprogrammingPulseFollowsTheRecord)
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, GangOtpOverProgramTest,
-                         ::testing::Values(OverProgramCase{"None", 0, 1, {1000, 1000, 1000}},
-                                           OverProgramCase{"Multiplied", 3000, 1, {1000, 1000, 1000, 9000}},
-                                           OverProgramCase{"Single", 3000, 0, {1000, 1000, 1000, 3000}}),
+                         ::testing::Values(OverProgramCase{"None", 0, 1, {100, 100, 100}},
+                                           OverProgramCase{"Multiplied", 300, 1, {100, 100, 100, 900}},
+                                           OverProgramCase{"Single", 300, 0, {100, 100, 100, 300}}),
                          [](const ::testing::TestParamInfo<OverProgramCase>& p) { return p.param.Label; });
 
 TEST_F(GangOtpMcuTest, ByteFailsAfterTwentyFourPulses)
@@ -127,8 +127,8 @@ TEST_F(GangOtpMcuTest, AGangSocketThatNeedsOneMorePulseGetsIt)
     for (int s = 0; s < 4; ++s) {
         EXPECT_TRUE(LogHas("Soclet" + std::to_string(s + 1) + " Verification ok!!")) << s;
         EXPECT_EQ(GangChip(s).Cell(1), 0x5A) << s;
-        // Every socket took the second pulse and the overprogramming pulse of 2 x 3000 us.
-        EXPECT_TRUE(PulseWidthsNear<uint64_t>(WidthsAt(GangChip(s), kStart + 1), {1000, 1000, 6000})) << s;
+        // Every socket took the second pulse and the overprogramming pulse of 2 x 300 us.
+        EXPECT_TRUE(PulseWidthsNear<uint64_t>(WidthsAt(GangChip(s), kStart + 1), {100, 100, 600})) << s;
     }
 }
 

@@ -182,7 +182,7 @@ constexpr DeviceCase kDeviceCases[] = {
     {"Pic",              "MICROCHIP", "PIC16C71", "", 0x3FFF},
     {"McuFlash",         "ATMEL",   "AT89C51",   ""},
     {"McuOtpHv",         "GENERIC-ALGORITHM", "4K OTP MCU, HV entry 162", ""},
-    {"McuClocked",       "GENERIC-ALGORITHM", "1K clock-engine MCU", ""},
+    {"McuClocked",       "GENERIC-ALGORITHM", "256-byte clock-engine MCU", ""},
 };
 // clang-format on
 
