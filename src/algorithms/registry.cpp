@@ -17,6 +17,7 @@
 #include "algorithms/mcu/mcu51_families.h"
 #include "algorithms/mcu/otp_mcu.h"
 #include "algorithms/mcu/pic_serial.h"
+#include "algorithms/mcu/pin_map_mcu.h"
 #include "algorithms/memory/command_sequence_flash.h"
 #include "algorithms/memory/eprom_pulse.h"
 #include "algorithms/memory/flash12v.h"
@@ -110,6 +111,9 @@ const FamilyModule* const kFamilies[] = {
     &ClockedMcuModule,
     // Gang-programmed OTP microcontroller
     &GangOtpMcuModule,
+    // Pin-mapped 40-pin microcontrollers
+    &PinMapMcuModule,
+    &PinMapMcuSecureModule,
     nullptr,
 };
 

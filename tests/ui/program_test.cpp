@@ -183,6 +183,7 @@ constexpr DeviceCase kDeviceCases[] = {
     {"McuFlash",         "ATMEL",   "AT89C51",   ""},
     {"McuOtpHv",         "GENERIC-ALGORITHM", "4K OTP MCU, HV entry 162", ""},
     {"McuClocked",       "GENERIC-ALGORITHM", "256-byte clock-engine MCU", ""},
+    {"McuPinMapped",     "GENERIC-ALGORITHM", "1K pin-mapped MCU", ""},
 };
 // clang-format on
 
