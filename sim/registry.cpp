@@ -13,6 +13,7 @@
 #include "sim/mcu/mcu_flash_family.h"
 #include "sim/mcu/otp_mcu_family.h"
 #include "sim/mcu/pic_family.h"
+#include "sim/mcu/pic_parallel_family.h"
 #include "sim/memory/eprom_family.h"
 #include "sim/memory/flash_family.h"
 #include "sim/memory/serial_eeprom_family.h"
@@ -35,6 +36,7 @@ const SimFamily* const kFamilies[] = {
     &RamTestFamily,      // the RAM test's static RAMs and DRAMs
     &IcTestFamily,       // the IC test's logic ICs
     &FusePalFamily,      // bipolar fuse-link PALs
+    &PicParallelFamily,  // parallel 12-bit and 16-bit-core PICs
     &OtpMcuFamily,       // OTP, byte-wide, pin-mapped, clock-engine and gang microcontrollers
 };
 

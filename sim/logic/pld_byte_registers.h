@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // What registers 0-12 mean in the images of the byte-parallel EE PLDs
-// ("eepld"), the serial PLDs with library fuse maps ("libpld") and the PLDs with
-// an on-chip cycle counter ("ctrpld") (the tables of sim/README.md). Each class
+// ("eepld"), the serial PLDs with library fuse maps ("libpld"), the PLDs with
+// an on-chip cycle counter ("ctrpld") and the EPROM-based EPLDs ("epld") (the
+// tables of sim/README.md). Each class
 // names one register bit its program strobe; the image moves it onto the
 // strobe line of the chip (PldLines::control bit 2), so the framework's pulse
 // record and programming window serve them as they serve the GAL types.
@@ -19,6 +20,8 @@ inline constexpr char kLibPld44Class[] = "libpld44"; // library image 223
 inline constexpr char kLibPld24Class[] = "libpld24"; // library image 224
 inline constexpr char kCtrPld20Class[] = "ctrpld20"; // library image 225
 inline constexpr char kCtrPld24Class[] = "ctrpld24"; // library image 226
+inline constexpr char kEpld44Class[] = "epld44";     // library image 230
+inline constexpr char kEpld48Class[] = "epld48";     // library image 231
 
 /// The eepld classes: a row code and column, an 8-bit data path.
 struct EePldRegisters {
@@ -36,7 +39,7 @@ struct EePldRegisters {
     static constexpr int kPlane = 2;
     static constexpr int kControl = 4; // bit 2 the write or erase pulse
     static constexpr int kPulseBit = 2;
-    static constexpr int kData = 9;    // column and byte written; byte read
+    static constexpr int kData = 9; // column and byte written; byte read
 };
 
 /// The libpld classes: a serial chain of a row's positions followed by its
@@ -60,6 +63,20 @@ struct CtrPldRegisters {
     static constexpr int kExecuteBit = 1;
     static constexpr int kCompletionBit = 0;
     static constexpr int kSerialOut = 9; // bit 0
+};
+
+/// The epld classes: the byte space of the EPROM-based EPLDs, entered by a mode
+/// code after a high-voltage ramp.
+struct EpldRegisters {
+    static constexpr int kAddressLow = 0;
+    static constexpr int kAddressHigh = 1;
+    /// The mode code, taken while bit 2 of register 4 is set (12 program, 13
+    /// read); the 252 type: 0 program, 1 read.
+    static constexpr int kModeCode = 2;
+    static constexpr int kStrobes = 4; // bit 2 takes the mode code; bit 1 low drives the location out
+    static constexpr int kEngine = 5; // bit 0 set and bit 1 clear: program (a pulse is the programming level meanwhile)
+    static constexpr int kData = 9;   // the byte to program; read: bits 0-7 of the location
+    static constexpr int kDataHigh = 10; // bits 8-11 (12-bit locations)
 };
 
 } // namespace velora::sim

@@ -4,12 +4,13 @@
 #include "device/device_record.h"
 #include "device/device_tables.h"
 #include "sim/logic/counter_pld_chips.h"
-#include "sim/logic/ee_pld_chips.h"
-#include "sim/logic/lib_map_chips.h"
-#include "sim/logic/pld_byte_registers.h"
 #include "sim/logic/cpld_chips.h"
 #include "sim/logic/cpld_image.h"
 #include "sim/logic/cpld_registers.h"
+#include "sim/logic/ee_pld_chips.h"
+#include "sim/logic/epld_chips.h"
+#include "sim/logic/lib_map_chips.h"
+#include "sim/logic/pld_byte_registers.h"
 #include "sim/logic/pld_chips.h"
 #include "sim/logic/pld_image.h"
 #include "sim/logic/pld_mapped_image.h"
@@ -47,6 +48,8 @@ constexpr ImageClass kImageClasses[] = {
     {kCpld211Class,   CreateCpld211Image},
     {kTapCpld218Class, CreateTapCpld218Image},
     {kTapCpldClass,   CreateTapCpldImage},
+    {kEpld44Class,    CreateEpld44Image},
+    {kEpld48Class,    CreateEpld48Image},
 };
 // clang-format on
 
@@ -95,6 +98,10 @@ constexpr int kParCpld260 = 260;
 constexpr int kParCpld261 = 261;
 constexpr int kJtagCpld264 = 264;
 constexpr int kJtagCpld265 = 265;
+constexpr int kEpldWide = 250;
+constexpr int kEpldFiveId = 251;
+constexpr int kEpldThreeId = 252;
+constexpr int kEeEpldMaskList = 253;
 
 // A GAL signature row as the chips are shipped: erase counter 0, algorithm code
 // 2, the member's device code, the manufacturer code A1h.
@@ -112,6 +119,10 @@ std::unique_ptr<SimChip> MakePldChip(const DeviceRecord& device)
             return nullptr;
         return MakeCpld1500(IdBytes("001F15000000"), device.Variant, device.PackageIndex);
     }
+    // The EPROM-based EPLDs in the package of the device's row.
+    if (device.AlgorithmNumber == kEpldWide || device.AlgorithmNumber == kEpldFiveId ||
+        device.AlgorithmNumber == kEpldThreeId || device.AlgorithmNumber == kEeEpldMaskList)
+        return MakeEpld(device.AlgorithmNumber, device.Variant, PackagePinCount(device.PackageIndex));
     return MakePldChipFor(device.AlgorithmNumber, device.Variant, device.SubVariant);
 }
 

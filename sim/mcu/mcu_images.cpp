@@ -9,6 +9,7 @@
 
 #include "sim/mcu/mcu51_registers.h"
 #include "sim/mcu/mcu_chip.h"
+#include "sim/mcu/pic16_chip.h"
 #include "sim/mcu/pic_chip.h"
 #include "sim/mcu/pic_registers.h"
 #include "sim/mcu/register_image.h"
@@ -369,11 +370,102 @@ private:
     uint64_t busyUntilNs_ = 0;
 };
 
+// pic12-parallel (pic_registers.h): the bus, the counter clock and the program
+// line of the 12-bit core's parallel mode, on the PicChip's programming
+// operations. The chip drives the bus while the programmer reads it and either
+// the clock is high or the read strobe is on; the bus reads 0 otherwise.
+class Pic12ParallelImage final : public RegisterImage<PicChip> {
+    using R = Pic12ParallelRegisters;
+
+public:
+    const char* ClassName() const override { return kPic12ParallelClass; }
+
+    uint8_t Read(int reg) override
+    {
+        if (reg != R::kBusLow && reg != R::kBusHigh)
+            return 0x00;
+        const uint16_t word = ChipDrives() ? Chip()->ReadAtCounter() : 0;
+        return reg == R::kBusLow ? static_cast<uint8_t>(word) : static_cast<uint8_t>((word >> 8) & 0x0F);
+    }
+
+protected:
+    void Written(int reg, uint8_t old, uint8_t value) override
+    {
+        PicChip* chip = Chip();
+        if (!chip)
+            return;
+        if (reg == R::kCounterClock && Fell(old, value, R::kClockHigh)) {
+            chip->IncrementCounter();
+        } else if (reg == R::kProgramLine && value == R::kPulseOn && old != R::kPulseOn) {
+            chip->LoadProgramLatch(static_cast<uint16_t>(Reg(R::kBusLow) | (Reg(R::kBusHigh) & 0x0F) << 8));
+            chip->BeginProgramming(NowNs());
+        } else if (reg == R::kProgramLine && old == R::kPulseOn && value != R::kPulseOn) {
+            chip->EndProgramming(NowNs());
+        }
+    }
+
+private:
+    bool ChipDrives() const
+    {
+        const PicChip* chip = Chip();
+        return chip && chip->InProgrammingMode() && Reg(R::kLines) == R::kLinesRead &&
+               (Bit(R::kCounterClock, R::kClockHigh) || Reg(R::kProgramLine) == R::kReadStrobe);
+    }
+};
+
+// pic16-core (pic_registers.h): the bus, the clock line and the latch line of
+// the 16-bit core, on the Pic16CoreChip. The chip drives the bus while the
+// programmer reads it; the bus reads 0 when no chip drives it.
+class Pic16CoreImage final : public RegisterImage<Pic16CoreChip> {
+    using R = Pic16CoreRegisters;
+
+public:
+    const char* ClassName() const override { return kPic16CoreClass; }
+
+    uint8_t Read(int reg) override
+    {
+        if (reg != R::kBusLow && reg != R::kBusHigh)
+            return 0x00;
+        const Pic16CoreChip* chip = Chip();
+        const uint16_t word = chip && Reg(R::kLines) == R::kLinesRead ? chip->ReadBus() : 0;
+        return reg == R::kBusLow ? static_cast<uint8_t>(word) : static_cast<uint8_t>(word >> 8);
+    }
+
+protected:
+    void Written(int reg, uint8_t old, uint8_t value) override
+    {
+        Pic16CoreChip* chip = Chip();
+        if (!chip)
+            return;
+        if (reg == R::kLines || reg == R::kBusLow || reg == R::kBusHigh) {
+            const uint8_t lines = Reg(R::kLines);
+            chip->DriveBus(lines == R::kLinesDrive || lines == R::kLinesPulse,
+                           static_cast<uint16_t>(Reg(R::kBusLow) | Reg(R::kBusHigh) << 8));
+        }
+        if (reg == R::kLines && value == R::kLinesPulse && old != R::kLinesPulse)
+            chip->PulseBegin(NowNs());
+        else if (reg == R::kLines && old == R::kLinesPulse && value != R::kLinesPulse)
+            chip->PulseEnd(NowNs());
+        else if (reg == R::kClock && Rose(old, value, R::kClockHigh))
+            chip->ClockRise(Bit(R::kLatch, R::kLatchUp));
+    }
+};
+
 } // namespace
 
 std::unique_ptr<SimImage> CreatePicSerialImage(std::span<const uint8_t>)
 {
     return std::make_unique<PicSerialImage>();
+}
+
+std::unique_ptr<SimImage> CreatePic12ParallelImage(std::span<const uint8_t>)
+{
+    return std::make_unique<Pic12ParallelImage>();
+}
+
+std::unique_ptr<SimImage> CreatePic16CoreImage(std::span<const uint8_t>)
+{
+    return std::make_unique<Pic16CoreImage>();
 }
 
 std::unique_ptr<SimImage> CreateMcu51OptionRegImage(std::span<const uint8_t>)

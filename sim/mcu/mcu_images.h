@@ -6,7 +6,9 @@
 // (173); each turns the register writes of its module into bus cycles of the
 // Mcu51Chip in the socket (address, data, mode, programming pulse) and its data
 // register reads into what the chip puts out. The serially programmed PICs share
-// pic-serial, a shift engine that clocks the PicChip's serial interface. Supplies
+// pic-serial, a shift engine that clocks the PicChip's serial interface; the
+// parallel PICs have pic12-parallel (the PicChip on a bus with a counter clock)
+// and pic16-core (the Pic16CoreChip on its bus). Supplies
 // and Vpp reach the chips through the socket. Register tables are in
 // sim/README.md.
 #pragma once
@@ -28,5 +30,11 @@ std::unique_ptr<SimImage> CreateMcu51CounterImage(std::span<const uint8_t> image
 /// The serial PIC image `pic-serial` (algorithms 111, 112, 114, 115): a shift
 /// engine that clocks the PicChip in the socket bit by bit.
 std::unique_ptr<SimImage> CreatePicSerialImage(std::span<const uint8_t> image);
+/// The parallel 12-bit PIC image `pic12-parallel` (algorithm 110): bus, counter
+/// clock and program line of the PicChip in the socket.
+std::unique_ptr<SimImage> CreatePic12ParallelImage(std::span<const uint8_t> image);
+/// The 16-bit-core PIC image `pic16-core` (algorithm 113): bus, clock and latch
+/// line of the Pic16CoreChip in the socket.
+std::unique_ptr<SimImage> CreatePic16CoreImage(std::span<const uint8_t> image);
 
 } // namespace velora::sim

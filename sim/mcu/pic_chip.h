@@ -73,11 +73,31 @@ struct PicPersonality {
     uint64_t eraseNs;        // flash: bulk erase
 };
 
+/// The levels of the PICs' programming modes, in mV, on the supply and on MCLR.
+struct PicLevels {
+    static constexpr int32_t kVppMinMv = 12000;
+    static constexpr int32_t kVppMaxMv = 13500;
+    static constexpr int32_t kMclrRatingMv = 14000;
+    static constexpr int32_t kReadSupplyMinMv = 2000;
+    static constexpr int32_t kProgramSupplyMinMv = 4500;
+    static constexpr int32_t kProgramSupplyMaxMv = 5500;
+    static constexpr int32_t kSupplyMaxMv = 6500;
+};
+
+/// The fault knobs of the PICs' EPROM cells.
+struct PicCellKnobs {
+    /// Program cycles (pulses) a location needs before its bits follow the data.
+    int cyclesNeeded = 1;
+    /// Bits of one program word that never program (stay 1).
+    uint32_t stuckAddress = UINT32_MAX;
+    uint16_t stuckMask = 0;
+};
+
 /// The personality of the parts algorithm `algorithm` programs (111, 112, 114,
 /// 115); null for any other.
 const PicPersonality* PicPersonalityFor(int algorithm);
 
-class PicChip final : public SimChip {
+class PicChip final : public SimChip, public PicLevels, public PicCellKnobs {
 public:
     explicit PicChip(const PicPersonality& personality);
 
@@ -124,12 +144,7 @@ public:
     uint32_t ConfigAddress() const { return p_.core == PicCore::Bits12 ? 0x0FFF : 0x2007; }
     uint32_t IdAddress(int k) const;
 
-    // Knobs.
-    /// EPROM: program cycles a location needs before its bits follow the data.
-    int cyclesNeeded = 1;
-    /// Bits of one program word that never program (stay 1).
-    uint32_t stuckAddress = UINT32_MAX;
-    uint16_t stuckMask = 0;
+    // Knobs besides those of the cells (PicCellKnobs).
     /// The clock line is held low (a short): the image's shift engine, which
     /// waits for its clock line to follow, never finishes.
     bool clockHeldLow = false;
@@ -153,14 +168,8 @@ public:
     /// The calibration value a part with a calibrated last word was made with.
     uint16_t Calibration() const { return calibration_; }
 
+    /// MCLR from here enters programming mode.
     static constexpr int32_t kEntryMinMv = 11500;
-    static constexpr int32_t kVppMinMv = 12000;
-    static constexpr int32_t kVppMaxMv = 13500;
-    static constexpr int32_t kMclrRatingMv = 14000;
-    static constexpr int32_t kReadSupplyMinMv = 2000;
-    static constexpr int32_t kProgramSupplyMinMv = 4500;
-    static constexpr int32_t kProgramSupplyMaxMv = 5500;
-    static constexpr int32_t kSupplyMaxMv = 6500;
 
 private:
     enum class Phase : uint8_t { Command, DataIn, DataOut };

@@ -28,24 +28,36 @@ constexpr uint32_t kProgramArea12 = 0x0FFF - 4;
 
 } // namespace
 
-std::unique_ptr<SimChip> MakePicChip(const DeviceRecord& device)
+bool PicPackageWiring(const DeviceRecord& device, uint8_t pinCount, PicWiring& wiring)
 {
-    // The personalities are kept by the algorithm of the module that programs them.
-    const PicPersonality* known = PicPersonalityFor(device.AlgorithmNumber);
-    if (!known || device.PackageIndex >= PackageTableRows || device.DeviceSize == 0)
-        return nullptr;
+    if (device.PackageIndex >= PackageTableRows || device.DeviceSize == 0)
+        return false;
     const PackageEntry& package = PackageTable[device.PackageIndex];
-    if (package.PinCount != known->pinCount || package.VppPin == 0)
-        return nullptr;
+    if (package.PinCount != pinCount || package.VppPin == 0)
+        return false;
     const std::vector<int> vdd = PackagePinList(package.VccPins, package.PinCount);
     const std::vector<int> vss = PackagePinList(package.GndPins, package.PinCount);
+    if (vdd.empty() || vss.empty())
+        return false;
+    wiring = {static_cast<uint8_t>(vdd.front()), static_cast<uint8_t>(vss.front()), package.VppPin};
+    return true;
+}
+
+std::unique_ptr<SimChip> MakePicChip(const DeviceRecord& device)
+{
+    // The personalities are kept by the algorithm of the module that programs
+    // them; the parallel 12-bit core's is its family's own.
+    const PicPersonality* known = PicPersonalityFor(device.AlgorithmNumber);
+    PicWiring wiring;
+    if (!known || !PicPackageWiring(device, known->pinCount, wiring))
+        return nullptr;
     const uint32_t limit = known->core == PicCore::Bits12 ? kProgramArea12 : kProgramArea14;
-    if (vdd.empty() || vss.empty() || device.DeviceSize > limit)
+    if (device.DeviceSize > limit)
         return nullptr;
     PicPersonality p = *known;
-    p.vddPin = static_cast<uint8_t>(vdd.front());
-    p.vssPin = static_cast<uint8_t>(vss.front());
-    p.mclrPin = package.VppPin;
+    p.vddPin = wiring.vdd;
+    p.vssPin = wiring.vss;
+    p.mclrPin = wiring.mclr;
     p.programWords = device.DeviceSize;
     p.parityFrames = known->parityVariant >= 0 && device.Variant == known->parityVariant;
     return std::make_unique<PicChip>(p);

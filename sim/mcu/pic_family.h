@@ -7,6 +7,7 @@
 
 #include "sim/sim_family.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace velora {
@@ -24,5 +25,16 @@ extern const SimFamily PicSerialFamily;
 /// the part that has them, parity frames for the device's Variant 5; null for
 /// any other device.
 std::unique_ptr<SimChip> MakePicChip(const DeviceRecord& device);
+
+/// The supply and MCLR pins of a PIC part, by package pin.
+struct PicWiring {
+    uint8_t vdd = 0;
+    uint8_t vss = 0;
+    uint8_t mclr = 0;
+};
+/// The wiring of `device`'s package row for a part of `pinCount` pins: Vdd and
+/// Vss its first supply pins, MCLR its programming-voltage pin. False when the
+/// row does not fit such a part or the device has no size.
+bool PicPackageWiring(const DeviceRecord& device, uint8_t pinCount, PicWiring& wiring);
 
 } // namespace velora::sim

@@ -32,3 +32,48 @@ struct PicSerialRegisters {
 };
 
 } // namespace velora::sim
+
+namespace velora::sim {
+
+inline constexpr char kPic12ParallelClass[] = "pic12-parallel"; // library image 110
+inline constexpr char kPic16CoreClass[] = "pic16-core";         // library image 113
+
+/// pic12-parallel: the 12-bit core's parallel programming mode, a 12-bit data
+/// bus, the device's counter clock and its program line.
+struct Pic12ParallelRegisters {
+    /// Bit 0: the counter clock; its fall steps the device's counter.
+    static constexpr int kCounterClock = 0;
+    static constexpr uint8_t kClockHigh = 0x01;
+    /// The program line: kPulseOn begins a program pulse, any other value ends it;
+    /// kReadStrobe enables the device's output.
+    static constexpr int kProgramLine = 1;
+    static constexpr uint8_t kPulseOn = 3;
+    static constexpr uint8_t kReadStrobe = 0;
+    /// kLinesRead: the programmer reads the bus (else it drives it).
+    static constexpr int kLines = 4;
+    static constexpr uint8_t kLinesRead = 3;
+    /// The bus: bits 0-7 and bits 8-11.
+    static constexpr int kBusLow = 9;
+    static constexpr int kBusHigh = 10;
+};
+
+/// pic16-core: the 16-bit core's 16-bit bus, its clock line and the latch line of
+/// the program sequence.
+struct Pic16CoreRegisters {
+    /// Bit 0: the clock line (18h idle, 19h high); a rising edge is a clock.
+    static constexpr int kClock = 0;
+    static constexpr uint8_t kClockHigh = 0x01;
+    /// Bit 0: the latch line; a clock while it is up does not count.
+    static constexpr int kLatch = 1;
+    static constexpr uint8_t kLatchUp = 0x01;
+    /// 1 the programmer drives the bus, 3 reads it, 5 drives it and pulses.
+    static constexpr int kLines = 4;
+    static constexpr uint8_t kLinesDrive = 1;
+    static constexpr uint8_t kLinesRead = 3;
+    static constexpr uint8_t kLinesPulse = 5;
+    /// The bus, low and high byte.
+    static constexpr int kBusLow = 9;
+    static constexpr int kBusHigh = 10;
+};
+
+} // namespace velora::sim

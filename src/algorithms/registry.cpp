@@ -4,9 +4,11 @@
 // adding its module file and its descriptor here (see docs/adding-a-family.md).
 #include "algorithms/registry.h"
 
-#include "algorithms/logic/counter_pld.h"
-#include "algorithms/logic/ee_pld.h"
 #include "algorithms/logic/bipolar_pal.h"
+#include "algorithms/logic/counter_pld.h"
+#include "algorithms/logic/ee_epld_mask_list.h"
+#include "algorithms/logic/ee_pld.h"
+#include "algorithms/logic/epld_list.h"
 #include "algorithms/logic/gal16v8.h"
 #include "algorithms/logic/gal22v10.h"
 #include "algorithms/logic/gal6001.h"
@@ -20,6 +22,7 @@
 #include "algorithms/mcu/flash_mcu.h"
 #include "algorithms/mcu/gang_otp_mcu.h"
 #include "algorithms/mcu/mcu51_families.h"
+#include "algorithms/mcu/pic_parallel.h"
 #include "algorithms/mcu/otp_mcu.h"
 #include "algorithms/mcu/pic_serial.h"
 #include "algorithms/mcu/pin_map_mcu.h"
@@ -96,6 +99,12 @@ const FamilyModule* const kFamilies[] = {
     &CounterPld16V8Family,
     &CounterPld20V8Family,
     &CounterPld22V10Family,
+    // EPROM-based EPLDs with library address lists
+    &EpldWideFamily,
+    &EpldFiveIdFamily,
+    &EpldThreeIdFamily,
+    // EE EPLD with a mask-list text block
+    &EeEpldMaskListFamily,
     // Bipolar fuse-link PALs, register-addressed and on pin buses
     &BipolarPal2048Family,
     &BipolarPal2560Family,
@@ -133,6 +142,9 @@ const FamilyModule* const kFamilies[] = {
     &Pic14FlashModule,
     &Pic14KeepLastModule,
     &Pic12KeepLastModule,
+    // Parallel 12-bit and 16-bit-core PICs
+    &Pic12ParallelModule,
+    &Pic16CoreModule,
     // Electrically erasable microcontrollers
     &At89C5xModule,
     &At89C5x20PinModule,

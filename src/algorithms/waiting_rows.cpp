@@ -7,29 +7,14 @@
 // rows' facts into its own descriptor (with its real routines in place of the
 // stand-ins) and deletes its lines here; a test fails while a registered family
 // still has a line.
-#include "algorithms/mcu/pic_common.h"
 #include "algorithms/registry.h"
-#include "buffer/data_buffer.h"
 
 namespace velora {
 
 namespace {
 
-// Until their families bring their own checksums, the plain sum stands in; the
-// stand-in still marks the checksum as the family's, so an editor recomputes it
-// over the whole range rather than byte by byte.
-constexpr auto kChecksumStandIn = PlainBufferChecksum;
-
 // clang-format off
 constexpr WaitingRow kWaitingRows[] = {
-    // Pic12Parallel (110) and Pic16Core (113): the PIC common layer already has
-    // their checksums and hex records; their descriptors take them over.
-    {110, {.Checksum = PicChecksumFact<ChecksumPic12>, .HexRecords = AppendPic12HexRecords}},
-    {113, {.Checksum = PicChecksumFact<ChecksumPic16>, .HexRecords = AppendPic16HexRecords}},
-    // EpldWide (250), EpldFiveId (251), EpldThreeId (252): ComputeEpldChecksum.
-    {250, {.Checksum = kChecksumStandIn}},
-    {251, {.Checksum = kChecksumStandIn}},
-    {252, {.Checksum = kChecksumStandIn}},
     // Rows 262 and 263 are empty, but a device of theirs loads the user field.
     {262, {.JedecUserFieldStart = 0}},
     {263, {.JedecUserFieldStart = 36864}},

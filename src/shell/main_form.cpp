@@ -11,6 +11,7 @@
 #include "shell/main_form.h"
 
 #include "algorithms/mcu/flash_mcu.h"
+#include "algorithms/mcu/pic_config_view.h"
 #include "algorithms/memory/serial_eeprom.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
@@ -31,6 +32,7 @@
 #include "dialogs/encrypt_form.h"
 #include "dialogs/opt_at89c5x_form.h"
 #include "dialogs/opt_at90sxx_form.h"
+#include "dialogs/opt_pic_form.h"
 #include "dialogs/opt_ral_form.h"
 #include "dialogs/opt_w78e5x_form.h"
 #include "dialogs/save_position_form.h"
@@ -678,6 +680,7 @@ const OptionForm kOptionForms[] = {
     {kOpt25xxxForm, &TOpt25xxx::ShowModal},      {kOpt24FxxxForm, &TOpt24Fxxx::ShowModal},
     {kOpt24xxxForm, &TOpt24xxx::ShowModal},      {kOptAt89C5xForm, &TOptAt89C5x1::ShowModal},
     {kOptAt90SxxForm, &TOptAt90Sxx1::ShowModal}, {kOptW78E5xForm, &TOptW78E5x1::ShowModal},
+    {kOptPicForm, &TOptPic1::ShowModal},
 };
 
 } // namespace

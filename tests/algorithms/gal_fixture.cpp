@@ -86,6 +86,7 @@ const ImageNumber kImageNumbers[] = {
     {"cpld44",    215}, {"eepld24",  220}, {"eepld28", 221}, {"eepld40", 222}, {"libpld44", 223},
     {"libpld24",  224}, {"ctrpld20", 225}, {"ctrpld24", 226}, {"regpal",  255}, {"pins",      47},
     {"rowcpld6",  235}, {"rowcpld9", 236}, {"cpld211", 237}, {"tapcpld218", 238}, {"tapcpld", 239},
+    {"epld44",    230}, {"epld48",   231},
 };
 // clang-format on
 

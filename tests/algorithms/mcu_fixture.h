@@ -4,14 +4,16 @@
 // library, one of its microcontrollers selected, a blank chip of its kind in the
 // simulated socket, and the operations run through the driver as the main window
 // runs them. 8051-type parts are seen through `chip`, AT90S-type parts through
-// `avr`, the PIC parts through `pic`, whose words lie in the 16-bit view of the
-// buffer, the byte-wide EPROM, EEPROM and high-voltage-entry OTP parts through
-// `byteMcu`, the OTP parts with configuration rows through `otpCfg` and the
-// clock-engine part through `clocked`, and the gang-programmed part, an EPROM
-// chip, through `eprom` (or, in a gang, `GangChip(socket)`).
+// `avr`, the PIC parts through `pic` (the 16-bit core through `pic16`), whose
+// words lie in the 16-bit view of the buffer, the byte-wide EPROM, EEPROM and
+// high-voltage-entry OTP parts through `byteMcu`, the OTP parts with
+// configuration rows through `otpCfg`, the clock-engine part through `clocked`,
+// and the gang-programmed part, an EPROM chip, through `eprom` (or, in a gang,
+// `GangChip(socket)`).
 #pragma once
 
 #include "algorithms/mcu/clocked_mcu.h"
+#include "algorithms/mcu/pic_config_table.h"
 #include "buffer/buffer_state.h"
 #include "buffer/data_buffer.h"
 #include "buffer/step_state.h"
@@ -27,6 +29,7 @@
 #include "sim/mcu/clocked_chip.h"
 #include "sim/mcu/mcu_chip.h"
 #include "sim/mcu/otp_cfg_chip.h"
+#include "sim/mcu/pic16_chip.h"
 #include "sim/mcu/pic_chip.h"
 #include "sim/memory/eprom_chip.h"
 #include "support/program_fixture.h"
@@ -38,6 +41,7 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -87,7 +91,8 @@ protected:
             if (std::strcmp(names, manufacturer) == 0 && std::strcmp(names + e[EntryNameOffset], name) == 0) {
                 ASSERT_TRUE(ApplyDeviceRecord(e));
                 InsertBlankChip();
-                ASSERT_TRUE(chip || pic || avr || byteMcu || otpCfg || clocked || eprom) << manufacturer << " " << name << " has no chip model";
+                ASSERT_TRUE(chip || pic || pic16 || avr || byteMcu || otpCfg || clocked || eprom)
+                    << manufacturer << " " << name << " has no chip model";
                 return;
             }
         }
@@ -100,6 +105,7 @@ protected:
         sim::SimChip* inserted = module.Socket().InsertCentred(sim::MakeChipForDevice(Device));
         chip = dynamic_cast<sim::Mcu51Chip*>(inserted);
         pic = dynamic_cast<sim::PicChip*>(inserted);
+        pic16 = dynamic_cast<sim::Pic16CoreChip*>(inserted);
         avr = dynamic_cast<sim::At90sChip*>(inserted);
         byteMcu = dynamic_cast<sim::ByteMcuChip*>(inserted);
         otpCfg = dynamic_cast<sim::OtpCfgChip*>(inserted);
@@ -279,6 +285,30 @@ protected:
         };
     }
 
+    /// Runs `work` as a button of the device's option dialog runs it: inside the
+    /// Option command, after the driver's preparation, with the programmer reset
+    /// after it. Returns what `work` returned, 0 when the dialog never opened.
+    int InOptionDialog(const std::function<int()>& work)
+    {
+        int result = 0;
+        window.onOptionDialog = [&](const std::string&) { result = work(); };
+        LogLineNumber line = 0;
+        RunOptionCommand(&line);
+        window.onOptionDialog = nullptr;
+        return result;
+    }
+
+    /// The configuration routines PicConfigTable gives the PIC device selected.
+    const PicConfigRoutines& PicRoutines() const
+    {
+        const PicConfigRecord* record = PicConfigRecordFor(Device.SubVariant);
+        EXPECT_NE(record, nullptr);
+        const PicConfigRoutines* routines = record ? PicConfigRoutinesOf(record->Routines) : nullptr;
+        EXPECT_NE(routines, nullptr);
+        static constexpr PicConfigRoutines kNone = {[] {}, [] { return 0; }};
+        return routines ? *routines : kNone;
+    }
+
     /// Every supply switch of the socket is open.
     bool SocketIdle() const
     {
@@ -290,6 +320,7 @@ protected:
 
     sim::Mcu51Chip* chip = nullptr;
     sim::PicChip* pic = nullptr;
+    sim::Pic16CoreChip* pic16 = nullptr;
     sim::At90sChip* avr = nullptr;
     sim::ByteMcuChip* byteMcu = nullptr;
     sim::OtpCfgChip* otpCfg = nullptr;

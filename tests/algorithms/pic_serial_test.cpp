@@ -7,7 +7,6 @@
 #include "buffer/hex_files.h"
 #include "buffer/step_state.h"
 #include "mcu_fixture.h"
-#include "shell/algorithm_table.h"
 
 #include <ostream>
 
@@ -76,35 +75,10 @@ protected:
         return bytes;
     }
 
-    /// The configuration routines PicConfigTable gives the device.
-    const PicConfigRoutines& Routines() const
-    {
-        const PicConfigRecord* record = PicConfigRecordFor(Device.SubVariant);
-        EXPECT_NE(record, nullptr);
-        const PicConfigRoutines* routines = record ? PicConfigRoutinesOf(record->Routines) : nullptr;
-        EXPECT_NE(routines, nullptr);
-        static constexpr PicConfigRoutines kNone = {[] {}, [] { return 0; }};
-        return routines ? *routines : kNone;
-    }
-
-    /// Runs `entry` as the configuration dialog's buttons will: from the Option
+    /// Runs `entry` as the configuration dialog's buttons do: from the Option
     /// command, after the driver's preparation, with the programmer reset after
-    /// it. The dialog itself comes with the PIC configuration dialog; until then
-    /// the test puts a stand-in into the row's Option slot.
-    int AsDialog(int (*entry)())
-    {
-        static int (*pending)() = nullptr;
-        static int result = 0;
-        pending = entry;
-        result = 0;
-        Algorithms.AlgorithmTable[static_cast<size_t>(Device.AlgorithmNumber)].Option = [] {
-            result = pending();
-            return 1;
-        };
-        LogLineNumber line = 0;
-        RunOptionCommand(&line);
-        return result;
-    }
+    /// it.
+    int AsDialog(int (*entry)()) { return InOptionDialog(entry); }
 };
 
 class PicModuleTest : public PicTest, public ::testing::WithParamInterface<PicDevice> {
@@ -219,7 +193,7 @@ TEST_P(PicModuleTest, ConfigurationRoutinesOfItsRecordProgramAndReadBack)
 {
     Pic.PicIdWords = {0x1, 0xE, 0x7, 0x8};
     Pic.PicConfigWord = 0x0006;
-    ASSERT_EQ(AsDialog(Routines().ProgramConfig), 1);
+    ASSERT_EQ(AsDialog(PicRoutines().ProgramConfig), 1);
     Pic.PicIdWords = {};
     Pic.PicConfigWord = 0;
     ASSERT_EQ(AsDialog([] {
@@ -374,7 +348,7 @@ TEST_P(PicConfigWriteTest, ProgramConfigWritesTheVariantsWordAndTheIds)
     InsertBlankChip(); // a part of that Variant (parity frames on 5)
     Pic.PicIdWords = {0x3, 0x0, 0xC, 0x5};
     Pic.PicConfigWord = c.config;
-    EXPECT_EQ(AsDialog(Routines().ProgramConfig), 1);
+    EXPECT_EQ(AsDialog(PicRoutines().ProgramConfig), 1);
     EXPECT_EQ(pic->Word(pic->ConfigAddress()), c.written);
     if (c.written == pic->BlankWord()) {
         EXPECT_EQ(pic->CyclesAt(pic->ConfigAddress()), 0u) << "nothing programmed at the configuration word";
@@ -447,7 +421,7 @@ TEST_F(Pic14FlashTest, RecordSevenKeepsDataProtectOffAsOff)
 
     // Written back, the word keeps the protection off.
     InsertBlankChip();
-    EXPECT_EQ(AsDialog(Routines().ProgramConfig), 1);
+    EXPECT_EQ(AsDialog(PicRoutines().ProgramConfig), 1);
     EXPECT_EQ(pic->Word(0x2007) & 0x80, 0x80);
 }
 

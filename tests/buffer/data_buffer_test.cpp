@@ -160,12 +160,15 @@ TEST_F(BufferTest, ChecksumIsThePlainSum)
     Buffer.BufferWindow[0] = 0;
     EXPECT_EQ(BufferChecksum(0, 15), 0xFF0u);
 
-    // Until their families bring their own routines, the devices with a checksum
-    // of their own get the plain sum too.
+    // A device whose family has a checksum of its own gets that one, not the
+    // plain sum.
     Device.DeviceSize = 0x1000;
-    Device.AlgorithmNumber = 250;
-    EXPECT_NE(FamilyFactsOf(Device.AlgorithmNumber).Checksum, nullptr);
-    EXPECT_EQ(BufferChecksum(0, 15), 0xEF1u);
+    Device.AlgorithmNumber = 150;
+    const auto own = FamilyFactsOf(Device.AlgorithmNumber).Checksum;
+    ASSERT_NE(own, nullptr);
+    const uint32_t sum = BufferChecksum(0, 15);
+    EXPECT_NE(sum, 0xEF1u);
+    EXPECT_EQ(sum, own(0, 15));
 }
 
 TEST_F(BufferTest, ReversedRangesAreRefused)

@@ -4,11 +4,11 @@
 // demo device on the simulated programmer, as the main window opens them, and
 // worked as the user works them (clicks, Escape, the close box, leaving a box).
 #include "algorithms/mcu/flash_mcu.h"
-#include "algorithms/mcu_fixture.h"
 #include "dialogs/flash_mcu_options.h"
 #include "dialogs/opt_at89c5x_form.h"
 #include "dialogs/opt_at90sxx_form.h"
 #include "dialogs/opt_w78e5x_form.h"
+#include "option_form_fixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -25,50 +25,7 @@
 namespace velora::test {
 namespace {
 
-class FlashMcuFormsTest : public McuTest {
-protected:
-    /// Runs the Option command; `work` gets the dialog the option entry opens,
-    /// shown and active, as the main window shows it.
-    template <class Form>
-    void InDialog(std::function<void(Form&)> work)
-    {
-        opened = 0;
-        window.onOptionDialog = [this, work](const std::string&) {
-            Form form;
-            form.show();
-            form.activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-            ++opened;
-            work(form);
-        };
-        LogLineNumber line = 0;
-        RunOptionCommand(&line);
-        EXPECT_EQ(opened, 1);
-    }
-
-    template <class T>
-    static T* Child(QWidget& form, const char* name)
-    {
-        T* child = form.findChild<T*>(name);
-        EXPECT_NE(child, nullptr) << name;
-        return child;
-    }
-
-    /// Picks `index` in a drop-down list as the user does, without leaving it.
-    static void Choose(QWidget& form, const char* box, int index)
-    {
-        auto* combo = Child<QComboBox>(form, box);
-        combo->setFocus(Qt::MouseFocusReason);
-        combo->setCurrentIndex(index);
-    }
-
-    static void Click(QWidget& form, const char* button)
-    {
-        QTest::mouseClick(Child<QPushButton>(form, button), Qt::LeftButton);
-    }
-
-    int opened = 0;
-};
+using FlashMcuFormsTest = OptionFormTest;
 
 TEST_F(FlashMcuFormsTest, ProtectGroupHasTheRowsLevelsWithItsSettingSelected)
 {

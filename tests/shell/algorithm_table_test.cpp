@@ -293,16 +293,9 @@ TEST_F(AlgorithmTableTest, WaitingRowsKeepTheirFactsUntilTheirFamilyArrives)
         }
     }
 
-    // The waiting facts stand without any family, and a family of the row
-    // replaces them.
+    // The waiting facts stand without any family.
     BuildAlgorithmTable({});
-    EXPECT_NE(FamilyFactsOf(113).Checksum, nullptr);
     EXPECT_EQ(FamilyFactsOf(263).JedecUserFieldStart, 36864);
-    EXPECT_NE(FamilyFactsOf(250).Checksum, nullptr);
-    const FamilyModule pic16{"Pic16Core", FakeRun, FakeProgram, nullptr, nullptr, "PicConfigOption", FakeOption};
-    const FamilyModule* const list[] = {&pic16};
-    BuildAlgorithmTable(list);
-    EXPECT_EQ(FamilyFactsOf(113).Checksum, nullptr);
 }
 
 TEST_F(AlgorithmTableTest, TheLandedPalTypeFamiliesNameTheirListAndTheirArray)

@@ -15,6 +15,7 @@
 #include "mklib/library_writer.h"
 #include "scripted_family.h"
 #include "sim/image_registry.h"
+#include "support/full_disk_storage.h"
 #include "support/gang_sense_image.h"
 #include "support/program_fixture.h"
 #include "support/temp_dir.h"
@@ -479,19 +480,6 @@ TEST_F(DriverTest, AReportThatCannotBeCreatedFailsTheCompareWithTheSystemText)
     EXPECT_EQ(Calls(), "");
 }
 
-// The swap file's store with a file system that has no room left: the buffer
-// cannot grow, though the pages it has can still be written back.
-class FullDiskStorage final : public SwapStorage {
-public:
-    explicit FullDiskStorage(std::unique_ptr<SwapStorage> inner) : inner_(std::move(inner)) {}
-    bool WriteAt(const void* data, size_t n, uint64_t offset) override { return inner_->WriteAt(data, n, offset); }
-    bool ReadAt(void* data, size_t n, uint64_t offset) override { return inner_->ReadAt(data, n, offset); }
-    uint64_t FreeBytes() override { return 0; }
-
-private:
-    std::unique_ptr<SwapStorage> inner_;
-};
-
 // A read that fills the disk says so once: the page move's "Not enough disk
 // space!", nothing on top of it, and then the checksum of what the buffer holds
 // (its first page read, fill bytes beyond), not of a second failed growth.
@@ -501,7 +489,7 @@ TEST_F(DriverTest, AReadThatFillsTheDiskSaysSoOnce)
     for (uint32_t a = 0; a < 0x18000; ++a)
         ScriptedFamily.chips[0][a] = 0x01;
     Config.Fill = 0xFF;
-    Buffer.SwapFile = std::make_unique<FullDiskStorage>(std::move(Buffer.SwapFile));
+    Buffer.SwapFile = std::make_unique<test::FullDiskStorage>(std::move(Buffer.SwapFile));
 
     EXPECT_EQ(Run(OpRead), -1);
     EXPECT_EQ(window.messages, std::vector<std::string>{"Not enough disk space!"});

@@ -161,6 +161,10 @@ struct DeviceCase {
     const char* JedecFile;
     /// The bits of a 16-bit word the device holds (the pattern is cut to them).
     uint16_t WordMask = 0xFFFF;
+    /// For a device that holds only the locations its library list names: one of
+    /// them, and the read-back is compared by the device's checksum, which sums
+    /// exactly those locations; 0 compares every byte.
+    uint32_t ListedAddress = 0;
 };
 
 // The case's name in test listings, not its bytes.
@@ -177,10 +181,12 @@ constexpr DeviceCase kDeviceCases[] = {
     {"PldSignature16V8", "LATTICE", "GAL16V8",   "GAL16V8_complex_feedback.jed"},
     {"PldStoredId22V10", "ATMEL",   "ATF22V10B", "GAL22V10_reg.jed"},
     {"PldCounter16V8",   "GENERIC-ALGORITHM", "CYCLE PLD 16V8", "GAL16V8_reg.jed"},
+    {"EpldList251",      "GENERIC-ALGORITHM", "EPLD 251",  "", 0xFFFF, 0x100},
     {"Mcu",              "INTEL",   "8751BH",    ""},
     {"SerialEeprom",     "MICROCHIP", "24C16",   ""},
     {"Flash",            "INTEL",   "28F010",    ""},
     {"Pic",              "MICROCHIP", "PIC16C71", "", 0x3FFF},
+    {"Pic16Core",        "MICROCHIP", "PIC17C42", "", 0xFFFF},
     {"McuFlash",         "ATMEL",   "AT89C51",   ""},
     {"BipolarPal",       "TEXAS-INSTRUMENTS", "TIBPAL22V10", "GAL22V10_reg.jed"},
     {"RowCpld",          "OTHER",   "CPLD261-44", "GAL22V10_reg.jed"},
@@ -256,13 +262,18 @@ TEST_P(ProgramDeviceTest, ProgramsVerifiesAndReadsBackOnTheSimulator)
             ASSERT_TRUE(StoreBufferByte(a, static_cast<uint8_t>(a * 7 + (a >> 8)) & mask));
         }
         const std::vector<uint8_t> written = BufferBytes(bytes);
+        const uint32_t sum = c.ListedAddress != 0 ? BufferChecksum(0, bytes - 1) : 0;
         Run("Program1", "Program ok!");
         Run("Verify1", "Verification ok!!");
         ASSERT_EQ(FillBuffer(0, bytes - 1, 0xFF), 1);
         Run("Read1", "Read ok!");
-        EXPECT_EQ(BufferBytes(bytes), written);
+        if (c.ListedAddress != 0)
+            EXPECT_EQ(BufferChecksum(0, bytes - 1), sum);
+        else
+            EXPECT_EQ(BufferBytes(bytes), written);
         // A byte the chip does not hold fails the verification.
-        ASSERT_TRUE(StoreBufferByte(bytes - 3, static_cast<uint8_t>(~written[bytes - 3])));
+        const uint32_t changed = c.ListedAddress != 0 ? c.ListedAddress : bytes - 3;
+        ASSERT_TRUE(StoreBufferByte(changed, static_cast<uint8_t>(~written[changed])));
     }
     Log.Lines.clear();
     Trigger("Verify1");

@@ -6,6 +6,7 @@
 // words follow the last program word, at device word DeviceSize. Program stops
 // before ChipEnd; a read reads the last word, the other passes leave it out.
 #include "algorithms/mcu/pic_common.h"
+#include "algorithms/mcu/pic_config_view.h"
 #include "algorithms/mcu/pic_serial.h"
 #include "algorithms/mcu/pic_serial_engine.h"
 #include "buffer/buffer_state.h"
@@ -70,8 +71,8 @@ const FamilyModule Pic12KeepLastModule = {
     .Program = Pic12KeepLastProgram,
     .Erase = nullptr,
     .Secure = nullptr,
-    .OptionName = nullptr, // PicConfigOption arrives with the configuration dialog
-    .Option = nullptr,
+    .OptionName = "PicConfigOption",
+    .Option = PicConfigOption,
     .ResetState = ResetPicSerialState,
     .Facts = {.Checksum = PicChecksumFact<ChecksumPic12>, .HexRecords = AppendPic12HexRecords},
 };

@@ -6,6 +6,7 @@
 // is composed by Variant from the dialog's word: the code-protect bits repeated
 // where the part keeps copies of them, the bits it does not have set to 1.
 #include "algorithms/mcu/pic_common.h"
+#include "algorithms/mcu/pic_config_view.h"
 #include "algorithms/mcu/pic_serial.h"
 #include "algorithms/mcu/pic_serial_engine.h"
 #include "device/device_record.h"
@@ -58,8 +59,8 @@ const FamilyModule Pic14EpromModule = {
     .Program = Pic14EpromProgram,
     .Erase = nullptr,
     .Secure = nullptr,
-    .OptionName = nullptr, // PicConfigOption arrives with the configuration dialog
-    .Option = nullptr,
+    .OptionName = "PicConfigOption",
+    .Option = PicConfigOption,
     .ResetState = ResetPicSerialState,
     .Facts = {.Checksum = PicChecksumFact<ChecksumPic14>, .HexRecords = AppendPic14HexRecords},
 };

@@ -8,6 +8,7 @@
 // protection with the configuration word and then erases everything.
 #include "algorithms/mcu/pic_common.h"
 #include "algorithms/mcu/pic_config_table.h"
+#include "algorithms/mcu/pic_config_view.h"
 #include "algorithms/mcu/pic_serial.h"
 #include "algorithms/mcu/pic_serial_engine.h"
 #include "buffer/buffer_state.h"
@@ -175,8 +176,8 @@ const FamilyModule Pic14FlashModule = {
     .Program = Pic14FlashProgram,
     .Erase = Pic14FlashErase,
     .Secure = nullptr,
-    .OptionName = nullptr, // PicConfigOption arrives with the configuration dialog
-    .Option = nullptr,
+    .OptionName = "PicConfigOption",
+    .Option = PicConfigOption,
     .ResetState = ResetPicSerialState,
     .Facts = {.Checksum = PicChecksumFact<ChecksumPic14Flash>, .HexRecords = AppendPic14HexRecords},
 };

@@ -6,6 +6,7 @@
 // blank check, verify and compare leave it out. The configuration word repeats
 // its two code-protect bits in bits 8-13.
 #include "algorithms/mcu/pic_common.h"
+#include "algorithms/mcu/pic_config_view.h"
 #include "algorithms/mcu/pic_serial.h"
 #include "algorithms/mcu/pic_serial_engine.h"
 
@@ -34,8 +35,8 @@ const FamilyModule Pic14KeepLastModule = {
     .Program = Pic14KeepLastProgram,
     .Erase = nullptr,
     .Secure = nullptr,
-    .OptionName = nullptr, // PicConfigOption arrives with the configuration dialog
-    .Option = nullptr,
+    .OptionName = "PicConfigOption",
+    .Option = PicConfigOption,
     .ResetState = ResetPicSerialState,
     .Facts = {.Checksum = PicChecksumFact<ChecksumPic14>},
 };

@@ -249,8 +249,9 @@ bool EncodePicConfiguration()
     return true;
 }
 
-void LogPicConfiguration()
+void ResetPicConfigState()
 {
+    Pic = PicConfigState{};
 }
 
 } // namespace velora

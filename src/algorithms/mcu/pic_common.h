@@ -158,9 +158,15 @@ bool DecodePicConfiguration();
 /// \returns false, with a log line and nothing changed, for a SubVariant above 15.
 bool EncodePicConfiguration();
 
-/// Logs the configuration after a PIC read, one line per field the device has,
-/// as the configuration dialog would show it. Written with the dialog.
+/// Logs the configuration after a PIC read as the configuration dialog would
+/// show it: the configuration globals loaded from the buffer and decoded, then
+/// one line per control the device has (pic_config_view.h). For the 16-bit core
+/// it brings buffer page 1 into the window for that and puts the page back; when
+/// the page cannot be brought in it logs nothing.
 void LogPicConfiguration();
+
+/// The configuration globals back to their start-up value (0).
+void ResetPicConfigState();
 
 /// The checks the PIC modules make before they power up: ChipStart 0 (the
 /// device counts from its word 0, and word n sits at buffer word n) and ChipEnd

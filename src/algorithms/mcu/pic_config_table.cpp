@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "algorithms/mcu/pic_config_table.h"
 
+#include "algorithms/mcu/pic_parallel.h"
 #include "algorithms/mcu/pic_serial.h"
 #include "core/log.h"
 
@@ -13,6 +14,8 @@ constexpr PicConfigRoutines kPic14EpromRoutines    = {Pic14EpromReadConfig,    P
 constexpr PicConfigRoutines kPic14FlashRoutines    = {Pic14FlashReadConfig,    Pic14FlashProgramConfig};
 constexpr PicConfigRoutines kPic12KeepLastRoutines = {Pic12KeepLastReadConfig, Pic12KeepLastProgramConfig};
 constexpr PicConfigRoutines kPic14KeepLastRoutines = {Pic14KeepLastReadConfig, Pic14KeepLastProgramConfig};
+constexpr PicConfigRoutines kPic12ParallelRoutines = {Pic12ParallelReadConfig, Pic12ParallelProgramConfig};
+constexpr PicConfigRoutines kPic16CoreRoutines     = {Pic16CoreReadConfig,     Pic16CoreProgramConfig};
 // clang-format on
 
 } // namespace
@@ -32,9 +35,8 @@ const PicConfigRoutines* PicConfigRoutinesOf(PicModuleId module)
     case PicModuleId::Pic14Flash: return &kPic14FlashRoutines;
     case PicModuleId::Pic12KeepLast: return &kPic12KeepLastRoutines;
     case PicModuleId::Pic14KeepLast: return &kPic14KeepLastRoutines;
-    // The parallel 12-bit and the 16-bit-core modules bring their pairs with them.
-    case PicModuleId::Pic12Parallel:
-    case PicModuleId::Pic16Core: return nullptr;
+    case PicModuleId::Pic12Parallel: return &kPic12ParallelRoutines;
+    case PicModuleId::Pic16Core: return &kPic16CoreRoutines;
     }
     return nullptr;
 }

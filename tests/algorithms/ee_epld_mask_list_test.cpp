@@ -1,0 +1,189 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The EE EPLD with a mask-list text block, end to end on its chip model through
+// the operation driver, in a library of its own that holds the Variant's text
+// block: a seeded JEDEC map round-trips; the list's masks number the fuses; a
+// stuck bit fails the verify at its fuse; the identification, the security and
+// the erase that never blanks; a missing block or one without its "Version"
+// "1.00" pair.
+#include "algorithms/gal_fixture.h"
+#include "buffer/fuse_map.h"
+#include "buffer/jedec_file.h"
+#include "core/config_options.h"
+#include "device/device_record.h"
+#include "shell/operation_driver.h"
+#include "sim/logic/epld_chips.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace velora::test {
+namespace {
+
+struct Item {
+    uint8_t Mask;
+    uint16_t Address;
+};
+
+/// The list of the tests: one description gives the text block and the fuses.
+const std::vector<Item>& Items()
+{
+    static const std::vector<Item> items = [] {
+        std::vector<Item> v = {{0x0F, 0x462}, {0x0F, 0x463}, {0x81, 0x500}, {0x81, 0x501}};
+        for (uint16_t a = 0x1000; a < 0x1040; ++a)
+            v.push_back({0xFF, a});
+        for (uint16_t a = 0x3000; a < 0x3010; ++a)
+            v.push_back({0x3C, a});
+        return v;
+    }();
+    return items;
+}
+
+uint32_t FuseCount()
+{
+    uint32_t n = 0;
+    for (const Item& i : Items())
+        n += static_cast<uint32_t>(__builtin_popcount(i.Mask));
+    return n;
+}
+
+/// The text block, CR LF line ends: a header, the "Version" "1.00" pair, then a
+/// MASK item wherever the mask changes and an address alone elsewhere.
+std::vector<uint8_t> TextBlock(bool version = true)
+{
+    std::string text = "EE EPLD location list\r\n";
+    if (version)
+        text += "Version 1.00\r\n";
+    int mask = -1;
+    char line[64];
+    for (const Item& i : Items()) {
+        if (i.Mask != mask) {
+            std::snprintf(line, sizeof line, "MASK = %02X; AT : %04X;\r\n", i.Mask, i.Address);
+            mask = i.Mask;
+        } else {
+            std::snprintf(line, sizeof line, "%04X;\r\n", i.Address);
+        }
+        text += line;
+    }
+    return {text.begin(), text.end()};
+}
+
+class MaskListTest : public GalTest {
+protected:
+    sim::EpldChip* Insert(int variant, const std::vector<uint8_t>& block, int package = 28)
+    {
+        if (!block.empty())
+            sections = {{variant == 0 ? 291 : 80, block}};
+        GalDevice device{"EE EPLD", 253, package == 28 ? "epld44" : "epld48", package, FuseCount(), 0, variant};
+        Select(device);
+        auto chip = sim::MakeEpld(253, variant, package == 28 ? 44 : 48);
+        return static_cast<sim::EpldChip*>(module.Socket().InsertCentred(std::move(chip)));
+    }
+};
+
+class MaskListVariant : public MaskListTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MaskListVariant, ARandomJedecMapProgramsVerifiesAndReadsBackAsTheSameMap)
+{
+    Insert(GetParam(), TextBlock(), GetParam() == 0 ? 28 : 55);
+    RandomFuses(253, FuseCount());
+    TempDir dir;
+    const std::string source = (dir.Path() / "source.jed").string();
+    const std::string read = (dir.Path() / "read.jed").string();
+    ASSERT_EQ(SaveJedecFile(source, {}), 1);
+    ASSERT_EQ(Operation(OpProgram), 1) << ::testing::PrintToString(Log.Lines);
+    EXPECT_TRUE(LogHas("Verification ok!!"));
+    FillFuses(FuseCount(), 0);
+    ASSERT_EQ(Operation(OpRead), 1);
+    ASSERT_EQ(SaveJedecFile(read, {}), 1);
+    EXPECT_EQ(JedecFuseText(read), JedecFuseText(source));
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, MaskListVariant, ::testing::Values(0, 1));
+
+TEST_F(MaskListTest, TheMasksNumberTheFusesInListOrderLowerBitsFirst)
+{
+    sim::EpldChip* chip = Insert(0, TextBlock());
+    FillFuses(FuseCount(), 0xFF);
+    for (uint32_t f : {0u, 3u, 4u, 8u, 11u})
+        SetBufferBit(f, 0);
+    ASSERT_EQ(Operation(OpProgram), 1);
+    EXPECT_EQ(chip->Cell(0x462) & 0x0F, 0x06); // fuses 0-3: fuses 0 and 3 programmed
+    EXPECT_EQ(chip->Cell(0x463) & 0x0F, 0x0E); // fuses 4-7
+    EXPECT_EQ(chip->Cell(0x500) & 0x81, 0x80); // bit 0 fuse 8, bit 7 fuse 9
+    EXPECT_EQ(chip->Cell(0x501) & 0x81, 0x01); // bit 0 fuse 10, bit 7 fuse 11
+}
+
+TEST_F(MaskListTest, AStuckBitFailsTheVerifyAtItsFuse)
+{
+    sim::EpldChip* chip = Insert(0, TextBlock());
+    chip->stuckBit = {0x1001, 5}; // fuses 12-19 at 1000h, 20-27 at 1001h
+    FillFuses(FuseCount(), 0x00);
+    Config.VerifyAfterProgram = 0;
+    EXPECT_EQ(Operation(OpProgram), -1);
+    EXPECT_EQ(Operation(OpVerify), -1);
+    EXPECT_TRUE(LogHas(FailAddressLine(25))) << ::testing::PrintToString(Log.Lines);
+}
+
+TEST_F(MaskListTest, ASecuredChipIsErasedButRefusedByRunProgramAndSecure)
+{
+    sim::EpldChip* chip = Insert(0, TextBlock());
+    RandomFuses(4, FuseCount());
+    ASSERT_EQ(Operation(OpProgram), 1);
+    ASSERT_EQ(Operation(OpSecurity), 1);
+    for (int op : {OpRead, OpProgram, OpSecurity}) {
+        Log.Lines.clear();
+        EXPECT_EQ(Operation(op), -1) << op;
+        EXPECT_TRUE(LogHas(" Device Secured!")) << op;
+    }
+    ASSERT_EQ(Operation(OpErase), 1);
+    EXPECT_EQ(chip->Erases(), 2);
+    EXPECT_EQ(Operation(OpBlankCheck), 1);
+    EXPECT_EQ(Operation(OpProgram), 1);
+}
+
+TEST_F(MaskListTest, AnEraseThatNeverBlanksFailsAfterFivePasses)
+{
+    sim::EpldChip* chip = Insert(0, TextBlock());
+    RandomFuses(5, FuseCount());
+    ASSERT_EQ(Operation(OpProgram), 1);
+    chip->eraseNeverBlanks = true;
+    EXPECT_EQ(Operation(OpErase), -1);
+    EXPECT_TRUE(LogHas("Erase error!")) << ::testing::PrintToString(Log.Lines);
+}
+
+TEST_F(MaskListTest, AWrongCodeIsRefusedWithItsMessage)
+{
+    for (const auto& [address, value, message] : {std::tuple{0x24Eu, uint16_t{0xF7F}, " Manufacturer's Code Error!"},
+                                                  std::tuple{0x10Eu, uint16_t{0xF3F}, " Product Code Error!"}}) {
+        sim::EpldChip* chip = Insert(0, TextBlock());
+        chip->SetCell(address, value);
+        for (int op : {OpRead, OpErase}) {
+            Log.Lines.clear();
+            EXPECT_EQ(Operation(op), -1);
+            EXPECT_TRUE(LogHas(message)) << message;
+        }
+        EXPECT_EQ(chip->Pulses(), 0);
+        EXPECT_TRUE(RailsOff(module));
+    }
+}
+
+TEST_F(MaskListTest, WithoutItsTextBlockEveryEntryFailsAndWithoutTheVersionPairTheListIsEmpty)
+{
+    sim::EpldChip* chip = Insert(1, {});
+    for (int op : {OpRead, OpProgram, OpErase, OpSecurity})
+        EXPECT_EQ(Operation(op), -1) << op;
+    EXPECT_EQ(chip->Pulses(), 0);
+
+    chip = Insert(0, TextBlock(false));
+    RandomFuses(6, FuseCount());
+    EXPECT_EQ(Operation(OpProgram), 1);
+    EXPECT_EQ(chip->Pulses(), 0);
+}
+
+} // namespace
+} // namespace velora::test

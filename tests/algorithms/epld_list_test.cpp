@@ -1,0 +1,391 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The EPROM-based EPLDs with library address lists, end to end on their chip
+// model through the operation driver, each in a library of its own that holds
+// the Variant's list block: a seeded image of the listed locations round-trips;
+// a stuck bit fails the verify at its location; a data compare lists the
+// differing locations; every identification row refuses a chip with its message;
+// EpldWide's Variant 0 leaves the excluded locations out (unless the chip answers
+// an alternative product code) and its Variant 3 keeps 12-bit locations over two
+// buffer pages; the checksum; too many passes; a block without its end word.
+#include "algorithms/logic/epld_list.h"
+
+#include "algorithms/gal_fixture.h"
+#include "buffer/buffer_state.h"
+#include "buffer/data_buffer.h"
+#include "core/config_options.h"
+#include "device/device_record.h"
+#include "shell/operation_driver.h"
+#include "sim/logic/epld_chips.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace velora::test {
+namespace {
+
+struct Group {
+    uint16_t Mask;
+    std::vector<uint16_t> Addresses;
+};
+
+std::vector<uint16_t> Range(uint16_t first, uint16_t count)
+{
+    std::vector<uint16_t> a;
+    for (uint16_t i = 0; i < count; ++i)
+        a.push_back(static_cast<uint16_t>(first + i));
+    return a;
+}
+
+/// The lists of the tests, by Variant: the one description the library blocks
+/// and the checks are made from.
+std::vector<Group> ListOf(int variant)
+{
+    switch (variant) {
+    case 0: {
+        std::vector<uint16_t> around = Range(2268, 20); // 2268-2287, the excluded ones among them
+        return {{0xFF, Range(0x100, 16)}, {0xFF, around}, {0x0F, Range(0x1200, 8)}};
+    }
+    case 1: return {{0x3F, Range(0x300, 24)}};
+    case 2: return {{0xFC, Range(0x2000, 12)}, {0x03, Range(0x2100, 4)}};
+    case 3: return {{0xFFF, {0x0ABC}}, {0xFFF, Range(0x400, 16)}, {0x0F0, Range(0x900, 4)}};
+    case 4: return {{0xFF, Range(0x7000, 32)}};
+    default: return {{0x81, Range(0x3000, 8)}, {0xFF, Range(0xF000, 8)}};
+    }
+}
+
+std::vector<uint8_t> BlockOf(const std::vector<Group>& groups, bool endWord = true)
+{
+    std::vector<uint8_t> bytes;
+    const auto word = [&bytes](uint16_t w) {
+        bytes.push_back(static_cast<uint8_t>(w & 0xFF));
+        bytes.push_back(static_cast<uint8_t>(w >> 8));
+    };
+    for (size_t g = 0; g < groups.size(); ++g) {
+        word(groups[g].Mask);
+        for (uint16_t a : groups[g].Addresses)
+            word(a);
+        if (g + 1 < groups.size())
+            word(0xFFFF);
+    }
+    if (endWord)
+        word(0xFFFE);
+    return bytes;
+}
+
+struct EpldCase {
+    int Algorithm;
+    int Variant;
+    int Package; // 28 PLCC44, 55 DIP48
+};
+
+void PrintTo(const EpldCase& c, std::ostream* os)
+{
+    *os << c.Algorithm << "/" << c.Variant;
+}
+
+class EpldTest : public GalTest {
+protected:
+    /// Selects the device of `c` in a library with its list block and puts a
+    /// blank chip of it in the socket.
+    sim::EpldChip* Insert(const EpldCase& c, std::vector<uint8_t> block = {})
+    {
+        if (block.empty())
+            block = BlockOf(ListOf(c.Variant));
+        sections = {{EpldListBlocks[c.Variant < 6 ? c.Variant : 0], block}};
+        GalDevice device{"EPLD",    c.Algorithm, c.Package == 28 && c.Algorithm == 251 ? "epld44" : "epld48",
+                         c.Package, 0x10000,     0,
+                         c.Variant};
+        Select(device);
+        auto chip = sim::MakeEpld(c.Algorithm, c.Variant < 4 ? c.Variant : 0, c.Package == 28 ? 44 : 48);
+        return static_cast<sim::EpldChip*>(module.Socket().InsertCentred(std::move(chip)));
+    }
+
+    static uint32_t BufferAt(uint32_t address)
+    {
+        uint32_t value = 0;
+        ForEachBufferPiece(address, address, [&](uint8_t* b, uint32_t) {
+            value = *b;
+            return true;
+        });
+        SwapToPage(0, 0);
+        return value;
+    }
+
+    /// A seeded image of the listed locations (the bits outside a group's mask
+    /// left 1); for 12-bit locations the high nibble in page 1.
+    void SeedImage(int variant, uint32_t seed)
+    {
+        std::mt19937 generator(seed);
+        ASSERT_EQ(FillBuffer(0, 0xFFFF, 0xFF), 1);
+        if (variant == 3)
+            ASSERT_EQ(FillBuffer(0x10000, 0x1FFFF, 0xFF), 1);
+        for (const Group& g : ListOf(variant))
+            for (uint16_t a : g.Addresses) {
+                const uint32_t v = (generator() | ~uint32_t{g.Mask}) & 0xFFF;
+                ASSERT_TRUE(StoreBufferByte(a, static_cast<uint8_t>(v & 0xFF)));
+                if (variant == 3)
+                    ASSERT_TRUE(StoreBufferByte(0x10000u + a, static_cast<uint8_t>(0xF0 | (v >> 8))));
+            }
+        SwapToPage(0, 0);
+    }
+
+    static bool Excluded(uint16_t a) { return a >= 2272 && a <= 2283 && !(a >= 2277 && a <= 2279); }
+};
+
+class EpldMember : public EpldTest, public ::testing::WithParamInterface<EpldCase> {};
+
+std::string CaseName(const ::testing::TestParamInfo<EpldCase>& p)
+{
+    return "Algorithm" + std::to_string(p.param.Algorithm) + "Variant" + std::to_string(p.param.Variant) + "Pins" +
+           (p.param.Package == 28 ? "44" : "48");
+}
+
+// clang-format off
+const EpldCase kCases[] = {
+    {250, 0, 55}, {250, 1, 28}, {250, 2, 55}, {250, 3, 55},
+    {251, 0, 28}, {251, 4, 28},
+    {252, 0, 55}, {252, 5, 55},
+};
+// clang-format on
+
+TEST_P(EpldMember, ASeededImageProgramsVerifiesAndReadsBackIntoAClearedBuffer)
+{
+    const EpldCase& c = GetParam();
+    sim::EpldChip* chip = Insert(c);
+    chip->pulsesNeeded = 2;
+    SeedImage(c.Variant, static_cast<uint32_t>(c.Algorithm * 10 + c.Variant));
+    std::vector<uint32_t> written;
+    for (const Group& g : ListOf(c.Variant))
+        for (uint16_t a : g.Addresses)
+            written.push_back(BufferAt(a) | (c.Variant == 3 ? (BufferAt(0x10000u + a) & 0x0F) << 8 : 0));
+    Config.BlankCheckBeforeProgram = 1;
+    ASSERT_EQ(Operation(OpProgram), 1) << ::testing::PrintToString(Log.Lines);
+    EXPECT_TRUE(LogHas("Verification ok!!"));
+
+    ASSERT_EQ(FillBuffer(0, 0xFFFF, 0x00), 1);
+    if (c.Variant == 3)
+        ASSERT_EQ(FillBuffer(0x10000, 0x1FFFF, 0x00), 1);
+    ASSERT_EQ(Operation(OpRead), 1);
+    size_t k = 0;
+    for (const Group& g : ListOf(c.Variant))
+        for (uint16_t a : g.Addresses) {
+            const uint32_t back = BufferAt(a) | (c.Variant == 3 ? (BufferAt(0x10000u + a) & 0x0F) << 8 : 0);
+            if (c.Algorithm == 250 && c.Variant == 0 && Excluded(a)) {
+                EXPECT_EQ(chip->PulsesAt(a), 0) << a;
+                ++k;
+                continue;
+            }
+            EXPECT_EQ(back & g.Mask, written[k++] & g.Mask) << std::hex << a;
+        }
+    EXPECT_EQ(Operation(OpVerify), 1);
+}
+
+TEST_P(EpldMember, AStuckBitFailsTheVerifyAtItsLocation)
+{
+    const EpldCase& c = GetParam();
+    sim::EpldChip* chip = Insert(c);
+    const Group g = ListOf(c.Variant).back();
+    const uint16_t address = g.Addresses[1];
+    int bit = 0;
+    while (!((g.Mask >> bit) & 1))
+        ++bit;
+    chip->stuckBit = {address, bit};
+    SeedImage(c.Variant, 3);
+    ASSERT_TRUE(StoreBufferByte(address, static_cast<uint8_t>(~(1 << bit))));
+    SwapToPage(0, 0);
+    Config.VerifyAfterProgram = 0;
+    EXPECT_EQ(Operation(OpProgram), -1);
+    EXPECT_EQ(Operation(OpVerify), -1);
+    EXPECT_TRUE(LogHas(FailAddressLine(address))) << ::testing::PrintToString(Log.Lines);
+}
+
+TEST_P(EpldMember, AVariantBeyondItsTablesIsRefusedBeforePowerUp)
+{
+    EpldCase c = GetParam();
+    c.Variant = c.Algorithm == 250 ? 4 : 6;
+    sim::EpldChip* chip = Insert(c, BlockOf(ListOf(0)));
+    EXPECT_EQ(Operation(OpRead), -1);
+    EXPECT_EQ(Operation(OpSecurity), -1);
+    EXPECT_EQ(chip->Pulses(), 0);
+    EXPECT_TRUE(RailsOff(module));
+}
+
+TEST_P(EpldMember, ABlockWithoutItsEndWordEndsTheWalkWithAFailure)
+{
+    const EpldCase& c = GetParam();
+    Insert(c, BlockOf(ListOf(c.Variant), false));
+    EXPECT_EQ(Operation(OpBlankCheck), -1);
+    EXPECT_EQ(Operation(OpRead), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, EpldMember, ::testing::ValuesIn(kCases), CaseName);
+
+// --- identification ---
+
+struct IdCase {
+    const char* Label;
+    int Algorithm;
+    int Variant;
+    uint32_t Address;
+    uint16_t Value;
+    const char* Message;
+};
+
+// clang-format off
+const IdCase kIdCases[] = {
+    {"FiveIdManufacturer", 251, 0, 0x463, 0xFFD, " Manufacturer's Code Error!"},
+    {"FiveIdProduct",      251, 0, 0x468, 0xFF1, " Product Code Error!"},
+    {"FiveIdSecured",      251, 0, 0x5EB, 0xFFE, " Device Secured!"},
+    {"ThreeIdManufacturer",252, 0, 0x7C7, 0xFC5, " Manufacturer's Code Error!"},
+    {"ThreeIdProduct",     252, 0, 0x7C6, 0xF0B, " Product Code Error!"},
+    {"ThreeIdSecured",     252, 0, 0x8000, 0xF7F, " Device Secured!"},
+    {"WideManufacturer",   250, 1, 0x4E2, 0xFE3, " Manufacturer's Code Error!"},
+    {"WideProduct",        250, 2, 0x4E8, 0xFC3, " Product Code Error!"},
+    {"WideSecured",        250, 3, 0xA68, 0xFFB, " Device Secured!"},
+};
+// clang-format on
+
+class EpldIdentification : public EpldTest, public ::testing::WithParamInterface<IdCase> {};
+
+TEST_P(EpldIdentification, RefusesTheChipWithItsMessageAndNoPulse)
+{
+    const IdCase& c = GetParam();
+    sim::EpldChip* chip = Insert({c.Algorithm, c.Variant, 55 - (c.Algorithm == 251 ? 27 : 0)});
+    chip->SetCell(c.Address, c.Value);
+    SeedImage(c.Variant, 1);
+    for (int op : {OpProgram, OpRead, OpSecurity}) {
+        Log.Lines.clear();
+        EXPECT_EQ(Operation(op), -1) << op;
+        EXPECT_TRUE(LogHas(c.Message)) << ::testing::PrintToString(Log.Lines);
+    }
+    EXPECT_EQ(chip->Pulses(), 0);
+    EXPECT_TRUE(RailsOff(module));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, EpldIdentification, ::testing::ValuesIn(kIdCases),
+                         [](const ::testing::TestParamInfo<IdCase>& p) { return std::string(p.param.Label); });
+
+class EpldSecure : public EpldTest, public ::testing::WithParamInterface<EpldCase> {};
+
+TEST_P(EpldSecure, TheNextIdentificationAfterSecureSaysTheDeviceIsSecured)
+{
+    Insert(GetParam());
+    ASSERT_EQ(Operation(OpSecurity), 1);
+    Log.Lines.clear();
+    EXPECT_EQ(Operation(OpRead), -1);
+    EXPECT_TRUE(LogHas(" Device Secured!"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, EpldSecure,
+                         ::testing::Values(EpldCase{250, 0, 55}, EpldCase{250, 3, 28}, EpldCase{251, 0, 28},
+                                           EpldCase{252, 0, 55}),
+                         CaseName);
+
+// --- EpldWide ---
+
+TEST_F(EpldTest, WideVariant0ProgramsOverSeveralPassesWithoutTheExcludedLocations)
+{
+    sim::EpldChip* chip = Insert({250, 0, 55});
+    chip->pulsesNeeded = 3;
+    SeedImage(0, 5);
+    ASSERT_EQ(Operation(OpProgram), 1);
+    EXPECT_EQ(chip->PulsesAt(0x100), 3);
+    for (uint16_t a = 2272; a <= 2283; ++a)
+        EXPECT_EQ(chip->PulsesAt(a), Excluded(a) ? 0 : 3) << a;
+    EXPECT_EQ(chip->PulsesAt(2277), 3);
+}
+
+TEST_F(EpldTest, AnAlternativeProductCodeIncludesTheExcludedLocationsButNotInTheChecksum)
+{
+    sim::EpldChip* chip = Insert({250, 0, 55});
+    for (uint32_t a : {0x464u, 0x4E4u})
+        chip->SetCell(a, 0xF6);
+    chip->SetCell(0x468, 0xF1);
+    chip->SetCell(0x4E8, 0xF1);
+    SeedImage(0, 6);
+    ASSERT_EQ(Operation(OpProgram), 1);
+    EXPECT_EQ(chip->PulsesAt(2272), 1);
+
+    const uint32_t sum = BufferChecksum(0, 0xFFFF);
+    ASSERT_TRUE(StoreBufferByte(2275, 0x12));
+    SwapToPage(0, 0);
+    EXPECT_EQ(BufferChecksum(0, 0xFFFF), sum);
+    ASSERT_TRUE(StoreBufferByte(2277, 0x12));
+    SwapToPage(0, 0);
+    EXPECT_NE(BufferChecksum(0, 0xFFFF), sum);
+}
+
+TEST_F(EpldTest, TheChecksumSumsTheMaskedListedLocations)
+{
+    Insert({251, 5, 28});
+    SeedImage(5, 8);
+    uint32_t expected = 0;
+    for (const Group& g : ListOf(5))
+        for (uint16_t a : g.Addresses)
+            expected += BufferAt(a) & g.Mask;
+    EXPECT_EQ(BufferChecksum(0, 0xFFFF), expected);
+    EXPECT_EQ(Config.CheckSum, expected);
+}
+
+TEST_F(EpldTest, WideVariant3ReadLeavesTheLowByteInPage0AndTheHighNibbleInPage1)
+{
+    sim::EpldChip* chip = Insert({250, 3, 55});
+    chip->SetCell(0x0ABC, 0xABC);
+    ASSERT_EQ(Operation(OpRead), 1);
+    EXPECT_EQ(BufferAt(0x0ABC), 0xBCu);
+    EXPECT_EQ(BufferAt(0x10ABC), 0xFAu);
+}
+
+struct PassesCase {
+    int Algorithm;
+    int Package;
+    int Passes;
+};
+
+class EpldPasses : public EpldTest, public ::testing::WithParamInterface<PassesCase> {};
+
+TEST_P(EpldPasses, AChipNeedingTooManyPassesFailsAfterTheLastOne)
+{
+    const PassesCase& c = GetParam();
+    sim::EpldChip* chip = Insert({c.Algorithm, 0, c.Package});
+    chip->pulsesNeeded = c.Passes + 1;
+    SeedImage(0, 2);
+    EXPECT_EQ(Operation(OpProgram), -1);
+    EXPECT_EQ(chip->PulsesAt(ListOf(0).front().Addresses.front()), c.Passes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, EpldPasses,
+                         ::testing::Values(PassesCase{250, 55, 5}, PassesCase{251, 28, 10}, PassesCase{252, 55, 10}),
+                         [](const ::testing::TestParamInfo<PassesCase>& p) {
+                             return "Algorithm" + std::to_string(p.param.Algorithm);
+                         });
+
+TEST_F(EpldTest, ADataCompareListsExactlyTheDifferingLocations)
+{
+    Insert({251, 0, 28});
+    SeedImage(0, 4);
+    ASSERT_EQ(Operation(OpProgram), 1);
+    ASSERT_TRUE(StoreBufferByte(0x105, static_cast<uint8_t>(BufferAt(0x105) ^ 0x21)));
+    SwapToPage(0, 0);
+    TempDir dir;
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    const int compared = Operation(OpDataCompare);
+    const auto report = ReadFileBytes(dir.File(CompareReportName));
+    std::filesystem::current_path(cwd);
+    ASSERT_EQ(compared, 1);
+    char line[64];
+    std::snprintf(line, sizeof line, "%08Xh:(%02X)-(%02X)\r\n", 0x105u, BufferAt(0x105), BufferAt(0x105) ^ 0x21);
+    EXPECT_EQ(std::string(report.begin(), report.end()),
+              std::string("Compare file\r\nAddress : (Buffer data)-(Chip data)\r\n") + line);
+}
+
+} // namespace
+} // namespace velora::test
