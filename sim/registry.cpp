@@ -40,7 +40,7 @@ const SimFamily* const kFamilies[] = {
     &IcTestFamily,       // the IC test's logic ICs
     &FusePalFamily,      // bipolar fuse-link PALs
     &PicParallelFamily,  // parallel 12-bit and 16-bit-core PICs
-    &OtpMcuFamily,       // OTP, byte-wide EPROM and EEPROM microcontrollers
+    &OtpMcuFamily,       // OTP, byte-wide, pin-mapped, clock-engine and gang microcontrollers
     &StreamMcuFamily,    // self-verifying and word-wide stream microcontrollers
     &PromEepromFamily,   // fuse-link PROMs, page-write EEPROMs and byte-write memories
     &FlashPageFamily,    // page and boot-block Flash, multiplexed-bus EEPROMs

@@ -100,9 +100,10 @@ public:
     // The bus side, used by the images.
     void SetBus(const ByteMcuBus& bus, uint64_t nowNs);
     const ByteMcuBus& Bus() const { return bus_; }
-    /// The byte the part drives at the bus address, or nullopt-like `false` when
-    /// it drives nothing (not powered, mode pins down).
+    /// Whether the part drives the bus: powered, with its read (or programming)
+    /// pins raised.
     bool Drives() const;
+    /// The byte it drives at the bus address (the counter's, on 160).
     uint8_t Read() const;
     void StepCounter() { ++counter_; }
     void ClearCounter() { counter_ = 0; }

@@ -8,9 +8,11 @@
 #include "sim/mcu/otp_mcu_images.h"
 
 #include "sim/mcu/byte_mcu_chip.h"
+#include "sim/mcu/clocked_chip.h"
 #include "sim/mcu/otp_cfg_chip.h"
 #include "sim/mcu/otp_mcu_registers.h"
 #include "sim/mcu/register_image.h"
+#include "sim/bus_image.h"
 
 namespace velora::sim {
 
@@ -228,7 +230,108 @@ protected:
     }
 };
 
+// clk-engine: register 0 the engine function, register 1 a clock count minus 1
+// (writing it runs the engine), register 3 the bits to shift and, read, the bits
+// collected with bit 7 set while the engine runs (one clock a microsecond);
+// register 4 is recorded only.
+class ClockEngineImage final : public RegisterImage<ClockedChip> {
+    using R = ClockEngineRegisters;
+
+public:
+    const char* ClassName() const override { return kClockEngineClass; }
+
+    uint8_t Read(int reg) override
+    {
+        if (reg != R::kShift)
+            return 0x00;
+        const bool busy = NowNs() < busyUntilNs_ || (Chip() && Chip()->engineStuckBusy);
+        return static_cast<uint8_t>((out_ & ~R::kBusy) | (busy ? R::kBusy : 0));
+    }
+
+protected:
+    void Written(int reg, uint8_t, uint8_t value) override
+    {
+        if (reg != R::kCount)
+            return;
+        const int clocks = value + 1;
+        busyUntilNs_ = NowNs() + static_cast<uint64_t>(clocks) * kClockNs;
+        ClockedChip* chip = Chip();
+        if (!chip || chip->engineStuckBusy)
+            return;
+        out_ = chip->Run(Reg(R::kFunction), clocks, Reg(R::kShift));
+    }
+
+private:
+    static constexpr uint64_t kClockNs = 1000;
+    uint64_t busyUntilNs_ = 0;
+    uint8_t out_ = 0;
+};
+
+// gang-otp: the byte-wide EPROM image's bus (sim/bus_image.h) with an address
+// latch. Register 0 is an address byte that register 1 latches (02h then 03h:
+// the low byte; 01h then 03h: the high byte); register 3 picks the gang sockets
+// that answer a read (active low); register 4 = 15h is the programming strobe,
+// 0Fh lets the picked chips drive register 6; register 6 is the data both ways.
+// Register 1 reads the gang adapter's sense code.
+class GangOtpImage final : public BusImage {
+    using R = GangOtpRegisters;
+
+public:
+    GangOtpImage() : BusImage(8) {}
+    const char* ClassName() const override { return kGangOtpClass; }
+
+    void Write(int reg, uint8_t value) override
+    {
+        switch (reg) {
+        case R::kAddressByte: byte_ = value; return;
+        case R::kLatch:
+            if (value == R::kLatchDone && latch_ == R::kLatchLow)
+                low_ = byte_;
+            else if (value == R::kLatchDone && latch_ == R::kLatchHigh)
+                high_ = byte_;
+            latch_ = value;
+            break;
+        case R::kSocketMask: sockets_ = value; return;
+        case R::kLines: lines_ = value; break;
+        case R::kData: data_ = value; break;
+        default: return;
+        }
+        HoldLines({Address(), data_, lines_ == R::kLinesPulse});
+    }
+
+    uint8_t Read(int reg) override
+    {
+        switch (reg) {
+        case R::kLatch: return GangSenseCode();
+        case R::kData:
+            return static_cast<uint8_t>(lines_ == R::kLinesRead ? ReadCycle(Address(), sockets_) : PullLevel());
+        default: return 0x00;
+        }
+    }
+
+private:
+    uint32_t Address() const { return static_cast<uint32_t>(high_) << 8 | low_; }
+
+    uint8_t byte_ = 0;
+    uint8_t latch_ = 0;
+    uint8_t low_ = 0;
+    uint8_t high_ = 0;
+    uint8_t sockets_ = 0xFF;
+    uint8_t lines_ = R::kLinesIdle;
+    uint8_t data_ = 0;
+};
+
 } // namespace
+
+std::unique_ptr<SimImage> CreateGangOtpImage(std::span<const uint8_t>)
+{
+    return std::make_unique<GangOtpImage>();
+}
+
+std::unique_ptr<SimImage> CreateClockEngineImage(std::span<const uint8_t>)
+{
+    return std::make_unique<ClockEngineImage>();
+}
 
 std::unique_ptr<SimImage> CreateOtpCfgImage(std::span<const uint8_t>)
 {

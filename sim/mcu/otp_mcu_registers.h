@@ -17,6 +17,8 @@ inline constexpr char kMcuLatchClass[] = "mcu-latch"; // library image 109
 inline constexpr char kEeMcuClass[] = "ee-mcu";     // library image 170
 inline constexpr char kOtpCtrClass[] = "otp-ctr";   // library image 200 (160)
 inline constexpr char kOtpHvClass[] = "otp-hv";     // library images 201 (162), 202 (163), 164, 165
+inline constexpr char kClockEngineClass[] = "clk-engine"; // library image 171
+inline constexpr char kGangOtpClass[] = "gang-otp"; // library image 172
 
 /// otp-cfg.
 struct OtpCfgRegisters {
@@ -91,6 +93,29 @@ struct OtpHvRegisters {
     static constexpr uint8_t kLineReadOff = 0x02;  // 0 with kLineMode: the chip drives the bus
     static constexpr int kPulseCode = 5;
     static constexpr int kData = 9;
+};
+
+/// clk-engine.
+struct ClockEngineRegisters {
+    static constexpr int kFunction = 0;
+    static constexpr int kCount = 1; // a clock count minus 1; writing it runs the engine
+    static constexpr int kShift = 3; // written: the bits to shift; read: the bits collected
+    static constexpr uint8_t kBusy = 0x80;
+};
+
+/// gang-otp.
+struct GangOtpRegisters {
+    static constexpr int kAddressByte = 0;
+    static constexpr int kLatch = 1; // read: the gang adapter's sense code
+    static constexpr uint8_t kLatchHigh = 0x01;
+    static constexpr uint8_t kLatchLow = 0x02;
+    static constexpr uint8_t kLatchDone = 0x03;
+    static constexpr int kSocketMask = 3;
+    static constexpr int kLines = 4;
+    static constexpr uint8_t kLinesIdle = 0x1F;
+    static constexpr uint8_t kLinesPulse = 0x15;
+    static constexpr uint8_t kLinesRead = 0x0F;
+    static constexpr int kData = 6;
 };
 
 } // namespace velora::sim

@@ -218,19 +218,27 @@ void EpromChip::SensePins(const ChipView& view)
     const bool readLow = w.readStrobe != 0 && !level(w.readStrobe);
     // One strobe for both: the programming voltage tells a pulse from a read.
     const bool sharedStrobe = w.readStrobe == w.programStrobe;
+    // The security level: shown, or programmed, with Vpp on its pin.
+    const bool securityMode = w.securityVppPin != 0 && view.Millivolts(w.securityVppPin) > kHighVoltageMv;
+    showingSecurity_ = securityMode && readLow && vccMv_ >= traits_.vccReadMinMv;
+    if (securityMode && !readLow && programVoltage && w.securityPin != 0 && !level(w.securityPin))
+        secured = true;
     const bool wasReading = reading_;
-    reading_ = selected && readLow && vccMv_ >= traits_.vccReadMinMv && !(sharedStrobe && programVoltage);
+    reading_ = selected && readLow && vccMv_ >= traits_.vccReadMinMv && !(sharedStrobe && programVoltage) &&
+               !securityMode;
     // A read cycle: the strobe going active, or the address moving under it.
     if (reading_ && (!wasReading || Wrap(unit) != readingUnit_))
         RecordRead(unit);
     readingUnit_ = Wrap(unit);
     busUnit_ = Wrap(unit);
     busData_ = data & Mask();
-    busProgram_ = selected && programLow && (!sharedStrobe || programVoltage);
+    busProgram_ = selected && programLow && (!sharedStrobe || programVoltage) && !securityMode;
 }
 
 ChipOutput EpromChip::Output(int packagePin) const
 {
+    if (showingSecurity_ && packagePin == traits_.pins->securityPin)
+        return {secured ? Drive::Low : Drive::High, 0};
     if (!reading_ || packagePin < 1 || packagePin > traits_.pinCount)
         return {};
     const int bit = dataBitOfPin_[static_cast<size_t>(packagePin)];
@@ -246,7 +254,7 @@ int32_t EpromChip::MaxMillivolts(int packagePin) const
     if (packagePin == 0)
         return kSignalLimitMv;
     if (packagePin == traits_.vppPin || packagePin == traits_.erasePin || packagePin == traits_.marginPin ||
-        packagePin == traits_.extraWordPin) {
+        packagePin == traits_.extraWordPin || (traits_.pins && packagePin == traits_.pins->securityVppPin)) {
         const int32_t limit = traits_.vppMv + kHighPinMarginMv;
         return traits_.erasePin != 0 ? std::max(limit, kEraseLevelLimitMv) : limit;
     }

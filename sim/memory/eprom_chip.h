@@ -46,6 +46,13 @@ struct EpromPinWiring {
     /// Pins that must be low, and pins that must be high, for the chip to answer.
     std::vector<int> selectLow;
     std::vector<int> selectHigh;
+    /// A security level (the pin-mapped microcontroller of algorithm 191): with
+    /// a programming voltage on `securityVppPin` the data pins go quiet and,
+    /// while the read strobe is low, `securityPin` shows the level (0 secured);
+    /// with the read strobe high, driving `securityPin` low while the Vpp pin
+    /// carries the programming voltage secures the chip. 0: none.
+    int securityPin = 0;
+    int securityVppPin = 0;
 };
 
 struct EpromChipTraits {
@@ -101,6 +108,8 @@ public:
     void SetStuckBits(uint32_t unit, uint16_t mask, uint16_t value);
     /// Counted erase pulses an erase needs.
     int erasePulsesNeeded = 1;
+    /// The security level of a pin face with one: set, the chip is secured.
+    bool secured = false;
     /// A marginal cell: its charge only just holds the data, so that it reads
     /// right only with at least `minVccMv` of Vcc and as the erased level below.
     void SetMarginalCell(uint32_t unit, int32_t minVccMv) { marginal_[Wrap(unit)] = minVccMv; }
@@ -184,6 +193,7 @@ private:
     uint16_t busData_ = 0;
     bool busProgram_ = false;
     bool reading_ = false; // pin face: the read strobe is active
+    bool showingSecurity_ = false; // pin face: the security level is on its pin
     uint32_t readingUnit_ = 0;
     std::vector<int8_t> dataBitOfPin_;
 

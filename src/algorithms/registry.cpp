@@ -18,11 +18,14 @@
 #include "algorithms/logic/pld20ra10_no_id.h"
 #include "algorithms/logic/pld_stored_id.h"
 #include "algorithms/logic/pld_word.h"
+#include "algorithms/mcu/clocked_mcu.h"
 #include "algorithms/mcu/flash_mcu.h"
+#include "algorithms/mcu/gang_otp_mcu.h"
 #include "algorithms/mcu/mcu51_families.h"
 #include "algorithms/mcu/otp_mcu.h"
 #include "algorithms/mcu/pic_parallel.h"
 #include "algorithms/mcu/pic_serial.h"
+#include "algorithms/mcu/pin_map_mcu.h"
 #include "algorithms/mcu/stream_mcu.h"
 #include "algorithms/memory/boot_block_flash.h"
 #include "algorithms/memory/command_sequence_flash.h"
@@ -186,6 +189,13 @@ const FamilyModule* const kFamilies[] = {
     &CounterLoaderMcu135Module,
     &SelfVerifyMcuModule,
     &WordMcuModule,
+    // Clock-engine microcontroller
+    &ClockedMcuModule,
+    // Gang-programmed OTP microcontroller
+    &GangOtpMcuModule,
+    // Pin-mapped 40-pin microcontrollers
+    &PinMapMcuModule,
+    &PinMapMcuSecureModule,
     nullptr,
 };
 

@@ -6,10 +6,13 @@
 // runs them. 8051-type parts are seen through `chip`, AT90S-type parts through
 // `avr`, the PIC parts through `pic` (the 16-bit core through `pic16`), whose
 // words lie in the 16-bit view of the buffer, the byte-wide EPROM, EEPROM and
-// high-voltage-entry OTP parts through `byteMcu` and the OTP parts with
-// configuration rows through `otpCfg`.
+// high-voltage-entry OTP parts through `byteMcu`, the OTP parts with
+// configuration rows through `otpCfg`, the clock-engine part through `clocked`,
+// and the gang-programmed part, an EPROM chip, through `eprom` (or, in a gang,
+// `GangChip(socket)`).
 #pragma once
 
+#include "algorithms/mcu/clocked_mcu.h"
 #include "algorithms/mcu/pic_config_table.h"
 #include "buffer/buffer_state.h"
 #include "buffer/data_buffer.h"
@@ -23,11 +26,13 @@
 #include "sim/device_chips.h"
 #include "sim/mcu/at90s_chip.h"
 #include "sim/mcu/byte_mcu_chip.h"
+#include "sim/mcu/clocked_chip.h"
 #include "sim/mcu/mcu_chip.h"
 #include "sim/mcu/otp_cfg_chip.h"
 #include "sim/mcu/pic16_chip.h"
 #include "sim/mcu/pic_chip.h"
 #include "sim/mcu/stream_mcu_chips.h"
+#include "sim/memory/eprom_chip.h"
 #include "support/program_fixture.h"
 #include "support/temp_dir.h"
 
@@ -43,6 +48,28 @@
 #include <vector>
 
 namespace velora::test {
+
+/// Pulse widths as a chip measured them (us), against the widths a module asked
+/// for: each no shorter, and longer only by the register writes around it (and,
+/// above 1 ms, the millisecond timer's extra millisecond).
+template <typename Width>
+::testing::AssertionResult PulseWidthsNear(const std::vector<Width>& measured, const std::vector<Width>& asked)
+{
+    bool same = measured.size() == asked.size();
+    for (size_t i = 0; same && i < asked.size(); ++i) {
+        const Width slack = asked[i] / 20 + 30 + (asked[i] > 1000 ? 1000 : 0);
+        same = measured[i] >= asked[i] && measured[i] <= asked[i] + slack;
+    }
+    if (same)
+        return ::testing::AssertionSuccess();
+    auto failure = ::testing::AssertionFailure() << "measured";
+    for (const Width w : measured)
+        failure << " " << w;
+    failure << ", asked";
+    for (const Width w : asked)
+        failure << " " << w;
+    return failure;
+}
 
 inline constexpr const char* kCompareHeader = "Compare file\r\nAddress : (Buffer data)-(Chip data)\r\n";
 
@@ -65,7 +92,8 @@ protected:
             if (std::strcmp(names, manufacturer) == 0 && std::strcmp(names + e[EntryNameOffset], name) == 0) {
                 ASSERT_TRUE(ApplyDeviceRecord(e));
                 InsertBlankChip();
-                ASSERT_TRUE(chip || pic || pic16 || avr || byteMcu || otpCfg || loader || selfVerify || wordMcu)
+                ASSERT_TRUE(chip || pic || pic16 || avr || byteMcu || otpCfg || loader || selfVerify || wordMcu ||
+                            clocked || eprom)
                     << manufacturer << " " << name << " has no chip model";
                 return;
             }
@@ -86,6 +114,23 @@ protected:
         loader = dynamic_cast<sim::CounterLoaderChip*>(inserted);
         selfVerify = dynamic_cast<sim::SelfVerifyChip*>(inserted);
         wordMcu = dynamic_cast<sim::WordMcuChip*>(inserted);
+        clocked = dynamic_cast<sim::ClockedChip*>(inserted);
+        eprom = dynamic_cast<sim::EpromChip*>(inserted);
+    }
+
+    /// Blank chips of the selected device's kind in `gangSize` + 1 sockets of the
+    /// gang adapter, in place of the socket's chip.
+    void PlaceGang(int gangSize)
+    {
+        Config.GangSize = gangSize;
+        ASSERT_EQ(sim::InsertChipsForDevice(module, Device, gangSize), gangSize + 1);
+        eprom = nullptr;
+    }
+    sim::EpromChip& GangChip(int socket)
+    {
+        auto* model = dynamic_cast<sim::EpromChip*>(module.Gang().Chip(socket));
+        EXPECT_NE(model, nullptr);
+        return *model;
     }
 
     /// Random bytes in the buffer over the chip range, with a few FFh among them.
@@ -138,7 +183,12 @@ protected:
     {
         std::vector<uint8_t> code;
         for (uint32_t a = Config.ChipStart; a <= Config.ChipEnd; ++a)
-            code.push_back(avr ? avr->Flash(a) : byteMcu ? byteMcu->Code(a) : otpCfg ? otpCfg->Main(a) : chip->Code(a));
+            code.push_back(avr       ? avr->Flash(a)
+                           : byteMcu ? byteMcu->Code(a)
+                           : otpCfg  ? otpCfg->Main(a)
+                           : clocked ? ReverseBits(clocked->Cell(a))
+                           : eprom   ? static_cast<uint8_t>(eprom->Cell(a))
+                                     : chip->Code(a));
         return code;
     }
 
@@ -283,6 +333,8 @@ protected:
     sim::CounterLoaderChip* loader = nullptr;
     sim::SelfVerifyChip* selfVerify = nullptr;
     sim::WordMcuChip* wordMcu = nullptr;
+    sim::ClockedChip* clocked = nullptr;
+    sim::EpromChip* eprom = nullptr;
 
 private:
     int reports_ = 0;

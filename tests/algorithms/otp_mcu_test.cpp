@@ -56,25 +56,6 @@ constexpr MemberCase kCfgMembers[] = {
 
 constexpr uint32_t kStuckAddress = 0x123;
 
-/// Pulse widths as the chip measured them, against the widths the module asked
-/// for: each no shorter, and longer only by the register writes around it (and
-/// the millisecond timer's rounding of a long one).
-::testing::AssertionResult WidthsAre(const std::vector<uint32_t>& measured, const std::vector<uint32_t>& asked)
-{
-    bool same = measured.size() == asked.size();
-    for (size_t i = 0; same && i < asked.size(); ++i)
-        same = measured[i] >= asked[i] && measured[i] <= asked[i] + asked[i] / 20 + 30;
-    if (same)
-        return ::testing::AssertionSuccess();
-    auto failure = ::testing::AssertionFailure() << "measured";
-    for (const uint32_t w : measured)
-        failure << " " << w;
-    failure << ", asked";
-    for (const uint32_t w : asked)
-        failure << " " << w;
-    return failure;
-}
-
 class OtpMcuTest : public McuTest {
 protected:
     void SelectMember(const char* name) { Select("GENERIC-ALGORITHM", name); }
@@ -182,7 +163,7 @@ TEST_P(HvPulseTest, OverprogramsByThePulsesNeededAndCodesLongPulses)
     byteMcu->pulsesNeeded = 5;
     ASSERT_EQ(Run(OpProgram), 1);
     const std::vector<uint32_t> widths = WidthsAt(1);
-    EXPECT_TRUE(WidthsAre(widths, {100, 100, 100, 100, 100, 50000}));
+    EXPECT_TRUE(PulseWidthsNear<uint32_t>(widths, {100, 100, 100, 100, 100, 50000}));
     std::vector<uint8_t> codes;
     for (const sim::BytePulse& p : byteMcu->Pulses())
         if (p.address == 1)
@@ -193,7 +174,7 @@ TEST_P(HvPulseTest, OverprogramsByThePulsesNeededAndCodesLongPulses)
     InsertBlankChip();
     Device.OverProgramPulse = 300;
     ASSERT_EQ(Run(OpProgram), 1);
-    EXPECT_TRUE(WidthsAre(WidthsAt(0), {100, 300}));
+    EXPECT_TRUE(PulseWidthsNear<uint32_t>(WidthsAt(0), {100, 300}));
 }
 
 TEST_P(HvPulseTest, ByteFailsAfterTwentyFourPulses)
@@ -218,7 +199,7 @@ TEST_F(OtpMcuTest, Mcu103OverprogramsThreeTimesThePulsesNeededAndFailsAfterTwent
     Buffer.BufferWindow[1] = 0x00; // the blank level: not programmed
     byteMcu->pulsesNeeded = 3;
     ASSERT_EQ(Run(OpProgram), 1);
-    EXPECT_TRUE(WidthsAre(WidthsAt(0), {100, 100, 100, 900}));
+    EXPECT_TRUE(PulseWidthsNear<uint32_t>(WidthsAt(0), {100, 100, 100, 900}));
     EXPECT_TRUE(WidthsAt(1).empty());
 
     InsertBlankChip();
@@ -518,7 +499,7 @@ TEST_P(OtpCfgIdTest, TheIdentificationBytePicksTheRowPass)
             widths.push_back(p.widthUs);
     std::vector<uint32_t> twice = GetParam().RowPulsesUs;
     twice.insert(twice.end(), GetParam().RowPulsesUs.begin(), GetParam().RowPulsesUs.end());
-    EXPECT_TRUE(WidthsAre(widths, twice));
+    EXPECT_TRUE(PulseWidthsNear<uint32_t>(widths, twice));
     EXPECT_EQ(otpCfg->Row(4, 0), 0xFA);
     EXPECT_EQ(otpCfg->Row(4, 8), 0xFD);
 }

@@ -197,6 +197,8 @@ constexpr DeviceCase kDeviceCases[] = {
     {"RowCpld",          "OTHER",   "CPLD261-44", "GAL22V10_reg.jed"},
     {"McuOtpHv",         "GENERIC-ALGORITHM", "4K OTP MCU, HV entry 162", ""},
     {"FlashPage",        "ATMEL",   "AT29C010A", ""},
+    {"McuClocked",       "GENERIC-ALGORITHM", "256-byte clock-engine MCU", ""},
+    {"McuPinMapped",     "GENERIC-ALGORITHM", "1K pin-mapped MCU", ""},
 };
 // clang-format on
 

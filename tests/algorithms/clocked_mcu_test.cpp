@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The clock-engine microcontroller (algorithm 171), end to end through the
+// operation driver on the demo library's device.
+#include "mcu_fixture.h"
+
+namespace velora::test {
+namespace {
+
+constexpr int kBurstsPerTry = 156;
+
+class ClockedMcuTest : public McuTest {
+protected:
+    ClockedMcuTest() { Select("GENERIC-ALGORITHM", "256-byte clock-engine MCU"); }
+
+    void OneByte(uint8_t value)
+    {
+        Config.BlankCheckBeforeProgram = 0;
+        Config.VerifyAfterProgram = 0;
+        Config.ChipEnd = 0;
+        Buffer.BufferWindow[0] = value;
+    }
+};
+
+TEST_F(ClockedMcuTest, RandomImageProgramsVerifiesReadsAndCompares)
+{
+    ExpectRoundTrip(400);
+}
+
+TEST_F(ClockedMcuTest, BytesGoToTheChipInReverseBitOrderAndComeBackStraight)
+{
+    OneByte(0x01);
+    ASSERT_EQ(Run(OpProgram), 1);
+    EXPECT_EQ(clocked->Latched(), std::vector<uint8_t>{0x80});
+    EXPECT_EQ(clocked->Cell(0), 0x80);
+
+    ClearBuffer();
+    EXPECT_EQ(Run(OpRead), 1);
+    EXPECT_EQ(Buffer.BufferWindow[0], 0x01);
+}
+
+TEST_F(ClockedMcuTest, BlankBytesAreNotWritten)
+{
+    OneByte(0xFF);
+    EXPECT_EQ(Run(OpProgram), 1);
+    EXPECT_TRUE(clocked->Latched().empty());
+    EXPECT_EQ(clocked->Bursts(), 0u);
+}
+
+TEST_F(ClockedMcuTest, ARetrySendsTheSameReversedByte)
+{
+    OneByte(0x35);
+    clocked->burstsNeeded = 3 * kBurstsPerTry;
+    ASSERT_EQ(Run(OpProgram), 1);
+    EXPECT_EQ(clocked->Latched(), (std::vector<uint8_t>{0xAC, 0xAC, 0xAC}));
+    EXPECT_EQ(clocked->Cell(0), 0xAC);
+}
+
+TEST_F(ClockedMcuTest, TwentyFiveFailedTriesFailTheByte)
+{
+    OneByte(0x35);
+    clocked->burstsNeeded = 26 * kBurstsPerTry;
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_EQ(clocked->Latched().size(), 25u);
+    // The failure report shows the reversed byte against the raw byte read.
+    EXPECT_EQ(Step.BufferData, 0xAC);
+    EXPECT_EQ(Step.ChipData, 0xFF);
+    EXPECT_TRUE(SocketIdle());
+}
+
+TEST_F(ClockedMcuTest, StuckBitFailsProgramAndVerifyAtItsAddress)
+{
+    Config.BlankCheckBeforeProgram = 0;
+    Config.VerifyAfterProgram = 0;
+    FillRandom(401);
+    Buffer.BufferWindow[0x23] = 0x00;
+    clocked->stuckAddress = 0x23;
+    clocked->stuckMask = 0x01; // buffer bit 7
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_EQ(Step.BufferIndex, 0x23u);
+    EXPECT_EQ(Run(OpVerify), -1);
+    EXPECT_EQ(Step.BufferIndex, 0x23u);
+    EXPECT_EQ(Step.ChipData, 0x80);
+}
+
+TEST_F(ClockedMcuTest, SecureChecksTheSecurityBitAndSendsTheLastPassAddress)
+{
+    Config.ChipEnd = 0x2F;
+    ExpectRoundTrip(402);
+    EXPECT_EQ(Run(OpSecurity), 1);
+    EXPECT_TRUE(clocked->secured);
+    EXPECT_EQ(clocked->Address(), 0x2Fu); // the read pass of the round trip ended there
+
+    InsertBlankChip();
+    clocked->burstsNeeded = 2 * kBurstsPerTry; // one try is not enough
+    EXPECT_EQ(Run(OpSecurity), -1);
+    EXPECT_FALSE(clocked->secured);
+}
+
+TEST_F(ClockedMcuTest, AnEngineThatStaysBusyFailsTheByteAfterItsBoundedWaits)
+{
+    OneByte(0x35);
+    clocked->engineStuckBusy = true;
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_TRUE(LogHas("Program error!"));
+    EXPECT_TRUE(SocketIdle());
+}
+
+TEST_F(ClockedMcuTest, UserBreakInMidPassEndsItWithEveryRailOff)
+{
+    FillRandom(403);
+    Config.BlankCheckBeforeProgram = 0;
+    BreakAtProgressReport(3);
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_TRUE(LogHas("Program error!"));
+    EXPECT_TRUE(SocketIdle());
+    EXPECT_FALSE(clocked->Latched().empty());
+}
+
+} // namespace
+} // namespace velora::test
