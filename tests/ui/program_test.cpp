@@ -294,16 +294,11 @@ TEST_F(ProgramDeviceTest, OptionOfAPageEepromLocksABootBlockThroughTheDialog)
 {
     ASSERT_NO_FATAL_FAILURE(StartOnSimulator());
     ASSERT_NO_FATAL_FAILURE(Select("ATMEL", "AT28C010"));
-TEST_F(ProgramDeviceTest, OptionOfAMultiplexedBusEepromWritesItsProtectMaskThroughTheDialog)
-{
-    ASSERT_NO_FATAL_FAILURE(StartOnSimulator());
-    ASSERT_NO_FATAL_FAILURE(Select("XICOR", "X68C64"));
     QWidget& main = program->MainWindow();
     int shown = 0;
     auto* timer = new QTimer(&main);
     QObject::connect(timer, &QTimer::timeout, [&, timer] {
         auto* dialog = qobject_cast<TOptProtect*>(QApplication::activeModalWidget());
-        auto* dialog = qobject_cast<TOptXx8C64*>(QApplication::activeModalWidget());
         if (!dialog)
             return;
         timer->stop();
@@ -313,6 +308,30 @@ TEST_F(ProgramDeviceTest, OptionOfAMultiplexedBusEepromWritesItsProtectMaskThrou
         Child<QPushButton>(dialog, "Button2")->click();
         Child<QRadioButton>(dialog, "RadioGroup1Item0")->setChecked(true);
         Child<QPushButton>(dialog, "BitBtnOk")->click();
+    });
+    timer->start(0);
+    Log.Lines.clear();
+    Trigger("Option1");
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(Logged("Lower(First) Boot Block: Lockout Activated."));
+    EXPECT_TRUE(Logged(" Upper(Last) Boot Block: Lockout Deactivated."));
+    EXPECT_EQ(PageEeprom.DataProtectionMode, DataProtectionDisable);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(ProgramDeviceTest, OptionOfAMultiplexedBusEepromWritesItsProtectMaskThroughTheDialog)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnSimulator());
+    ASSERT_NO_FATAL_FAILURE(Select("XICOR", "X68C64"));
+    QWidget& main = program->MainWindow();
+    int shown = 0;
+    auto* timer = new QTimer(&main);
+    QObject::connect(timer, &QTimer::timeout, [&, timer] {
+        auto* dialog = qobject_cast<TOptXx8C64*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        ++shown;
         EXPECT_EQ(dialog->windowTitle(), "Data Protect");
         Child<QPushButton>(dialog, "ButtonSetAll")->click();
         Child<QPushButton>(dialog, "ButtonWrote")->click();
@@ -322,9 +341,6 @@ TEST_F(ProgramDeviceTest, OptionOfAMultiplexedBusEepromWritesItsProtectMaskThrou
     Log.Lines.clear();
     Trigger("Option1");
     EXPECT_EQ(shown, 1);
-    EXPECT_TRUE(Logged("Lower(First) Boot Block: Lockout Activated."));
-    EXPECT_TRUE(Logged(" Upper(Last) Boot Block: Lockout Deactivated."));
-    EXPECT_EQ(PageEeprom.DataProtectionMode, DataProtectionDisable);
     EXPECT_TRUE(Logged("Block (Un)protection completed!"));
     EXPECT_EQ(Xx8C64ProtectMask(), 0xFF);
     EXPECT_TRUE(dialogs.messages.empty());
