@@ -14,6 +14,7 @@
 #include "sim/memory/eprom_family.h"
 #include "sim/memory/flash_family.h"
 #include "sim/memory/serial_eeprom_family.h"
+#include "sim/memory/serial_prom_family.h"
 #include "sim/pin_image.h"
 #include "sim/sim_family.h"
 
@@ -32,6 +33,7 @@ const SimFamily* const kFamilies[] = {
     &FlashMcuFamily,     // electrically erasable microcontrollers
     &RamTestFamily,      // the RAM test's static RAMs and DRAMs
     &IcTestFamily,       // the IC test's logic ICs
+    &SerialPromFamily,   // Microwire and pin-driven serial EEPROMs, serial configuration and OTP PROMs
 };
 
 } // namespace
