@@ -12,6 +12,7 @@
 
 #include "algorithms/mcu/flash_mcu.h"
 #include "algorithms/memory/serial_eeprom.h"
+#include "algorithms/memory/serial_prom.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
 #include "chiptest/ic_test_form.h"
@@ -33,6 +34,7 @@
 #include "dialogs/opt_at90sxx_form.h"
 #include "dialogs/opt_ral_form.h"
 #include "dialogs/opt_w78e5x_form.h"
+#include "dialogs/reset_polarity_form.h"
 #include "dialogs/save_position_form.h"
 #include "shell/about_form.h"
 #include "shell/config_form.h"
@@ -678,6 +680,7 @@ const OptionForm kOptionForms[] = {
     {kOpt25xxxForm, &TOpt25xxx::ShowModal},      {kOpt24FxxxForm, &TOpt24Fxxx::ShowModal},
     {kOpt24xxxForm, &TOpt24xxx::ShowModal},      {kOptAt89C5xForm, &TOptAt89C5x1::ShowModal},
     {kOptAt90SxxForm, &TOptAt90Sxx1::ShowModal}, {kOptW78E5xForm, &TOptW78E5x1::ShowModal},
+    {kOptXc17xxxForm, &TOptXc17xxx::ShowModal},  {kOptAt17CxxxForm, &TOptAt17Cxxx::ShowModal},
 };
 
 } // namespace
