@@ -181,6 +181,7 @@ constexpr DeviceCase kDeviceCases[] = {
     {"Flash",            "INTEL",   "28F010",    ""},
     {"Pic",              "MICROCHIP", "PIC16C71", "", 0x3FFF},
     {"McuFlash",         "ATMEL",   "AT89C51",   ""},
+    {"SerialProm",       "XILINX",  "XC1765",    ""},
 };
 // clang-format on
 
