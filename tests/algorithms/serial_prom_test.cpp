@@ -66,17 +66,6 @@ protected:
         }
         return image;
     }
-
-    /// Runs `work` as a dialog's button runs it: after the driver's preparation
-    /// and BeginStep, with the programmer reset afterwards.
-    void AsDialogButton(const std::function<void()>& work)
-    {
-        ASSERT_EQ(PrepareOperation(), 1);
-        LogLineNumber line = 0;
-        BeginStep(&line);
-        work();
-        ResetProgrammer();
-    }
 };
 
 struct DeviceCase {

@@ -15,6 +15,7 @@
 // past ChipEnd. The power-up lets go of every socket pin before it switches a
 // supply, since the programmer reset leaves them driven low.
 #include "algorithms/common/frame.h"
+#include "algorithms/memory/serial_engine.h"
 #include "algorithms/memory/serial_prom.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
@@ -42,10 +43,7 @@ auto PowerUp(int mode)
 {
     Step.ProgressInterval = 1;
     const int vcc = ModeVcc(mode);
-    PrepareSocket(0, vcc);
-    SetVoltages(0, 0, 0, 0);
-    ConnectGround(kOn);
-    Link.DelayMsOp(100);
+    PrepareSerialSocket(0, vcc);
     // The programmer reset leaves every pin driven low, the supply and
     // programming pins of the part among them: all are let go before either
     // is switched.

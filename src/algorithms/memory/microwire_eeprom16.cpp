@@ -32,7 +32,6 @@ namespace {
 using Reg = MicrowireRegisters;
 
 constexpr int kOn = 1;
-constexpr int kOff = 0;
 
 constexpr int OpRead = 0x8;
 constexpr int OpWrite = 0x4;
@@ -153,10 +152,7 @@ auto PowerUp(const Subtype& s, int mode)
     const int vcc = ModeVcc(mode);
     Step.ProgressInterval = 16;
     Step.AddressStep = 1;
-    PrepareSocket(1, vcc);
-    SetVoltages(0, 0, 0, 0);
-    ConnectGround(kOn);
-    Link.DelayMsOp(100);
+    PrepareSerialSocket(1, vcc);
     WriteReg(Reg::ReadyRoute, 1);
     WriteReg(Reg::Select, 0x02);
     if (s.SelectBase != 0x02)
@@ -169,9 +165,7 @@ auto PowerUp(const Subtype& s, int mode)
     return PowerScope(
         [route = ReadyRouteOf(s)](int switchedVcc) {
             WriteReg(Reg::ReadyRoute, route);
-            SwitchVcc(kOff, switchedVcc);
-            ConnectGround(kOff);
-            ResetProgrammer();
+            SerialSupplyOff(switchedVcc);
         },
         vcc);
 }

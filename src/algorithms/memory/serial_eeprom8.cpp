@@ -11,6 +11,7 @@
 // 24 data from the chip, 25 held low, 26 low until Vcc is on, 27 ready (high),
 // 28 released.
 #include "algorithms/common/frame.h"
+#include "algorithms/memory/serial_engine.h"
 #include "algorithms/memory/serial_prom.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
@@ -24,7 +25,6 @@ namespace velora {
 namespace {
 
 constexpr int kOn = 1;
-constexpr int kOff = 0;
 
 constexpr int kSelectPin = 21;
 constexpr int kClockPin = 22;
@@ -91,10 +91,7 @@ auto PowerUp(int mode)
     const int vcc = ModeVcc(mode);
     Step.ProgressInterval = 16;
     Step.AddressStep = 1;
-    PrepareSocket(1, vcc);
-    SetVoltages(0, 0, 0, 0);
-    ConnectGround(kOn);
-    Link.DelayMsOp(100);
+    PrepareSerialSocket(1, vcc);
     SetPin(kLowPin, PinLow);
     SetPin(kReleasedPin, PinRelease);
     SetPin(kSelectPin, PinHigh);
@@ -108,11 +105,7 @@ auto PowerUp(int mode)
     SetPin(kEnablePin, PinHigh);
     SetPin(kClockPin, PinHigh);
     return PowerScope(
-        [](int switchedVcc) {
-            SwitchVcc(kOff, switchedVcc);
-            ConnectGround(kOff);
-            ResetProgrammer();
-        },
+        SerialSupplyOff,
         vcc);
 }
 

@@ -12,6 +12,7 @@
 // to the chip, 24 data from the chip, 26 recall and 27 store (both pulsed low),
 // 28 released.
 #include "algorithms/common/frame.h"
+#include "algorithms/memory/serial_engine.h"
 #include "algorithms/memory/serial_prom.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
@@ -25,7 +26,6 @@ namespace velora {
 namespace {
 
 constexpr int kOn = 1;
-constexpr int kOff = 0;
 
 constexpr int kSelectPin = 21;
 constexpr int kClockPin = 22;
@@ -86,10 +86,7 @@ void Store()
 auto PowerUp(int mode)
 {
     const int vcc = ModeVcc(mode);
-    PrepareSocket(1, vcc);
-    SetVoltages(0, 0, 0, 0);
-    ConnectGround(kOn);
-    Link.DelayMsOp(100);
+    PrepareSerialSocket(1, vcc);
     // The programmer reset leaves every pin driven low: the Vcc pin must be let
     // go before Vcc is switched onto it.
     SetPin(kReleasedPin, PinRelease);
@@ -102,11 +99,7 @@ auto PowerUp(int mode)
     SetPin(kRecallPin, PinLow);
     SetPin(kRecallPin, PinHigh);
     return PowerScope(
-        [](int switchedVcc) {
-            SwitchVcc(kOff, switchedVcc);
-            ConnectGround(kOff);
-            ResetProgrammer();
-        },
+        SerialSupplyOff,
         vcc);
 }
 

@@ -141,10 +141,7 @@ void PowerDown(const Xc17Call& call)
 auto PowerOn(const Xc17Call& call)
 {
     if (!call.Words32) {
-        PrepareSocket(0, 33);
-        SetVoltages(0, 0, 0, 0);
-        ConnectGround(kOn);
-        Link.DelayMsOp(100);
+        PrepareSerialSocket(0, 33);
     }
     WriteReg(Reg::ShiftMode, kShiftIdle);
     WriteReg(Reg::EntryLines, 0);
@@ -367,10 +364,7 @@ void Setup32Levels(Xc17Call& call, int mode)
         call.Vcc = Step.StepVcc;
         call.IdlePinLevel = kFiveVolts;
     }
-    PrepareSocket(0, call.Vcc);
-    SetVoltages(0, 0, 0, 0);
-    ConnectGround(kOn);
-    Link.DelayMsOp(100);
+    PrepareSerialSocket(0, call.Vcc);
 }
 
 int CheckId32(Xc17Call& call)
