@@ -227,10 +227,7 @@ struct Xc17PromTraits {
 class Xc17Prom final : public SerialPromChip {
 public:
     Xc17Prom(SerialPromTraits traits, Xc17PromTraits prom);
-    int32_t MaxMillivolts(int packagePin) const override
-    {
-        return packagePin == prom_.vppPin ? prom_.vppMaxMv : 7000;
-    }
+    int32_t MaxMillivolts(int packagePin) const override { return packagePin == prom_.vppPin ? prom_.vppMaxMv : 7000; }
 
     void ControlLines(uint8_t value);
     void EntryLines(uint8_t value);
@@ -324,10 +321,7 @@ struct OtpEprom33Traits {
 class OtpEprom33Chip final : public SerialPromChip {
 public:
     OtpEprom33Chip(SerialPromTraits traits, OtpEprom33Traits otp);
-    int32_t MaxMillivolts(int packagePin) const override
-    {
-        return packagePin == otp_.vppPin ? otp_.vppMaxMv : 7000;
-    }
+    int32_t MaxMillivolts(int packagePin) const override { return packagePin == otp_.vppPin ? otp_.vppMaxMv : 7000; }
 
     void Lines(uint8_t lines, bool programmerDrives, uint64_t nowNs);
     bool DataOut() const { return dataOut_; }

@@ -11,9 +11,9 @@
 #include "link/link_state.h"
 #include "link/registers.h"
 #include "shell/operation_driver.h"
-#include "support/temp_dir.h"
 #include "sim/memory/serial_prom_chips.h"
 #include "sim/memory/serial_prom_family.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -104,9 +104,7 @@ auto PowerUp(int mode)
     Link.DelayMsOp(1);
     SetPin(kEnablePin, PinHigh);
     SetPin(kClockPin, PinHigh);
-    return PowerScope(
-        SerialSupplyOff,
-        vcc);
+    return PowerScope(SerialSupplyOff, vcc);
 }
 
 int SerialEeprom8Run(int mode)

@@ -98,9 +98,7 @@ auto PowerUp(int mode)
     Link.DelayMsOp(100);
     SetPin(kRecallPin, PinLow);
     SetPin(kRecallPin, PinHigh);
-    return PowerScope(
-        SerialSupplyOff,
-        vcc);
+    return PowerScope(SerialSupplyOff, vcc);
 }
 
 int SerialNovramRun(int mode)

@@ -458,7 +458,7 @@ const Xc17xxxPositions& Xc17xxxPositionsOf(int variant)
 {
     const auto last = Xc17xxxClockPositions.size() - 1;
     return Xc17xxxClockPositions[variant >= 0 && static_cast<size_t>(variant) < last ? static_cast<size_t>(variant)
-                                                                                      : last];
+                                                                                     : last];
 }
 
 int Xc17xxxProgramResetPolarity()

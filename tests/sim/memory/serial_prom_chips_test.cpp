@@ -69,7 +69,7 @@ protected:
 
 TEST_F(BitSerialOtp, ABitBurnsOnlyUnderACountedPulse)
 {
-    Pulse(200, 5000, false); // no programming voltage
+    Pulse(200, 5000, false);  // no programming voltage
     Pulse(100, 12500, false); // too short
     EXPECT_TRUE(chip.IsBlank());
     EXPECT_EQ(chip.refusedPulses, 2u);
@@ -231,7 +231,7 @@ protected:
 
 TEST_F(Novram, StoresTheRamOnlyWithWriteEnableAndALongEnoughPulse)
 {
-    Command(0x21);                  // write enable
+    Command(0x21); // write enable
     Command((3 * 2) | 0xC1, 0xBEEF, 16);
     EXPECT_EQ(chip.Ram(3), 0xBEEFu);
     EXPECT_EQ(chip.Eeprom(3), 0xFFFFu);
