@@ -33,9 +33,6 @@ constexpr WaitingRow kWaitingRows[] = {
     {250, {.Checksum = kChecksumStandIn}},
     {251, {.Checksum = kChecksumStandIn}},
     {252, {.Checksum = kChecksumStandIn}},
-    // CounterPld16V8 (235), CounterPld20V8 (236): the PAL-type lists.
-    {235, {.PalTypeList = 0}},
-    {236, {.PalTypeList = 1}},
     // ParCpld260, JtagCpld264, ParCpld261, JtagCpld265: the JEDEC user field.
     {260, {.JedecUserFieldStart = 7724}},
     {264, {.JedecUserFieldStart = 7724}},
