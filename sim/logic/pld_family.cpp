@@ -7,6 +7,9 @@
 #include "sim/logic/ee_pld_chips.h"
 #include "sim/logic/lib_map_chips.h"
 #include "sim/logic/pld_byte_registers.h"
+#include "sim/logic/cpld_chips.h"
+#include "sim/logic/cpld_image.h"
+#include "sim/logic/cpld_registers.h"
 #include "sim/logic/pld_chips.h"
 #include "sim/logic/pld_image.h"
 #include "sim/logic/pld_mapped_image.h"
@@ -39,6 +42,11 @@ constexpr ImageClass kImageClasses[] = {
     {kLibPld24Class,  CreateLibPld24Image},
     {kCtrPld20Class,  CreateCtrPld20Image},
     {kCtrPld24Class,  CreateCtrPld24Image},
+    {kRowCpld6Class,  CreateRowCpld6Image},
+    {kRowCpld9Class,  CreateRowCpld9Image},
+    {kCpld211Class,   CreateCpld211Image},
+    {kTapCpld218Class, CreateTapCpld218Image},
+    {kTapCpldClass,   CreateTapCpldImage},
 };
 // clang-format on
 
@@ -75,6 +83,18 @@ constexpr int kLibMapPld46 = 284;
 constexpr int kCounterPld16V8 = 235;
 constexpr int kCounterPld20V8 = 236;
 constexpr int kCounterPld22V10 = 237;
+constexpr int kParCpld211 = 211;
+constexpr int kParCpld212 = 212;
+constexpr int kParCpld213 = 213;
+constexpr int kParCpld214 = 214;
+constexpr int kParCpld215 = 215;
+constexpr int kParCpld216 = 216;
+constexpr int kParCpld217 = 217;
+constexpr int kJtagCpld218 = 218;
+constexpr int kParCpld260 = 260;
+constexpr int kParCpld261 = 261;
+constexpr int kJtagCpld264 = 264;
+constexpr int kJtagCpld265 = 265;
 
 // A GAL signature row as the chips are shipped: erase counter 0, algorithm code
 // 2, the member's device code, the manufacturer code A1h.
@@ -135,6 +155,19 @@ std::unique_ptr<SerialRowPld> MakePldChipFor(int algorithm, int variant, int sub
     case kCounterPld16V8:
     case kCounterPld20V8:
     case kCounterPld22V10: return MakeCounterPld(algorithm);
+    // The row-programmed CPLDs, blank, as their adapters present them.
+    case kParCpld211: return MakeParCpld211();
+    case kParCpld212:
+    case kParCpld213:
+    case kParCpld214:
+    case kParCpld215:
+    case kParCpld216:
+    case kParCpld217:
+    case kParCpld260:
+    case kParCpld261: return MakeParCpld(algorithm);
+    case kJtagCpld218:
+    case kJtagCpld264:
+    case kJtagCpld265: return MakeJtagCpld(algorithm);
     default: return nullptr;
     }
 }

@@ -28,6 +28,7 @@ struct GalDevice {
     int Variant = 0;
     int SubVariant = 0;
     int Vcc = 50; // read and verify Vcc, 0.1 V
+    const char* Manufacturer = "LATTICE";
 };
 
 /// The demo-library rows of the members, shared by the tests.

@@ -183,6 +183,8 @@ constexpr DeviceCase kDeviceCases[] = {
     {"Pic",              "MICROCHIP", "PIC16C71", "", 0x3FFF},
     {"McuFlash",         "ATMEL",   "AT89C51",   ""},
     {"SerialProm",       "XILINX",  "XC1765",    ""},
+    {"BipolarPal",       "TEXAS-INSTRUMENTS", "TIBPAL22V10", "GAL22V10_reg.jed"},
+    {"RowCpld",          "OTHER",   "CPLD261-44", "GAL22V10_reg.jed"},
 };
 // clang-format on
 
