@@ -55,7 +55,9 @@ uint8_t PinImage::Read(int reg)
     if (reg < R::PinLevels(0) || reg > R::PinLevels(R::kGroups - 1) || module_ == nullptr)
         return 0x00;
     const int group = reg - R::PinLevels(0);
-    const SimSocket& socket = module_->Socket();
+    SimSocket& socket = module_->Socket();
+    if (socket.Chip() && socket.Chip()->OutputsFollowTime())
+        socket.Changed();
     uint8_t value = 0;
     for (int bit = 0; bit < R::kPinsPerGroup; ++bit)
         if (socket.Level(SocketPin(group, bit)))

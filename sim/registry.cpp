@@ -20,6 +20,7 @@
 #include "sim/memory/flash_page_family.h"
 #include "sim/memory/prom_eeprom_family.h"
 #include "sim/memory/serial_eeprom_family.h"
+#include "sim/memory/serial_prom_family.h"
 #include "sim/pin_image.h"
 #include "sim/sim_family.h"
 
@@ -44,6 +45,7 @@ const SimFamily* const kFamilies[] = {
     &StreamMcuFamily,    // self-verifying and word-wide stream microcontrollers
     &PromEepromFamily,   // fuse-link PROMs, page-write EEPROMs and byte-write memories
     &FlashPageFamily,    // page and boot-block Flash, multiplexed-bus EEPROMs
+    &SerialPromFamily,   // Microwire and pin-driven serial EEPROMs, serial configuration and OTP PROMs
 };
 
 } // namespace

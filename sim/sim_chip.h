@@ -75,6 +75,10 @@ public:
         (void)packagePin;
         return 7000;
     }
+    /// Whether the chip's outputs change with time alone (a ready pin that rises
+    /// when a write ends): the pin image then settles the socket before it
+    /// reads the pins.
+    virtual bool OutputsFollowTime() const { return false; }
     /// Whether a programming voltage while the chip has no Vcc is a hazard; a
     /// chip whose programming mode is entered Vpp-first says no.
     virtual bool VppNeedsVcc() const { return true; }

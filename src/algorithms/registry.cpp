@@ -36,6 +36,7 @@
 #include "algorithms/memory/page_eeprom.h"
 #include "algorithms/memory/page_flash.h"
 #include "algorithms/memory/serial_eeprom.h"
+#include "algorithms/memory/serial_prom.h"
 #include "algorithms/memory/status_flash.h"
 
 namespace velora {
@@ -57,6 +58,15 @@ const FamilyModule* const kFamilies[] = {
     &Eeprom24FxxxModule,
     &At17CxxxModule,
     &Eeprom25xxxModule,
+    // Microwire and pin-driven serial EEPROMs, serial configuration and OTP PROMs
+    &MicrowireEeprom16Module,
+    &SerialEeprom8Module,
+    &SerialNovramModule,
+    &Xc17xxxModule,
+    &Xc17xxx32Module,
+    &SerialConfigPromModule,
+    &SerialOtpEpromModule,
+    &BitSerialOtpPromModule,
     // Command-set Flash
     &Flash12v8Module,
     &Flash12v16Module,

@@ -16,6 +16,7 @@
 #include "algorithms/memory/mux_eeprom.h"
 #include "algorithms/memory/page_eeprom.h"
 #include "algorithms/memory/serial_eeprom.h"
+#include "algorithms/memory/serial_prom.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
 #include "chiptest/ic_test_form.h"
@@ -41,6 +42,7 @@
 #include "dialogs/opt_w78e5x_form.h"
 #include "dialogs/optxx8c64_form.h"
 #include "dialogs/protect_form.h"
+#include "dialogs/reset_polarity_form.h"
 #include "dialogs/save_position_form.h"
 #include "shell/about_form.h"
 #include "shell/config_form.h"
@@ -688,6 +690,7 @@ const OptionForm kOptionForms[] = {
     {kOptAt90SxxForm, &TOptAt90Sxx1::ShowModal}, {kOptW78E5xForm, &TOptW78E5x1::ShowModal},
     {kOptProtectForm, &TOptProtect::ShowModal},  {kOptPicForm, &TOptPic1::ShowModal},
     {kOpt49fxxForm, &TOpt49fxx::ShowModal},      {kOptXx8C64Form, &TOptXx8C64::ShowModal},
+    {kOptXc17xxxForm, &TOptXc17xxx::ShowModal},  {kOptAt17CxxxForm, &TOptAt17Cxxx::ShowModal},
 };
 
 } // namespace

@@ -193,6 +193,7 @@ constexpr DeviceCase kDeviceCases[] = {
     {"Pic16Core",        "MICROCHIP", "PIC17C42", "", 0xFFFF},
     {"McuFlash",         "ATMEL",   "AT89C51",   ""},
     {"PageEeprom",       "ATMEL",   "AT28C256",  ""},
+    {"SerialProm",       "XILINX",  "XC1765",    ""},
     {"BipolarPal",       "TEXAS-INSTRUMENTS", "TIBPAL22V10", "GAL22V10_reg.jed"},
     {"RowCpld",          "OTHER",   "CPLD261-44", "GAL22V10_reg.jed"},
     {"McuOtpHv",         "GENERIC-ALGORITHM", "4K OTP MCU, HV entry 162", ""},

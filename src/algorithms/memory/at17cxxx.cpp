@@ -23,6 +23,7 @@
 #include "buffer/step_state.h"
 #include "core/config_options.h"
 #include "core/log.h"
+#include "core/window_interface.h"
 #include "device/device_record.h"
 #include "link/link_state.h"
 #include "link/registers.h"
@@ -301,16 +302,27 @@ int At17CxxxProgramResetPolarityBytes()
     return Link.LinkLost ? -1 : result;
 }
 
-// Registered without its option entry: the RESET polarity dialog comes with the
-// configuration PROMs.
+void ShowOptAt17Cxxx()
+{
+    Window().ShowOptionDialog(kOptAt17CxxxForm);
+}
+
+// The dialog's writes are not checked (it toggles the polarity it keeps whatever
+// they did), so there is no result to return beyond the dialog having run.
+int At17CxxxOption()
+{
+    ShowOptAt17Cxxx();
+    return 1;
+}
+
 const FamilyModule At17CxxxModule = {
     .Tag = "At17Cxxx",
     .Run = At17CxxxRun,
     .Program = At17CxxxProgram,
     .Erase = nullptr,
     .Secure = nullptr,
-    .OptionName = nullptr,
-    .Option = nullptr,
+    .OptionName = "At17CxxxOption",
+    .Option = At17CxxxOption,
     .ProgramEncryption = nullptr,
     .ResetState = ResetPrivateState<SerialEeprom>,
 };

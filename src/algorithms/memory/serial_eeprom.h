@@ -49,6 +49,8 @@ extern SerialEepromState SerialEeprom;
 inline constexpr const char* kOpt25xxxForm = "TOpt25xxx";
 inline constexpr const char* kOpt24FxxxForm = "TOpt24Fxxx";
 inline constexpr const char* kOpt24xxxForm = "TOpt24xxx";
+/// The RESET polarity dialog of At17Cxxx.
+inline constexpr const char* kOptAt17CxxxForm = "TOptAt17Cxxx";
 
 extern const FamilyModule I2cEepromModule;
 extern const FamilyModule Eeprom24xxxModule;
@@ -93,6 +95,10 @@ int At17CxxxReadResetPolarityBytes();
 /// 1, or -1 when the identification check fails or the chip does not answer.
 int At17CxxxProgramResetPolarity();
 int At17CxxxProgramResetPolarityBytes();
+
+/// Row 31's option entry: shows TOptAt17Cxxx; returns 1 once the dialog closed.
+int At17CxxxOption();
+void ShowOptAt17Cxxx();
 
 // Option entries of rows 13, 14 and 16: show the dialog and return the result of
 // its last program command.

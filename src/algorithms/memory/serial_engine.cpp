@@ -8,6 +8,7 @@
 #include "link/delay.h"
 #include "link/link_state.h"
 #include "link/registers.h"
+#include "link/supply.h"
 
 namespace velora {
 
@@ -27,6 +28,21 @@ bool WaitSerialEngine(int reg)
             return true;
     MarkLinkLost("its shift engine stays busy. Check the cable and power.");
     return false;
+}
+
+void PrepareSerialSocket(int pullUp, int vcc)
+{
+    PrepareSocket(pullUp, vcc);
+    SetVoltages(0, 0, 0, 0);
+    ConnectGround(1);
+    Link.DelayMsOp(100);
+}
+
+void SerialSupplyOff(int vcc)
+{
+    SwitchVcc(0, vcc);
+    ConnectGround(0);
+    ResetProgrammer();
 }
 
 uint8_t SerialWindowByte(uint32_t offset)

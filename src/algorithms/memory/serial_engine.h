@@ -23,6 +23,15 @@ inline constexpr int kSerialEngineWaitReads = 2000;
 /// result is false; once the link is lost it returns false at once.
 bool WaitSerialEngine(int reg);
 
+/// The start of a serial module's power-up: the socket prepared for `vcc` with
+/// the pull-up choice, the four rails at their lowest, the ground connected and
+/// 100 ms to settle.
+void PrepareSerialSocket(int pullUp, int vcc);
+
+/// The end of a serial module's power-down: Vcc at `vcc` off, the ground
+/// released and the programmer reset.
+void SerialSupplyOff(int vcc);
+
 /// The page-window byte at BufferIndex + `offset`; FFh for a position past the
 /// window, which is never read.
 uint8_t SerialWindowByte(uint32_t offset);

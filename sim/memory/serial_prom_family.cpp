@@ -1,0 +1,236 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// What the family knows of its modules sits in one table, a row per algorithm;
+// the chip models are built from the row, the device's Variant and its package.
+// The parts' own facts (the Microwire address fields, the clock positions of the
+// configuration PROMs) are written here as the chips have them.
+#include "sim/memory/serial_prom_family.h"
+
+#include "device/device_record.h"
+#include "device/device_tables.h"
+#include "sim/memory/serial_prom_chips.h"
+#include "sim/memory/serial_prom_images.h"
+#include "sim/memory/serial_prom_registers.h"
+#include "sim/package_pins.h"
+#include "sim/socket.h"
+
+#include <algorithm>
+#include <array>
+
+namespace velora::sim {
+
+namespace {
+
+// clang-format off
+constexpr ImageClass kImageClasses[] = {
+    // name           factory
+    {kMicrowireClass, CreateMicrowireImage},
+    {kXc17Class,      CreateXc17Image},
+    {kCfgPromClass,   CreateCfgPromImage},
+    {kOtp33Class,     CreateOtp33Image},
+};
+// clang-format on
+
+constexpr uint32_t kMaxBytes = 1u << 20;
+constexpr uint64_t kMicrowireWriteNs = 2'000'000;
+constexpr uint64_t kPinEepromWriteNs = 2'000'000;
+
+// The Microwire parts by subtype: the address field after the 2-bit opcode, and
+// whether the part has no ready output (its module waits a fixed time).
+// clang-format off
+constexpr std::array<int, 11> kMicrowireAddressField = {6, 7, 8, 6, 9, 8, 10, 8, 6, 6, 10};
+// clang-format on
+constexpr int kMicrowireFixedWaitSubtype = 8;
+
+// The configuration PROMs' clock positions by Variant (the last row for the
+// others): identification and polarity of the unit parts, identification of
+// the word parts.
+struct Xc17Layout {
+    uint32_t id;
+    uint32_t polarity;
+    uint32_t id32;
+};
+constexpr std::array<Xc17Layout, 4> kXc17Layouts = {{
+    {2056, 2048, 2056},
+    {4600, 4104, 2056},
+    {19791, 16384, 4104},
+    {19791, 16384, 2056},
+}};
+
+const Xc17Layout& LayoutOf(int variant)
+{
+    return kXc17Layouts[std::min<size_t>(static_cast<size_t>(variant), kXc17Layouts.size() - 1)];
+}
+
+uint64_t PercentOfPulse(const DeviceRecord& device, int percent)
+{
+    return static_cast<uint64_t>(std::max(device.PulseWidth, 0)) * 10 * static_cast<uint64_t>(percent);
+}
+
+SerialPromTraits CommonTraits(const DeviceRecord& device, const PackageEntry& package)
+{
+    SerialPromTraits t;
+    if (!device.DeviceName.empty())
+        t.name = device.DeviceName;
+    t.pinCount = package.PinCount;
+    t.vccPins = PackagePinList(package.VccPins, package.PinCount);
+    t.gndPins = PackagePinList(package.GndPins, package.PinCount);
+    t.units = device.DeviceSize;
+    return t;
+}
+
+int Pin(const PackageEntry& package, int socketPin)
+{
+    return CentredPackagePin(package.PinCount, socketPin);
+}
+
+std::unique_ptr<SimChip> MakeMicrowire(const DeviceRecord& device, const PackageEntry& package)
+{
+    if (device.Variant >= kMicrowireAddressField.size())
+        return nullptr;
+    auto t = CommonTraits(device, package);
+    t.unitBits = 16;
+    const uint64_t writeNs =
+        device.Variant == kMicrowireFixedWaitSubtype ? PercentOfPulse(device, 80) : kMicrowireWriteNs;
+    return std::make_unique<MicrowireEeprom>(t, kMicrowireAddressField[device.Variant], writeNs);
+}
+
+PinSerialWiring PinWiring(const PackageEntry& package)
+{
+    PinSerialWiring w;
+    w.select = Pin(package, 21);
+    w.clock = Pin(package, 22);
+    w.dataIn = Pin(package, 23);
+    w.dataOut = Pin(package, 24);
+    w.enable = Pin(package, 26);
+    w.ready = Pin(package, 27);
+    return w;
+}
+
+std::unique_ptr<SimChip> MakePinEeprom(const DeviceRecord& device, const PackageEntry& package)
+{
+    if (device.DeviceSize > 256)
+        return nullptr;
+    return std::make_unique<PinSerialEeprom>(CommonTraits(device, package), PinWiring(package), kPinEepromWriteNs);
+}
+
+std::unique_ptr<SimChip> MakeNovram(const DeviceRecord& device, const PackageEntry& package)
+{
+    if (device.DeviceSize > 16)
+        return nullptr;
+    auto t = CommonTraits(device, package);
+    t.unitBits = 16;
+    return std::make_unique<SerialNovramChip>(t, PinWiring(package), PercentOfPulse(device, 80));
+}
+
+Xc17PromTraits Xc17Common(const DeviceRecord& device, const PackageEntry& package)
+{
+    Xc17PromTraits p;
+    p.vppPin = Pin(package, 27);
+    p.vppMinMv = device.Vpp * 10 - 1000;
+    p.vppMaxMv = device.Vpp * 10 + 1000;
+    p.minPulseNs = PercentOfPulse(device, 90);
+    return p;
+}
+
+std::unique_ptr<SimChip> MakeXc17(const DeviceRecord& device, const PackageEntry& package)
+{
+    auto p = Xc17Common(device, package);
+    p.unitBytes = device.Variant == 0 ? 4 : 8;
+    p.dataUnits = device.DeviceSize / static_cast<uint32_t>(p.unitBytes);
+    p.idPosition = LayoutOf(device.Variant).id;
+    p.polarityPosition = LayoutOf(device.Variant).polarity;
+    p.id = {static_cast<uint8_t>(device.ManufacturerCode), static_cast<uint8_t>(device.DeviceCode << 4)};
+    return std::make_unique<Xc17Prom>(CommonTraits(device, package), p);
+}
+
+// The word parts keep their polarity in the word after the data.
+std::unique_ptr<SimChip> MakeXc17Words(const DeviceRecord& device, const PackageEntry& package)
+{
+    auto p = Xc17Common(device, package);
+    p.unitBytes = 4;
+    p.dataUnits = device.DeviceSize / 4;
+    p.idPosition = LayoutOf(device.Variant).id32;
+    p.polarityPosition = p.dataUnits;
+    p.id = {static_cast<uint8_t>(device.ManufacturerCode), static_cast<uint8_t>(device.DeviceCode)};
+    p.wordByEnable = true;
+    return std::make_unique<Xc17Prom>(CommonTraits(device, package), p);
+}
+
+std::unique_ptr<SimChip> MakeConfigProm(const DeviceRecord& device, const PackageEntry& package)
+{
+    ConfigPromTraits p;
+    p.commandPin = Pin(package, 23);
+    p.readPin = Pin(package, 24);
+    p.vppPin = Pin(package, 27);
+    return std::make_unique<ConfigPromChip>(CommonTraits(device, package), p);
+}
+
+std::unique_ptr<SimChip> MakeOtp33(const DeviceRecord& device, const PackageEntry& package)
+{
+    if (package.VppPin == 0 || package.VppPin > package.PinCount)
+        return nullptr;
+    auto t = CommonTraits(device, package);
+    t.units = device.DeviceSize / 4;
+    OtpEprom33Traits p;
+    p.columnBits = 4 + device.Variant;
+    p.vppPin = package.VppPin;
+    p.vppMinMv = device.Vpp * 10 - 1000;
+    p.vppMaxMv = device.Vpp * 10 + 1000;
+    return std::make_unique<OtpEprom33Chip>(t, p);
+}
+
+std::unique_ptr<SimChip> MakeBitSerialOtp(const DeviceRecord& device, const PackageEntry& package)
+{
+    if (package.VppPin == 0 || package.VppPin > package.PinCount)
+        return nullptr;
+    BitSerialOtpWiring w;
+    w.data = Pin(package, 21);
+    w.outputEnable = Pin(package, 22);
+    w.pulse = Pin(package, 25);
+    w.clock = Pin(package, 26);
+    w.reset = Pin(package, 27);
+    w.vpp = package.VppPin;
+    return std::make_unique<BitSerialOtpChip>(CommonTraits(device, package), w, device.Vpp * 10 - 1000,
+                                              PercentOfPulse(device, 90));
+}
+
+using ChipMaker = std::unique_ptr<SimChip> (*)(const DeviceRecord& device, const PackageEntry& package);
+
+struct PromModuleRow {
+    int Algorithm;
+    ChipMaker Make;
+};
+
+// clang-format off
+constexpr PromModuleRow kModules[] = {
+    // algorithm  chip
+    {10,          MakeMicrowire},    // MicrowireEeprom16
+    {12,          MakeNovram},       // SerialNovram
+    {17,          MakePinEeprom},    // SerialEeprom8
+    {30,          MakeXc17},         // Xc17xxx
+    {32,          MakeConfigProm},   // SerialConfigProm
+    {33,          MakeOtp33},        // SerialOtpEprom
+    {34,          MakeXc17Words},    // Xc17xxx32
+    {35,          MakeBitSerialOtp}, // BitSerialOtpProm
+};
+// clang-format on
+
+} // namespace
+
+std::unique_ptr<SimChip> MakeSerialPromChip(const DeviceRecord& device)
+{
+    const auto row = std::find_if(std::begin(kModules), std::end(kModules),
+                                  [&](const PromModuleRow& r) { return r.Algorithm == device.AlgorithmNumber; });
+    if (row == std::end(kModules) || device.PackageIndex >= PackageTableRows || device.DeviceSize == 0 ||
+        device.DeviceSize > kMaxBytes)
+        return nullptr;
+    const PackageEntry& package = PackageTable[device.PackageIndex];
+    if (package.PinCount < 8 || package.PinCount > SimSocket::kPins)
+        return nullptr;
+    return row->Make(device, package);
+}
+
+constexpr SimFamily SerialPromFamily = {"Microwire EEPROMs and serial PROMs", kImageClasses, MakeSerialPromChip};
+
+} // namespace velora::sim

@@ -1,0 +1,507 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The Microwire and pin-driven serial EEPROMs and the serial configuration and
+// OTP PROMs end to end: the demo library's devices on the simulated programmer,
+// through the operation driver.
+#include "algorithms/memory/serial_prom.h"
+
+#include "algorithms/eprom_fixture.h"
+#include "buffer/step_state.h"
+#include "core/config_options.h"
+#include "link/link_state.h"
+#include "link/registers.h"
+#include "shell/operation_driver.h"
+#include "sim/memory/serial_prom_chips.h"
+#include "sim/memory/serial_prom_family.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace velora::test {
+namespace {
+
+class SerialPromTest : public EpromTest {
+protected:
+    sim::SerialPromChip* Prom() { return SocketChipAs<sim::SerialPromChip>(); }
+
+    /// The device's units as the chip holds them, bytes in buffer order.
+    std::vector<uint8_t> ChipBytes()
+    {
+        sim::SerialPromChip* chip = Prom();
+        std::vector<uint8_t> bytes;
+        if (!chip)
+            return bytes;
+        if (auto* novram = SocketChipAs<sim::SerialNovramChip>()) {
+            for (uint32_t u = 0; u < chip->Units(); ++u) {
+                bytes.push_back(static_cast<uint8_t>(novram->Eeprom(u)));
+                bytes.push_back(static_cast<uint8_t>(novram->Eeprom(u) >> 8));
+            }
+            return bytes;
+        }
+        const int unitBytes = SocketChipAs<sim::MicrowireEeprom>() ? 2 : SocketChipAs<sim::OtpEprom33Chip>() ? 4 : 1;
+        for (uint32_t u = 0; u < chip->Units(); ++u)
+            for (int i = 0; i < unitBytes; ++i)
+                bytes.push_back(static_cast<uint8_t>(chip->Cell(u) >> (8 * i)));
+        return bytes;
+    }
+
+    /// The device's whole range and a random image in the buffer over it.
+    std::vector<uint8_t> FillDevice(uint64_t seed)
+    {
+        SetRange(0, Device.DeviceSize - 1);
+        std::mt19937_64 random(seed);
+        std::vector<uint8_t> image(Config.BufferEnd - Config.BufferStart + 1);
+        for (size_t i = 0; i < image.size(); ++i) {
+            image[i] = i % 97 == 5 ? 0xFF : static_cast<uint8_t>(random());
+            SetBufferByte(Config.BufferStart + static_cast<uint32_t>(i), image[i]);
+        }
+        return image;
+    }
+};
+
+struct DeviceCase {
+    const char* Label;
+    const char* Name;
+};
+
+// clang-format off
+constexpr DeviceCase kDevices[] = {
+    {"Microwire93C46",     "93C46"},
+    {"Microwire10Bit",     "93C86"},
+    {"SerialEeprom8",      "MSM16811"},
+    {"SerialNovram",       "X2444"},
+    {"Xc17xxx",            "XC1765"},
+    {"Xc17xxx32",          "XC17S10"},
+    {"SerialConfigProm",   "EPC1064"},
+    {"SerialOtpEprom",     "37LV65"},
+    {"BitSerialOtpProm",   "XC1736"},
+};
+// clang-format on
+
+std::string Label(const ::testing::TestParamInfo<DeviceCase>& p)
+{
+    return p.param.Label;
+}
+
+class SerialPromDevice : public SerialPromTest, public ::testing::WithParamInterface<DeviceCase> {
+protected:
+    void SetUp() override
+    {
+        SerialPromTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Select(GetParam().Name));
+    }
+};
+
+TEST_P(SerialPromDevice, RandomImageProgramsVerifiesReadsBackAndCompares)
+{
+    const std::vector<uint8_t> image = FillDevice(0x5E22);
+    ASSERT_EQ(Run(OpProgram), 1) << LogText();
+    EXPECT_TRUE(LogHas("Program ok!"));
+    EXPECT_TRUE(LogHas("Verification ok!!")) << LogText();
+    const std::vector<uint8_t> cells = ChipBytes();
+    ASSERT_EQ(cells.size(), image.size());
+    for (size_t i = 0; i < image.size(); ++i)
+        ASSERT_EQ(cells[i], image[i]) << "byte " << i;
+
+    ASSERT_EQ(FillBuffer(0, static_cast<uint32_t>(image.size() - 1), 0x00), 1);
+    ASSERT_EQ(Run(OpRead), 1) << LogText();
+    for (uint32_t i = 0; i < image.size(); ++i)
+        ASSERT_EQ(BufferByte(i), image[i]) << "byte " << i;
+    EXPECT_EQ(Run(OpVerify), 1);
+    EXPECT_EQ(Run(OpDataCompare), 1);
+    EXPECT_TRUE(SocketIdle());
+}
+
+TEST_P(SerialPromDevice, StuckBitFailsVerify)
+{
+    FillDevice(0x5E23);
+    Config.VerifyAfterProgram = 0;
+    ASSERT_EQ(Run(OpProgram), 1) << LogText();
+    const uint32_t unit = Prom()->Units() / 2 + 1;
+    const uint32_t cell = Prom()->Cell(unit);
+    Prom()->SetStuckBits(unit, 0x02, ~cell);
+    EXPECT_EQ(Run(OpVerify), -1);
+    EXPECT_TRUE(LogHas("Verification error!"));
+    EXPECT_TRUE(SocketIdle());
+}
+
+TEST_P(SerialPromDevice, UserBreakEndsThePassPoweredDown)
+{
+    FillDevice(0x5E24);
+    Config.BlankCheckBeforeProgram = 0;
+    window.onProcessEvents = [] { Step.UserBreak = 1; };
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_TRUE(LogHas("Program error!"));
+    EXPECT_TRUE(SocketIdle());
+}
+
+TEST_P(SerialPromDevice, LostModuleEndsThePassInBoundedTime)
+{
+    FillDevice(0x5E25);
+    Config.BlankCheckBeforeProgram = 0;
+    window.onProcessEvents = [this] { module.Unplugged = true; };
+    const uint64_t before = module.Clock().NowUs();
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_TRUE(LogHas("Program error!"));
+    EXPECT_TRUE(Link.LinkLost);
+    EXPECT_LT(module.Clock().NowUs() - before, 60'000'000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(DemoDevices, SerialPromDevice, ::testing::ValuesIn(kDevices), Label);
+
+// ---------------------------------------------------------------------------
+// MicrowireEeprom16 subtypes: each reads and writes its words, and ends a write
+// by its ready mode (a chip that never gets ready fails every polling subtype;
+// the fixed-wait subtype never looks).
+
+class MicrowireSubtype : public SerialPromTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        SerialPromTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Select("93C46"));
+        Device.Variant = static_cast<uint8_t>(GetParam());
+        // The words the subtype's address reaches, at most 64.
+        const int bits = MicrowireAddressBits[static_cast<size_t>(GetParam())];
+        Device.DeviceSize = std::min(1u << bits, 64u);
+        ASSERT_NO_FATAL_FAILURE(PlaceChips());
+    }
+    sim::MicrowireEeprom& Chip() { return ChipAs<sim::MicrowireEeprom>(); }
+};
+
+TEST_P(MicrowireSubtype, ProgramsAndReadsBack)
+{
+    const std::vector<uint8_t> image = FillDevice(0x93C0 + static_cast<uint64_t>(GetParam()));
+    ASSERT_EQ(Run(OpProgram), 1) << LogText();
+    EXPECT_EQ(Chip().writes, Device.DeviceSize);
+    ASSERT_EQ(FillBuffer(0, Config.BufferEnd, 0x00), 1);
+    ASSERT_EQ(Run(OpRead), 1);
+    for (uint32_t i = 0; i < image.size(); ++i)
+        ASSERT_EQ(BufferByte(i), image[i]) << "byte " << i;
+}
+
+TEST_P(MicrowireSubtype, EndsAWriteByItsReadyMode)
+{
+    FillDevice(0x93D0);
+    Config.BlankCheckBeforeProgram = 0;
+    Config.VerifyAfterProgram = 0;
+    Chip().neverReady = true;
+    const bool polls = MicrowireReadyMode[static_cast<size_t>(GetParam())] != 0;
+    EXPECT_EQ(Run(OpProgram), polls ? -1 : 1) << LogText();
+    // A fixed wait writes on blindly: the busy chip takes only the first word.
+    EXPECT_EQ(Chip().writes, 1u);
+    EXPECT_TRUE(SocketIdle());
+}
+
+INSTANTIATE_TEST_SUITE_P(Subtypes, MicrowireSubtype, ::testing::Range(0, kMicrowireSubtypes),
+                         [](const ::testing::TestParamInfo<int>& p) { return "Subtype" + std::to_string(p.param); });
+
+TEST_F(SerialPromTest, MicrowireSubtypeOutsideTheTableIsRefused)
+{
+    ASSERT_NO_FATAL_FAILURE(Select("93C46"));
+    FillDevice(0x93E0);
+    Device.Variant = kMicrowireSubtypes;
+    Config.BlankCheckBeforeProgram = 0;
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_TRUE(LogHas(" Microwire subtype 11 is not supported.")) << LogText();
+    EXPECT_EQ(Run(OpRead), -1);
+    EXPECT_TRUE(ChipAs<sim::MicrowireEeprom>().IsBlank());
+}
+
+TEST_F(SerialPromTest, MicrowireSubVariant1ErasesEachWordFirst)
+{
+    ASSERT_NO_FATAL_FAILURE(Select("93C46"));
+    Device.SubVariant = 1;
+    FillDevice(0x93F0);
+    ASSERT_EQ(Run(OpProgram), 1) << LogText();
+    EXPECT_EQ(ChipAs<sim::MicrowireEeprom>().writes, 2 * Device.DeviceSize);
+}
+
+// ---------------------------------------------------------------------------
+// SerialEeprom8 and SerialNovram
+
+TEST_F(SerialPromTest, SerialEeprom8EraseLeavesTheChipBlank)
+{
+    ASSERT_NO_FATAL_FAILURE(Select("MSM16811"));
+    FillDevice(0x1781);
+    ASSERT_EQ(Run(OpProgram), 1);
+    ASSERT_EQ(Run(OpErase), 1) << LogText();
+    EXPECT_TRUE(Prom()->IsBlank());
+    EXPECT_EQ(Run(OpBlankCheck), 1);
+}
+
+TEST_F(SerialPromTest, SerialEeprom8NeverReadyFailsTheFirstWrite)
+{
+    ASSERT_NO_FATAL_FAILURE(Select("MSM16811"));
+    FillDevice(0x1782);
+    ChipAs<sim::PinSerialEeprom>().neverReady = true;
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_EQ(ChipAs<sim::PinSerialEeprom>().writes, 1u);
+    EXPECT_TRUE(SocketIdle());
+}
+
+TEST_F(SerialPromTest, NovramStoresOnlyAfterAWholePass)
+{
+    ASSERT_NO_FATAL_FAILURE(Select("X2444"));
+    auto& chip = ChipAs<sim::SerialNovramChip>();
+    FillDevice(0x1201);
+    Config.BlankCheckBeforeProgram = 0;
+    Config.VerifyAfterProgram = 0;
+
+    // A break ends the pass before its store.
+    window.onProcessEvents = [] { Step.UserBreak = 1; };
+    EXPECT_EQ(Run(OpProgram), -1);
+    window.onProcessEvents = nullptr;
+    EXPECT_EQ(chip.stores, 0u);
+    EXPECT_TRUE(chip.IsBlank());
+
+    // The whole pass stores once.
+    ASSERT_EQ(Run(OpProgram), 1) << LogText();
+    EXPECT_EQ(chip.stores, 1u);
+    EXPECT_GE(chip.recalls, 1u);
+    for (uint32_t u = 0; u < chip.Units(); ++u)
+        EXPECT_EQ(chip.Eeprom(u), BufferWord(u));
+}
+
+// ---------------------------------------------------------------------------
+// Identification of the configuration PROMs: refused before any data.
+
+struct IdCase {
+    const char* Label;
+    const char* Name;
+    const char* Text;
+};
+
+class WrongIdentification : public SerialPromTest, public ::testing::WithParamInterface<IdCase> {};
+
+TEST_P(WrongIdentification, IsRefusedBeforeAnyData)
+{
+    ASSERT_NO_FATAL_FAILURE(Select(GetParam().Name));
+    if (auto* xc17 = SocketChipAs<sim::Xc17Prom>())
+        xc17->id[1] ^= 0x10;
+    if (auto* config = SocketChipAs<sim::ConfigPromChip>())
+        config->id = "ALTERA8\x01\x02";
+    FillDevice(0x1D00);
+    Config.BlankCheckBeforeProgram = 0;
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_TRUE(LogHas(GetParam().Text)) << LogText();
+    EXPECT_EQ(Prom()->countedPulses, 0u);
+    EXPECT_TRUE(Prom()->IsBlank());
+    Log.Lines.clear();
+    ASSERT_EQ(FillBuffer(0, Config.BufferEnd, 0x00), 1);
+    EXPECT_EQ(Run(OpRead), -1);
+    EXPECT_TRUE(LogHas(GetParam().Text));
+    EXPECT_EQ(BufferByte(0), 0x00);
+    EXPECT_TRUE(SocketIdle());
+}
+
+// clang-format off
+const IdCase kIdCases[] = {
+    {"Xc17xxx",          "XC1765",  " Manufacturer or Device ID Error."},
+    {"Xc17xxx32",        "XC17S10", " Invalid device ID."},
+    {"SerialConfigProm", "EPC1064", " Invalid Chip ID"},
+};
+// clang-format on
+INSTANTIATE_TEST_SUITE_P(Rows, WrongIdentification, ::testing::ValuesIn(kIdCases),
+                         [](const ::testing::TestParamInfo<IdCase>& p) { return p.param.Label; });
+
+// ---------------------------------------------------------------------------
+// Xc17xxx
+
+TEST_F(SerialPromTest, Xc17xxxLogsTheResetPolarityOnlyInARead)
+{
+    ASSERT_NO_FATAL_FAILURE(Select("XC1765"));
+    FillDevice(0x3001);
+    ASSERT_EQ(Run(OpProgram), 1);
+    EXPECT_FALSE(LogHas(" RESET active high(default)."));
+    ASSERT_EQ(Run(OpRead), 1);
+    EXPECT_TRUE(LogHas(" RESET active high(default)."));
+}
+
+// Variant 2 verifies each unit and gives up to two over-program pulses; the
+// other Variants leave a unit that did not take to the verify step.
+struct PulseCase {
+    const char* Label;
+    int Variant;
+    int PulsesNeeded;
+    int Program;
+};
+
+class Xc17xxxPulses : public SerialPromTest, public ::testing::WithParamInterface<PulseCase> {};
+
+TEST_P(Xc17xxxPulses, UnitThatNeedsMorePulses)
+{
+    const PulseCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Select("XC1765"));
+    Device.Variant = static_cast<uint8_t>(c.Variant);
+    ASSERT_NO_FATAL_FAILURE(PlaceChips());
+    Prom()->pulsesNeeded = c.PulsesNeeded;
+    FillDevice(0x3002);
+    Config.BlankCheckBeforeProgram = 0;
+    Config.VerifyAfterProgram = 0;
+    EXPECT_EQ(Run(OpProgram), c.Program) << LogText();
+    EXPECT_EQ(Run(OpVerify), c.PulsesNeeded == 1 || (c.Variant == 2 && c.PulsesNeeded <= 3) ? 1 : -1);
+}
+
+// clang-format off
+const PulseCase kPulseCases[] = {
+    {"Variant2TakesOverProgramPulses", 2, 3,  1},
+    {"Variant2FailsPastThem",          2, 4, -1},
+    {"Variant0LeavesItToVerify",       0, 2,  1},
+    {"Variant1LeavesItToVerify",       1, 2,  1},
+};
+// clang-format on
+INSTANTIATE_TEST_SUITE_P(Variants, Xc17xxxPulses, ::testing::ValuesIn(kPulseCases),
+                         [](const ::testing::TestParamInfo<PulseCase>& p) { return p.param.Label; });
+
+TEST_F(SerialPromTest, Xc17xxxBlankUnitsAreNotPulsedButAdvance)
+{
+    ASSERT_NO_FATAL_FAILURE(Select("XC1765"));
+    SetRange(0, Device.DeviceSize - 1);
+    ASSERT_EQ(FillBuffer(0, Config.BufferEnd, 0xFF), 1);
+    SetBufferByte(Config.BufferEnd, 0x5A);
+    ASSERT_EQ(Run(OpProgram), 1) << LogText();
+    EXPECT_EQ(Prom()->countedPulses, 1u);
+    EXPECT_EQ(Prom()->Cell(Device.DeviceSize - 1), 0x5Au);
+}
+
+// Units above 64 KB come from the next page of the buffer, not from the first
+// again.
+struct LargeCase {
+    const char* Label;
+    const char* Name;
+    int Variant;
+};
+
+class LargeStream : public SerialPromTest, public ::testing::WithParamInterface<LargeCase> {};
+
+TEST_P(LargeStream, MovesThePageWindowAt64K)
+{
+    ASSERT_NO_FATAL_FAILURE(Select(GetParam().Name));
+    Device.Variant = static_cast<uint8_t>(GetParam().Variant);
+    Device.DeviceSize = 0x14000;
+    ASSERT_NO_FATAL_FAILURE(PlaceChips());
+    const std::vector<uint8_t> image = FillDevice(0x6400);
+    ASSERT_EQ(Run(OpProgram), 1) << LogText();
+    const std::vector<uint8_t> cells = ChipBytes();
+    for (uint32_t i = 0; i < image.size(); i += 0x101)
+        ASSERT_EQ(cells[i], image[i]) << std::hex << i;
+    EXPECT_EQ(cells[0x10000], image[0x10000]);
+    ASSERT_EQ(FillBuffer(0, Config.BufferEnd, 0x00), 1);
+    ASSERT_EQ(Run(OpRead), 1);
+    EXPECT_EQ(BufferByte(0x13FFF), image[0x13FFF]);
+    EXPECT_EQ(BufferByte(0x0FFFF), image[0x0FFFF]);
+}
+
+// clang-format off
+const LargeCase kLargeCases[] = {
+    {"Xc17xxx",          "XC1765",  2},
+    {"SerialConfigProm", "EPC1064", 0},
+};
+// clang-format on
+INSTANTIATE_TEST_SUITE_P(Rows, LargeStream, ::testing::ValuesIn(kLargeCases),
+                         [](const ::testing::TestParamInfo<LargeCase>& p) { return p.param.Label; });
+
+// ---------------------------------------------------------------------------
+// SerialConfigProm, SerialOtpEprom, BitSerialOtpProm
+
+TEST_F(SerialPromTest, SerialConfigPromPulsesUntilTheByteTakes)
+{
+    ASSERT_NO_FATAL_FAILURE(Select("EPC1064"));
+    SetRange(0, 0xFF);
+    const std::vector<uint8_t> image = FillDevice(0x3201);
+    Prom()->pulsesNeeded = 5;
+    ASSERT_EQ(Run(OpProgram), 1) << LogText();
+    EXPECT_EQ(ChipBytes()[0x80], image[0x80]);
+
+    // A byte that never takes fails after 99 pulses.
+    ASSERT_NO_FATAL_FAILURE(PlaceChips());
+    Prom()->pulsesNeeded = 1000;
+    SetRange(0, 0);
+    SetBufferByte(0, 0x00);
+    Config.BlankCheckBeforeProgram = 0;
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_EQ(Prom()->countedPulses, 99u);
+    EXPECT_TRUE(SocketIdle());
+}
+
+TEST_F(SerialPromTest, SerialOtpEpromCompareListsEveryDifferingByte)
+{
+    ASSERT_NO_FATAL_FAILURE(Select("37LV65"));
+    const std::vector<uint8_t> image = FillDevice(0x3301);
+    ASSERT_EQ(Run(OpProgram), 1) << LogText();
+    SetBufferByte(0x41, static_cast<uint8_t>(image[0x41] ^ 0x01));
+    SetBufferByte(0x43, static_cast<uint8_t>(image[0x43] ^ 0x80));
+    test::TempDir dir;
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    const int compared = Run(OpDataCompare);
+    const auto report = test::ReadFileBytes(dir.File(CompareReportName));
+    std::filesystem::current_path(cwd);
+    ASSERT_EQ(compared, 1) << LogText();
+    EXPECT_EQ(std::string(report.begin(), report.end()),
+              "Compare file\r\nAddress : (Buffer data)-(Chip data)\r\n" +
+                  FormatText("%08Xh:(%02X)-(%02X)\r\n", 0x41, image[0x41] ^ 0x01, image[0x41]) +
+                  FormatText("%08Xh:(%02X)-(%02X)\r\n", 0x43, image[0x43] ^ 0x80, image[0x43]));
+}
+
+TEST_F(SerialPromTest, SerialOtpEpromReadsExactlyTheUnitsBelowChipEnd)
+{
+    ASSERT_NO_FATAL_FAILURE(Select("37LV65"));
+    const std::vector<uint8_t> image = FillDevice(0x3302);
+    ASSERT_EQ(Run(OpProgram), 1);
+    ASSERT_EQ(FillBuffer(0, Config.BufferEnd, 0x00), 1);
+    SetRange(0, 4 * 5 - 1);
+    ASSERT_EQ(Run(OpRead), 1);
+    for (uint32_t i = 0; i < 20; ++i)
+        EXPECT_EQ(BufferByte(i), image[i]);
+    EXPECT_EQ(BufferByte(20), 0x00);
+}
+
+TEST_F(SerialPromTest, SerialOtpEpromVariant2ShiftsSixColumnBits)
+{
+    ASSERT_NO_FATAL_FAILURE(Select("37LV65"));
+    Device.Variant = 2;
+    ASSERT_NO_FATAL_FAILURE(PlaceChips());
+    const std::vector<uint8_t> image = FillDevice(0x3303);
+    ASSERT_EQ(Run(OpProgram), 1) << LogText();
+    EXPECT_EQ(ChipBytes(), image);
+}
+
+TEST_F(SerialPromTest, BitSerialOtpPromFailsOnTheFirstBitThatDoesNotTake)
+{
+    ASSERT_NO_FATAL_FAILURE(Select("XC1736"));
+    SetRange(0, 0x1F);
+    ASSERT_EQ(FillBuffer(0, 0x1F, 0xFF), 1);
+    SetBufferByte(3, 0xFE);
+    Prom()->pulsesNeeded = 2;
+    Config.BlankCheckBeforeProgram = 0;
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_EQ(Step.BufferData, 0xFE);
+    EXPECT_TRUE(Prom()->IsBlank());
+    EXPECT_TRUE(SocketIdle());
+}
+
+TEST_F(SerialPromTest, BitSerialOtpPromReadStoresNothingPastChipEnd)
+{
+    ASSERT_NO_FATAL_FAILURE(Select("XC1736"));
+    const std::vector<uint8_t> image = FillDevice(0x3501);
+    ASSERT_EQ(Run(OpProgram), 1) << LogText();
+    ASSERT_EQ(FillBuffer(0, Config.BufferEnd, 0x00), 1);
+    SetRange(0, 10);
+    ASSERT_EQ(Run(OpRead), 1);
+    EXPECT_EQ(BufferByte(10), image[10]);
+    EXPECT_EQ(BufferByte(11), 0x00);
+}
+
+} // namespace
+} // namespace velora::test

@@ -1,0 +1,263 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The serial PROM chip models on their own, driven through a fake view of the
+// socket: the OTP cells move only away from their erased level and only under a
+// counted pulse, the Microwire part decodes its instructions, the NOVRAM keeps
+// its EEPROM apart from its RAM.
+#include "sim/memory/serial_prom_chips.h"
+
+#include "support/fake_chip_view.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace velora::test {
+namespace {
+
+using sim::SerialPromTraits;
+
+// ---------------------------------------------------------------------------
+// BitSerialOtpChip: pins 1 data, 2 output enable, 5 pulse, 6 clock, 7 reset,
+// 4 Vpp.
+
+class BitSerialOtp : public ::testing::Test {
+protected:
+    BitSerialOtp() : chip(Traits(), Wiring(), 11500, 180'000) { Sense(); }
+
+    static SerialPromTraits Traits()
+    {
+        SerialPromTraits t;
+        t.pinCount = 18;
+        t.vccPins = {14};
+        t.gndPins = {5};
+        t.units = 4;
+        return t;
+    }
+    static sim::BitSerialOtpWiring Wiring()
+    {
+        sim::BitSerialOtpWiring w;
+        w.data = 6;
+        w.outputEnable = 7;
+        w.pulse = 10;
+        w.clock = 11;
+        w.reset = 12;
+        w.vpp = 4;
+        return w;
+    }
+    void Sense() { chip.Sense(view); }
+    void Set(int pin, int32_t mv)
+    {
+        view.mv[pin] = mv;
+        Sense();
+    }
+    /// A pulse of `us` with `vppMv` on the Vpp pin and the data pin at `data`.
+    void Pulse(uint64_t us, int32_t vppMv, bool data)
+    {
+        Set(7, 5000); // output enable high: the programmer drives data
+        Set(6, data ? 5000 : 0);
+        Set(4, vppMv);
+        Set(10, 5000);
+        view.now += us * 1000;
+        Set(10, 0);
+        Set(4, 5000);
+    }
+
+    FakeChipView view;
+    sim::BitSerialOtpChip chip;
+};
+
+TEST_F(BitSerialOtp, ABitBurnsOnlyUnderACountedPulse)
+{
+    Pulse(200, 5000, false);  // no programming voltage
+    Pulse(100, 12500, false); // too short
+    EXPECT_TRUE(chip.IsBlank());
+    EXPECT_EQ(chip.refusedPulses, 2u);
+    Pulse(200, 12500, false);
+    EXPECT_EQ(chip.Cell(0), 0xFEu);
+    EXPECT_EQ(chip.countedPulses, 1u);
+    // A 1 leaves the bit as it is: nothing moves back towards erased.
+    Pulse(200, 12500, true);
+    EXPECT_EQ(chip.Cell(0), 0xFEu);
+}
+
+TEST_F(BitSerialOtp, CounterNamesTheBitTheChipDrives)
+{
+    chip.SetCell(1, 0x04);
+    Set(7, 0); // output enable low
+    for (int i = 0; i < 10; ++i) {
+        Set(11, 5000);
+        Set(11, 0);
+    }
+    EXPECT_EQ(chip.Counter(), 10u);
+    EXPECT_EQ(chip.Output(6).drive, sim::Drive::High); // bit 2 of byte 1
+    Set(12, 5000);
+    Set(12, 0);
+    EXPECT_EQ(chip.Counter(), 0u);
+    EXPECT_EQ(chip.Output(6).drive, sim::Drive::High); // bit 0 of byte 0, erased
+    Set(7, 5000);
+    EXPECT_EQ(chip.Output(6).drive, sim::Drive::None);
+}
+
+// ---------------------------------------------------------------------------
+// MicrowireEeprom: a 64-word part with a 6-bit address field.
+
+class Microwire : public ::testing::Test {
+protected:
+    Microwire() : chip(Traits(), 6, 2'000'000) { chip.Sense(view); }
+
+    static SerialPromTraits Traits()
+    {
+        SerialPromTraits t;
+        t.units = 64;
+        t.unitBits = 16;
+        return t;
+    }
+    void Bits(uint32_t value, int count)
+    {
+        for (int i = count - 1; i >= 0; --i)
+            last = chip.Clock(((value >> i) & 1) != 0, now);
+    }
+    void Instruction(uint32_t opcode, uint32_t address)
+    {
+        chip.Select(true, now);
+        Bits(1, 1);
+        Bits(opcode, 2);
+        Bits(address, 6);
+    }
+    uint32_t ReadWord(uint32_t address)
+    {
+        Instruction(2, address);
+        EXPECT_FALSE(last) << "the dummy 0";
+        uint32_t word = 0;
+        for (int i = 0; i < 16; ++i)
+            word = word << 1 | (chip.Clock(false, now) ? 1 : 0);
+        chip.Select(false, now);
+        return word;
+    }
+
+    FakeChipView view;
+    sim::MicrowireEeprom chip;
+    uint64_t now = 0;
+    bool last = true;
+};
+
+TEST_F(Microwire, WritesOnlyAfterWriteEnableAndShowsReadyOnDataOut)
+{
+    Instruction(1, 5);
+    Bits(0x1234, 16);
+    chip.Select(false, now);
+    EXPECT_EQ(chip.Cell(5), 0xFFFFu) << "written without write enable";
+
+    Instruction(0, 0x30); // 00 11xxxx: write enable
+    chip.Select(false, now);
+    EXPECT_TRUE(chip.WriteEnabled());
+    Instruction(1, 5);
+    Bits(0x1234, 16);
+    chip.Select(false, now);
+    EXPECT_EQ(chip.Cell(5), 0x1234u);
+    chip.Select(true, now);
+    EXPECT_FALSE(chip.DataOut(now)) << "busy";
+    now += 2'000'000;
+    EXPECT_TRUE(chip.DataOut(now)) << "ready";
+    chip.Select(false, now);
+    EXPECT_EQ(ReadWord(5), 0x1234u);
+
+    Instruction(3, 5); // erase
+    chip.Select(false, now);
+    now += 2'000'000;
+    EXPECT_EQ(ReadWord(5), 0xFFFFu);
+}
+
+TEST_F(Microwire, WriteEnableIsLostWithTheSupply)
+{
+    Instruction(0, 0x30);
+    chip.Select(false, now);
+    view.vcc = 0;
+    chip.Sense(view);
+    view.vcc = 5000;
+    chip.Sense(view);
+    EXPECT_FALSE(chip.WriteEnabled());
+}
+
+// ---------------------------------------------------------------------------
+// SerialNovramChip: pins 1 select, 2 clock, 3 data in, 4 data out, 6 recall,
+// 7 store.
+
+class Novram : public ::testing::Test {
+protected:
+    Novram() : chip(Traits(), sim::PinSerialWiring{}, 8'000'000)
+    {
+        view.mv = {{6, 5000}, {7, 5000}};
+        chip.Sense(view);
+    }
+    static SerialPromTraits Traits()
+    {
+        SerialPromTraits t;
+        t.units = 16;
+        t.unitBits = 16;
+        return t;
+    }
+    void Set(int pin, bool high)
+    {
+        view.mv[pin] = high ? 5000 : 0;
+        chip.Sense(view);
+    }
+    void Byte(uint32_t v, int bits = 8)
+    {
+        for (int i = 0; i < bits; ++i) {
+            Set(3, (v >> i) & 1);
+            Set(2, true);
+            Set(2, false);
+        }
+    }
+    void Command(uint32_t instruction, uint32_t data = 0, int dataBits = 0)
+    {
+        Set(1, true);
+        Byte(instruction);
+        Byte(data, dataBits);
+        Set(1, false);
+    }
+    void StorePulse(uint64_t us)
+    {
+        Set(7, false);
+        view.now += us * 1000;
+        Set(7, true);
+    }
+
+    FakeChipView view;
+    sim::SerialNovramChip chip;
+};
+
+TEST_F(Novram, StoresTheRamOnlyWithWriteEnableAndALongEnoughPulse)
+{
+    Command(0x21); // write enable
+    Command((3 * 2) | 0xC1, 0xBEEF, 16);
+    EXPECT_EQ(chip.Ram(3), 0xBEEFu);
+    EXPECT_EQ(chip.Eeprom(3), 0xFFFFu);
+    StorePulse(1000); // too short
+    EXPECT_EQ(chip.stores, 0u);
+    StorePulse(10'000);
+    EXPECT_EQ(chip.stores, 1u);
+    EXPECT_EQ(chip.Eeprom(3), 0xBEEFu);
+    // The store cleared write enable.
+    Command((3 * 2) | 0xC1, 0x1111, 16);
+    EXPECT_EQ(chip.Ram(3), 0xBEEFu);
+}
+
+TEST_F(Novram, RecallBringsTheEepromBackAfterThePowerWasOff)
+{
+    chip.SetCell(7, 0x1357);
+    view.vcc = 0;
+    chip.Sense(view);
+    view.vcc = 5000;
+    chip.Sense(view);
+    EXPECT_EQ(chip.Ram(7), 0u);
+    Set(6, false);
+    Set(6, true);
+    EXPECT_EQ(chip.Ram(7), 0x1357u);
+    EXPECT_EQ(chip.recalls, 1u);
+}
+
+} // namespace
+} // namespace velora::test
