@@ -12,6 +12,10 @@
 #include "sim/logic/pld_registers.h"
 #include "sim/logic/pld_stored_id_chips.h"
 #include "sim/logic/pld_word_chips.h"
+#include "sim/logic/uv_epld_chips.h"
+#include "sim/package_pins.h"
+
+#include <algorithm>
 
 namespace velora::sim {
 
@@ -36,6 +40,7 @@ constexpr ImageClass kImageClasses[] = {
     {kCpld211Class,   CreateCpld211Image},
     {kTapCpld218Class, CreateTapCpld218Image},
     {kTapCpldClass,   CreateTapCpldImage},
+    {kUvEpldClass,    CreateUvEpldImage},
 };
 // clang-format on
 
@@ -73,6 +78,17 @@ constexpr int kParCpld260 = 260;
 constexpr int kParCpld261 = 261;
 constexpr int kJtagCpld264 = 264;
 constexpr int kJtagCpld265 = 265;
+constexpr int kUvEpld254 = 254;
+constexpr int kAlteraUvEpld257 = 257;
+
+// The supply pins of a part centred in the socket, as socket pins.
+std::vector<int> SocketPins(const char* list, int pinCount)
+{
+    std::vector<int> pins = PackagePinList(list, pinCount);
+    for (int& p : pins)
+        p += (48 - pinCount) / 2;
+    return pins;
+}
 
 // A GAL signature row as the chips are shipped: erase counter 0, algorithm code
 // 2, the member's device code, the manufacturer code A1h.
@@ -89,6 +105,14 @@ std::unique_ptr<SimChip> MakePldChip(const DeviceRecord& device)
         if (PackagePinCount(device.PackageIndex) != 44)
             return nullptr;
         return MakeCpld1500(IdBytes("001F15000000"), device.Variant, device.PackageIndex);
+    }
+    if (device.AlgorithmNumber >= kUvEpld254 && device.AlgorithmNumber <= kAlteraUvEpld257) {
+        // The 257 type's adapter fixes its supply pins; the others use the package's.
+        if (device.AlgorithmNumber == kAlteraUvEpld257)
+            return MakeUvEpld(device.AlgorithmNumber, 0, {38}, {24});
+        const PackageEntry& package = PackageTable[std::clamp<int>(device.PackageIndex, 0, PackageTableRows - 1)];
+        return MakeUvEpld(device.AlgorithmNumber, 0, SocketPins(package.VccPins, package.PinCount),
+                          SocketPins(package.GndPins, package.PinCount));
     }
     return MakePldChipFor(device.AlgorithmNumber, device.Variant, device.SubVariant);
 }

@@ -12,6 +12,7 @@
 #include "algorithms/logic/pld20ra10_no_id.h"
 #include "algorithms/logic/pld_stored_id.h"
 #include "algorithms/logic/pld_word.h"
+#include "algorithms/logic/uv_epld.h"
 #include "algorithms/mcu/flash_mcu.h"
 #include "algorithms/mcu/mcu51_families.h"
 #include "algorithms/mcu/pic_serial.h"
@@ -87,6 +88,11 @@ const FamilyModule* const kFamilies[] = {
     &JtagCpld218Family,
     &JtagCpld264Family,
     &JtagCpld265Family,
+    // UV and OTP EPLDs with identification words
+    &UvEpld254Family,
+    &AlteraUvEpld255Family,
+    &AlteraUvEpld256Family,
+    &AlteraUvEpld257Family,
     // EPROM microcontrollers with encryption tables
     &Mcu51OptionRegModule,
     &Mcu51EpromModule,

@@ -3,11 +3,13 @@
 
 #include "buffer/data_buffer.h"
 #include "buffer/fuse_map.h"
+#include "buffer/jedec_file.h"
 #include "core/log.h"
 #include "device/device_record.h"
 #include "device/library.h"
 #include "mklib/library_writer.h"
 #include "shell/operation_driver.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +58,11 @@ const GalDevice kDevices[] = {
     {"TAPCPLD218-44",    218, "tapcpld218", 141, 54096, 99},
     {"TAPCPLD264-44",    264, "tapcpld",   141,  7756,  72},
     {"TAPCPLD265-44",    265, "tapcpld",   141, 15136,  70},
+    // The EPROM-cell EPLDs programmed by words.
+    {"UVEPLD254",        254, "uvepld",     45,  2911,  36},
+    {"UVEPLD255",        255, "uvepld",    141,  6482,  40},
+    {"UVEPLD256",        256, "uvepld",    141, 17402,  72},
+    {"UVEPLD257",        257, "uvepld",    141, 42490,  88},
 };
 // clang-format on
 
@@ -71,7 +78,7 @@ const ImageNumber kImageNumbers[] = {
     {"gal20",      60}, {"gal24",      61}, {"gal28",    62}, {"idpld20",  63}, {"idpld24", 64},
     {"wordpld24", 210}, {"wordpld28", 211}, {"fcpld24", 212}, {"sidpld20", 213}, {"sidpld24", 214},
     {"cpld44",    215}, {"rowcpld6", 235}, {"rowcpld9", 236}, {"cpld211",  237}, {"tapcpld218", 238},
-    {"tapcpld",   239},
+    {"tapcpld",   239}, {"uvepld",   245},
 };
 // clang-format on
 
@@ -160,6 +167,24 @@ std::string JedecFuseText(const std::string& path)
     std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     const size_t c = text.rfind("\r\nC");
     return c == std::string::npos ? text : text.substr(0, c);
+}
+
+void GalTest::ExpectProgramReadRoundTrip(uint32_t count)
+{
+    TempDir dir;
+    const std::string source = (dir.Path() / "source.jed").string();
+    const std::string written = (dir.Path() / "read.jed").string();
+    ASSERT_EQ(SaveJedecFile(source, {}), 1);
+    const std::vector<uint8_t> map = Fuses(0, count);
+
+    ASSERT_EQ(Operation(OpProgram), 1) << ::testing::PrintToString(Log.Lines);
+    EXPECT_TRUE(LogHas("Program ok!"));
+    EXPECT_TRUE(LogHas("Verification ok!!"));
+    FillFuses(count + 8, 0);
+    ASSERT_EQ(Operation(OpRead), 1);
+    EXPECT_EQ(Fuses(0, count), map);
+    ASSERT_EQ(SaveJedecFile(written, {}), 1);
+    EXPECT_EQ(JedecFuseText(written), JedecFuseText(source));
 }
 
 bool GalTest::LogHas(const std::string& line) const

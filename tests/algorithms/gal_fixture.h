@@ -59,6 +59,11 @@ protected:
 
     bool LogHas(const std::string& line) const;
 
+    /// Programs the map in the buffer (fuses 0 .. count - 1) through the
+    /// driver, expects the verify after it, reads the chip back into a cleared
+    /// buffer and expects the same fuses, written out as the same JEDEC map.
+    void ExpectProgramReadRoundTrip(uint32_t count);
+
     TempLibrary library;
 };
 

@@ -182,6 +182,7 @@ constexpr DeviceCase kDeviceCases[] = {
     {"Pic",              "MICROCHIP", "PIC16C71", "", 0x3FFF},
     {"McuFlash",         "ATMEL",   "AT89C51",   ""},
     {"RowCpld",          "OTHER",   "CPLD261-44", "GAL22V10_reg.jed"},
+    {"UvEpld",           "ALTERA",  "UVEPLD257",  "GAL22V10_reg.jed"},
 };
 // clang-format on
 
