@@ -13,6 +13,7 @@
 #include "sim/logic/pld_stored_id_chips.h"
 #include "sim/logic/pld_word_chips.h"
 #include "sim/logic/uv_epld_chips.h"
+#include "sim/logic/wide_epld_chips.h"
 #include "sim/package_pins.h"
 
 #include <algorithm>
@@ -41,6 +42,7 @@ constexpr ImageClass kImageClasses[] = {
     {kTapCpld218Class, CreateTapCpld218Image},
     {kTapCpldClass,   CreateTapCpldImage},
     {kUvEpldClass,    CreateUvEpldImage},
+    {kWideEpldClass,  CreateWideEpldImage},
 };
 // clang-format on
 
@@ -80,6 +82,8 @@ constexpr int kJtagCpld264 = 264;
 constexpr int kJtagCpld265 = 265;
 constexpr int kUvEpld254 = 254;
 constexpr int kAlteraUvEpld257 = 257;
+constexpr int kUvEpld84Col = 244;
+constexpr int kUvEpld22V10 = 246;
 
 // The supply pins of a part centred in the socket, as socket pins.
 std::vector<int> SocketPins(const char* list, int pinCount)
@@ -105,6 +109,11 @@ std::unique_ptr<SimChip> MakePldChip(const DeviceRecord& device)
         if (PackagePinCount(device.PackageIndex) != 44)
             return nullptr;
         return MakeCpld1500(IdBytes("001F15000000"), device.Variant, device.PackageIndex);
+    }
+    if (device.AlgorithmNumber == kUvEpld22V10 || device.AlgorithmNumber == kUvEpld84Col) {
+        const PackageEntry& package = PackageTable[std::clamp<int>(device.PackageIndex, 0, PackageTableRows - 1)];
+        return MakeWideEpld(device.AlgorithmNumber, device.Variant, SocketPins(package.VccPins, package.PinCount),
+                            SocketPins(package.GndPins, package.PinCount));
     }
     if (device.AlgorithmNumber >= kUvEpld254 && device.AlgorithmNumber <= kAlteraUvEpld257) {
         // The 257 type's adapter fixes its supply pins; the others use the package's.

@@ -93,6 +93,9 @@ const FamilyModule* const kFamilies[] = {
     &AlteraUvEpld255Family,
     &AlteraUvEpld256Family,
     &AlteraUvEpld257Family,
+    // UV and OTP EPLDs with wide words and a security check
+    &UvEpld22V10Family,
+    &UvEpld84ColFamily,
     // EPROM microcontrollers with encryption tables
     &Mcu51OptionRegModule,
     &Mcu51EpromModule,

@@ -40,13 +40,6 @@ std::string MemberName(const ::testing::TestParamInfo<int>& p)
     return name;
 }
 
-std::string FailLine(uint32_t fuse)
-{
-    char line[64];
-    std::snprintf(line, sizeof line, " Fail address : %u(%Xh)", fuse, fuse);
-    return line;
-}
-
 class CpldTest : public GalTest {
 protected:
     sim::CpldChip* Insert(int algorithm)
@@ -144,7 +137,7 @@ TEST_P(CpldStuckCell, FailsTheVerifyAtItsFuse)
     EXPECT_EQ(Operation(OpProgram), -1);
     EXPECT_TRUE(LogHas("Program ok!"));
     EXPECT_TRUE(LogHas("Verification error!"));
-    EXPECT_TRUE(LogHas(FailLine(c.Fuse))) << Log.Lines.back();
+    EXPECT_TRUE(LogHas(FailAddressLine(c.Fuse))) << Log.Lines.back();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cells, CpldStuckCell, ::testing::ValuesIn(kStuck),

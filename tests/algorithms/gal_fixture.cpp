@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -63,6 +64,8 @@ const GalDevice kDevices[] = {
     {"UVEPLD255",        255, "uvepld",    141,  6482,  40},
     {"UVEPLD256",        256, "uvepld",    141, 17402,  72},
     {"UVEPLD257",        257, "uvepld",    141, 42490,  88},
+    {"UVEPLD22V10",      246, "wideepld",  141,  5828,  44},
+    {"UVEPLD84COL",      244, "wideepld",  141, 14435,  84},
 };
 // clang-format on
 
@@ -78,7 +81,7 @@ const ImageNumber kImageNumbers[] = {
     {"gal20",      60}, {"gal24",      61}, {"gal28",    62}, {"idpld20",  63}, {"idpld24", 64},
     {"wordpld24", 210}, {"wordpld28", 211}, {"fcpld24", 212}, {"sidpld20", 213}, {"sidpld24", 214},
     {"cpld44",    215}, {"rowcpld6", 235}, {"rowcpld9", 236}, {"cpld211",  237}, {"tapcpld218", 238},
-    {"tapcpld",   239}, {"uvepld",   245},
+    {"tapcpld",   239}, {"uvepld",   245}, {"wideepld", 246},
 };
 // clang-format on
 
@@ -159,6 +162,13 @@ std::vector<uint8_t> GalTest::Fuses(uint32_t first, uint32_t count) const
 void GalTest::FillFuses(uint32_t count, uint8_t value)
 {
     ASSERT_EQ(FillBuffer(0, (count + 7) / 8, value), 1);
+}
+
+std::string FailAddressLine(uint32_t fuse)
+{
+    char line[64];
+    std::snprintf(line, sizeof line, " Fail address : %u(%Xh)", fuse, fuse);
+    return line;
 }
 
 std::string JedecFuseText(const std::string& path)

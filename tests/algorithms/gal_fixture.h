@@ -67,6 +67,9 @@ protected:
     TempLibrary library;
 };
 
+/// The failure report's line for a fuse: " Fail address : N(Xh)".
+std::string FailAddressLine(uint32_t fuse);
+
 /// The download number the tests give a PLD image class (as the demo library).
 int ImageNumberOf(const char* imageClass);
 

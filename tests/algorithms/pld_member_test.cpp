@@ -35,13 +35,6 @@ bool RailsOff(const sim::SimModule& module)
     return true;
 }
 
-std::string FailAddressLine(uint32_t fuse)
-{
-    char line[64];
-    std::snprintf(line, sizeof line, " Fail address : %u(%Xh)", fuse, fuse);
-    return line;
-}
-
 // --- a stuck cell ---
 
 struct StuckCase {

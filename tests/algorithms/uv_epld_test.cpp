@@ -51,12 +51,6 @@ protected:
         }
         return Use(DeviceOf(m.Algorithm), sim::MakeUvEpld(m.Algorithm, m.Type, vcc, gnd));
     }
-    static std::string FailLine(uint32_t fuse)
-    {
-        char line[64];
-        std::snprintf(line, sizeof line, " Fail address : %u(%Xh)", fuse, fuse);
-        return line;
-    }
 };
 
 class UvEpldMember : public UvEpldTest, public ::testing::WithParamInterface<Member> {};
@@ -102,7 +96,7 @@ TEST_P(UvEpldMember, AStuckCellFailsTheWordAndTheVerifyNamesItsFuse)
     EXPECT_TRUE(LogHas("Program error!"));
     Log.Lines.clear();
     EXPECT_EQ(Operation(OpVerify), -1);
-    EXPECT_TRUE(LogHas(FailLine(w.Fuse[bit]))) << ::testing::PrintToString(Log.Lines);
+    EXPECT_TRUE(LogHas(FailAddressLine(w.Fuse[bit]))) << ::testing::PrintToString(Log.Lines);
 }
 
 // clang-format off

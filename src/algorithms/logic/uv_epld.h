@@ -36,9 +36,25 @@ std::vector<UvEpldWord> UvEpldWords(int algorithm, int signatureType);
 /// break ends the pass like a failed check.
 uint32_t UvEpldTransferBit(uint32_t fuse, int shift, uint32_t word, int mode);
 
+/// A word of UvEpld22V10 and UvEpld84Col: its address, its kind (which chooses
+/// the pins switched for it), the fuse of each of its ten data bits, and for
+/// the security word the data it is programmed with in place of fuses.
+struct UvEpldWideWord {
+    int Row;
+    int Column;
+    int Kind;
+    uint32_t Fuse[16];
+    int FixedData = -1;
+};
+
+/// The words of a pass of UvEpld22V10 (246) or UvEpld84Col (244, by Variant).
+std::vector<UvEpldWideWord> UvEpldWideWords(int algorithm, int variant);
+
 extern const FamilyModule UvEpld254Family;
 extern const FamilyModule AlteraUvEpld255Family;
 extern const FamilyModule AlteraUvEpld256Family;
 extern const FamilyModule AlteraUvEpld257Family;
+extern const FamilyModule UvEpld22V10Family;
+extern const FamilyModule UvEpld84ColFamily;
 
 } // namespace velora

@@ -201,7 +201,104 @@ void Words257(std::vector<UvEpldWord>& words, int type)
     words.push_back(OneBit(39, 93, 7, 42489, false));
 }
 
+// --- 246 and 244 ---
+
+// Product terms of outputs 0-9.
+constexpr int kTerms[] = {8, 10, 12, 14, 16, 16, 14, 12, 10, 8};
+
+UvEpldWideWord WideWord(int row, int column, int kind)
+{
+    UvEpldWideWord w{row, column, kind, {}};
+    for (uint32_t& f : w.Fuse)
+        f = X;
+    return w;
+}
+
+void Words246(std::vector<UvEpldWideWord>& words)
+{
+    constexpr uint32_t kFirst[] = {88, 484, 968, 1540, 2200, 2948, 3696, 4356, 4928, 5412};
+    // The bit of output k is data bit 9 - k.
+    for (int a = 0; a < 16; ++a)
+        for (int b = 0; b < 44; ++b) {
+            UvEpldWideWord w = WideWord(a, b, 0);
+            for (int k = 0; k < 10; ++k)
+                if (a < kTerms[k])
+                    w.Fuse[9 - k] = kFirst[k] + static_cast<uint32_t>(44 * a + b);
+            words.push_back(w);
+        }
+    for (int b = 0; b < 44; ++b) {
+        UvEpldWideWord w = WideWord(0, b, 1);
+        for (int k = 0; k < 10; ++k)
+            w.Fuse[9 - k] = kFirst[k] - 44 + static_cast<uint32_t>(b);
+        words.push_back(w);
+    }
+    for (int kind = 2; kind <= 3; ++kind) {
+        UvEpldWideWord w = WideWord(kind - 1, 63, kind);
+        for (int k = 0; k < 10; ++k)
+            w.Fuse[9 - k] = static_cast<uint32_t>(5808 + kind - 2 + 2 * k);
+        words.push_back(w);
+    }
+    for (int b = 0; b < 44; ++b) {
+        UvEpldWideWord w = WideWord(3, b, 4);
+        w.Fuse[8] = static_cast<uint32_t>(b);
+        w.Fuse[1] = static_cast<uint32_t>(5764 + b);
+        words.push_back(w);
+    }
+}
+
+void Words244(std::vector<UvEpldWideWord>& words, int variant)
+{
+    constexpr uint32_t kFirst[] = {0, 1092, 2352, 3780, 5376, 7140, 8904, 10500, 11928, 13188};
+    constexpr uint32_t kSecond[] = {672, 1932, 3360, 4956, 6720, 8484, 10080, 11508, 12768, 13860};
+    for (int a = 0; a < 16; ++a)
+        for (int b = 0; b < 84; ++b) {
+            UvEpldWideWord w = WideWord(a, b, 0);
+            for (int k = 0; k < 10; ++k)
+                if (a < kTerms[k])
+                    w.Fuse[k] = kFirst[k] + static_cast<uint32_t>(84 * a + b);
+            words.push_back(w);
+        }
+    for (int a = 0; a < 5; ++a)
+        for (int b = 0; b < 84; ++b) {
+            UvEpldWideWord w = WideWord(a, b, 1);
+            for (int k = 0; k < 10; ++k)
+                w.Fuse[k] = kSecond[k] + static_cast<uint32_t>(84 * a + b);
+            words.push_back(w);
+        }
+    for (int b = 0; b < 84; ++b) {
+        UvEpldWideWord w = WideWord(7, b, 2);
+        w.Fuse[1] = static_cast<uint32_t>(14280 + b);
+        words.push_back(w);
+    }
+    if (variant >= 2)
+        return;
+    for (int a = 0; a < 3; ++a) {
+        UvEpldWideWord w = WideWord(variant == 0 && a == 2 ? 14 : a, 127, 3);
+        for (int k = 0; k < 10; ++k)
+            w.Fuse[k] = static_cast<uint32_t>(14364 + 3 * k + a);
+        words.push_back(w);
+    }
+    if (variant != 1)
+        return;
+    for (int a = 4; a < 8; ++a) {
+        UvEpldWideWord w = WideWord(a, 127, 4);
+        for (int k = 0; k < 10; ++k)
+            w.Fuse[k] = static_cast<uint32_t>(14391 + a + 4 * k);
+        words.push_back(w);
+    }
+}
+
 } // namespace
+
+std::vector<UvEpldWideWord> UvEpldWideWords(int algorithm, int variant)
+{
+    std::vector<UvEpldWideWord> words;
+    if (algorithm == 246)
+        Words246(words);
+    else if (algorithm == 244)
+        Words244(words, variant);
+    return words;
+}
 
 std::vector<UvEpldWord> UvEpldWords(int algorithm, int signatureType)
 {

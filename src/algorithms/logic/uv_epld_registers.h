@@ -26,4 +26,21 @@ struct UvEpldRegisters {
     static constexpr int ModeProgram = 2;
 };
 
+/// The image of the wide-word members (wideepld).
+struct UvEpldWideRegisters {
+    static constexpr int Row = 0;
+    static constexpr int Column = 1;
+    /// 0 while the word is read, 1 else.
+    static constexpr int ReadStrobe = 2;
+    /// 1 during a pulse, 3 between pulses, 2 at power-up and power-down.
+    static constexpr int Control = 4;
+    /// Written: the data a pulse programs; read: the word (bits 0-7, 8-15).
+    static constexpr int DataLow = 9;
+    static constexpr int DataHigh = 10;
+
+    static constexpr int ControlPulse = 1;
+    static constexpr int ControlIdle = 3;
+    static constexpr int ControlOff = 2;
+};
+
 } // namespace velora
