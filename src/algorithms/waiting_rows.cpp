@@ -33,9 +33,6 @@ constexpr WaitingRow kWaitingRows[] = {
     {250, {.Checksum = kChecksumStandIn}},
     {251, {.Checksum = kChecksumStandIn}},
     {252, {.Checksum = kChecksumStandIn}},
-    // CounterPld16V8 (235), CounterPld20V8 (236): the PAL-type lists.
-    {235, {.PalTypeList = 0}},
-    {236, {.PalTypeList = 1}},
     // Rows 262 and 263 are empty, but a device of theirs loads the user field.
     {262, {.JedecUserFieldStart = 0}},
     {263, {.JedecUserFieldStart = 36864}},

@@ -6,16 +6,47 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace velora {
 
+namespace {
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// 128 bytes at a time in four chains of 32: VPSADBW adds each quarter of 32 bytes
+// into a 64-bit lane. Chosen at run time where the processor has AVX2.
+__attribute__((target("avx2"))) uint64_t SumBlocksAvx2(const uint8_t* bytes, size_t n, size_t& i)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i chains[4] = {zero, zero, zero, zero};
+    for (; n - i >= 128; i += 128)
+        for (int k = 0; k < 4; ++k) {
+            const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i + 32 * k));
+            chains[k] = _mm256_add_epi64(chains[k], _mm256_sad_epu8(block, zero));
+        }
+    uint64_t lanes[4];
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes), _mm256_add_epi64(_mm256_add_epi64(chains[0], chains[1]),
+                                                                            _mm256_add_epi64(chains[2], chains[3])));
+    return lanes[0] + lanes[1] + lanes[2] + lanes[3];
+}
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+} // namespace
+
 void AddToChecksum(const uint8_t* bytes, size_t n)
 {
     uint32_t sum = Config.CheckSum;
     size_t i = 0;
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    if (kHasAvx2)
+        sum += static_cast<uint32_t>(SumBlocksAvx2(bytes, n, i));
+#endif
 #if defined(__SSE2__)
     // 64 bytes at a time in four chains: PSADBW adds each half of 16 bytes into a
     // 64-bit lane, so the checksum of a page runs at the speed its page is read.

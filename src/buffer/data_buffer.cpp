@@ -110,6 +110,24 @@ int GrowSwapFile(int64_t lastPage)
     return 1;
 }
 
+template <typename Piece>
+int WalkInPlace(uint32_t start, uint32_t end, uint8_t* bytes, Piece piece)
+{
+    int result = 1;
+    for (uint64_t address = start; address <= end;) {
+        const auto n = static_cast<uint32_t>(
+            std::min<uint64_t>(uint64_t(end) - address + 1, kPageBytes - (address & (kPageBytes - 1))));
+        if (!piece(bytes + (address - start), n)) {
+            result = -1;
+            break;
+        }
+        address += n;
+    }
+    if (!LoadWindow(static_cast<int32_t>(end >> 16)))
+        result = -1;
+    return result;
+}
+
 bool RangeAccepted(uint32_t start, uint32_t end)
 {
     if (start <= end)
@@ -122,11 +140,24 @@ bool RangeAccepted(uint32_t start, uint32_t end)
 // them), handing each piece in the window to `piece`, which returns false to stop.
 // A walk that reads leaves the window marked as changed when it ends, since from
 // then on anyone may write it.
+//
+// Where the store keeps the range in memory, a walk that only reads, or that
+// overwrites what it walks, works on the store in place instead: the window is
+// written back first, so that the store holds every byte, and afterwards it is
+// loaded with the last page walked, where a walk through it would have left it.
 template <typename Piece>
 int WalkRange(uint32_t start, uint32_t end, WindowUse use, Piece piece)
 {
     if (!Buffer.SwapFile || GrowSwapFile(end >> 16) != 1)
         return -1;
+    const auto length = static_cast<size_t>(uint64_t(end) - start + 1);
+    if (use != WindowUse::Writes && Buffer.SwapFile->Resident(start, length)) {
+        if (!WriteBackWindow())
+            return -1;
+        // Asked again: the write-back may have moved what the store holds.
+        if (uint8_t* bytes = Buffer.SwapFile->Resident(start, length))
+            return WalkInPlace(start, end, bytes, piece);
+    }
     uint64_t address = start;
     uint64_t remaining = uint64_t(end) - start + 1;
     int result = 1;
@@ -251,17 +282,20 @@ int LoadBinaryFile(uint32_t fileOffset, uint32_t bufferStart, const std::string&
     if (GrowSwapFile(static_cast<int64_t>(last >> 16)) != 1 || !WriteBackWindow())
         return -1;
 
-    // The data goes straight into the swap file, with the window as the transfer
-    // block; page 0 is read back into the window afterwards, whatever happened.
+    // The data goes straight into the swap file: read in place where the store
+    // holds it in memory, else with the window as the transfer block. Page 0 is
+    // read back into the window afterwards, whatever happened.
     int result = 1;
     for (uint64_t done = 0; done < n;) {
         const auto block = static_cast<size_t>(std::min<uint64_t>(n - done, kPageBytes));
-        if (file.ReadAt(Buffer.BufferWindow, block, fileOffset + done) != static_cast<long long>(block)) {
+        uint8_t* resident = Buffer.SwapFile->Resident(bufferStart + done, block);
+        if (file.ReadAt(resident ? resident : Buffer.BufferWindow, block, fileOffset + done) !=
+            static_cast<long long>(block)) {
             PrintErrorMessage(ErrDiskRead);
             result = -1;
             break;
         }
-        if (!Buffer.SwapFile->WriteAt(Buffer.BufferWindow, block, bufferStart + done)) {
+        if (!resident && !Buffer.SwapFile->WriteAt(Buffer.BufferWindow, block, bufferStart + done)) {
             PrintErrorMessage(ErrDiskWrite);
             result = -1;
             break;

@@ -14,6 +14,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -89,6 +90,82 @@ private:
     int fd_;
 };
 
+// The swap file with its content in memory while that fits in `capacity` bytes:
+// a buffer of a few megabytes then moves its page window with memcpy, and the
+// range walks (fill, checksum, save) work on it in place, at the speed of memory
+// rather than of the file system's page cache. The first write that reaches past
+// `capacity` copies everything held into the file and hands over to it. The
+// memory is reserved untouched, so a small buffer costs only what it holds.
+class ResidentSwapStorage final : public SwapStorage {
+public:
+    ResidentSwapStorage(int fd, uint64_t capacity) : file_(fd), capacity_(static_cast<size_t>(capacity))
+    {
+        void* p =
+            ::mmap(nullptr, capacity_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        memory_ = p == MAP_FAILED ? nullptr : static_cast<uint8_t*>(p);
+    }
+    ~ResidentSwapStorage() override { Release(); }
+
+    bool WriteAt(const void* data, size_t n, uint64_t offset) override
+    {
+        if (memory_ && (offset > capacity_ || n > capacity_ - offset) && !HandOver())
+            return false;
+        if (!memory_)
+            return file_.WriteAt(data, n, offset);
+        std::memcpy(memory_ + offset, data, n);
+        size_ = std::max<uint64_t>(size_, offset + n);
+        return true;
+    }
+    bool ReadAt(void* data, size_t n, uint64_t offset) override
+    {
+        if (!memory_)
+            return file_.ReadAt(data, n, offset);
+        if (offset > size_ || n > size_ - offset) {
+            errno = EIO;
+            return false;
+        }
+        std::memcpy(data, memory_ + offset, n);
+        return true;
+    }
+    uint64_t FreeBytes() override { return file_.FreeBytes(); }
+    uint8_t* Resident(uint64_t offset, size_t n) override
+    {
+        return memory_ && offset <= size_ && n <= size_ - offset ? memory_ + offset : nullptr;
+    }
+
+private:
+    // Writes the content held into the file and lets the memory go; on a failed
+    // write the memory stays the store and nothing is lost.
+    bool HandOver()
+    {
+        if (size_ > 0 && !file_.WriteAt(memory_, static_cast<size_t>(size_), 0))
+            return false;
+        Release();
+        return true;
+    }
+    void Release()
+    {
+        if (memory_)
+            ::munmap(memory_, capacity_);
+        memory_ = nullptr;
+    }
+
+    SwapFileStorage file_;
+    size_t capacity_;
+    uint8_t* memory_ = nullptr;
+    uint64_t size_ = 0;
+};
+
+uint64_t DefaultResidentBytes()
+{
+    constexpr uint64_t kMost = 256ull << 20;
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return 0;
+    return std::min(kMost, static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize) / 8);
+}
+
 // The mode a new data file gets: that of the file it replaces, else what the
 // user's umask allows of rw-rw-rw-.
 mode_t NewFileMode(const std::string& path)
@@ -116,6 +193,11 @@ std::string TemporaryDirectory()
 
 std::unique_ptr<SwapStorage> CreateSwapFile(std::string& error)
 {
+    return CreateSwapFile(error, DefaultResidentBytes());
+}
+
+std::unique_ptr<SwapStorage> CreateSwapFile(std::string& error, uint64_t residentBytes)
+{
     std::string name = (std::filesystem::path(TemporaryDirectory()) / "velora-swap-XXXXXX").string();
     int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) {
@@ -123,6 +205,8 @@ std::unique_ptr<SwapStorage> CreateSwapFile(std::string& error)
         return nullptr;
     }
     ::unlink(name.c_str());
+    if (residentBytes > 0)
+        return std::make_unique<ResidentSwapStorage>(fd, residentBytes);
     return std::make_unique<SwapFileStorage>(fd);
 }
 

@@ -15,9 +15,10 @@
 
 namespace velora {
 
-/// The random-access store behind the page window. The file implementation is a
-/// private temporary file; tests wrap it to inject failures (a full disk, an I/O
-/// error after some bytes).
+/// The random-access store behind the page window. The system's store is a
+/// private temporary file whose content stays in memory while it is small (see
+/// CreateSwapFile); tests wrap it to inject failures (a full disk, an I/O error
+/// after some bytes).
 class SwapStorage {
 public:
     virtual ~SwapStorage() = default;
@@ -28,6 +29,11 @@ public:
     /// Bytes still available to the program on the store's file system; 0 when
     /// they cannot be read.
     virtual uint64_t FreeBytes() = 0;
+    /// Bytes `offset`..`offset`+`n`-1 where the store keeps them in memory, to be
+    /// read and written in place; null when they must be moved with ReadAt and
+    /// WriteAt (a store on disk, or a range beyond what it holds). Valid until the
+    /// next WriteAt.
+    virtual uint8_t* Resident(uint64_t /*offset*/, size_t /*n*/) { return nullptr; }
 };
 
 /// The directory for temporary files: $TMPDIR when it names one, else /tmp.
@@ -35,8 +41,12 @@ std::string TemporaryDirectory();
 
 /// Creates the swap file in the temporary directory, readable only by the user,
 /// and unlinks it at once, so it disappears when closed or when the program dies.
-/// Null on failure, with the reason in `error`.
+/// Up to `residentBytes` of content (by default an eighth of the machine's memory,
+/// at most 256 MB) are kept in memory and the file is written only when the
+/// content outgrows them, once, with everything held so far. Null on failure,
+/// with the reason in `error`.
 std::unique_ptr<SwapStorage> CreateSwapFile(std::string& error);
+std::unique_ptr<SwapStorage> CreateSwapFile(std::string& error, uint64_t residentBytes);
 
 /// Free bytes available to the user on the file system holding `path`; 0 when
 /// they cannot be read.

@@ -2,9 +2,9 @@
 //
 // Throughput of the range operations over a 16 MB buffer (256 pages): fill,
 // checksum and binary load, reported in MB/s, beside memset and memcpy of 16 MB
-// in memory in the same run, the rate the machine's memory allows. The swap file
-// lives in $TMPDIR (or /tmp), so the figures are those of that file system's page
-// cache.
+// in memory in the same run, the rate the machine's memory allows. A buffer of
+// this size stays in memory; BM_FileSwap* show the same walks on a swap store
+// that lives in the file system ($TMPDIR, or /tmp) alone, as a large buffer does.
 #include "buffer/buffer_state.h"
 #include "buffer/data_buffer.h"
 #include "device/device_record.h"
@@ -25,15 +25,24 @@ namespace {
 
 constexpr uint32_t kBytes = 16u << 20;
 
-// Fresh buffers grown to 16 MB, so that growth is not part of the figures.
+// Fresh buffers grown to 16 MB, so that growth is not part of the figures; with
+// `fileOnly`, on a swap store that holds nothing in memory.
 class SixteenMegabytes {
 public:
-    SixteenMegabytes()
+    explicit SixteenMegabytes(bool fileOnly = false)
     {
         ResetProgramState();
         Device = DeviceRecord{};
         Device.DeviceSize = kBytes;
-        if (InitBuffers() != 1 || FillBuffer(0, kBytes - 1, 0xFF) != 1)
+        if (InitBuffers() != 1)
+            std::abort();
+        if (fileOnly) {
+            std::string error;
+            Buffer.SwapFile = CreateSwapFile(error, 0);
+            if (!Buffer.SwapFile || !Buffer.SwapFile->WriteAt(Buffer.BufferWindow, kWindowMoveBytes, 0))
+                std::abort();
+        }
+        if (FillBuffer(0, kBytes - 1, 0xFF) != 1)
             std::abort();
     }
     ~SixteenMegabytes()
@@ -76,9 +85,9 @@ void BM_Memcpy(benchmark::State& state)
 }
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
 
-// The swap file's own rate for 16 MB moved in pages, the floor of any walk that
-// moves the pages through it: written as a fill writes them back, read as a
-// checksum reads them in.
+// The swap store's own rate for 16 MB moved in pages through the window, as a
+// page change moves them: written as a write-back writes them, read as a page
+// load reads them in.
 void MovePages(benchmark::State& state, bool write)
 {
     SixteenMegabytes buffers;
@@ -119,6 +128,26 @@ void BM_BufferChecksum(benchmark::State& state)
     Report(state);
 }
 BENCHMARK(BM_BufferChecksum)->Unit(benchmark::kMillisecond);
+
+// The same walks on a swap store in the file system alone.
+void BM_FileSwapFill(benchmark::State& state)
+{
+    SixteenMegabytes buffers(true);
+    int value = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FillBuffer(0, kBytes - 1, value++));
+    Report(state);
+}
+BENCHMARK(BM_FileSwapFill)->Unit(benchmark::kMillisecond);
+
+void BM_FileSwapChecksum(benchmark::State& state)
+{
+    SixteenMegabytes buffers(true);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BufferChecksum(0, kBytes - 1));
+    Report(state);
+}
+BENCHMARK(BM_FileSwapChecksum)->Unit(benchmark::kMillisecond);
 
 void BM_LoadBinary(benchmark::State& state)
 {

@@ -263,6 +263,46 @@ TEST_F(BufferTest, WalksMoveOnlyThePagesTheyMust)
     EXPECT_EQ(BufferChecksum(0x20000, 0x3FFFF), 0x44u * 0x20 + 0x55u * 0x10000 + 0x44u * (0x10000 - 0x20));
 }
 
+// Fill, checksum, save and load give the same bytes whether the swap store keeps
+// its content in memory (walked in place) or in the file alone (walked through
+// the window), with edits in the window and in its spare bytes not yet written
+// back.
+TEST_F(BufferTest, WalksAgreeOnAStoreInMemoryAndOnAFile)
+{
+    TempDir dir;
+    const std::vector<uint8_t> data = Pattern(0x18000);
+    WriteFileBytes(dir.File("in.bin"), data);
+    for (const uint64_t resident : {uint64_t(64) << 20, uint64_t(0)}) {
+        SCOPED_TRACE(resident);
+        FreeBuffers();
+        ASSERT_EQ(InitBuffers(), 1);
+        std::string error;
+        Buffer.SwapFile = CreateSwapFile(error, resident);
+        ASSERT_TRUE(Buffer.SwapFile) << error;
+        ASSERT_TRUE(Buffer.SwapFile->WriteAt(Buffer.BufferWindow, kWindowMoveBytes, 0));
+
+        ASSERT_EQ(FillBuffer(0, 0x3FFFF, 0x10), 1);
+        EXPECT_EQ(Buffer.CurrentPage, 3);
+        ASSERT_EQ(SwapToPage(0x10000, 0), 1);
+        Buffer.BufferWindow[0x20] = 0x30;              // page 1
+        Buffer.BufferWindow[kPageBytes + 0x40] = 0x50; // page 2, through the spare bytes
+        EXPECT_EQ(BufferChecksum(0x10000, 0x2FFFF), 0x10u * 0x20000 - 2 * 0x10 + 0x30 + 0x50);
+        EXPECT_EQ(Buffer.CurrentPage, 2);
+
+        ASSERT_EQ(FillBuffer(0x20000, 0x2FFFF, 0x60), 1);
+        EXPECT_EQ(BufferByte(0x10020), 0x30);
+        EXPECT_EQ(BufferByte(0x20040), 0x60);
+        ASSERT_EQ(SwapToPage(0x10000, 0), 1);
+        EXPECT_EQ(Buffer.BufferWindow[kPageBytes + 0x40], 0x60); // the spare bytes follow
+
+        ASSERT_EQ(LoadBinary(dir.File("in.bin"), 0, 0x8000), 1);
+        ASSERT_EQ(SaveBinary(dir.File("out.bin"), 0x8000, 0x1FFFF), 1);
+        EXPECT_TRUE(ReadFileBytes(dir.File("out.bin")) == data);
+        EXPECT_EQ(BufferByte(0x7FFF), 0x10);
+        EXPECT_EQ(BufferByte(0x20000), 0x60);
+    }
+}
+
 TEST_F(BufferTest, LoadPlacesTheFileTailAtTheBufferStart)
 {
     TempDir dir;

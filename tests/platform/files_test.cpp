@@ -206,18 +206,48 @@ TEST(InputFile, AcceptsOnlyRegularFiles)
     EXPECT_EQ(bytes[1], 5);
 }
 
+// The same behaviour with the content in memory and with the file alone.
 TEST(SwapFile, ReadsBackWhatWasWrittenAndRefusesShortReads)
 {
+    for (const uint64_t resident : {uint64_t(1) << 20, uint64_t(0)}) {
+        SCOPED_TRACE(resident);
+        std::string error;
+        auto swap = CreateSwapFile(error, resident);
+        ASSERT_TRUE(swap) << error;
+        const uint8_t data[4] = {1, 2, 3, 4};
+        ASSERT_TRUE(swap->WriteAt(data, 4, 0x10000));
+        uint8_t back[4] = {};
+        ASSERT_TRUE(swap->ReadAt(back, 4, 0x10000));
+        EXPECT_EQ(back[3], 4);
+        ASSERT_TRUE(swap->ReadAt(back, 4, 0xFFFE)); // the hole before reads as zeros
+        EXPECT_EQ(back[1], 0);
+        EXPECT_EQ(back[2], 1);
+        EXPECT_FALSE(swap->ReadAt(back, 4, 0x10002)); // past the end
+        EXPECT_EQ(swap->Resident(0x10000, 5), nullptr);
+        EXPECT_EQ(swap->Resident(0x10000, 4) != nullptr, resident > 0);
+        EXPECT_GT(swap->FreeBytes(), 0u);
+    }
+}
+
+// A store whose content outgrows its memory hands everything over to the file.
+TEST(SwapFile, ContentThatOutgrowsItsMemoryMovesToTheFile)
+{
     std::string error;
-    auto swap = CreateSwapFile(error);
+    auto swap = CreateSwapFile(error, 0x20000);
     ASSERT_TRUE(swap) << error;
-    const uint8_t data[4] = {1, 2, 3, 4};
-    ASSERT_TRUE(swap->WriteAt(data, 4, 0x10000));
-    uint8_t back[4] = {};
-    ASSERT_TRUE(swap->ReadAt(back, 4, 0x10000));
-    EXPECT_EQ(back[3], 4);
-    EXPECT_FALSE(swap->ReadAt(back, 4, 0x10002)); // past the end
-    EXPECT_GT(swap->FreeBytes(), 0u);
+    std::vector<uint8_t> first(0x20000), second(0x100);
+    for (size_t i = 0; i < first.size(); ++i)
+        first[i] = static_cast<uint8_t>(i * 3 + (i >> 8));
+    std::fill(second.begin(), second.end(), 0xA5);
+    ASSERT_TRUE(swap->WriteAt(first.data(), first.size(), 0));
+    ASSERT_NE(swap->Resident(0, first.size()), nullptr);
+    ASSERT_TRUE(swap->WriteAt(second.data(), second.size(), first.size()));
+    EXPECT_EQ(swap->Resident(0, 1), nullptr);
+
+    std::vector<uint8_t> back(first.size() + second.size());
+    ASSERT_TRUE(swap->ReadAt(back.data(), back.size(), 0));
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), back.begin()));
+    EXPECT_TRUE(std::equal(second.begin(), second.end(), back.begin() + first.size()));
 }
 
 } // namespace

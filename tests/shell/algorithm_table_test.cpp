@@ -298,7 +298,7 @@ TEST_F(AlgorithmTableTest, WaitingRowsKeepTheirFactsUntilTheirFamilyArrives)
     BuildAlgorithmTable({});
     EXPECT_NE(FamilyFactsOf(113).Checksum, nullptr);
     EXPECT_EQ(FamilyFactsOf(263).JedecUserFieldStart, 36864);
-    EXPECT_EQ(FamilyFactsOf(235).PalTypeList, 0);
+    EXPECT_NE(FamilyFactsOf(150).Checksum, nullptr);
     const FamilyModule pic16{"Pic16Core", FakeRun, FakeProgram, nullptr, nullptr, "PicConfigOption", FakeOption};
     const FamilyModule* const list[] = {&pic16};
     BuildAlgorithmTable(list);

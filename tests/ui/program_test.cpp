@@ -176,11 +176,13 @@ constexpr DeviceCase kDeviceCases[] = {
     {"PldIdByte16V8",    "AMD",     "PALCE16V8", "GAL16V8_reg.jed"},
     {"PldSignature16V8", "LATTICE", "GAL16V8",   "GAL16V8_complex_feedback.jed"},
     {"PldStoredId22V10", "ATMEL",   "ATF22V10B", "GAL22V10_reg.jed"},
+    {"PldCounter16V8",   "GENERIC-ALGORITHM", "CYCLE PLD 16V8", "GAL16V8_reg.jed"},
     {"Mcu",              "INTEL",   "8751BH",    ""},
     {"SerialEeprom",     "MICROCHIP", "24C16",   ""},
     {"Flash",            "INTEL",   "28F010",    ""},
     {"Pic",              "MICROCHIP", "PIC16C71", "", 0x3FFF},
     {"McuFlash",         "ATMEL",   "AT89C51",   ""},
+    {"BipolarPal",       "TEXAS-INSTRUMENTS", "TIBPAL22V10", "GAL22V10_reg.jed"},
     {"RowCpld",          "OTHER",   "CPLD261-44", "GAL22V10_reg.jed"},
     {"UvEpld",           "ALTERA",  "UVEPLD257",  "GAL22V10_reg.jed"},
 };
