@@ -17,6 +17,11 @@
 #include "sim/logic/pld_registers.h"
 #include "sim/logic/pld_stored_id_chips.h"
 #include "sim/logic/pld_word_chips.h"
+#include "sim/logic/uv_epld_chips.h"
+#include "sim/logic/wide_epld_chips.h"
+#include "sim/package_pins.h"
+
+#include <algorithm>
 
 namespace velora::sim {
 
@@ -50,6 +55,8 @@ constexpr ImageClass kImageClasses[] = {
     {kTapCpldClass,   CreateTapCpldImage},
     {kEpld44Class,    CreateEpld44Image},
     {kEpld48Class,    CreateEpld48Image},
+    {kUvEpldClass,    CreateUvEpldImage},
+    {kWideEpldClass,  CreateWideEpldImage},
 };
 // clang-format on
 
@@ -102,6 +109,19 @@ constexpr int kEpldWide = 250;
 constexpr int kEpldFiveId = 251;
 constexpr int kEpldThreeId = 252;
 constexpr int kEeEpldMaskList = 253;
+constexpr int kUvEpld254 = 254;
+constexpr int kAlteraUvEpld257 = 257;
+constexpr int kUvEpld84Col = 244;
+constexpr int kUvEpld22V10 = 246;
+
+// The supply pins of a part centred in the socket, as socket pins.
+std::vector<int> SocketPins(const char* list, int pinCount)
+{
+    std::vector<int> pins = PackagePinList(list, pinCount);
+    for (int& p : pins)
+        p += (48 - pinCount) / 2;
+    return pins;
+}
 
 // A GAL signature row as the chips are shipped: erase counter 0, algorithm code
 // 2, the member's device code, the manufacturer code A1h.
@@ -123,6 +143,19 @@ std::unique_ptr<SimChip> MakePldChip(const DeviceRecord& device)
     if (device.AlgorithmNumber == kEpldWide || device.AlgorithmNumber == kEpldFiveId ||
         device.AlgorithmNumber == kEpldThreeId || device.AlgorithmNumber == kEeEpldMaskList)
         return MakeEpld(device.AlgorithmNumber, device.Variant, PackagePinCount(device.PackageIndex));
+    if (device.AlgorithmNumber == kUvEpld22V10 || device.AlgorithmNumber == kUvEpld84Col) {
+        const PackageEntry& package = PackageTable[std::clamp<int>(device.PackageIndex, 0, PackageTableRows - 1)];
+        return MakeWideEpld(device.AlgorithmNumber, device.Variant, SocketPins(package.VccPins, package.PinCount),
+                            SocketPins(package.GndPins, package.PinCount));
+    }
+    if (device.AlgorithmNumber >= kUvEpld254 && device.AlgorithmNumber <= kAlteraUvEpld257) {
+        // The 257 type's adapter fixes its supply pins; the others use the package's.
+        if (device.AlgorithmNumber == kAlteraUvEpld257)
+            return MakeUvEpld(device.AlgorithmNumber, 0, {38}, {24});
+        const PackageEntry& package = PackageTable[std::clamp<int>(device.PackageIndex, 0, PackageTableRows - 1)];
+        return MakeUvEpld(device.AlgorithmNumber, 0, SocketPins(package.VccPins, package.PinCount),
+                          SocketPins(package.GndPins, package.PinCount));
+    }
     return MakePldChipFor(device.AlgorithmNumber, device.Variant, device.SubVariant);
 }
 

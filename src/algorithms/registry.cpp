@@ -18,6 +18,7 @@
 #include "algorithms/logic/pld20ra10_no_id.h"
 #include "algorithms/logic/pld_stored_id.h"
 #include "algorithms/logic/pld_word.h"
+#include "algorithms/logic/uv_epld.h"
 #include "algorithms/mcu/clocked_mcu.h"
 #include "algorithms/mcu/flash_mcu.h"
 #include "algorithms/mcu/gang_otp_mcu.h"
@@ -160,6 +161,14 @@ const FamilyModule* const kFamilies[] = {
     &JtagCpld218Family,
     &JtagCpld264Family,
     &JtagCpld265Family,
+    // UV and OTP EPLDs with identification words
+    &UvEpld254Family,
+    &AlteraUvEpld255Family,
+    &AlteraUvEpld256Family,
+    &AlteraUvEpld257Family,
+    // UV and OTP EPLDs with wide words and a security check
+    &UvEpld22V10Family,
+    &UvEpld84ColFamily,
     // EPROM microcontrollers with encryption tables
     &Mcu51OptionRegModule,
     &Mcu51EpromModule,

@@ -11,7 +11,6 @@
 #include "algorithms/gal_fixture.h"
 #include "algorithms/logic/par_cpld.h"
 #include "buffer/fuse_map.h"
-#include "buffer/jedec_file.h"
 #include "core/config_options.h"
 #include "device/device_record.h"
 #include "shell/operation_driver.h"
@@ -19,7 +18,6 @@
 #include "sim/logic/cpld_chips.h"
 #include "sim/recorder.h"
 #include "sim/tap_controller.h"
-#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -40,13 +38,6 @@ std::string MemberName(const ::testing::TestParamInfo<int>& p)
         if (c == '-')
             c = '_';
     return name;
-}
-
-std::string FailLine(uint32_t fuse)
-{
-    char line[64];
-    std::snprintf(line, sizeof line, " Fail address : %u(%Xh)", fuse, fuse);
-    return line;
 }
 
 class CpldTest : public GalTest {
@@ -76,22 +67,8 @@ TEST_P(CpldMember, ProgramsARandomMapReadsItBackAndWritesTheSameJedecMap)
     ASSERT_TRUE(chip->Blank());
     FillFuses(device.DeviceSize + 8, 0);
     RandomFuses(static_cast<uint32_t>(GetParam()) * 7 + 1, device.DeviceSize);
-    TempDir dir;
-    const std::string source = (dir.Path() / "source.jed").string();
-    const std::string written = (dir.Path() / "read.jed").string();
-    ASSERT_EQ(SaveJedecFile(source, {}), 1);
-    const std::vector<uint8_t> map = Fuses(0, device.DeviceSize);
-
-    ASSERT_EQ(Operation(OpProgram), 1) << ::testing::PrintToString(Log.Lines);
-    EXPECT_TRUE(LogHas("Program ok!"));
-    EXPECT_TRUE(LogHas("Verification ok!!"));
+    ASSERT_NO_FATAL_FAILURE(ExpectProgramReadRoundTrip(device.DeviceSize));
     EXPECT_FALSE(chip->Blank());
-
-    FillFuses(device.DeviceSize + 8, 0);
-    ASSERT_EQ(Operation(OpRead), 1);
-    EXPECT_EQ(Fuses(0, device.DeviceSize), map);
-    ASSERT_EQ(SaveJedecFile(written, {}), 1);
-    EXPECT_EQ(JedecFuseText(written), JedecFuseText(source));
     EXPECT_EQ(Operation(OpVerify), 1);
     ExpectNoProtocolError(chip);
 }
@@ -160,7 +137,7 @@ TEST_P(CpldStuckCell, FailsTheVerifyAtItsFuse)
     EXPECT_EQ(Operation(OpProgram), -1);
     EXPECT_TRUE(LogHas("Program ok!"));
     EXPECT_TRUE(LogHas("Verification error!"));
-    EXPECT_TRUE(LogHas(FailLine(c.Fuse))) << Log.Lines.back();
+    EXPECT_TRUE(LogHas(FailAddressLine(c.Fuse))) << Log.Lines.back();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cells, CpldStuckCell, ::testing::ValuesIn(kStuck),

@@ -3,11 +3,13 @@
 
 #include "buffer/data_buffer.h"
 #include "buffer/fuse_map.h"
+#include "buffer/jedec_file.h"
 #include "core/log.h"
 #include "device/device_record.h"
 #include "device/library.h"
 #include "mklib/library_writer.h"
 #include "shell/operation_driver.h"
+#include "support/temp_dir.h"
 #include "sim/switch_matrix.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +71,13 @@ const GalDevice kDevices[] = {
     {"TAPCPLD218-44",    218, "tapcpld218", 141, 54096, 99},
     {"TAPCPLD264-44",    264, "tapcpld",   141,  7756,  72},
     {"TAPCPLD265-44",    265, "tapcpld",   141, 15136,  70},
+    // The EPROM-cell EPLDs programmed by words.
+    {"UVEPLD254",        254, "uvepld",     45,  2911,  36},
+    {"UVEPLD255",        255, "uvepld",    141,  6482,  40},
+    {"UVEPLD256",        256, "uvepld",    141, 17402,  72},
+    {"UVEPLD257",        257, "uvepld",    141, 42490,  88},
+    {"UVEPLD22V10",      246, "wideepld",  141,  5828,  44},
+    {"UVEPLD84COL",      244, "wideepld",  141, 14435,  84},
 };
 // clang-format on
 
@@ -87,6 +96,7 @@ const ImageNumber kImageNumbers[] = {
     {"libpld24",  224}, {"ctrpld20", 225}, {"ctrpld24", 226}, {"regpal",  255}, {"pins",      47},
     {"rowcpld6",  235}, {"rowcpld9", 236}, {"cpld211", 237}, {"tapcpld218", 238}, {"tapcpld", 239},
     {"epld44",    230}, {"epld48",   231},
+    {"uvepld",    245}, {"wideepld", 246},
 };
 // clang-format on
 
@@ -192,6 +202,24 @@ std::string JedecFuseText(const std::string& path)
     std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     const size_t c = text.rfind("\r\nC");
     return c == std::string::npos ? text : text.substr(0, c);
+}
+
+void GalTest::ExpectProgramReadRoundTrip(uint32_t count)
+{
+    TempDir dir;
+    const std::string source = (dir.Path() / "source.jed").string();
+    const std::string written = (dir.Path() / "read.jed").string();
+    ASSERT_EQ(SaveJedecFile(source, {}), 1);
+    const std::vector<uint8_t> map = Fuses(0, count);
+
+    ASSERT_EQ(Operation(OpProgram), 1) << ::testing::PrintToString(Log.Lines);
+    EXPECT_TRUE(LogHas("Program ok!"));
+    EXPECT_TRUE(LogHas("Verification ok!!"));
+    FillFuses(count + 8, 0);
+    ASSERT_EQ(Operation(OpRead), 1);
+    EXPECT_EQ(Fuses(0, count), map);
+    ASSERT_EQ(SaveJedecFile(written, {}), 1);
+    EXPECT_EQ(JedecFuseText(written), JedecFuseText(source));
 }
 
 bool GalTest::LogHas(const std::string& line) const

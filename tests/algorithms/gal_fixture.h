@@ -62,6 +62,11 @@ protected:
 
     bool LogHas(const std::string& line) const;
 
+    /// Programs the map in the buffer (fuses 0 .. count - 1) through the
+    /// driver, expects the verify after it, reads the chip back into a cleared
+    /// buffer and expects the same fuses, written out as the same JEDEC map.
+    void ExpectProgramReadRoundTrip(uint32_t count);
+
     TempLibrary library;
     /// Family data sections the next Select writes into the library.
     std::vector<std::pair<int, std::vector<uint8_t>>> sections;

@@ -200,6 +200,7 @@ constexpr DeviceCase kDeviceCases[] = {
     {"FlashPage",        "ATMEL",   "AT29C010A", ""},
     {"McuClocked",       "GENERIC-ALGORITHM", "256-byte clock-engine MCU", ""},
     {"McuPinMapped",     "GENERIC-ALGORITHM", "1K pin-mapped MCU", ""},
+    {"UvEpld",           "ALTERA",  "UVEPLD257",  "GAL22V10_reg.jed"},
 };
 // clang-format on
 

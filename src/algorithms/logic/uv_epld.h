@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The EPROM-cell (UV-erasable or one-time-programmable) EPLDs programmed word by
+// word after an identification: UvEpld254 (algorithm 254), AlteraUvEpld255,
+// AlteraUvEpld256 and AlteraUvEpld257 (255-257). Rows and columns of 8-bit
+// words on the JEDEC fuse map; a blank cell reads 0.
+#pragma once
+
+#include "algorithms/registry.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace velora {
+
+inline constexpr uint32_t kNoUvFuse = 0xFFFFFFFFu;
+
+/// A word of a pass: its address, the fuse of each data bit (kNoUvFuse for a
+/// bit outside the map) and whether a blank check skips it.
+struct UvEpldWord {
+    int Row;
+    int Column;
+    uint32_t Fuse[8];
+    bool Blank = true;
+};
+
+/// The words of a pass of a member (254-257) for a signature type, in pass
+/// order; empty for another algorithm.
+std::vector<UvEpldWord> UvEpldWords(int algorithm, int signatureType);
+
+/// A fuse bit of a word (the fuse-map step of AlteraUvEpld257 and of the
+/// 172-column member): mode 1 reports progress with the fuse and gives the
+/// fuse-map bit shifted into place, FailAddress at the fuse; other modes store
+/// or check bit `shift` of `word`, a mismatch setting FailAddress and
+/// ErrorFlag. A progress report other than 1 sets ErrorFlag as well, so a user
+/// break ends the pass like a failed check.
+uint32_t UvEpldTransferBit(uint32_t fuse, int shift, uint32_t word, int mode);
+
+/// A word of UvEpld22V10 and UvEpld84Col: its address, its kind (which chooses
+/// the pins switched for it), the fuse of each of its ten data bits, and for
+/// the security word the data it is programmed with in place of fuses.
+struct UvEpldWideWord {
+    int Row;
+    int Column;
+    int Kind;
+    uint32_t Fuse[16];
+    int FixedData = -1;
+};
+
+/// The words of a pass of UvEpld22V10 (246) or UvEpld84Col (244, by Variant).
+std::vector<UvEpldWideWord> UvEpldWideWords(int algorithm, int variant);
+
+extern const FamilyModule UvEpld254Family;
+extern const FamilyModule AlteraUvEpld255Family;
+extern const FamilyModule AlteraUvEpld256Family;
+extern const FamilyModule AlteraUvEpld257Family;
+extern const FamilyModule UvEpld22V10Family;
+extern const FamilyModule UvEpld84ColFamily;
+
+} // namespace velora

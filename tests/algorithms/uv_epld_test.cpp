@@ -1,0 +1,244 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The EPROM-cell EPLDs programmed by words after an identification, end to end
+// on their chip model through the operation driver: a seeded random map is
+// programmed on a blank chip of each member and signature type, verified, read
+// back into a cleared buffer and written out as the same JEDEC map; the pulse
+// rule (pulses until the word reads right, then F overprogram pulses for each);
+// a word that never programs and a stuck cell; each identification failure.
+#include "algorithms/logic/uv_epld.h"
+
+#include "algorithms/gal_fixture.h"
+#include "buffer/fuse_map.h"
+#include "core/config_options.h"
+#include "core/log.h"
+#include "device/device_record.h"
+#include "shell/operation_driver.h"
+#include "sim/logic/uv_epld_chips.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace velora::test {
+namespace {
+
+struct Member {
+    int Algorithm;
+    int Type; // the signature type of the chip
+};
+
+std::string Label(const Member& m)
+{
+    return std::to_string(m.Algorithm) + "_type" + std::to_string(m.Type);
+}
+
+class UvEpldTest : public GalTest {
+protected:
+    sim::UvEpldChip* Insert(const Member& m)
+    {
+        // The PLCC44 package rows 45 and 141, centred; the 257 type's adapter.
+        std::vector<int> vcc{46};
+        std::vector<int> gnd{14, 36};
+        if (m.Algorithm == 254) {
+            vcc = {24};
+            gnd = {3, 4};
+        } else if (m.Algorithm == 257) {
+            vcc = {38};
+            gnd = {24};
+        }
+        return Use(DeviceOf(m.Algorithm), sim::MakeUvEpld(m.Algorithm, m.Type, vcc, gnd));
+    }
+};
+
+class UvEpldMember : public UvEpldTest, public ::testing::WithParamInterface<Member> {};
+
+TEST_P(UvEpldMember, ProgramsARandomMapReadsItBackAndWritesTheSameJedecMap)
+{
+    const GalDevice& device = DeviceOf(GetParam().Algorithm);
+    sim::UvEpldChip* chip = Insert(GetParam());
+    ASSERT_TRUE(chip->Blank());
+    FillFuses(device.DeviceSize + 8, 0);
+    RandomFuses(static_cast<uint32_t>(GetParam().Algorithm * 5 + GetParam().Type), device.DeviceSize);
+    // The fuses no word carries (the 254 type's gaps) stay 0, as a read leaves them.
+    std::vector<bool> carried(device.DeviceSize, false);
+    for (const UvEpldWord& w : UvEpldWords(GetParam().Algorithm, GetParam().Type))
+        for (const uint32_t f : w.Fuse)
+            if (f < device.DeviceSize)
+                carried[f] = true;
+    for (uint32_t f = 0; f < device.DeviceSize; ++f)
+        if (!carried[f])
+            SetBufferBit(f, 0);
+    ASSERT_NO_FATAL_FAILURE(ExpectProgramReadRoundTrip(device.DeviceSize));
+    EXPECT_FALSE(chip->Blank());
+
+    // A word that already reads right gets no pulse.
+    const size_t pulses = chip->Pulses().size();
+    ASSERT_EQ(Operation(OpProgram), -1); // the blank check before it fails
+    Config.BlankCheckBeforeProgram = 0;
+    ASSERT_EQ(Operation(OpProgram), 1);
+    EXPECT_EQ(chip->Pulses().size(), pulses);
+}
+
+TEST_P(UvEpldMember, AStuckCellFailsTheWordAndTheVerifyNamesItsFuse)
+{
+    const GalDevice& device = DeviceOf(GetParam().Algorithm);
+    sim::UvEpldChip* chip = Insert(GetParam());
+    FillFuses(device.DeviceSize + 8, 0xFF);
+    const UvEpldWord w = UvEpldWords(GetParam().Algorithm, GetParam().Type)[5];
+    int bit = 0;
+    while (w.Fuse[bit] == kNoUvFuse)
+        ++bit;
+    chip->stuckCell = {w.Row, w.Column, bit};
+    EXPECT_EQ(Operation(OpProgram), -1);
+    EXPECT_TRUE(LogHas("Program error!"));
+    Log.Lines.clear();
+    EXPECT_EQ(Operation(OpVerify), -1);
+    EXPECT_TRUE(LogHas(FailAddressLine(w.Fuse[bit]))) << ::testing::PrintToString(Log.Lines);
+}
+
+// clang-format off
+const Member kMembers[] = {
+    {254, 0},
+    {255, 0}, {255, 1}, {255, 2}, {255, 3}, {255, 4},
+    {256, 0}, {256, 1},
+    {257, 0}, {257, 2},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Members, UvEpldMember, ::testing::ValuesIn(kMembers),
+                         [](const ::testing::TestParamInfo<Member>& p) { return Label(p.param); });
+
+TEST_F(UvEpldTest, A257WordThatMatchesAfterItsThirdPulseGets24OverprogramPulses)
+{
+    sim::UvEpldChip* chip = Insert({257, 0});
+    FillFuses(DeviceOf(257).DeviceSize + 8, 0);
+    SetBufferBit(0, 1); // bit 3 of row 0, column 128
+    chip->wordPulsesNeeded[{0, 128}] = 3;
+    ASSERT_EQ(Operation(OpProgram), 1);
+    EXPECT_EQ(chip->PulsesAt(0, 128), 3 + 24);
+    EXPECT_EQ(chip->Word(0, 128), 0x08);
+}
+
+TEST_F(UvEpldTest, AWordThatNeverProgramsFailsAfterItsFullPulsesAndOverprogramPulses)
+{
+    sim::UvEpldChip* chip = Insert({256, 0});
+    FillFuses(DeviceOf(256).DeviceSize + 8, 0xFF);
+    chip->wordPulsesNeeded[{0, 1}] = -1;
+    EXPECT_EQ(Operation(OpProgram), -1);
+    EXPECT_EQ(chip->PulsesAt(0, 1), 100 + 3 * 100);
+    EXPECT_EQ(chip->PulsesAt(0, 2), 0); // the pass ended at the word
+}
+
+TEST_F(UvEpldTest, The254AddressesItsHighRowsAndColumnsThroughPins18And23)
+{
+    sim::UvEpldChip* chip = Insert({254, 0});
+    FillFuses(DeviceOf(254).DeviceSize + 8, 0);
+    SetBufferBit(36 * 8 + 35, 1); // row 8, column 37, bit 0
+    ASSERT_EQ(Operation(OpProgram), 1);
+    EXPECT_EQ(chip->Word(8, 37), 0x01);
+    EXPECT_EQ(chip->Word(0, 5), 0x00); // where the word would land without the pins
+}
+
+TEST_F(UvEpldTest, ABlankCheckSkipsTheLastTwoFixedWords)
+{
+    sim::UvEpldChip* chip = Insert({257, 0});
+    FillFuses(DeviceOf(257).DeviceSize + 8, 0);
+    SetBufferBit(42488, 1);
+    SetBufferBit(42489, 1);
+    ASSERT_EQ(Operation(OpProgram), 1);
+    EXPECT_FALSE(chip->Blank());
+    EXPECT_EQ(Operation(OpBlankCheck), 1);
+}
+
+TEST_F(UvEpldTest, A257ChipOfType1IsRefusedRatherThanReportedProgrammed)
+{
+    sim::UvEpldChip* chip = Insert({257, 1});
+    RandomFuses(4, DeviceOf(257).DeviceSize);
+    Config.BlankCheckBeforeProgram = 0;
+    EXPECT_EQ(Operation(OpProgram), -1);
+    EXPECT_TRUE(chip->Pulses().empty());
+    EXPECT_TRUE(LogHas(" This device type cannot be programmed."));
+}
+
+TEST_F(UvEpldTest, SecureMakesTheVerifyFail)
+{
+    sim::UvEpldChip* chip = Insert({255, 0});
+    RandomFuses(6, DeviceOf(255).DeviceSize);
+    ASSERT_EQ(Operation(OpProgram), 1);
+    ASSERT_EQ(Operation(OpSecurity), 1);
+    EXPECT_TRUE(chip->Secured());
+    EXPECT_EQ(Operation(OpVerify), -1);
+}
+
+struct IdCase {
+    const char* Label;
+    Member Chip;
+    std::vector<uint8_t> Signature; // empty: the chip's own
+    const char* Message;            // null: no line
+};
+
+class UvEpldWrongId : public UvEpldTest, public ::testing::WithParamInterface<IdCase> {};
+
+TEST_P(UvEpldWrongId, RefusesTheChipWithItsMessageAndNoPulse)
+{
+    const IdCase& c = GetParam();
+    sim::UvEpldChip* chip = Insert(c.Chip);
+    for (size_t i = 0; i < c.Signature.size(); ++i)
+        chip->type.signature[i] = c.Signature[i];
+    RandomFuses(2, DeviceOf(c.Chip.Algorithm).DeviceSize);
+    Config.BlankCheckBeforeProgram = 0;
+    Log.Lines.clear();
+    EXPECT_EQ(Operation(OpProgram), -1);
+    if (c.Message)
+        EXPECT_TRUE(LogHas(c.Message)) << ::testing::PrintToString(Log.Lines);
+    else
+        EXPECT_EQ(Log.Lines.size(), 3u) << ::testing::PrintToString(Log.Lines); // device, step, result
+    EXPECT_TRUE(chip->Pulses().empty());
+}
+
+std::vector<uint8_t> Bytes(const char* text, uint8_t b8, uint8_t b9)
+{
+    std::vector<uint8_t> b(text, text + 8);
+    b.push_back(b8);
+    b.push_back(b9);
+    return b;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ids, UvEpldWrongId,
+                         ::testing::Values(IdCase{"Id254", {254, 0}, {0x70}, "Invalid device or device is secured!"},
+                                           IdCase{"Altera95ByteF7", {255, 3}, Bytes("ALTERA95", 0xF7, 0xCF), nullptr},
+                                           IdCase{"Altera88ByteF8", {257, 0}, Bytes("ALTERA88", 0xF8, 0xEF), nullptr},
+                                           IdCase{"UnknownText",
+                                                  {256, 0},
+                                                  Bytes("ALTERA77", 0, 0),
+                                                  "Incorrect Device ID or Device Is Secured!"}),
+                         [](const ::testing::TestParamInfo<IdCase>& p) { return std::string(p.param.Label); });
+
+// Every fuse of a member's map is reached by exactly one word bit of its pass.
+class UvEpldMap : public ::testing::TestWithParam<Member> {};
+
+TEST_P(UvEpldMap, ThePassReachesEveryFuseOnce)
+{
+    const uint32_t size = DeviceOf(GetParam().Algorithm).DeviceSize;
+    std::vector<int> counts(size, 0);
+    for (const UvEpldWord& w : UvEpldWords(GetParam().Algorithm, GetParam().Type))
+        for (const uint32_t f : w.Fuse)
+            if (f != kNoUvFuse) {
+                ASSERT_LT(f, size);
+                ++counts[f];
+            }
+    for (uint32_t f = 0; f < size; ++f) {
+        // The 254 type's architecture fuses are every other one from 2880.
+        const bool used = GetParam().Algorithm != 254 || f < 2592 || (f >= 2880 && f % 2 == 0);
+        ASSERT_EQ(counts[f], used ? 1 : 0) << "fuse " << f;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, UvEpldMap, ::testing::ValuesIn(kMembers),
+                         [](const ::testing::TestParamInfo<Member>& p) { return Label(p.param); });
+
+} // namespace
+} // namespace velora::test
