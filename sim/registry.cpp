@@ -8,6 +8,7 @@
 #include "sim/chiptest/ram_test_family.h"
 #include "sim/logic/ic_test_family.h"
 #include "sim/logic/pld_family.h"
+#include "sim/mcu/loader_family.h"
 #include "sim/mcu/mcu51_family.h"
 #include "sim/mcu/mcu_flash_family.h"
 #include "sim/mcu/pic_family.h"
@@ -34,6 +35,7 @@ const SimFamily* const kFamilies[] = {
     &RamTestFamily,      // the RAM test's static RAMs and DRAMs
     &IcTestFamily,       // the IC test's logic ICs
     &PicParallelFamily,  // parallel 12-bit and 16-bit-core PICs
+    &LoaderMcuFamily,    // loader-programmed and bootstrap-mode microcontrollers
 };
 
 } // namespace

@@ -5,7 +5,8 @@
 // simulated socket, and the operations run through the driver as the main window
 // runs them. 8051-type parts are seen through `chip`, AT90S-type parts through
 // `avr`, the PIC parts through `pic` (the 16-bit core through `pic16`), whose
-// words lie in the 16-bit view of the buffer.
+// words lie in the 16-bit view of the buffer, the loader-programmed parts
+// through `loader` and the bootstrap-mode parts through `boot`.
 #pragma once
 
 #include "algorithms/mcu/pic_config_table.h"
@@ -20,6 +21,7 @@
 #include "shell/operation_driver.h"
 #include "sim/device_chips.h"
 #include "sim/mcu/at90s_chip.h"
+#include "sim/mcu/loader_chips.h"
 #include "sim/mcu/mcu_chip.h"
 #include "sim/mcu/pic16_chip.h"
 #include "sim/mcu/pic_chip.h"
@@ -60,7 +62,8 @@ protected:
             if (std::strcmp(names, manufacturer) == 0 && std::strcmp(names + e[EntryNameOffset], name) == 0) {
                 ASSERT_TRUE(ApplyDeviceRecord(e));
                 InsertBlankChip();
-                ASSERT_TRUE(chip || pic || pic16 || avr) << manufacturer << " " << name << " has no chip model";
+                ASSERT_TRUE(chip || pic || pic16 || avr || loader || boot)
+                    << manufacturer << " " << name << " has no chip model";
                 return;
             }
         }
@@ -74,6 +77,8 @@ protected:
         chip = dynamic_cast<sim::Mcu51Chip*>(inserted);
         pic = dynamic_cast<sim::PicChip*>(inserted);
         pic16 = dynamic_cast<sim::Pic16CoreChip*>(inserted);
+        loader = dynamic_cast<sim::LoaderCpuChip*>(inserted);
+        boot = dynamic_cast<sim::BootstrapChip*>(inserted);
         avr = dynamic_cast<sim::At90sChip*>(inserted);
     }
 
@@ -209,7 +214,11 @@ protected:
     /// Whether any supply switch of a socket pin closed since RecordSwitches (the
     /// latches of register 25, which the driver sets for every operation, have
     /// no electrical effect).
-    void RecordSwitches() { module.Record().Enable(sim::EventKind::SwitchChange); }
+    void RecordSwitches()
+    {
+        module.Record().Clear();
+        module.Record().Enable(sim::EventKind::SwitchChange);
+    }
     bool AnySwitchClosed() const
     {
         constexpr uint32_t kSocketRangeRegister = 25;
@@ -266,6 +275,8 @@ protected:
     sim::Mcu51Chip* chip = nullptr;
     sim::PicChip* pic = nullptr;
     sim::Pic16CoreChip* pic16 = nullptr;
+    sim::LoaderCpuChip* loader = nullptr;
+    sim::BootstrapChip* boot = nullptr;
     sim::At90sChip* avr = nullptr;
 
 private:

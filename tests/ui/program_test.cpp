@@ -161,6 +161,9 @@ struct DeviceCase {
     const char* JedecFile;
     /// The bits of a 16-bit word the device holds (the pattern is cut to them).
     uint16_t WordMask = 0xFFFF;
+    /// The first byte the device holds: a part with memory windows reads back
+    /// only from there (its last window runs to the end of its range).
+    uint32_t First = 0;
 };
 
 // The case's name in test listings, not its bytes.
@@ -181,6 +184,7 @@ constexpr DeviceCase kDeviceCases[] = {
     {"Flash",            "INTEL",   "28F010",    ""},
     {"Pic",              "MICROCHIP", "PIC16C71", "", 0x3FFF},
     {"Pic16Core",        "MICROCHIP", "PIC17C42", "", 0xFFFF},
+    {"BootstrapMcu",     "MOTOROLA",  "BOOT-EP",  "", 0xFFFF, 0xF000},
     {"McuFlash",         "ATMEL",   "AT89C51",   ""},
 };
 // clang-format on
@@ -255,7 +259,8 @@ TEST_P(ProgramDeviceTest, ProgramsVerifiesAndReadsBackOnTheSimulator)
         Run("Verify1", "Verification ok!!");
         ASSERT_EQ(FillBuffer(0, bytes - 1, 0xFF), 1);
         Run("Read1", "Read ok!");
-        EXPECT_EQ(BufferBytes(bytes), written);
+        const std::vector<uint8_t> read = BufferBytes(bytes);
+        EXPECT_TRUE(std::equal(read.begin() + c.First, read.end(), written.begin() + c.First));
         // A byte the chip does not hold fails the verification.
         ASSERT_TRUE(StoreBufferByte(bytes - 3, static_cast<uint8_t>(~written[bytes - 3])));
     }
