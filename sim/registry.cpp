@@ -6,6 +6,7 @@
 // (see docs/adding-a-family.md). The order is the order of the classes' indexes
 // in the Download record.
 #include "sim/chiptest/ram_test_family.h"
+#include "sim/logic/fuse_pal_family.h"
 #include "sim/logic/ic_test_family.h"
 #include "sim/logic/pld_family.h"
 #include "sim/mcu/loader_family.h"
@@ -34,6 +35,7 @@ const SimFamily* const kFamilies[] = {
     &FlashMcuFamily,     // electrically erasable microcontrollers
     &RamTestFamily,      // the RAM test's static RAMs and DRAMs
     &IcTestFamily,       // the IC test's logic ICs
+    &FusePalFamily,      // bipolar fuse-link PALs
     &PicParallelFamily,  // parallel 12-bit and 16-bit-core PICs
     &LoaderMcuFamily,    // loader-programmed and bootstrap-mode microcontrollers
 };

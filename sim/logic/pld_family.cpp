@@ -3,6 +3,13 @@
 
 #include "device/device_record.h"
 #include "device/device_tables.h"
+#include "sim/logic/counter_pld_chips.h"
+#include "sim/logic/ee_pld_chips.h"
+#include "sim/logic/lib_map_chips.h"
+#include "sim/logic/pld_byte_registers.h"
+#include "sim/logic/cpld_chips.h"
+#include "sim/logic/cpld_image.h"
+#include "sim/logic/cpld_registers.h"
 #include "sim/logic/pld_chips.h"
 #include "sim/logic/pld_image.h"
 #include "sim/logic/pld_mapped_image.h"
@@ -28,6 +35,18 @@ constexpr ImageClass kImageClasses[] = {
     {kSidPld20Class,  CreateSidPld20Image},
     {kSidPld24Class,  CreateSidPld24Image},
     {kCpld44Class,    CreateCpld44Image},
+    {kEePld24Class,   CreateEePld24Image},
+    {kEePld28Class,   CreateEePld28Image},
+    {kEePld40Class,   CreateEePld40Image},
+    {kLibPld44Class,  CreateLibPld44Image},
+    {kLibPld24Class,  CreateLibPld24Image},
+    {kCtrPld20Class,  CreateCtrPld20Image},
+    {kCtrPld24Class,  CreateCtrPld24Image},
+    {kRowCpld6Class,  CreateRowCpld6Image},
+    {kRowCpld9Class,  CreateRowCpld9Image},
+    {kCpld211Class,   CreateCpld211Image},
+    {kTapCpld218Class, CreateTapCpld218Image},
+    {kTapCpldClass,   CreateTapCpldImage},
 };
 // clang-format on
 
@@ -53,6 +72,29 @@ constexpr int kPld52Row = 240;
 constexpr int kPldSignatureFc = 241;
 constexpr int kCpld1500 = 242;
 constexpr int kPld16V8Z = 243;
+constexpr int kEePld200 = 200;
+constexpr int kEePld201 = 201;
+constexpr int kEePld202 = 202;
+constexpr int kEePld204 = 204;
+constexpr int kEePld205 = 205;
+constexpr int kEePld206 = 206;
+constexpr int kLibMapPld84 = 283;
+constexpr int kLibMapPld46 = 284;
+constexpr int kCounterPld16V8 = 235;
+constexpr int kCounterPld20V8 = 236;
+constexpr int kCounterPld22V10 = 237;
+constexpr int kParCpld211 = 211;
+constexpr int kParCpld212 = 212;
+constexpr int kParCpld213 = 213;
+constexpr int kParCpld214 = 214;
+constexpr int kParCpld215 = 215;
+constexpr int kParCpld216 = 216;
+constexpr int kParCpld217 = 217;
+constexpr int kJtagCpld218 = 218;
+constexpr int kParCpld260 = 260;
+constexpr int kParCpld261 = 261;
+constexpr int kJtagCpld264 = 264;
+constexpr int kJtagCpld265 = 265;
 
 // A GAL signature row as the chips are shipped: erase counter 0, algorithm code
 // 2, the member's device code, the manufacturer code A1h.
@@ -100,6 +142,32 @@ std::unique_ptr<SerialRowPld> MakePldChipFor(int algorithm, int variant, int sub
     case kGal20XV10: return MakeGal20XV10(GalSignature(0x65));
     case kGal26CV12: return MakeGal26CV12(GalSignature(0x58));
     case kPld20RA10NoId: return MakePld20RA10NoId();
+    // The byte-parallel EE types, the library-map types and the cycle-counter
+    // types blank, with the counter types' first accepted chip ID.
+    case kEePld200:
+    case kEePld201:
+    case kEePld202:
+    case kEePld204:
+    case kEePld205:
+    case kEePld206: return MakeEePld(algorithm);
+    case kLibMapPld84:
+    case kLibMapPld46: return MakeLibMapPld(algorithm);
+    case kCounterPld16V8:
+    case kCounterPld20V8:
+    case kCounterPld22V10: return MakeCounterPld(algorithm);
+    // The row-programmed CPLDs, blank, as their adapters present them.
+    case kParCpld211: return MakeParCpld211();
+    case kParCpld212:
+    case kParCpld213:
+    case kParCpld214:
+    case kParCpld215:
+    case kParCpld216:
+    case kParCpld217:
+    case kParCpld260:
+    case kParCpld261: return MakeParCpld(algorithm);
+    case kJtagCpld218:
+    case kJtagCpld264:
+    case kJtagCpld265: return MakeJtagCpld(algorithm);
     default: return nullptr;
     }
 }

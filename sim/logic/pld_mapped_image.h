@@ -2,12 +2,16 @@
 //
 // Image classes of the serial-row PLDs whose images wire other registers onto the
 // chip's lines than the GAL-type images do: the PLDs read by 16-bit words
-// ("wordpld24", "wordpld28", "fcpld24") and the serial PLDs with stored text IDs
-// ("sidpld20", "sidpld24", "cpld44"). One table per class says which line each
-// register written drives and what each register read gives (the chip's 16-bit
-// word, low or high byte, or its serial output); the image forwards the lines to
-// the chip model directly, as pld_image.h does. A chip wired for another class
-// sees no lines and reads 00h.
+// ("wordpld24", "wordpld28", "fcpld24"), the serial PLDs with stored text IDs
+// ("sidpld20", "sidpld24", "cpld44"), the byte-parallel EE PLDs ("eepld24",
+// "eepld28", "eepld40"), the serial PLDs with library fuse maps ("libpld44",
+// "libpld24") and the PLDs with an on-chip cycle counter ("ctrpld20",
+// "ctrpld24"). One table per class says which line each register written drives
+// and what each register read gives (the chip's 16-bit word, low or high byte, or
+// its serial output), and for the later classes which register bit is the
+// program strobe and which register strobes the chip's latches; the image
+// forwards the lines to the chip model directly, as pld_image.h does. A chip
+// wired for another class sees no lines and reads 00h.
 #pragma once
 
 #include "sim/logic/pld_serial.h"
@@ -31,6 +35,14 @@ struct PldRegisterMap {
     const char* className;
     std::array<PldLine, kPldImageRegisters> writes;
     std::array<PldOutput, kPldImageRegisters> reads;
+    /// A register bit that is the class's program strobe, put on the chip's
+    /// strobe line (PldLines::control bit 2, where the framework times pulses)
+    /// whatever line the register drives otherwise; -1 none.
+    int strobeRegister = -1;
+    int strobeBit = 0;
+    /// A register whose every write strobes the chip's latches (the line goes to
+    /// 0 for a moment, then takes the value); -1 none.
+    int latchRegister = -1;
 };
 
 class PldMappedImage final : public SimImage {
@@ -58,5 +70,12 @@ std::unique_ptr<SimImage> CreateFcPld24Image(std::span<const uint8_t> image);
 std::unique_ptr<SimImage> CreateSidPld20Image(std::span<const uint8_t> image);
 std::unique_ptr<SimImage> CreateSidPld24Image(std::span<const uint8_t> image);
 std::unique_ptr<SimImage> CreateCpld44Image(std::span<const uint8_t> image);
+std::unique_ptr<SimImage> CreateEePld24Image(std::span<const uint8_t> image);
+std::unique_ptr<SimImage> CreateEePld28Image(std::span<const uint8_t> image);
+std::unique_ptr<SimImage> CreateEePld40Image(std::span<const uint8_t> image);
+std::unique_ptr<SimImage> CreateLibPld44Image(std::span<const uint8_t> image);
+std::unique_ptr<SimImage> CreateLibPld24Image(std::span<const uint8_t> image);
+std::unique_ptr<SimImage> CreateCtrPld20Image(std::span<const uint8_t> image);
+std::unique_ptr<SimImage> CreateCtrPld24Image(std::span<const uint8_t> image);
 
 } // namespace velora::sim

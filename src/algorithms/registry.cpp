@@ -4,9 +4,14 @@
 // adding its module file and its descriptor here (see docs/adding-a-family.md).
 #include "algorithms/registry.h"
 
+#include "algorithms/logic/counter_pld.h"
+#include "algorithms/logic/ee_pld.h"
+#include "algorithms/logic/bipolar_pal.h"
 #include "algorithms/logic/gal16v8.h"
 #include "algorithms/logic/gal22v10.h"
 #include "algorithms/logic/gal6001.h"
+#include "algorithms/logic/lib_map_pld.h"
+#include "algorithms/logic/par_cpld.h"
 #include "algorithms/logic/pld16v8_id_byte.h"
 #include "algorithms/logic/pld20ra10_no_id.h"
 #include "algorithms/logic/pld_stored_id.h"
@@ -75,6 +80,46 @@ const FamilyModule* const kFamilies[] = {
     &Pld20V8BFamily,
     &Pld22V10BFamily,
     &Cpld1500Family,
+    // Byte-parallel EE PLDs
+    &EePld200Family,
+    &EePld201Family,
+    &EePld202Family,
+    &EePld204Family,
+    &EePld205Family,
+    &EePld206Family,
+    // Serial PLDs with library fuse maps
+    &LibMapPld84Family,
+    &LibMapPld46Family,
+    // PLDs with an on-chip cycle counter
+    &CounterPld16V8Family,
+    &CounterPld20V8Family,
+    &CounterPld22V10Family,
+    // Bipolar fuse-link PALs, register-addressed and on pin buses
+    &BipolarPal2048Family,
+    &BipolarPal2560Family,
+    &BipolarPalSparse64Family,
+    &BipolarPalSparse80Family,
+    &BipolarPal1600Family,
+    &BipolarPal22V10Family,
+    &BipolarPal2048BFamily,
+    &BipolarPal2560BFamily,
+    &BipolarPal1280Family,
+    &BipolarPal2048CFamily,
+    &BipolarPal44ColFamily,
+    &BipolarPalTableFamily,
+    // Row-programmed EE CPLDs and CPLDs programmed through a test access port
+    &ParCpld211Family,
+    &ParCpld212Family,
+    &ParCpld213Family,
+    &ParCpld214Family,
+    &ParCpld215Family,
+    &ParCpld216Family,
+    &ParCpld217Family,
+    &ParCpld260Family,
+    &ParCpld261Family,
+    &JtagCpld218Family,
+    &JtagCpld264Family,
+    &JtagCpld265Family,
     // EPROM microcontrollers with encryption tables
     &Mcu51OptionRegModule,
     &Mcu51EpromModule,

@@ -28,14 +28,6 @@ constexpr WaitingRow kWaitingRows[] = {
     {250, {.Checksum = kChecksumStandIn}},
     {251, {.Checksum = kChecksumStandIn}},
     {252, {.Checksum = kChecksumStandIn}},
-    // CounterPld16V8 (235), CounterPld20V8 (236): the PAL-type lists.
-    {235, {.PalTypeList = 0}},
-    {236, {.PalTypeList = 1}},
-    // ParCpld260, JtagCpld264, ParCpld261, JtagCpld265: the JEDEC user field.
-    {260, {.JedecUserFieldStart = 7724}},
-    {264, {.JedecUserFieldStart = 7724}},
-    {261, {.JedecUserFieldStart = 15072}},
-    {265, {.JedecUserFieldStart = 15072}},
     // Rows 262 and 263 are empty, but a device of theirs loads the user field.
     {262, {.JedecUserFieldStart = 0}},
     {263, {.JedecUserFieldStart = 36864}},

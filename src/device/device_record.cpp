@@ -34,6 +34,8 @@ constexpr uint32_t ChipStartC000         = 0xC000;
 // The algorithm whose devices from one maker are blank (erased) at 00h.
 constexpr int BlankAtZeroAlgorithm       = AlgEprom8Generic;
 constexpr int BlankAtZeroMaker           = ManufacturerCypress;
+constexpr int ReadsUninvertedAlgorithm   = AlgBipolarPalTable;
+constexpr int ReadsUninvertedMaker       = ManufacturerTexasInstruments;
 
 constexpr int DefaultPulseCount = 25;
 
@@ -266,6 +268,8 @@ void ApplyAlgorithmQuirks()
         Config.BufferStart = ChipStartC000;
     }
     Device.BlankAtZero = algorithm == BlankAtZeroAlgorithm && Device.ManufacturerIndex == BlankAtZeroMaker;
+    Device.ReadsUninverted =
+        algorithm == ReadsUninvertedAlgorithm && Device.ManufacturerIndex == ReadsUninvertedMaker;
 }
 
 std::string FormatPulseWidth(unsigned us)

@@ -160,6 +160,9 @@ struct DeviceRecord {
     /// the other devices of its algorithm are at FFh (the Cypress EPROMs of
     /// algorithm 0).
     bool BlankAtZero = false;
+    /// Derived at selection: the device's outputs read a blown fuse high, so its
+    /// module takes them uninverted (the Texas Instruments parts of algorithm 238).
+    bool ReadsUninverted = false;
     DeviceListEntry DeviceEntry{};
 };
 
@@ -201,7 +204,7 @@ bool ApplyDefaultDevice();
 void UpdateAddressRanges();
 
 /// The per-algorithm corrections of PulseCount and the chip range, and the
-/// facts derived from the maker (BlankAtZero).
+/// facts derived from the maker (BlankAtZero, ReadsUninverted).
 void ApplyAlgorithmQuirks();
 
 /// "None" for 0, "%uUs" below 1000, else "%uMs" with whole milliseconds.

@@ -206,8 +206,11 @@ constexpr const char* const ManufacturerTable[ManufacturerTableRows] = {
     /* 65 */ "ZILOG", "GENERIC-ALGORITHM", "QUICK-PULSE-ALGORITHM", "RUSSIAN", "LG-Semicon",
     /* 70 */ "ALLIANCE", "AMD/MMI", "FAIRCHILD", "SILICONIANS", "WHIT-MICROELECTRONICS",
 };
+static_assert(std::string_view(ManufacturerTable[ManufacturerAmd]) == "AMD");
 static_assert(std::string_view(ManufacturerTable[ManufacturerCypress]) == "CYPRESS");
 static_assert(std::string_view(ManufacturerTable[ManufacturerMacronix]) == "MACRONIX");
+static_assert(std::string_view(ManufacturerTable[ManufacturerSamsung]) == "SAMSUNG");
+static_assert(std::string_view(ManufacturerTable[ManufacturerTexasInstruments]) == "TEXAS-INSTRUMENTS");
 
 constexpr const char* const AdapterTable[AdapterTableRows] = {
     /*  0 */ "", "Adapter 1", "Adapter 2", "Adapter 3", "Adapter 4", "Adapter 5",

@@ -44,8 +44,11 @@ inline constexpr int ManufacturerTableRows = 75;
 extern const char* const ManufacturerTable[ManufacturerTableRows];
 /// The makers whose parts a family treats apart, by their row of the table
 /// (ManufacturerIndex): families ask the record, never the maker's name.
+inline constexpr int ManufacturerAmd = 2;
 inline constexpr int ManufacturerCypress = 9;
 inline constexpr int ManufacturerMacronix = 30;
+inline constexpr int ManufacturerSamsung = 46;
+inline constexpr int ManufacturerTexasInstruments = 58;
 
 /// Row 0 is the empty text (no adapter); codes 80-82 ('P', 'Q', 'R') are the
 /// adapters the supply and insertion services treat specially.

@@ -8,10 +8,12 @@
 #include "device/library.h"
 #include "mklib/library_writer.h"
 #include "shell/operation_driver.h"
+#include "sim/switch_matrix.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -43,6 +45,30 @@ const GalDevice kDevices[] = {
     {"ATF20V8B",         229, "sidpld24", 6, 2706, 40},
     {"ATF22V10B",        230, "sidpld24", 6, 5892, 132},
     {"ATF1500",          242, "cpld44",  28, 24993, 177},
+    {"EE PLD 200",       200, "eepld24",  6, 2696, 36},
+    {"EE PLD 201",       201, "eepld24",  6, 4088, 44},
+    {"EE PLD 202",       202, "eepld24",  6, 5873, 44, 0, 1},
+    {"EE PLD 204",       204, "eepld24",  6, 14088, 168},
+    {"EE PLD 205",       205, "eepld28", 12, 8488, 126},
+    {"EE PLD 206",       206, "eepld40", 21, 22103, 176},
+    {"LIBMAP PLD 84",    283, "libpld44", 28, 21000, 250},
+    {"LIBMAP PLD 46",    284, "libpld24", 6, 5887, 128, 1},
+    {"CYCLE PLD 16V8",   235, "ctrpld20", 4, 2194, 32},
+    {"CYCLE PLD 20V8",   236, "ctrpld24", 6, 2706, 40},
+    {"CYCLE PLD 22V10",  237, "ctrpld24", 6, 5828, 132},
+    // The row-programmed CPLDs (their adapters fix the supply pins).
+    {"CPLD211-44",       211, "cpld211",   141,  6504,  20},
+    {"CPLD212-44",       212, "rowcpld9",  141, 12080,  56},
+    {"CPLD213-44",       213, "rowcpld9",  141, 15552,  72},
+    {"CPLD214-44",       214, "rowcpld6",  141, 12832,  70},
+    {"CPLD215-44",       215, "rowcpld6",  141, 11936,  66},
+    {"CPLD216-44",       216, "rowcpld9",  141, 23232,  54},
+    {"CPLD217-44",       217, "rowcpld9",  141, 30144,  70},
+    {"CPLD260-44",       260, "rowcpld6",  141,  7756,  72},
+    {"CPLD261-44",       261, "rowcpld6",  141, 15136,  70},
+    {"TAPCPLD218-44",    218, "tapcpld218", 141, 54096, 99},
+    {"TAPCPLD264-44",    264, "tapcpld",   141,  7756,  72},
+    {"TAPCPLD265-44",    265, "tapcpld",   141, 15136,  70},
 };
 // clang-format on
 
@@ -57,11 +83,28 @@ struct ImageNumber {
 const ImageNumber kImageNumbers[] = {
     {"gal20",      60}, {"gal24",      61}, {"gal28",    62}, {"idpld20",  63}, {"idpld24", 64},
     {"wordpld24", 210}, {"wordpld28", 211}, {"fcpld24", 212}, {"sidpld20", 213}, {"sidpld24", 214},
-    {"cpld44",    215},
+    {"cpld44",    215}, {"eepld24",  220}, {"eepld28", 221}, {"eepld40", 222}, {"libpld44", 223},
+    {"libpld24",  224}, {"ctrpld20", 225}, {"ctrpld24", 226}, {"regpal",  255}, {"pins",      47},
+    {"rowcpld6",  235}, {"rowcpld9", 236}, {"cpld211", 237}, {"tapcpld218", 238}, {"tapcpld", 239},
 };
 // clang-format on
 
 } // namespace
+
+bool RailsOff(const sim::SimModule& module)
+{
+    for (int pin = 1; pin <= sim::SimSocket::kPins; ++pin)
+        if (sim::ClosedSwitches(module, pin).Any())
+            return false;
+    return true;
+}
+
+std::string FailAddressLine(uint32_t fuse)
+{
+    char line[64];
+    std::snprintf(line, sizeof line, " Fail address : %u(%Xh)", fuse, fuse);
+    return line;
+}
 
 int ImageNumberOf(const char* imageClass)
 {
@@ -97,9 +140,11 @@ void GalTest::Select(const GalDevice& device)
     std::string fault;
     const int image = ImageNumberOf(device.ImageClass);
     EXPECT_TRUE(writer.AddImage(image, device.ImageClass, &fault)) << fault;
+    for (const auto& [number, bytes] : sections)
+        EXPECT_TRUE(writer.AddSection(number, bytes, &fault)) << fault;
     library.Install(writer);
 
-    const mklib::DeviceRow row = MakeDeviceRow(KindPld, "LATTICE", device.Name,
+    const mklib::DeviceRow row = MakeDeviceRow(KindPld, device.Manufacturer, device.Name,
                                                {{"AlgorithmNumber", static_cast<uint32_t>(device.Algorithm)},
                                                 {"DownloadNumber", static_cast<uint32_t>(image)},
                                                 {"OperationMask", kOperationMask},

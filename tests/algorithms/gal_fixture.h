@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velora::test {
@@ -27,6 +28,7 @@ struct GalDevice {
     int Variant = 0;
     int SubVariant = 0;
     int Vcc = 50; // read and verify Vcc, 0.1 V
+    const char* Manufacturer = "LATTICE";
 };
 
 /// The demo-library rows of the members, shared by the tests.
@@ -37,7 +39,8 @@ protected:
     GalTest();
     ~GalTest() override;
 
-    /// Writes a library with the device's image and selects the device.
+    /// Writes a library with the device's image and `sections` and selects the
+    /// device.
     void Select(const GalDevice& device);
     /// Selects the device and puts `chip` in the socket; returns the chip.
     template <class Chip>
@@ -60,7 +63,15 @@ protected:
     bool LogHas(const std::string& line) const;
 
     TempLibrary library;
+    /// Family data sections the next Select writes into the library.
+    std::vector<std::pair<int, std::vector<uint8_t>>> sections;
 };
+
+/// Whether every switch of every socket pin is open.
+bool RailsOff(const sim::SimModule& module);
+
+/// The driver's failure line for a fuse.
+std::string FailAddressLine(uint32_t fuse);
 
 /// The download number the tests give a PLD image class (as the demo library).
 int ImageNumberOf(const char* imageClass);

@@ -214,8 +214,9 @@ TEST_F(GalTest, DemoLibraryOffersEveryModuleWithItsImage)
         EXPECT_EQ(sim::ImageTagClass(head), chip->Wiring()) << Device.DeviceName;
     }
     std::sort(found.begin(), found.end());
-    EXPECT_EQ(found, (std::vector<int>{207, 208, 209, 210, 219, 220, 221, 222, 224, 225,
-                                       226, 227, 228, 229, 230, 231, 240, 241, 242, 243}));
+    EXPECT_EQ(found, (std::vector<int>{200, 201, 202, 204, 205, 206, 207, 208, 209, 210, 211, 212, 213, 214, 215,
+                                       216, 217, 218, 219, 220, 221, 222, 224, 225, 226, 227, 228, 229, 230, 231,
+                                       235, 236, 237, 240, 241, 242, 243, 260, 261, 264, 265, 283, 284}));
 
     // One of them end to end, as the running program would use it.
     const auto gal22v10 = std::find_if(entries.begin(), entries.end(), [](const DeviceListEntry& e) {

@@ -16,31 +16,14 @@
 #include "shell/operation_driver.h"
 #include "sim/logic/pld_stored_id_chips.h"
 #include "sim/logic/pld_word_chips.h"
-#include "sim/switch_matrix.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 namespace velora::test {
 namespace {
-
-bool RailsOff(const sim::SimModule& module)
-{
-    for (int pin = 1; pin <= sim::SimSocket::kPins; ++pin)
-        if (sim::ClosedSwitches(module, pin).Any())
-            return false;
-    return true;
-}
-
-std::string FailAddressLine(uint32_t fuse)
-{
-    char line[64];
-    std::snprintf(line, sizeof line, " Fail address : %u(%Xh)", fuse, fuse);
-    return line;
-}
 
 // --- a stuck cell ---
 

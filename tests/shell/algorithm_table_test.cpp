@@ -298,7 +298,6 @@ TEST_F(AlgorithmTableTest, WaitingRowsKeepTheirFactsUntilTheirFamilyArrives)
     BuildAlgorithmTable({});
     EXPECT_NE(FamilyFactsOf(150).Checksum, nullptr);
     EXPECT_EQ(FamilyFactsOf(263).JedecUserFieldStart, 36864);
-    EXPECT_EQ(FamilyFactsOf(235).PalTypeList, 0);
     const FamilyModule otp{"OtpMcu32k", FakeRun, FakeProgram, nullptr, FakeSecure, nullptr, nullptr};
     const FamilyModule* const list[] = {&otp};
     BuildAlgorithmTable(list);

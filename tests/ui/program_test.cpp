@@ -179,6 +179,7 @@ constexpr DeviceCase kDeviceCases[] = {
     {"PldIdByte16V8",    "AMD",     "PALCE16V8", "GAL16V8_reg.jed"},
     {"PldSignature16V8", "LATTICE", "GAL16V8",   "GAL16V8_complex_feedback.jed"},
     {"PldStoredId22V10", "ATMEL",   "ATF22V10B", "GAL22V10_reg.jed"},
+    {"PldCounter16V8",   "GENERIC-ALGORITHM", "CYCLE PLD 16V8", "GAL16V8_reg.jed"},
     {"Mcu",              "INTEL",   "8751BH",    ""},
     {"SerialEeprom",     "MICROCHIP", "24C16",   ""},
     {"Flash",            "INTEL",   "28F010",    ""},
@@ -186,6 +187,8 @@ constexpr DeviceCase kDeviceCases[] = {
     {"Pic16Core",        "MICROCHIP", "PIC17C42", "", 0xFFFF},
     {"BootstrapMcu",     "MOTOROLA",  "BOOT-EP",  "", 0xFFFF, 0xF000},
     {"McuFlash",         "ATMEL",   "AT89C51",   ""},
+    {"BipolarPal",       "TEXAS-INSTRUMENTS", "TIBPAL22V10", "GAL22V10_reg.jed"},
+    {"RowCpld",          "OTHER",   "CPLD261-44", "GAL22V10_reg.jed"},
 };
 // clang-format on
 

@@ -1,0 +1,453 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sim/logic/fuse_pal_chip.h"
+
+#include "core/algorithm_numbers.h"
+#include "device/device_record.h"
+#include "device/device_tables.h"
+
+#include <algorithm>
+
+namespace velora::sim {
+
+namespace {
+
+constexpr int32_t kProgrammingMv = 7500; // a pin above this carries a programming level
+constexpr int32_t kSecurityMv = 13500;   // the sparse parts' security pulse on a select pin
+constexpr int32_t kRaisedVccMv = 8000;   // the sparse parts blow with their Vcc raised
+constexpr int32_t kRatingMv = 22000;     // bipolar programming pins take the blow levels
+constexpr int kPulsePin = 25;
+
+int VccPinOf(int pins)
+{
+    return pins;
+}
+
+int GndPinOf(int pins)
+{
+    return pins / 2;
+}
+
+} // namespace
+
+FusePalChip::FusePalChip(const char* name, int pins, bool uninverted)
+    : SimChip(pins, {VccPinOf(pins)}, {GndPinOf(pins)}),
+      name_(name),
+      first_((48 - pins) / 2 + 1),
+      uninverted_(uninverted)
+{
+}
+
+int32_t FusePalChip::MaxMillivolts(int packagePin) const
+{
+    (void)packagePin;
+    return kRatingMv;
+}
+
+int32_t FusePalChip::Mv(int socketPin) const
+{
+    const int p = socketPin - first_ + 1;
+    return p >= 1 && p <= PinCount() ? mv_[static_cast<size_t>(p)] : 0;
+}
+
+bool FusePalChip::High(int socketPin) const
+{
+    return Mv(socketPin) >= 1400;
+}
+
+bool FusePalChip::Hv(int socketPin) const
+{
+    return Mv(socketPin) > kProgrammingMv;
+}
+
+int FusePalChip::Pulses(LinkKey link) const
+{
+    const auto it = pulses_.find(link);
+    return it == pulses_.end() ? 0 : it->second;
+}
+
+void FusePalChip::TakePulse(LinkKey link)
+{
+    ++totalPulses_;
+    const int taken = ++pulses_[link];
+    if (neverBlows_.count(link))
+        return;
+    const auto need = needs_.find(link);
+    if (taken >= (need == needs_.end() ? 1 : need->second))
+        blown_.insert(link);
+}
+
+// A pulse counts when its conditions end after lasting kMinPulseNs.
+void FusePalChip::Sense(const ChipView& view)
+{
+    for (int p = 1; p <= PinCount(); ++p)
+        mv_[static_cast<size_t>(p)] = view.Millivolts(p);
+    supplyMv_ = view.SupplyMillivolts();
+    const uint64_t now = view.NowNs();
+    std::vector<LinkKey> targets;
+    if (Powered())
+        BlowTargets(targets);
+    for (auto it = active_.begin(); it != active_.end();) {
+        if (std::find(targets.begin(), targets.end(), it->first) != targets.end()) {
+            ++it;
+            continue;
+        }
+        if (now - it->second >= kMinPulseNs)
+            TakePulse(it->first);
+        it = active_.erase(it);
+    }
+    for (const LinkKey t : targets)
+        active_.try_emplace(t, now);
+}
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Register-addressed parts
+
+// 270, 271, 274: row in register 0, column in register 1; a blow takes the
+// select pin and pin 25 at programming levels and the blow level on the output;
+// the outputs are valid with pin 25 at its read level.
+struct DenseWiring {
+    int pins;
+    int selectPin;
+    int firstOutputPin; // output b: firstOutputPin - b
+    int outputs;
+    int securityLevelPin; // 0: the security link is a fuse of the array
+    int securityPulsePin;
+};
+
+class DenseRegisterPal final : public RegisterFusePal {
+public:
+    explicit DenseRegisterPal(const DenseWiring& w) : RegisterFusePal("bipolar PAL (dense)", w.pins, false), w_(w) {}
+
+    uint16_t Strobe(int code) const override
+    {
+        (void)code;
+        uint16_t word = 0xFFFF;
+        if (!Powered() || !Hv(kPulsePin))
+            return word;
+        for (int b = 0; b < w_.outputs; ++b)
+            if (!LinkLevel(Link(0, a_, b_, b)))
+                word = static_cast<uint16_t>(word & ~(1u << b));
+        return word;
+    }
+
+    LinkKey SecurityLink() const override
+    {
+        return w_.securityLevelPin ? FusePalChip::SecurityLink() : Link(0, 0x0F, 0x2D, 0);
+    }
+
+private:
+    void BlowTargets(std::vector<LinkKey>& targets) const override
+    {
+        if (Hv(kPulsePin) && Hv(w_.selectPin))
+            for (int b = 0; b < w_.outputs; ++b)
+                if (Hv(w_.firstOutputPin - b))
+                    targets.push_back(Link(0, a_, b_, b));
+        if (w_.securityLevelPin && Hv(w_.securityLevelPin) && Hv(w_.securityPulsePin))
+            targets.push_back(SecurityLink());
+    }
+
+    DenseWiring w_;
+};
+
+// 272, 273: a fuse is addressed by pins on the programming rails. The select
+// pin of a half is raised (the lower select pin or pin 25); every column-group
+// pin but the fuse's is on its rail, the odd columns are told by registers 0/1,
+// row bits and column bit 1 by further pins. Output s of the half carries rows
+// 8s .. 8s + 7 of it; a blow pulses the output's pin with the chip's Vcc raised.
+struct SparseWiring {
+    int pins;
+    int half;
+    int firstGroupPin;
+    int groups;
+    int lowSelectPin;
+    int rowPinLow;
+    int rowStepLow;
+    int rowPinHigh;
+    int column1PinLow;
+    int column1PinHigh;
+    int outputPinLow;
+    int outputPinHigh;
+    int outputs;
+    bool invertedWord;
+};
+
+class SparseRegisterPal final : public RegisterFusePal {
+public:
+    SparseRegisterPal(const SparseWiring& w, int polarity)
+        : RegisterFusePal("bipolar PAL (sparse)", w.pins, false),
+          w_(w),
+          polarity_(polarity)
+    {
+    }
+
+    uint16_t Strobe(int code) const override
+    {
+        (void)code;
+        uint16_t word = 0xFFFF;
+        Access a;
+        if (!Powered() || !Decode(a))
+            return word;
+        for (int s = 0; s < w_.outputs; ++s)
+            if (!Raw(LinkOf(a, s), a.upper))
+                word = static_cast<uint16_t>(word & ~(1u << (a.upper ? 8 + s : s)));
+        return word;
+    }
+
+private:
+    struct Access {
+        bool upper = false;
+        int row8 = 0;
+        int column = 0;
+    };
+
+    bool Decode(Access& a) const
+    {
+        const bool low = Hv(w_.lowSelectPin);
+        const bool high = Hv(kPulsePin);
+        if (low == high)
+            return false;
+        a.upper = high;
+        int group = -1;
+        for (int g = 0; g < w_.groups; ++g)
+            if (!Hv(w_.firstGroupPin + g)) {
+                if (group >= 0)
+                    return false;
+                group = g;
+            }
+        if (group < 0)
+            return false;
+        const int odd = a_ | b_ << 8;
+        a.column = group * 4 + (Hv(a.upper ? w_.column1PinHigh : w_.column1PinLow) ? 2 : 0) + ((odd >> group) & 1);
+        a.row8 = 0;
+        for (int k = 0; k < 3; ++k)
+            if (Hv(a.upper ? w_.rowPinHigh - k : w_.rowPinLow + w_.rowStepLow * k))
+                a.row8 |= 1 << k;
+        return true;
+    }
+
+    LinkKey LinkOf(const Access& a, int s) const
+    {
+        return Link(0, (a.upper ? w_.half : 0) + 8 * s + a.row8, a.column, s);
+    }
+
+    // The output level of a link, by the part's read polarity.
+    bool Raw(LinkKey link, bool upper) const
+    {
+        const bool blown = Blown(link);
+        if (w_.invertedWord)
+            return !(blown != (polarity_ == 2 && !upper));
+        return blown != (polarity_ == 0 || (polarity_ == 2 && upper));
+    }
+
+    void BlowTargets(std::vector<LinkKey>& targets) const override
+    {
+        if (Mv(w_.lowSelectPin) >= kSecurityMv || Mv(kPulsePin) >= kSecurityMv)
+            targets.push_back(SecurityLink());
+        Access a;
+        if (SupplyMv() < kRaisedVccMv || !Decode(a))
+            return;
+        for (int s = 0; s < w_.outputs; ++s)
+            if (Hv(a.upper ? w_.outputPinHigh - s : w_.outputPinLow - s))
+                targets.push_back(LinkOf(a, s));
+    }
+
+    SparseWiring w_;
+    int polarity_;
+};
+
+// 275: row in register 0, column in register 1, pin 17 on its Vcc rail selects
+// the output-enable links; outputs valid with pin 25 on its rail; a blow takes
+// pin 13 and pin 25 on their rails and the programming rail on pin 35 - b.
+class Register22V10Pal final : public RegisterFusePal {
+public:
+    Register22V10Pal() : RegisterFusePal("bipolar PAL (22V10)", 24, false) {}
+
+    uint16_t Strobe(int code) const override
+    {
+        (void)code;
+        uint16_t word = 0xFFFF;
+        if (!Powered() || !Hv(kPulsePin))
+            return word;
+        const int oe = Hv(kOePin) ? 1 : 0;
+        for (int b = 0; b < 10; ++b)
+            if (!LinkLevel(Link(oe, a_, b_, b)))
+                word = static_cast<uint16_t>(word & ~(1u << b));
+        return word;
+    }
+
+    LinkKey SecurityLink() const override { return Link(1, 5, 63, 1); }
+
+private:
+    static constexpr int kSelectPin = 13;
+    static constexpr int kOePin = 17;
+
+    void BlowTargets(std::vector<LinkKey>& targets) const override
+    {
+        if (!Hv(kSelectPin) || !Hv(kPulsePin))
+            return;
+        const int oe = Hv(kOePin) ? 1 : 0;
+        for (int b = 0; b < 10; ++b)
+            if (Hv(35 - b))
+                targets.push_back(Link(oe, a_, b_, b));
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Pin-bus parts
+
+struct PinWiring {
+    int pins;
+    std::vector<int> rowPins; // bit 0 first
+    std::vector<int> columnPins;
+    std::vector<int> outputPins; // output line 0 first
+    int selectPin;               // 0: none
+    bool readOnProgrammingLevel; // outputs while this pin is raised, else while pin 25 is low
+    int readPin;
+    int planePin; // on its rail: plane 1
+    int securityPinA;
+    int securityPinB; // 0: pin A alone
+};
+
+class PinFusePal final : public FusePalChip {
+public:
+    PinFusePal(PinWiring w, bool uninverted)
+        : FusePalChip("bipolar PAL (pin bus)", w.pins, uninverted),
+          w_(std::move(w)),
+          drive_(static_cast<size_t>(w_.pins) + 1)
+    {
+    }
+
+    void Sense(const ChipView& view) override
+    {
+        FusePalChip::Sense(view);
+        std::fill(drive_.begin(), drive_.end(), Drive::None);
+        const bool reading = w_.readOnProgrammingLevel ? Hv(w_.readPin) && !Hv(kPulsePin) : !High(kPulsePin);
+        if (!Powered() || !reading)
+            return;
+        const Address a = AddressNow();
+        for (size_t i = 0; i < w_.outputPins.size(); ++i) {
+            const int p = w_.outputPins[i] - SocketPinOf(1) + 1;
+            drive_[static_cast<size_t>(p)] =
+                LinkLevel(Link(a.plane, a.row, a.column, static_cast<int>(i))) ? Drive::High : Drive::Low;
+        }
+    }
+
+    ChipOutput Output(int packagePin) const override
+    {
+        if (packagePin < 1 || packagePin > w_.pins)
+            return {};
+        return {drive_[static_cast<size_t>(packagePin)], 0};
+    }
+
+private:
+    struct Address {
+        int plane = 0;
+        int row = 0;
+        int column = 0;
+    };
+
+    Address AddressNow() const
+    {
+        Address a;
+        for (size_t i = 0; i < w_.rowPins.size(); ++i)
+            a.row |= High(w_.rowPins[i]) ? 1 << i : 0;
+        for (size_t i = 0; i < w_.columnPins.size(); ++i)
+            a.column |= High(w_.columnPins[i]) ? 1 << i : 0;
+        a.plane = w_.planePin && Hv(w_.planePin) ? 1 : 0;
+        return a;
+    }
+
+    void BlowTargets(std::vector<LinkKey>& targets) const override
+    {
+        if (Hv(w_.securityPinA) && (w_.securityPinB == 0 || Hv(w_.securityPinB)))
+            targets.push_back(SecurityLink());
+        if (!Hv(kPulsePin) || (w_.selectPin && !Hv(w_.selectPin)))
+            return;
+        const Address a = AddressNow();
+        for (size_t i = 0; i < w_.outputPins.size(); ++i)
+            if (High(w_.outputPins[i]) && !Hv(w_.outputPins[i]))
+                targets.push_back(Link(a.plane, a.row, a.column, static_cast<int>(i)));
+    }
+
+    PinWiring w_;
+    std::vector<Drive> drive_;
+};
+
+// clang-format off
+constexpr DenseWiring k2048Wiring = {20, 15, 33, 8,  16, 19};
+constexpr DenseWiring k2560Wiring = {24, 13, 34, 8,  14, 17};
+constexpr DenseWiring k1600Wiring = {24, 13, 35, 10, 0,  0};
+//                                   pins half group n  low  rows        col1    outputs n  inverted
+constexpr SparseWiring kSparse64 =  {20, 32, 16, 8,  15, 29, -1, 32, 26, 33, 33, 29, 4, false};
+constexpr SparseWiring kSparse80 =  {24, 40, 14, 10, 13, 27, 1,  34, 26, 35, 35, 30, 5, true};
+// clang-format on
+
+std::vector<int> Descending(int from, int count)
+{
+    std::vector<int> pins;
+    for (int i = 0; i < count; ++i)
+        pins.push_back(from - i);
+    return pins;
+}
+
+std::vector<int> Ascending(int from, int count)
+{
+    std::vector<int> pins;
+    for (int i = 0; i < count; ++i)
+        pins.push_back(from + i);
+    return pins;
+}
+
+std::unique_ptr<FusePalChip> MakePinPal(const DeviceRecord& device)
+{
+    switch (device.AlgorithmNumber) {
+    case AlgBipolarPal2048B:
+        return std::make_unique<PinFusePal>(
+            PinWiring{20, {16, 17, 18}, Ascending(19, 5), Descending(33, 8), 15, false, kPulsePin, 0, 17, kPulsePin},
+            false);
+    case AlgBipolarPal2560B:
+        if (device.ManufacturerIndex == ManufacturerSamsung)
+            return std::make_unique<PinFusePal>(
+                PinWiring{
+                    24, {14, 15, 16}, Ascending(17, 7), Descending(34, 8), 13, false, kPulsePin, 0, 15, kPulsePin},
+                false);
+        if (device.ManufacturerIndex == ManufacturerAmd)
+            return std::make_unique<PinFusePal>(
+                PinWiring{24, {14, 16, 17}, {18, 19, 20, 22, 23}, Descending(34, 8), 13, false, kPulsePin, 0, 16, 0},
+                false);
+        return nullptr;
+    case AlgBipolarPal1280:
+        return std::make_unique<PinFusePal>(
+            PinWiring{24, {20, 21}, Ascending(14, 6), Descending(35, 10), 13, false, kPulsePin, 0, 15, kPulsePin},
+            false);
+    case AlgBipolarPal2048C:
+        return std::make_unique<PinFusePal>(
+            PinWiring{20, {16, 17, 18}, Ascending(19, 5), Descending(33, 8), 0, true, 15, 0, 15, kPulsePin}, false);
+    case AlgBipolarPal44Col:
+    case AlgBipolarPalTable:
+        return std::make_unique<PinFusePal>(
+            PinWiring{
+                24, {20, 21, 22, 23}, Ascending(14, 6), Descending(35, 10), 13, false, kPulsePin, 23, 15, kPulsePin},
+            device.ReadsUninverted);
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<FusePalChip> MakeFusePalChip(const DeviceRecord& device)
+{
+    switch (device.AlgorithmNumber) {
+    case AlgBipolarPal2048: return std::make_unique<DenseRegisterPal>(k2048Wiring);
+    case AlgBipolarPal2560: return std::make_unique<DenseRegisterPal>(k2560Wiring);
+    case AlgBipolarPal1600: return std::make_unique<DenseRegisterPal>(k1600Wiring);
+    case AlgBipolarPalSparse64: return std::make_unique<SparseRegisterPal>(kSparse64, device.SubVariant & 3);
+    case AlgBipolarPalSparse80: return std::make_unique<SparseRegisterPal>(kSparse80, device.SubVariant & 3);
+    case AlgBipolarPal22V10: return std::make_unique<Register22V10Pal>();
+    default: return MakePinPal(device);
+    }
+}
+
+} // namespace velora::sim
