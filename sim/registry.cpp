@@ -9,6 +9,7 @@
 #include "sim/logic/fuse_pal_family.h"
 #include "sim/logic/ic_test_family.h"
 #include "sim/logic/pld_family.h"
+#include "sim/mcu/loader_family.h"
 #include "sim/mcu/mcu51_family.h"
 #include "sim/mcu/mcu_flash_family.h"
 #include "sim/mcu/otp_mcu_family.h"
@@ -46,6 +47,7 @@ const SimFamily* const kFamilies[] = {
     &PromEepromFamily,   // fuse-link PROMs, page-write EEPROMs and byte-write memories
     &FlashPageFamily,    // page and boot-block Flash, multiplexed-bus EEPROMs
     &SerialPromFamily,   // Microwire and pin-driven serial EEPROMs, serial configuration and OTP PROMs
+    &LoaderMcuFamily,    // loader-programmed and bootstrap-mode microcontrollers
 };
 
 } // namespace

@@ -7,6 +7,8 @@
 // pulled up) while it drives nothing; other registers read 00h.
 #include "sim/mcu/mcu_images.h"
 
+#include "sim/mcu/loader_chips.h"
+#include "sim/mcu/loader_registers.h"
 #include "sim/mcu/mcu51_registers.h"
 #include "sim/mcu/mcu_chip.h"
 #include "sim/mcu/pic16_chip.h"
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace velora::sim {
 
@@ -451,6 +454,127 @@ protected:
     }
 };
 
+// The loader images (loader_registers.h): the byte handshake with the loader
+// running in the LoaderCpuChip. Each strobe hands over the byte written last
+// since the one before, or reads a byte when none was; the loader bytes come on
+// register 1 or, for the members that strobe them, on register 2 with a rising
+// edge of register 5.
+class LoaderImage final : public RegisterImage<LoaderCpuChip> {
+    using R = LoaderRegisters;
+
+public:
+    explicit LoaderImage(const LoaderImageWiring& wiring) : wiring_(wiring) {}
+    const char* ClassName() const override { return wiring_.name; }
+
+    uint8_t Read(int reg) override
+    {
+        const LoaderCpuChip* chip = Chip();
+        if (reg == R::kLines)
+            return read_;
+        if (reg == R::kLoaderOrReady)
+            return chip && chip->ReadyFlag(NowNs()) ? R::kReady : 0x00;
+        return 0x00;
+    }
+
+protected:
+    void Written(int reg, uint8_t old, uint8_t value) override
+    {
+        LoaderCpuChip* chip = Chip();
+        if (!chip)
+            return;
+        const uint64_t now = NowNs();
+        if (wiring_.loaderViaRegister2 ? reg == R::kLoaderStrobe && Rose(old, value, 0x01) : reg == R::kLoaderOrReady) {
+            chip->LoaderByte(wiring_.loaderViaRegister2 ? Reg(R::kAddressLow) : value);
+            pending_ = -1;
+            return;
+        }
+        if (wiring_.nibbles) {
+            if (reg == R::kStrobe || reg == R::kNibble)
+                pending_ = reg;
+            else if (reg == R::kAddressLow && Fell(old, value, 0x01))
+                NibbleStrobe(*chip, now);
+            return;
+        }
+        if (reg == R::kAddressHigh || reg == R::kAddressLow || reg == wiring_.dataRegister)
+            pending_ = reg;
+        else if (reg == R::kStrobe && Fell(old, value, 0x01))
+            Strobe(*chip, now);
+    }
+
+private:
+    void Strobe(LoaderCpuChip& chip, uint64_t now)
+    {
+        const int pending = std::exchange(pending_, -1);
+        if (pending == R::kAddressHigh)
+            chip.AddressHigh(Reg(R::kAddressHigh));
+        else if (pending == R::kAddressLow)
+            chip.AddressLow(Reg(R::kAddressLow), now);
+        else if (pending == wiring_.dataRegister)
+            chip.Data(Reg(static_cast<int>(wiring_.dataRegister)), now);
+        else
+            read_ = chip.Read();
+    }
+
+    void NibbleStrobe(LoaderCpuChip& chip, uint64_t now)
+    {
+        const int pending = std::exchange(pending_, -1);
+        if (pending == R::kStrobe)
+            chip.AddressByte(Reg(R::kStrobe), now);
+        else if (pending == R::kNibble)
+            chip.DataNibble(Reg(R::kNibble), now);
+        else
+            read_ = chip.ReadNibble();
+    }
+
+    LoaderImageWiring wiring_;
+    int pending_ = -1;
+    uint8_t read_ = 0x00;
+};
+
+// bootstrap (loader_registers.h): the serial line and the byte handshake with
+// the talker in the BootstrapChip.
+class BootstrapImage final : public RegisterImage<BootstrapChip> {
+    using R = BootstrapRegisters;
+
+public:
+    const char* ClassName() const override { return kBootstrapClass; }
+
+    uint8_t Read(int reg) override
+    {
+        const BootstrapChip* chip = Chip();
+        if (reg == R::kLines)
+            return read_;
+        if (reg == R::kData)
+            return !chip || chip->Busy(NowNs()) ? R::kBusy : 0x00;
+        return 0x00;
+    }
+
+protected:
+    void Written(int reg, uint8_t old, uint8_t value) override
+    {
+        BootstrapChip* chip = Chip();
+        if (!chip)
+            return;
+        if (reg == R::kSerial) {
+            // What the registers held before the talker (a reset writes them
+            // all) is no byte for it.
+            chip->SerialByte(value);
+            pending_ = false;
+        } else if (reg == R::kData) {
+            pending_ = true;
+        } else if (reg == R::kStrobe && Fell(old, value, 0x01)) {
+            if (std::exchange(pending_, false))
+                chip->Data(Reg(R::kData), NowNs());
+            else
+                read_ = chip->Read();
+        }
+    }
+
+private:
+    bool pending_ = false;
+    uint8_t read_ = 0x00;
+};
+
 } // namespace
 
 std::unique_ptr<SimImage> CreatePicSerialImage(std::span<const uint8_t>)
@@ -466,6 +590,16 @@ std::unique_ptr<SimImage> CreatePic12ParallelImage(std::span<const uint8_t>)
 std::unique_ptr<SimImage> CreatePic16CoreImage(std::span<const uint8_t>)
 {
     return std::make_unique<Pic16CoreImage>();
+}
+
+std::unique_ptr<SimImage> CreateLoaderImage(const LoaderImageWiring& wiring)
+{
+    return std::make_unique<LoaderImage>(wiring);
+}
+
+std::unique_ptr<SimImage> CreateBootstrapImage(std::span<const uint8_t>)
+{
+    return std::make_unique<BootstrapImage>();
 }
 
 std::unique_ptr<SimImage> CreateMcu51OptionRegImage(std::span<const uint8_t>)

@@ -37,4 +37,19 @@ std::unique_ptr<SimImage> CreatePic12ParallelImage(std::span<const uint8_t> imag
 /// line of the Pic16CoreChip in the socket.
 std::unique_ptr<SimImage> CreatePic16CoreImage(std::span<const uint8_t> image);
 
+/// What tells the loader images apart: where the loader bytes come, which
+/// register carries the data byte, and the nibble handshake of 136.
+struct LoaderImageWiring {
+    const char* name;
+    bool loaderViaRegister2;
+    int dataRegister;
+    bool nibbles;
+};
+/// A loader image of `wiring` (algorithms 131, 132, 136-141): the byte handshake
+/// with the LoaderCpuChip in the socket.
+std::unique_ptr<SimImage> CreateLoaderImage(const LoaderImageWiring& wiring);
+/// The bootstrap image (algorithm 120): the serial start and talker bytes and
+/// the byte handshake with the BootstrapChip in the socket.
+std::unique_ptr<SimImage> CreateBootstrapImage(std::span<const uint8_t> image);
+
 } // namespace velora::sim

@@ -22,6 +22,7 @@
 #include "algorithms/mcu/clocked_mcu.h"
 #include "algorithms/mcu/flash_mcu.h"
 #include "algorithms/mcu/gang_otp_mcu.h"
+#include "algorithms/mcu/loader_mcu.h"
 #include "algorithms/mcu/mcu51_families.h"
 #include "algorithms/mcu/otp_mcu.h"
 #include "algorithms/mcu/pic_parallel.h"
@@ -183,6 +184,16 @@ const FamilyModule* const kFamilies[] = {
     // Parallel 12-bit and 16-bit-core PICs
     &Pic12ParallelModule,
     &Pic16CoreModule,
+    // Loader-programmed and bootstrap-mode microcontrollers
+    &BootstrapMcuFamily,
+    &LoaderMcu131Family,
+    &LoaderMcu132Family,
+    &LoaderMcu136Family,
+    &LoaderMcu137Family,
+    &LoaderMcu138Family,
+    &LoaderMcu139Family,
+    &LoaderMcu140Family,
+    &LoaderMcu141Family,
     // Electrically erasable microcontrollers
     &At89C5xModule,
     &At89C5x20PinModule,

@@ -63,6 +63,13 @@ std::string LibraryOpenError();
 /// when the file cannot be opened (the log names the file and the reason) or the
 /// section lies outside the file.
 uint32_t OpenLibrarySection(int n);
+/// Whether section n holds a microcontroller loader (178-197) or a bootstrap
+/// talker (149-163, 320): numbers no image may take.
+constexpr bool IsProgramSection(int n)
+{
+    return (n >= 149 && n <= 163) || (n >= 178 && n <= 197) || n == 320;
+}
+
 /// Byte i of the open section; 0 at or beyond its length.
 uint8_t LibraryByte(uint32_t i);
 /// Little-endian 16-bit value of section bytes 2i and 2i+1.

@@ -8,8 +8,10 @@
 // words lie in the 16-bit view of the buffer, the byte-wide EPROM, EEPROM and
 // high-voltage-entry OTP parts through `byteMcu`, the OTP parts with
 // configuration rows through `otpCfg`, the clock-engine part through `clocked`,
-// and the gang-programmed part, an EPROM chip, through `eprom` (or, in a gang,
-// `GangChip(socket)`).
+// the gang-programmed part, an EPROM chip, through `eprom` (or, in a gang,
+// `GangChip(socket)`), the counter-clocked parts through `loader`, the
+// loader-programmed parts through `loaderCpu` and the bootstrap-mode parts
+// through `boot`.
 #pragma once
 
 #include "algorithms/mcu/clocked_mcu.h"
@@ -27,6 +29,7 @@
 #include "sim/mcu/at90s_chip.h"
 #include "sim/mcu/byte_mcu_chip.h"
 #include "sim/mcu/clocked_chip.h"
+#include "sim/mcu/loader_chips.h"
 #include "sim/mcu/mcu_chip.h"
 #include "sim/mcu/otp_cfg_chip.h"
 #include "sim/mcu/pic16_chip.h"
@@ -93,7 +96,7 @@ protected:
                 ASSERT_TRUE(ApplyDeviceRecord(e));
                 InsertBlankChip();
                 ASSERT_TRUE(chip || pic || pic16 || avr || byteMcu || otpCfg || loader || selfVerify || wordMcu ||
-                            clocked || eprom)
+                            clocked || eprom || loaderCpu || boot)
                     << manufacturer << " " << name << " has no chip model";
                 return;
             }
@@ -108,6 +111,8 @@ protected:
         chip = dynamic_cast<sim::Mcu51Chip*>(inserted);
         pic = dynamic_cast<sim::PicChip*>(inserted);
         pic16 = dynamic_cast<sim::Pic16CoreChip*>(inserted);
+        loaderCpu = dynamic_cast<sim::LoaderCpuChip*>(inserted);
+        boot = dynamic_cast<sim::BootstrapChip*>(inserted);
         avr = dynamic_cast<sim::At90sChip*>(inserted);
         byteMcu = dynamic_cast<sim::ByteMcuChip*>(inserted);
         otpCfg = dynamic_cast<sim::OtpCfgChip*>(inserted);
@@ -270,7 +275,11 @@ protected:
     /// Whether any supply switch of a socket pin closed since RecordSwitches (the
     /// latches of register 25, which the driver sets for every operation, have
     /// no electrical effect).
-    void RecordSwitches() { module.Record().Enable(sim::EventKind::SwitchChange); }
+    void RecordSwitches()
+    {
+        module.Record().Clear();
+        module.Record().Enable(sim::EventKind::SwitchChange);
+    }
     bool AnySwitchClosed() const
     {
         constexpr uint32_t kSocketRangeRegister = 25;
@@ -327,6 +336,8 @@ protected:
     sim::Mcu51Chip* chip = nullptr;
     sim::PicChip* pic = nullptr;
     sim::Pic16CoreChip* pic16 = nullptr;
+    sim::LoaderCpuChip* loaderCpu = nullptr;
+    sim::BootstrapChip* boot = nullptr;
     sim::At90sChip* avr = nullptr;
     sim::ByteMcuChip* byteMcu = nullptr;
     sim::OtpCfgChip* otpCfg = nullptr;

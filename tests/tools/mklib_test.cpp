@@ -82,6 +82,9 @@ const ErrorCase ErrorCases[] = {
     {"SectionTwice", "image 5 eprom8\nimage 5 pins\n", "demo.txt:2: section 5 is given twice"},
     {"SectionNumberTooLarge", "image 65536 x\n", "bad section number"},
     {"ImageClassWithBlank", "image 5 eprom/8\n", "may hold only letters"},
+    {"ImageOnALoaderNumber", "image 180 pins\n", "section 180 is kept for a microcontroller loader or talker"},
+    {"ImageOnATalkerNumber", "image 320 pins\n", "section 320 is kept for a microcontroller loader or talker"},
+    {"LoaderGivenTwice", "block 193 hex\n 00\nend\nblock 193 hex\n 01\nend\n", "section 193 is given twice"},
     {"BlockOnADeviceList", "device EPROM\n Manufacturer = AMD\n Name = X\nend\nblock 0 hex\nend\n",
      "section 0 is the EPROM device list"},
 };

@@ -169,6 +169,9 @@ struct DeviceCase {
     /// them, and the read-back is compared by the device's checksum, which sums
     /// exactly those locations; 0 compares every byte.
     uint32_t ListedAddress = 0;
+    /// The first byte the device holds: a part with memory windows reads back
+    /// only from there (its last window runs to the end of its range).
+    uint32_t First = 0;
 };
 
 // The case's name in test listings, not its bytes.
@@ -191,6 +194,7 @@ constexpr DeviceCase kDeviceCases[] = {
     {"Flash",            "INTEL",   "28F010",    ""},
     {"Pic",              "MICROCHIP", "PIC16C71", "", 0x3FFF},
     {"Pic16Core",        "MICROCHIP", "PIC17C42", "", 0xFFFF},
+    {"BootstrapMcu",     "MOTOROLA",  "BOOT-EP",  "", 0xFFFF, 0, 0xF000},
     {"McuFlash",         "ATMEL",   "AT89C51",   ""},
     {"PageEeprom",       "ATMEL",   "AT28C256",  ""},
     {"SerialProm",       "XILINX",  "XC1765",    ""},
@@ -275,10 +279,12 @@ TEST_P(ProgramDeviceTest, ProgramsVerifiesAndReadsBackOnTheSimulator)
         Run("Verify1", "Verification ok!!");
         ASSERT_EQ(FillBuffer(0, bytes - 1, 0xFF), 1);
         Run("Read1", "Read ok!");
-        if (c.ListedAddress != 0)
+        if (c.ListedAddress != 0) {
             EXPECT_EQ(BufferChecksum(0, bytes - 1), sum);
-        else
-            EXPECT_EQ(BufferBytes(bytes), written);
+        } else {
+            const std::vector<uint8_t> read = BufferBytes(bytes);
+            EXPECT_TRUE(std::equal(read.begin() + c.First, read.end(), written.begin() + c.First));
+        }
         // A byte the chip does not hold fails the verification.
         const uint32_t changed = c.ListedAddress != 0 ? c.ListedAddress : bytes - 3;
         ASSERT_TRUE(StoreBufferByte(changed, static_cast<uint8_t>(~written[changed])));

@@ -139,6 +139,10 @@ bool LibraryWriter::AddImage(int number, std::string_view imageClass, std::strin
             return false;
         }
     }
+    if (IsProgramSection(number)) {
+        *fault = "section " + std::to_string(number) + " is kept for a microcontroller loader or talker";
+        return false;
+    }
     return AddSection(number, MakeImageSection(imageClass), fault);
 }
 

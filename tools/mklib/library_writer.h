@@ -58,7 +58,8 @@ public:
     /// 0-65535, one already used, or the list section of a kind with devices.
     bool AddSection(int number, std::vector<uint8_t> bytes, std::string* fault);
     /// AddSection with MakeImageSection; the class is letters, digits, '-' and
-    /// '_', at most 32 characters.
+    /// '_', at most 32 characters. The loader and talker numbers
+    /// (IsProgramSection) are refused.
     bool AddImage(int number, std::string_view imageClass, std::string* fault);
     /// At least `count` directory entries (DefaultDirectoryEntries unless set).
     void SetDirectoryEntries(int count) { directory_entries_ = count; }

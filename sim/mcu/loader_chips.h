@@ -1,0 +1,226 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The microcontrollers that run a program the programmer sends them, as chips
+// in the simulated socket: the loader CPU of the loader-programmed parts
+// (algorithms 131, 132, 136-141) and the bootstrap CPU of the bootstrap-mode
+// parts (120). Supplies and the mode-entry and programming voltages reach them
+// through the socket; the loader images and the bootstrap image (mcu_images.h)
+// hand them the bytes of the handshake.
+//
+// Both take a program before they do anything: the loader CPU takes the
+// member's number of loader bytes once its mode-entry pin is up with the part
+// powered, the bootstrap CPU a start byte FFh and then its subtype's number of
+// talker bytes once it is powered. The program is checked as the part would run
+// it: a synthetic section of the device library opens with a tag
+// "LOADER <pass> <algorithm>..." or "TALKER <pass> <subtype>..." (the pass READ,
+// PROGRAM, ERASE or SECURE, then the members or subtypes it serves) and a NUL,
+// and every byte after it is (i x 37 + 11) or 1 at position i; a program whose
+// tag does not name this part, or whose bytes break off (a short section sends
+// zeros), never starts, so the part never gets ready. A started program acts as
+// its pass: a loader for a read-type pass gives the byte at the address it was
+// sent, one for programming takes a data byte and programs it (behind its ready
+// flag, only with the programming voltage and the mode-entry level on the
+// member's pins), an erase loader erases each EEPROM address it is sent, a
+// secure loader secures the part. The bootstrap CPU's talker takes or gives the
+// window bytes in ascending order behind its busy bit, and its erase talker
+// erases the EEPROM window.
+//
+// Memory: 64 KB. EPROM bytes read 00h erased on the loader parts and FFh on the
+// bootstrap parts, and their bits move away from that only as they are
+// programmed; EEPROM bytes are blank FFh and written whole.
+#pragma once
+
+#include "sim/sim_chip.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velora::sim {
+
+/// A memory window of a part (inclusive).
+struct PartWindow {
+    uint32_t start;
+    uint32_t end;
+    bool eeprom;
+};
+
+enum class ProgramPass : uint8_t { None, Read, Program, Erase, Secure };
+
+/// What a program section says of itself; ProgramPass::None when its tag is not
+/// one. `numbers` are the members or subtypes it serves.
+struct ProgramTag {
+    std::string kind; // "LOADER" or "TALKER"
+    ProgramPass pass = ProgramPass::None;
+    std::vector<int> numbers;
+};
+/// The synthetic section of a loader or talker: the tag, a NUL, the filler
+/// pattern, `length` bytes in all.
+std::vector<uint8_t> MakeProgramSection(const std::string& tag, size_t length);
+
+/// The state both CPUs share: the memory, the program they received, the
+/// knobs and what the tests look at.
+class ProgramCpu : public SimChip {
+public:
+    /// `epromBlank`: what an erased EPROM byte reads (00h on the loader parts,
+    /// FFh on the bootstrap parts); programming moves its bits away from it only.
+    ProgramCpu(int pinCount, std::vector<int> vccPins, std::vector<int> gndPins, std::vector<PartWindow> windows,
+               uint8_t epromBlank);
+
+    /// Memory, by address.
+    uint8_t Byte(uint32_t address) const { return memory_[address & 0xFFFF]; }
+    void SetByte(uint32_t address, uint8_t value) { memory_[address & 0xFFFF] = value; }
+    bool Secured() const { return secured_; }
+    /// The pass of the program that runs; None before one runs.
+    ProgramPass Running() const { return running_; }
+    /// Program bytes received since the part last entered its mode (after the
+    /// start byte), kept after it is powered down.
+    uint32_t ProgramBytes() const { return received_; }
+    /// Programs received and refused (tag or bytes wrong), and started.
+    uint32_t Refused() const { return refused_; }
+    uint32_t ProgramsStarted() const { return started_programs_; }
+    /// Data bytes taken and programmed, with the time each was taken.
+    const std::vector<std::pair<uint32_t, uint64_t>>& Written() const { return written_; }
+    /// Addresses erased.
+    uint32_t Erased() const { return erased_; }
+    const std::vector<PartWindow>& Windows() const { return windows_; }
+
+    // Knobs.
+    /// The program never raises the ready flag (or clears the busy bit).
+    bool neverReady = false;
+    /// A byte that does not program: its bits in stuckMask keep their blank value.
+    uint32_t stuckAddress = UINT32_MAX;
+    uint8_t stuckMask = 0;
+
+    static constexpr uint64_t kBusyNs = 1'000'000;
+
+protected:
+    bool InEeprom(uint32_t address) const;
+    /// Takes program byte `b`; after `length` bytes checks them against
+    /// `kind`, `number`, and the passes allowed, and starts the program.
+    void TakeProgramByte(uint8_t b, size_t length, const char* kind, int number);
+    void ResetProgram();
+    /// Programs `value` at `address` (EPROM towards 1, EEPROM whole), at `nowNs`.
+    void ProgramByte(uint32_t address, uint8_t value, uint64_t nowNs);
+    void EraseByte(uint32_t address);
+    /// The program's ready flag: up between bytes of a program that uses it (a
+    /// read-type program only where `readyInRead_`).
+    bool Ready(uint64_t nowNs) const
+    {
+        return running_ != ProgramPass::None && (running_ != ProgramPass::Read || readyInRead_) && !neverReady &&
+               nowNs >= busyUntilNs_;
+    }
+
+    std::vector<uint8_t> memory_;
+    std::vector<PartWindow> windows_;
+    uint8_t epromBlank_;
+    std::vector<uint8_t> program_;
+    ProgramPass running_ = ProgramPass::None;
+    uint32_t received_ = 0;
+    uint32_t refused_ = 0;
+    uint32_t started_programs_ = 0;
+    bool secured_ = false;
+    uint64_t busyUntilNs_ = 0;
+    bool readyInRead_ = false;
+    std::vector<std::pair<uint32_t, uint64_t>> written_;
+    uint32_t erased_ = 0;
+};
+
+/// How a loader member's part is wired and entered. Pins are package pins.
+struct LoaderCpuPersonality {
+    const char* name;
+    int algorithm;
+    int loaderBytes;
+    uint8_t entryPin;
+    int32_t entryMinMv;
+    uint8_t vppPin; // the pin that carries the programming voltage
+    int32_t vppMinMv;
+    bool steps;   // 138: the part walks its windows itself
+    bool nibbles; // 136: addresses and data by nibbles
+};
+
+class LoaderCpuChip final : public ProgramCpu {
+public:
+    LoaderCpuChip(const LoaderCpuPersonality& personality, std::vector<int> vccPins, std::vector<int> gndPins,
+                  std::vector<PartWindow> windows, uint8_t epromBlank);
+
+    const char* Name() const override { return p_.name; }
+    void Sense(const ChipView& view) override;
+    int32_t MaxMillivolts(int packagePin) const override;
+    const LoaderCpuPersonality& Personality() const { return p_; }
+
+    // What the image hands on.
+    void LoaderByte(uint8_t b);
+    bool ReadyFlag(uint64_t nowNs) const { return Ready(nowNs); }
+    void AddressHigh(uint8_t b);
+    void AddressLow(uint8_t b, uint64_t nowNs);
+    /// 136: an address byte (high, then low), a data nibble (low, then high).
+    void AddressByte(uint8_t b, uint64_t nowNs);
+    void DataNibble(uint8_t v, uint64_t nowNs);
+    uint8_t ReadNibble();
+    void Data(uint8_t b, uint64_t nowNs);
+    uint8_t Read();
+
+    uint32_t Address() const { return address_; }
+    /// The mode-entry level was up while the part was powered.
+    bool InLoaderMode() const { return mode_; }
+
+private:
+    /// The next address a stepping part takes (138), or the address sent; false
+    /// past the end of its walk.
+    bool NextStepped(uint32_t& address);
+
+    LoaderCpuPersonality p_;
+    bool mode_ = false;
+    bool programLevels_ = false;
+    uint32_t address_ = 0;
+    bool highNext_ = true;
+    bool lowNibbleNext_ = true;
+    uint8_t nibble_ = 0;
+    bool readHighNext_ = false;
+    uint8_t readByte_ = 0;
+    size_t stepWindow_ = 0;
+    uint32_t stepAddress_ = 0;
+    bool stepStarted_ = false;
+};
+
+/// How a bootstrap part is wired. Pins are package pins.
+struct BootstrapPersonality {
+    int subtype; // the Variant, row of BootstrapSubtypeTable
+    int talkerBytes;
+    uint8_t vppPin;
+    int32_t vppMinMv;
+};
+
+class BootstrapChip final : public ProgramCpu {
+public:
+    BootstrapChip(const BootstrapPersonality& personality, std::vector<int> vccPins, std::vector<int> gndPins,
+                  std::vector<PartWindow> windows);
+
+    const char* Name() const override { return "bootstrap MCU"; }
+    void Sense(const ChipView& view) override;
+    int32_t MaxMillivolts(int packagePin) const override;
+    const BootstrapPersonality& Personality() const { return p_; }
+
+    void SerialByte(uint8_t b);
+    bool Busy(uint64_t nowNs) const { return !Ready(nowNs); }
+    void Data(uint8_t b, uint64_t nowNs);
+    uint8_t Read();
+    /// Whether the start byte FFh came.
+    bool Started() const { return started_; }
+
+private:
+    /// The next window address of the walk; false at its end.
+    bool Next(uint32_t& address);
+
+    BootstrapPersonality p_;
+    bool powered_ = false;
+    bool started_ = false;
+    bool programLevels_ = false;
+    size_t walkWindow_ = 0;
+    uint32_t walkAddress_ = 0;
+    bool walkStarted_ = false;
+};
+
+} // namespace velora::sim
