@@ -9,6 +9,7 @@
 #include "sim/logic/fuse_pal_family.h"
 #include "sim/logic/ic_test_family.h"
 #include "sim/logic/pld_family.h"
+#include "sim/logic/silicon_id_epld_family.h"
 #include "sim/mcu/loader_family.h"
 #include "sim/mcu/mcu51_family.h"
 #include "sim/mcu/mcu_flash_family.h"
@@ -48,6 +49,7 @@ const SimFamily* const kFamilies[] = {
     &FlashPageFamily,    // page and boot-block Flash, multiplexed-bus EEPROMs
     &SerialPromFamily,   // Microwire and pin-driven serial EEPROMs, serial configuration and OTP PROMs
     &LoaderMcuFamily,    // loader-programmed and bootstrap-mode microcontrollers
+    &SiliconIdEpldFamily, // EE EPLDs with a silicon ID row
 };
 
 } // namespace

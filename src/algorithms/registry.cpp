@@ -18,6 +18,7 @@
 #include "algorithms/logic/pld20ra10_no_id.h"
 #include "algorithms/logic/pld_stored_id.h"
 #include "algorithms/logic/pld_word.h"
+#include "algorithms/logic/silicon_id_epld.h"
 #include "algorithms/logic/uv_epld.h"
 #include "algorithms/mcu/clocked_mcu.h"
 #include "algorithms/mcu/flash_mcu.h"
@@ -170,6 +171,11 @@ const FamilyModule* const kFamilies[] = {
     // UV and OTP EPLDs with wide words and a security check
     &UvEpld22V10Family,
     &UvEpld84ColFamily,
+    // EE EPLDs with a silicon ID row
+    &AlteraEeEpld2Family,
+    &AlteraEeEpld4Family,
+    &AlteraEeEpld6Family,
+    &Altera96EpldFamily,
     // EPROM microcontrollers with encryption tables
     &Mcu51OptionRegModule,
     &Mcu51EpromModule,

@@ -78,6 +78,11 @@ const GalDevice kDevices[] = {
     {"UVEPLD257",        257, "uvepld",    141, 42490,  88},
     {"UVEPLD22V10",      246, "wideepld",  141,  5828,  44},
     {"UVEPLD84COL",      244, "wideepld",  141, 14435,  84},
+    // The EE EPLDs with a silicon ID row.
+    {"EEEPLD2",          232, "eeepld2",    28, 16741,  88, 0, 0, 50, "ALTERA"},
+    {"EEEPLD4",          233, "eeepld4",   141, 29658,  88, 0, 0, 50, "ALTERA"},
+    {"EEEPLD6",          234, "eeepld6",   141, 44787,  88, 2, 0, 50, "ALTERA"},
+    {"EPLD96",           290, "epld96",    141, 29522,  88, 0, 0, 50, "ALTERA"},
 };
 // clang-format on
 
@@ -97,6 +102,7 @@ const ImageNumber kImageNumbers[] = {
     {"rowcpld6",  235}, {"rowcpld9", 236}, {"cpld211", 237}, {"tapcpld218", 238}, {"tapcpld", 239},
     {"epld44",    230}, {"epld48",   231},
     {"uvepld",    245}, {"wideepld", 246},
+    {"eeepld2",   249}, {"eeepld4",  250}, {"eeepld6", 251}, {"epld96",  252},
 };
 // clang-format on
 

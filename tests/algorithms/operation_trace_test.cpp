@@ -43,6 +43,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -1013,6 +1014,30 @@ constexpr TraceRow kTraceRows[] = {
     {"OTHER",             "UVEPLD84COL",               "Verify",      1,    322147, 0xF6EF44B7BC576CDEull},
     {"OTHER",             "UVEPLD84COL",               "Read",        1,    322147, 0xF6EF44B7BC576CDEull},
     {"OTHER",             "UVEPLD84COL",               "Secure",      1,    268615, 0xE79E9CA118C33E04ull},
+    {"ALTERA",            "EEEPLD2",                   "BlankCheck",  1,    551082, 0xFB8044634B3CA005ull},
+    {"ALTERA",            "EEEPLD2",                   "Program",     1,   1553233, 0xED511B325A8731BDull},
+    {"ALTERA",            "EEEPLD2",                   "Verify",      1,    551082, 0x373FF736BF7953E5ull},
+    {"ALTERA",            "EEEPLD2",                   "Read",        1,    551082, 0x373FF736BF7953E5ull},
+    {"ALTERA",            "EEEPLD2",                   "Erase",       1,    394294, 0x161885A0A64D05B4ull},
+    {"ALTERA",            "EEEPLD2",                   "Secure",      1,    373261, 0x1D25F99D7DC26DABull},
+    {"ALTERA",            "EEEPLD4",                   "BlankCheck",  1,    567801, 0x7C3B76BF292B21AEull},
+    {"ALTERA",            "EEEPLD4",                   "Program",     1,   1686219, 0x12F8C427FFD01DFDull},
+    {"ALTERA",            "EEEPLD4",                   "Verify",      1,    567801, 0x6C1FBD728289232Eull},
+    {"ALTERA",            "EEEPLD4",                   "Read",        1,    567801, 0x6C1FBD728289232Eull},
+    {"ALTERA",            "EEEPLD4",                   "Erase",       1,    392229, 0xA1D9266075FECA8Eull},
+    {"ALTERA",            "EEEPLD4",                   "Secure",      1,    371196, 0xE4BD775219DD2A49ull},
+    {"ALTERA",            "EEEPLD6",                   "BlankCheck",  1,    576161, 0x350D16ED18661BD8ull},
+    {"ALTERA",            "EEEPLD6",                   "Program",    -1,   1705962, 0xC5BF82B6A6855AAFull},
+    {"ALTERA",            "EEEPLD6",                   "Verify",     -1,    548186, 0xC7F8AF3D82EF7800ull},
+    {"ALTERA",            "EEEPLD6",                   "Read",        1,    576161, 0xB87458A5C25DF7D0ull},
+    {"ALTERA",            "EEEPLD6",                   "Erase",       1,    393133, 0xA4F09412DBBEFE77ull},
+    {"ALTERA",            "EEEPLD6",                   "Secure",      1,    372100, 0x29413BD0361EA378ull},
+    {"ALTERA",            "EPLD96",                    "BlankCheck",  1,    627703, 0xCC3F070D9E6E327Aull},
+    {"ALTERA",            "EPLD96",                    "Program",    -1,   1717216, 0x88FD54181FC1842Aull},
+    {"ALTERA",            "EPLD96",                    "Verify",     -1,    600568, 0x9FED25E9896142A1ull},
+    {"ALTERA",            "EPLD96",                    "Read",        1,    627703, 0xDC08F5102784EB4Aull},
+    {"ALTERA",            "EPLD96",                    "Erase",       1,    394034, 0x21DEDA13EC00DE75ull},
+    {"ALTERA",            "EPLD96",                    "Secure",     -1,    160917, 0xFB5E6792DDBE0BE7ull},
     {"MOTOROLA",          "LDR141",                    "BlankCheck",  1,   3559872, 0x347E1F44EAE83292ull},
     {"MOTOROLA",          "LDR141",                    "Program",     1,  60512026, 0x8EB95BEA165FEB02ull},
     {"MOTOROLA",          "LDR141",                    "Verify",      1,   3559872, 0x9BE9B26F7A8FF002ull},
@@ -1166,7 +1191,12 @@ Outcome TraceCase(const DeviceListEntry& entry, const TracedOperation& operation
         EXPECT_EQ(sim::InsertChipsForDevice(module, Device, 0), 1) << "no chip model for the device";
         FillRandomImage();
         if (operation.OnProgrammedChip) {
-            EXPECT_EQ(Run(OpProgram), 1) << "programming the chip first failed";
+            // The program step must succeed; whether the random image then
+            // verifies is the Verify case's to record (a device whose map
+            // constrains some fuses cannot verify every image).
+            Run(OpProgram);
+            EXPECT_NE(std::find(Log.Lines.begin(), Log.Lines.end(), "Program ok!"), Log.Lines.end())
+                << "programming the chip first failed";
         }
         InstallPort(&tracer);
         outcome.Result = Run(operation.Code);

@@ -205,6 +205,7 @@ constexpr DeviceCase kDeviceCases[] = {
     {"McuClocked",       "GENERIC-ALGORITHM", "256-byte clock-engine MCU", ""},
     {"McuPinMapped",     "GENERIC-ALGORITHM", "1K pin-mapped MCU", ""},
     {"UvEpld",           "ALTERA",  "UVEPLD257",  "GAL22V10_reg.jed"},
+    {"SiliconIdEpld",    "ALTERA",  "EEEPLD4",    "GAL22V10_reg.jed"},
 };
 // clang-format on
 
