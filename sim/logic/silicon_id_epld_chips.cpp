@@ -341,6 +341,14 @@ std::unique_ptr<SimImage> CreateEpld96Image(std::span<const uint8_t>)
     return std::make_unique<SiliconIdEpldImage>(kEpld96Class);
 }
 
+const SiliconIdChipType* SiliconIdChipTypeOf(int algorithm)
+{
+    for (const SiliconIdChipType* type : {&kEeEpld2, &kEeEpld4, &kEeEpld6, &kEpld96})
+        if (type->algorithm == algorithm)
+            return type;
+    return nullptr;
+}
+
 std::unique_ptr<SiliconIdEpldChip> MakeSiliconIdEpld(int algorithm, int tpg)
 {
     std::unique_ptr<SiliconIdEpldChip> chip;

@@ -159,6 +159,9 @@ std::unique_ptr<SimImage> CreateEeEpld4Image(std::span<const uint8_t> image);
 std::unique_ptr<SimImage> CreateEeEpld6Image(std::span<const uint8_t> image);
 std::unique_ptr<SimImage> CreateEpld96Image(std::span<const uint8_t> image);
 
+/// The type of algorithm 232, 233, 234 or 290; null for another.
+const SiliconIdChipType* SiliconIdChipTypeOf(int algorithm);
+
 /// A blank chip of algorithm 232, 233, 234 or 290 with a good silicon ID
 /// (pulse time code `tpg`), wired as the demo devices sit: null for another.
 std::unique_ptr<SiliconIdEpldChip> MakeSiliconIdEpld(int algorithm, int tpg = 0);

@@ -291,6 +291,29 @@ TEST_F(SiliconIdTest, PulsesAndTheEraseLastAsLongAsTheIdSays)
     }
 }
 
+TEST_F(SiliconIdTest, OnAdapterRThePulsesComeAtTheIdsProgrammingVoltageOnPin46)
+{
+    // A four-block chip on the adapter: the programming level on socket pin 46,
+    // the read level on pin 4, the supplies of a 44-pin package of four Vcc
+    // and four ground pins; it programs only within 0.2 V of its Vpg (code 5,
+    // 12.5 V).
+    Insert({233, 0});
+    auto onAdapter = std::make_unique<sim::SiliconIdEpldChip>(
+        *sim::SiliconIdChipTypeOf(233), std::vector<int>{5, 17, 25, 37}, std::vector<int>{12, 24, 32, 44}, 46, 4);
+    onAdapter->SetSiliconId(sim::SiliconIdEpldChip::IdBytes(233, "ALTERA94", 1, 0, 5, 0));
+    onAdapter->programMinMv = 12300;
+    onAdapter->programMaxMv = 12700;
+    module.Socket().Remove();
+    chip = static_cast<sim::SiliconIdEpldChip*>(module.Socket().InsertCentred(std::move(onAdapter)));
+    Device.AdapterCode = 'R';
+    Device.PackageIndex = 28;
+    RandomMap(23);
+    ExpectProgramReadRoundTrip(table.Fuses);
+    ASSERT_FALSE(chip->Pulses().empty());
+    for (const sim::PldPulse& p : chip->Pulses())
+        EXPECT_TRUE(p.effective) << p.editMv;
+}
+
 // ---------------------------------------------------------------------------
 // Encoded groups and security
 
