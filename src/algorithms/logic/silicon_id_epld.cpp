@@ -68,7 +68,7 @@ constexpr int kVpgTable[8] = {112, 115, 117, 120, 122, 125, 127, 130};
 constexpr int kMaxBlocks = 6;
 constexpr int kReadSlots = 16;
 constexpr int kPasses = 5;
-constexpr int kIdLineRows = 124;
+constexpr int kIdRow = 124;
 constexpr int kSecureRow = 116;
 constexpr int kRowRegisterLimit = 127;
 constexpr int kArraySelectSteps = 108;
@@ -113,7 +113,7 @@ struct SiliconIdMember {
     int ShiftClock;
     int ReadClock;
     bool ByColumn;
-    bool ReadPattern232; // the two-block read: own pattern, the read clock senses
+    bool TwoBlockRead; // the two-block read: own pattern, the read clock senses
     Wiring Power;
     IdLayout Id;
     const char* Text;
@@ -150,7 +150,7 @@ constexpr const SiliconIdMember* kMembers[] = {&k232, &k233, &k234, &k290};
 
 int IdLine(const SiliconIdMember& m)
 {
-    return m.ByColumn ? 0 : kIdLineRows;
+    return m.ByColumn ? 0 : kIdRow;
 }
 
 int ShiftRegisterOf(const SiliconIdMember& m)
@@ -207,7 +207,7 @@ void ShiftBuffer(const SiliconIdMember& m)
 void ShiftReadPattern(const SiliconIdMember& m, int line)
 {
     const int ones = AllBlocks(m);
-    if (m.ReadPattern232 && (line == 112 || line == 113)) {
+    if (m.TwoBlockRead && (line == 112 || line == 113)) {
         for (int g = 0; g < 8; ++g)
             for (int p = 0; p < 10; ++p)
                 Shift(m, p == 0 || p == 9 ? ones : 0);
@@ -298,7 +298,7 @@ void ReadSlots(const SiliconIdMember& m, int q)
 void ReadLine(const SiliconIdMember& m, int line, int passes, bool config = false)
 {
     const SiliconIdState& s = *m.State;
-    if (!m.ReadPattern232)
+    if (!m.TwoBlockRead)
         SetLine(m, line, config);
     for (int q = 0; q < passes; ++q) {
         if (m.ByColumn) {
@@ -307,7 +307,7 @@ void ReadLine(const SiliconIdMember& m, int line, int passes, bool config = fals
             WriteReg(Reg96::Shift, 0);
             ReadSlots(m, q);
             WriteReg(Reg96::Control, 1);
-        } else if (m.ReadPattern232) {
+        } else if (m.TwoBlockRead) {
             WriteReg(Reg::Row, line);
             ReadClock(m);
             WriteReg(Reg::ReadEnable, 8);
@@ -334,7 +334,7 @@ void ReadLine(const SiliconIdMember& m, int line, int passes, bool config = fals
 void PrimeAndRead(const SiliconIdMember& m, int line, bool config = false)
 {
     ShiftReadPattern(m, line);
-    const bool full = m.ReadPattern232 || (!config && (IsRegular(m.Layout, line) || line == IdLine(m)));
+    const bool full = m.TwoBlockRead || (!config && (IsRegular(m.Layout, line) || line == IdLine(m)));
     ReadLine(m, line, full ? kPasses : 1, config);
 }
 
@@ -481,6 +481,7 @@ bool DecodeId(const SiliconIdMember& m)
     const int tpg = b[8] & 31;
     const int vpg = (b[9] >> 5) & 7;
     const int revId = b[9] & 31;
+    // The codes index their tables; the fields are as wide as the tables.
     if (tbe > 7 || tpg > 31 || vpg > 7 || revId != m.RevId)
         return false;
     s.Tbe = kTbeTable[tbe];
@@ -735,7 +736,7 @@ int SiliconIdErase(const SiliconIdMember& m)
     // The erase clears the ID row too: it is written back from the copy (the
     // two-block member with 1s in block 1 positions 0-9).
     std::memcpy(s.Buffer, s.IdCopy, sizeof s.Buffer);
-    if (m.ReadPattern232)
+    if (m.TwoBlockRead)
         std::memset(s.Buffer[1], 1, 10);
     ProgramLine(m, IdLine(m));
     return 1;
