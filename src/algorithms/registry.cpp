@@ -219,6 +219,7 @@ const FamilyModule* const kFamilies[] = {
     &CounterLoaderMcu135Module,
     &SelfVerifyMcuModule,
     &WordMcuModule,
+    &SyncSerialMcuModule,
     // Clock-engine microcontroller
     &ClockedMcuModule,
     // Gang-programmed OTP microcontroller
