@@ -205,6 +205,7 @@ constexpr DeviceCase kDeviceCases[] = {
     {"McuClocked",       "GENERIC-ALGORITHM", "256-byte clock-engine MCU", ""},
     {"McuPinMapped",     "GENERIC-ALGORITHM", "1K pin-mapped MCU", ""},
     {"UvEpld",           "ALTERA",  "UVEPLD257",  "GAL22V10_reg.jed"},
+    {"McuWord",          "INTEL",   "87C196KB",   "", 0xFFFF, 0, 0x2080},
 };
 // clang-format on
 
