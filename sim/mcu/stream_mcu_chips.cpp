@@ -3,6 +3,7 @@
 
 #include "core/algorithm_numbers.h"
 #include "device/device_record.h"
+#include "sim/mcu/sync_serial_chip.h"
 
 #include <algorithm>
 #include <iterator>
@@ -238,6 +239,7 @@ std::unique_ptr<SimChip> MakeStreamMcuChip(const DeviceRecord& device)
     case AlgWordMcu:
         return std::make_unique<WordMcuChip>(device.Variant < std::size(kWordMcuIds) ? kWordMcuIds[device.Variant]
                                                                                      : 0x0000);
+    case AlgSyncSerialMcu: return MakeSyncSerialChip(device);
     default: return nullptr;
     }
 }

@@ -4,6 +4,8 @@
 #include "sim/mcu/stream_mcu_chips.h"
 #include "sim/mcu/stream_mcu_images.h"
 #include "sim/mcu/stream_mcu_registers.h"
+#include "sim/mcu/sync_serial_image.h"
+#include "sim/mcu/sync_serial_registers.h"
 
 namespace velora::sim {
 
@@ -13,6 +15,7 @@ constexpr ImageClass kImageClasses[] = {
     {kCounterLoaderClass, CreateCounterLoaderImage},
     {kSelfVerifyClass, CreateSelfVerifyImage},
     {kWordMcuClass, CreateWordMcuImage},
+    {kSyncSerialClass, CreateSyncSerialImage},
 };
 
 } // namespace

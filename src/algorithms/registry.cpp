@@ -225,6 +225,7 @@ const FamilyModule* const kFamilies[] = {
     &CounterLoaderMcu135Module,
     &SelfVerifyMcuModule,
     &WordMcuModule,
+    &SyncSerialMcuModule,
     // Clock-engine microcontroller
     &ClockedMcuModule,
     // Gang-programmed OTP microcontroller

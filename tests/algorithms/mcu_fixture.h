@@ -10,8 +10,9 @@
 // configuration rows through `otpCfg`, the clock-engine part through `clocked`,
 // the gang-programmed part, an EPROM chip, through `eprom` (or, in a gang,
 // `GangChip(socket)`), the counter-clocked parts through `loader`, the
-// loader-programmed parts through `loaderCpu` and the bootstrap-mode parts
-// through `boot`.
+// loader-programmed parts through `loaderCpu`, the bootstrap-mode parts
+// through `boot` and the bit-serial part with a synchronisation dialogue through
+// `syncSerial`.
 #pragma once
 
 #include "algorithms/mcu/clocked_mcu.h"
@@ -35,6 +36,7 @@
 #include "sim/mcu/pic16_chip.h"
 #include "sim/mcu/pic_chip.h"
 #include "sim/mcu/stream_mcu_chips.h"
+#include "sim/mcu/sync_serial_chip.h"
 #include "sim/memory/eprom_chip.h"
 #include "support/program_fixture.h"
 #include "support/temp_dir.h"
@@ -96,7 +98,7 @@ protected:
                 ASSERT_TRUE(ApplyDeviceRecord(e));
                 InsertBlankChip();
                 ASSERT_TRUE(chip || pic || pic16 || avr || byteMcu || otpCfg || loader || selfVerify || wordMcu ||
-                            clocked || eprom || loaderCpu || boot)
+                            clocked || eprom || loaderCpu || boot || syncSerial)
                     << manufacturer << " " << name << " has no chip model";
                 return;
             }
@@ -119,6 +121,7 @@ protected:
         loader = dynamic_cast<sim::CounterLoaderChip*>(inserted);
         selfVerify = dynamic_cast<sim::SelfVerifyChip*>(inserted);
         wordMcu = dynamic_cast<sim::WordMcuChip*>(inserted);
+        syncSerial = dynamic_cast<sim::SyncSerialChip*>(inserted);
         clocked = dynamic_cast<sim::ClockedChip*>(inserted);
         eprom = dynamic_cast<sim::EpromChip*>(inserted);
     }
@@ -344,6 +347,7 @@ protected:
     sim::CounterLoaderChip* loader = nullptr;
     sim::SelfVerifyChip* selfVerify = nullptr;
     sim::WordMcuChip* wordMcu = nullptr;
+    sim::SyncSerialChip* syncSerial = nullptr;
     sim::ClockedChip* clocked = nullptr;
     sim::EpromChip* eprom = nullptr;
 
