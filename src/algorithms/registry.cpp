@@ -170,6 +170,8 @@ const FamilyModule* const kFamilies[] = {
     // UV and OTP EPLDs with wide words and a security check
     &UvEpld22V10Family,
     &UvEpld84ColFamily,
+    &UvEpld172ColFamily,
+    &UvEpld280Family,
     // EPROM microcontrollers with encryption tables
     &Mcu51OptionRegModule,
     &Mcu51EpromModule,
