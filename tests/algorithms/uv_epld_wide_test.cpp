@@ -116,6 +116,19 @@ TEST_P(WideEpldMember, AStuckCellFailsTheWordAndTheVerifyNamesItsFuse)
     EXPECT_TRUE(LogHas(FailAddressLine(w.Fuse[bit]))) << ::testing::PrintToString(Log.Lines);
 }
 
+TEST_P(WideEpldMember, APulseAwayFromTheChipsLevelProgramsNothing)
+{
+    sim::WideEpldChip* chip = Insert(GetParam());
+    chip->levelMv += 1000;
+    FillFuses(DeviceOf(GetParam().Algorithm).DeviceSize + 8, 0xFF);
+    Config.BlankCheckBeforeProgram = 0;
+    EXPECT_EQ(Operation(OpProgram), -1);
+    ASSERT_FALSE(chip->Pulses().empty());
+    for (const sim::WideEpldChip::Pulse& p : chip->Pulses())
+        EXPECT_FALSE(p.counted);
+    EXPECT_TRUE(chip->Blank());
+}
+
 // clang-format off
 const Member kMembers[] = {{246, 0}, {246, 1}, {244, 0}, {244, 1}, {244, 2}, {245, 0, 0}, {245, 0, 1}, {280, 0}};
 // The members that check the security bit at power-up.
