@@ -1095,6 +1095,16 @@ constexpr TraceRow kTraceRows[] = {
     {"MOTOROLA",          "BOOT-EP",                   "Verify",      1,   1277964, 0xDBFBB9EC36FC019Aull},
     {"MOTOROLA",          "BOOT-EP",                   "Read",        1,   1277964, 0xDBFBB9EC36FC019Aull},
     {"MOTOROLA",          "BOOT-EP",                   "Erase",       1,   1031571, 0xB9C73A6D4F923E2Cull},
+    {"OTHER",             "UVEPLD172COL",              "BlankCheck",  1,    469581, 0x0ABE305308EDBDD8ull},
+    {"OTHER",             "UVEPLD172COL",              "Program",     1,   4284587, 0xFC778502F666B5DFull},
+    {"OTHER",             "UVEPLD172COL",              "Verify",      1,    469581, 0x9BF7896B269E2B18ull},
+    {"OTHER",             "UVEPLD172COL",              "Read",        1,    469581, 0x9BF7896B269E2B18ull},
+    {"OTHER",             "UVEPLD172COL",              "Secure",      1,    268425, 0xD013207AA08124EEull},
+    {"OTHER",             "UVEPLD280",                 "BlankCheck",  1,    277523, 0x78A8ECD68947EABAull},
+    {"OTHER",             "UVEPLD280",                 "Program",     1,   8133467, 0xDC17B95BAE8C6A3Dull},
+    {"OTHER",             "UVEPLD280",                 "Verify",      1,    277523, 0xC1F0B89EAB640042ull},
+    {"OTHER",             "UVEPLD280",                 "Read",        1,    277523, 0xC1F0B89EAB640042ull},
+    {"OTHER",             "UVEPLD280",                 "Secure",      1,    276805, 0x64402F559619D894ull},
 };
 // clang-format on
 
