@@ -11,6 +11,7 @@ namespace {
 
 constexpr ImageClass kImageClasses[] = {
     {kCounterLoaderClass, CreateCounterLoaderImage},
+    {kEeMorClass, CreateEeMorImage},
     {kSelfVerifyClass, CreateSelfVerifyImage},
     {kWordMcuClass, CreateWordMcuImage},
 };

@@ -9,7 +9,8 @@
 // high-voltage-entry OTP parts through `byteMcu`, the OTP parts with
 // configuration rows through `otpCfg`, the clock-engine part through `clocked`,
 // the gang-programmed part, an EPROM chip, through `eprom` (or, in a gang,
-// `GangChip(socket)`), the counter-clocked parts through `loader`, the
+// `GangChip(socket)`), the counter-clocked parts through `loader` (the EEPROM
+// part with option registers through `eeMor`), the
 // loader-programmed parts through `loaderCpu` and the bootstrap-mode parts
 // through `boot`.
 #pragma once
@@ -95,8 +96,8 @@ protected:
             if (std::strcmp(names, manufacturer) == 0 && std::strcmp(names + e[EntryNameOffset], name) == 0) {
                 ASSERT_TRUE(ApplyDeviceRecord(e));
                 InsertBlankChip();
-                ASSERT_TRUE(chip || pic || pic16 || avr || byteMcu || otpCfg || loader || selfVerify || wordMcu ||
-                            clocked || eprom || loaderCpu || boot)
+                ASSERT_TRUE(chip || pic || pic16 || avr || byteMcu || otpCfg || loader || eeMor || selfVerify ||
+                            wordMcu || clocked || eprom || loaderCpu || boot)
                     << manufacturer << " " << name << " has no chip model";
                 return;
             }
@@ -117,6 +118,7 @@ protected:
         byteMcu = dynamic_cast<sim::ByteMcuChip*>(inserted);
         otpCfg = dynamic_cast<sim::OtpCfgChip*>(inserted);
         loader = dynamic_cast<sim::CounterLoaderChip*>(inserted);
+        eeMor = dynamic_cast<sim::EeMorChip*>(inserted);
         selfVerify = dynamic_cast<sim::SelfVerifyChip*>(inserted);
         wordMcu = dynamic_cast<sim::WordMcuChip*>(inserted);
         clocked = dynamic_cast<sim::ClockedChip*>(inserted);
@@ -342,6 +344,7 @@ protected:
     sim::ByteMcuChip* byteMcu = nullptr;
     sim::OtpCfgChip* otpCfg = nullptr;
     sim::CounterLoaderChip* loader = nullptr;
+    sim::EeMorChip* eeMor = nullptr;
     sim::SelfVerifyChip* selfVerify = nullptr;
     sim::WordMcuChip* wordMcu = nullptr;
     sim::ClockedChip* clocked = nullptr;
