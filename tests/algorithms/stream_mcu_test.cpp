@@ -186,6 +186,18 @@ TEST_F(EeMorMcuTest, ARandomImageProgramsAndThePartConfirmsItInTheLastPhase)
     EXPECT_TRUE(SocketIdle());
 }
 
+// The phases cover the part's own range: a narrower chip range changes nothing.
+TEST_F(EeMorMcuTest, TheChipRangeDoesNotNarrowThePhases)
+{
+    const std::vector<uint8_t> image = FillRandom(77);
+    Config.ChipStart = 0x2000;
+    Config.ChipEnd = 0x20FF;
+    EXPECT_EQ(Run(OpProgram), 1);
+    EXPECT_EQ(eeMor->Cell(0x21), image[0x21]);
+    EXPECT_EQ(eeMor->Cell(0x3F01), image[0x3F01]);
+    EXPECT_EQ(eeMor->Cell(0x3FFF), image[0x3FFF]);
+}
+
 TEST_F(EeMorMcuTest, APartThatNeverConfirmsGetsAllFourPhasesAndFails)
 {
     eeMor->neverConfirms = true;
