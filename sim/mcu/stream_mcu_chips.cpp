@@ -196,22 +196,25 @@ void EeMorChip::Clock(uint8_t data)
     }
     switch (phase_) {
     case 0:
-    case 2:
         if (EeMorMemory(a))
-            phase_ == 0 ? Take(a, data) : Compare(a, data);
+            Take(a, data);
         break;
     case 1:
-    case 3:
         if (EeMorOption(a))
-            phase_ == 1 ? Take(a, data) : Compare(a, data);
-        if (a == kEeMorOptionHigh) {
-            if (phase_ == 1)
-                optionsDone_ = confirm;
-            else
-                verified_ = confirm && matched_;
-        }
+            Take(a, data);
+        if (a == kEeMorOptionHigh)
+            optionsDone_ = confirm;
         break;
-    default: break;
+    case 2:
+        if (EeMorMemory(a))
+            Compare(a, data);
+        break;
+    default:
+        if (EeMorOption(a))
+            Compare(a, data);
+        if (a == kEeMorOptionHigh)
+            verified_ = confirm && matched_;
+        break;
     }
     const uint32_t phaseLast = phase_ % 2 == 0 ? kEeMorLast : kEeMorOptionHigh;
     if (a == phaseLast) {

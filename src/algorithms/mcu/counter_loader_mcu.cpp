@@ -9,13 +9,14 @@
 // there is 00h); 135 clocks its window bytes only. Programming has no read-back:
 // the part's firmware checks the bytes, the verify step reads them.
 //
-// EeMorMcu (algorithm 142) is a counter-clocked part with EEPROM and option
-// registers and no read: it is programmed in two streams and given both again
-// to check, and tells the outcome only by its flag at the end.
-//
 // The part counts from its own start: a ChipStart other than 0 (for 135, which
 // clocks window bytes only, a start past 20h) is refused before power-up, as
 // it would shift every byte.
+//
+// EeMorMcu (algorithm 142) is a counter-clocked part with EEPROM and option
+// registers and no read: it is programmed in two streams and given both again
+// to check, and tells the outcome only by its flag at the end. Its streams
+// cover its own address range, whatever the chip range says.
 #include "algorithms/common/frame.h"
 #include "algorithms/mcu/stream_mcu.h"
 #include "algorithms/mcu/stream_mcu_registers.h"
@@ -404,9 +405,11 @@ int CounterLoaderMcu135Run(int mode)
 // of one clock per address from 0: the EEPROM bytes (window bytes with their
 // programming time, filler bytes between), the two option registers, until the
 // part says they are programmed, then the same two streams again for the part to
-// check, until it confirms every byte. The phases run over the part's own
-// address range, whatever the chip range says; the buffer is read at those
-// addresses of the page window.
+// check, until it confirms every byte. The part counts clocks, not addresses:
+// every phase gives each address from 0 its clock, the filler addresses too, so
+// that the bytes it checks are the ones it stored. The phases run over the
+// part's own address range, whatever the chip range says; the buffer is read at
+// those addresses of the page window.
 
 using EeReg = EeMorRegisters;
 
