@@ -13,6 +13,7 @@ namespace {
 
 constexpr ImageClass kImageClasses[] = {
     {kCounterLoaderClass, CreateCounterLoaderImage},
+    {kEeMorClass, CreateEeMorImage},
     {kSelfVerifyClass, CreateSelfVerifyImage},
     {kWordMcuClass, CreateWordMcuImage},
     {kSyncSerialClass, CreateSyncSerialImage},

@@ -225,6 +225,7 @@ const FamilyModule* const kFamilies[] = {
     &CounterLoaderMcu133Module,
     &CounterLoaderMcu134Module,
     &CounterLoaderMcu135Module,
+    &EeMorMcuModule,
     &SelfVerifyMcuModule,
     &WordMcuModule,
     &SyncSerialMcuModule,

@@ -939,6 +939,8 @@ constexpr TraceRow kTraceRows[] = {
     {"PHILIPS",           "87C754",                    "Program",     1,    943327, 0xA1B235AC7B292B14ull},
     {"PHILIPS",           "87C754",                    "Verify",      1,    321513, 0x46483E1E9DD7983Bull},
     {"PHILIPS",           "87C754",                    "Read",        1,    321513, 0x46483E1E9DD7983Bull},
+    {"MOTOROLA",          "EEM142",                    "Program",     1,  62081205, 0x96BA1A0C17D9F348ull},
+    {"MOTOROLA",          "EEM142",                    "Erase",       1,   1749353, 0xAF5A8B4AE1FC0463ull},
     {"PHILIPS",           "87C748",                    "BlankCheck",  1,   1116160, 0xB54A5046C67DC862ull},
     {"PHILIPS",           "87C748",                    "Program",     1,  16465040, 0xED9C552D9111890Cull},
     {"PHILIPS",           "87C748",                    "Verify",      1,   1116160, 0xA92C92AB01CB3BA5ull},
