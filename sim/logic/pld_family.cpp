@@ -57,6 +57,8 @@ constexpr ImageClass kImageClasses[] = {
     {kEpld48Class,    CreateEpld48Image},
     {kUvEpldClass,    CreateUvEpldImage},
     {kWideEpldClass,  CreateWideEpldImage},
+    {kWideEpld12Class, CreateWideEpld12Image},
+    {kEpld280Class,   CreateEpld280Image},
 };
 // clang-format on
 
@@ -113,6 +115,8 @@ constexpr int kUvEpld254 = 254;
 constexpr int kAlteraUvEpld257 = 257;
 constexpr int kUvEpld84Col = 244;
 constexpr int kUvEpld22V10 = 246;
+constexpr int kUvEpld172Col = 245;
+constexpr int kUvEpld280 = 280;
 
 // The supply pins of a part centred in the socket, as socket pins.
 std::vector<int> SocketPins(const char* list, int pinCount)
@@ -143,10 +147,11 @@ std::unique_ptr<SimChip> MakePldChip(const DeviceRecord& device)
     if (device.AlgorithmNumber == kEpldWide || device.AlgorithmNumber == kEpldFiveId ||
         device.AlgorithmNumber == kEpldThreeId || device.AlgorithmNumber == kEeEpldMaskList)
         return MakeEpld(device.AlgorithmNumber, device.Variant, PackagePinCount(device.PackageIndex));
-    if (device.AlgorithmNumber == kUvEpld22V10 || device.AlgorithmNumber == kUvEpld84Col) {
+    if (device.AlgorithmNumber == kUvEpld22V10 || device.AlgorithmNumber == kUvEpld84Col ||
+        device.AlgorithmNumber == kUvEpld172Col || device.AlgorithmNumber == kUvEpld280) {
         const PackageEntry& package = PackageTable[std::clamp<int>(device.PackageIndex, 0, PackageTableRows - 1)];
         return MakeWideEpld(device.AlgorithmNumber, device.Variant, SocketPins(package.VccPins, package.PinCount),
-                            SocketPins(package.GndPins, package.PinCount));
+                            SocketPins(package.GndPins, package.PinCount), device.AdapterCode);
     }
     if (device.AlgorithmNumber >= kUvEpld254 && device.AlgorithmNumber <= kAlteraUvEpld257) {
         // The 257 type's adapter fixes its supply pins; the others use the package's.

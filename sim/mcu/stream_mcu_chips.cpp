@@ -3,6 +3,7 @@
 
 #include "core/algorithm_numbers.h"
 #include "device/device_record.h"
+#include "sim/mcu/sync_serial_chip.h"
 
 #include <algorithm>
 #include <iterator>
@@ -107,6 +108,120 @@ uint8_t CounterLoaderChip::Out() const
 bool CounterLoaderChip::Busy(uint64_t nowNs) const
 {
     return counting_ == LoaderCounting::SkipsUnsetByte && Programming() && (neverReady || nowNs < readyNs_);
+}
+
+namespace {
+
+constexpr int kEeMorEntryPin = 8;
+constexpr uint32_t kEeMorBytes = 0x4000;
+constexpr uint32_t kEeMorLast = kEeMorBytes - 1;
+constexpr uint32_t kEeMorOptionLow = 0x3F00;
+constexpr uint32_t kEeMorOptionHigh = 0x3F01;
+constexpr uint8_t kEeMorProgramPass = 1;
+
+bool EeMorMemory(uint32_t a)
+{
+    return (a >= 0x21 && a <= 0x4F) || (a >= 0x1FC0 && a <= 0x3EFF) || (a >= 0x3FF0 && a <= kEeMorLast);
+}
+
+bool EeMorOption(uint32_t a)
+{
+    return a == kEeMorOptionLow || a == kEeMorOptionHigh;
+}
+
+} // namespace
+
+EeMorChip::EeMorChip() : SimChip(kPins, {kVccPin}, {kGndPin}), cells_(kEeMorBytes, 0xFF)
+{
+}
+
+int32_t EeMorChip::MaxMillivolts(int packagePin) const
+{
+    return packagePin == kEeMorEntryPin ? kRatingMv : 7000;
+}
+
+void EeMorChip::Sense(const ChipView& view)
+{
+    inMode_ = view.SupplyMillivolts() >= kPoweredMv && view.Millivolts(kEeMorEntryPin) >= kEntryMv;
+    if (!inMode_)
+        running_ = false;
+}
+
+void EeMorChip::Reset(bool released, uint8_t pass)
+{
+    running_ = released && inMode_;
+    if (!running_)
+        return;
+    pass_ = pass;
+    phase_ = 0;
+    count_ = 0;
+    matched_ = true;
+    optionsDone_ = false;
+    verified_ = false;
+    std::fill(std::begin(phaseClocks_), std::end(phaseClocks_), 0u);
+    if (pass_ != kEeMorProgramPass) {
+        // The erase: every cell but a dead one to FFh, and the security gone.
+        for (uint32_t a = 0; a < kEeMorBytes; ++a)
+            if (static_cast<int64_t>(a) != deadByte)
+                cells_[a] = 0xFF;
+        secured = false;
+    }
+}
+
+void EeMorChip::Take(uint32_t address, uint8_t data)
+{
+    if (!secured && static_cast<int64_t>(address) != deadByte)
+        cells_[address] = data;
+}
+
+void EeMorChip::Compare(uint32_t address, uint8_t data)
+{
+    matched_ = matched_ && cells_[address] == data;
+}
+
+void EeMorChip::Clock(uint8_t data)
+{
+    if (!running_ || phase_ > 3)
+        return;
+    const uint32_t a = count_++;
+    ++phaseClocks_[phase_];
+    const bool confirm = !neverConfirms && !secured;
+    if (pass_ != kEeMorProgramPass) {
+        if (EeMorMemory(a) || EeMorOption(a))
+            Compare(a, data);
+        if (a == kEeMorLast) {
+            verified_ = confirm && matched_;
+            phase_ = 4;
+        }
+        return;
+    }
+    switch (phase_) {
+    case 0:
+        if (EeMorMemory(a))
+            Take(a, data);
+        break;
+    case 1:
+        if (EeMorOption(a))
+            Take(a, data);
+        if (a == kEeMorOptionHigh)
+            optionsDone_ = confirm;
+        break;
+    case 2:
+        if (EeMorMemory(a))
+            Compare(a, data);
+        break;
+    default:
+        if (EeMorOption(a))
+            Compare(a, data);
+        if (a == kEeMorOptionHigh)
+            verified_ = confirm && matched_;
+        break;
+    }
+    const uint32_t phaseLast = phase_ % 2 == 0 ? kEeMorLast : kEeMorOptionHigh;
+    if (a == phaseLast) {
+        ++phase_;
+        count_ = 0;
+    }
 }
 
 SelfVerifyChip::SelfVerifyChip(uint32_t bytes, int entryPin)
@@ -232,12 +347,14 @@ std::unique_ptr<SimChip> MakeStreamMcuChip(const DeviceRecord& device)
         return std::make_unique<CounterLoaderChip>(
             LoaderCounting::WindowsOnly, 1, device.Variant == 0 ? 2 : 0,
             std::vector<CounterLoaderChip::Window>{{0x20, 0x4F}, {0xA80, 0x1E80}, {0x1FF0, 0x1FFF}});
+    case AlgEeMorMcu: return std::make_unique<EeMorChip>();
     case AlgSelfVerifyMcu:
         return std::make_unique<SelfVerifyChip>(device.DeviceSize <= 0x10000 ? device.DeviceSize : 0x10000,
                                                 device.Variant == 0 ? 13 : 8);
     case AlgWordMcu:
         return std::make_unique<WordMcuChip>(device.Variant < std::size(kWordMcuIds) ? kWordMcuIds[device.Variant]
                                                                                      : 0x0000);
+    case AlgSyncSerialMcu: return MakeSyncSerialChip(device);
     default: return nullptr;
     }
 }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // Microcontrollers programmed as a stream, in programming mode: the
-// self-verifying part (algorithm 143) and the word-wide command-driven part
-// (144). Supplies and the mode-entry levels reach them through the socket; the
+// counter-clocked parts (algorithms 133-135), the EEPROM part with option
+// registers (142), the self-verifying part (143) and the word-wide
+// command-driven part (144). Supplies and the mode-entry levels reach them through the socket; the
 // images of stream_mcu_images.h hand them their clocks, commands and strobes.
 #pragma once
 
@@ -73,6 +74,63 @@ private:
     uint32_t count_ = 0;
     bool skip_ = false;
     uint64_t readyNs_ = 0;
+};
+
+/// The EEPROM microcontroller with option registers (algorithm 142). Its
+/// firmware starts when its reset line (the image's mode line) is released while
+/// it is powered with its entry pin (package pin 8) at 12 V, and reads the pass
+/// selection then: 1 programs, 0 erases. It counts one address per clock from 0,
+/// and a programming pass runs four phases, each from address 0:
+///   0. 0-3FFFh: each clock programs the byte given at a memory address (21h-4Fh,
+///      1FC0h-3EFFh, 3FF0h-3FFFh); the others take filler bytes it ignores;
+///   1. 0-3F01h: the bytes at 3F00h and 3F01h go into the option registers, and
+///      the options flag comes up after the second;
+///   2. 0-3FFFh: each memory byte given is compared with the cell;
+///   3. 0-3F01h: the option registers are compared, and after 3F01h the
+///      verified flag comes up when every byte of phases 2 and 3 matched.
+/// An erase pass sets every cell to FFh at its start, compares the bytes given
+/// at the memory and option addresses up to 3FFFh, and raises the verified flag
+/// after 3FFFh when all matched. Blank cells hold FFh.
+class EeMorChip final : public SimChip {
+public:
+    /// 40 pins, Vcc 40, ground 20, the 12 V entry on package pin 8.
+    EeMorChip();
+
+    const char* Name() const override { return "EEPROM microcontroller with option registers"; }
+    void Sense(const ChipView& view) override;
+    int32_t MaxMillivolts(int packagePin) const override;
+
+    /// The reset line: released (true) starts the firmware with `pass`.
+    void Reset(bool released, uint8_t pass);
+    /// One clock with `data` on the part's data lines.
+    void Clock(uint8_t data);
+    bool OptionsDone() const { return optionsDone_; }
+    bool Verified() const { return verified_; }
+    uint8_t Cell(uint32_t address) const { return address < cells_.size() ? cells_[address] : 0xFF; }
+    /// The clocks the firmware took in phase `phase` (0-3) of its last start.
+    uint32_t PhaseClocks(int phase) const { return phase >= 0 && phase < 4 ? phaseClocks_[phase] : 0; }
+
+    // Knobs: a cell that never changes (neither programmed nor erased); a part
+    // whose flags never come up; a secured part, which takes no byte until an
+    // erase clears its security.
+    int64_t deadByte = -1;
+    bool neverConfirms = false;
+    bool secured = false;
+
+private:
+    void Take(uint32_t address, uint8_t data);
+    void Compare(uint32_t address, uint8_t data);
+
+    std::vector<uint8_t> cells_;
+    bool inMode_ = false;
+    bool running_ = false;
+    uint8_t pass_ = 0;
+    int phase_ = 0;
+    uint32_t count_ = 0;
+    bool matched_ = true;
+    bool optionsDone_ = false;
+    bool verified_ = false;
+    uint32_t phaseClocks_[4] = {};
 };
 
 /// A part that takes its memory one byte per clock from address 0 and checks

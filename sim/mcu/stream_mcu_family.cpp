@@ -4,6 +4,8 @@
 #include "sim/mcu/stream_mcu_chips.h"
 #include "sim/mcu/stream_mcu_images.h"
 #include "sim/mcu/stream_mcu_registers.h"
+#include "sim/mcu/sync_serial_image.h"
+#include "sim/mcu/sync_serial_registers.h"
 
 namespace velora::sim {
 
@@ -11,8 +13,10 @@ namespace {
 
 constexpr ImageClass kImageClasses[] = {
     {kCounterLoaderClass, CreateCounterLoaderImage},
+    {kEeMorClass, CreateEeMorImage},
     {kSelfVerifyClass, CreateSelfVerifyImage},
     {kWordMcuClass, CreateWordMcuImage},
+    {kSyncSerialClass, CreateSyncSerialImage},
 };
 
 } // namespace

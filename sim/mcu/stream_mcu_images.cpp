@@ -40,6 +40,37 @@ private:
     }
 };
 
+class EeMorImage final : public RegisterImage<EeMorChip> {
+public:
+    const char* ClassName() const override { return kEeMorClass; }
+
+    uint8_t Read(int reg) override
+    {
+        using R = EeMorImageRegisters;
+        const EeMorChip* chip = Chip();
+        if (!chip)
+            return 0x00;
+        if (reg == R::kOptionsDone)
+            return chip->OptionsDone() ? 0x01 : 0x00;
+        if (reg == R::kVerified)
+            return chip->Verified() ? 0x01 : 0x00;
+        return 0x00;
+    }
+
+private:
+    void Written(int reg, uint8_t old, uint8_t value) override
+    {
+        using R = EeMorImageRegisters;
+        EeMorChip* chip = Chip();
+        if (!chip)
+            return;
+        if (reg == R::kModeA && (old ^ value) & 0x01)
+            chip->Reset(value & 0x01, Reg(R::kPass));
+        if (reg == R::kClock && Rose(old, value, 0x01))
+            chip->Clock(Reg(R::kPresent));
+    }
+};
+
 class SelfVerifyImage final : public RegisterImage<SelfVerifyChip> {
 public:
     const char* ClassName() const override { return kSelfVerifyClass; }
@@ -105,6 +136,12 @@ std::unique_ptr<SimImage> CreateCounterLoaderImage(std::span<const uint8_t> imag
 {
     (void)image;
     return std::make_unique<CounterLoaderImage>();
+}
+
+std::unique_ptr<SimImage> CreateEeMorImage(std::span<const uint8_t> image)
+{
+    (void)image;
+    return std::make_unique<EeMorImage>();
 }
 
 std::unique_ptr<SimImage> CreateSelfVerifyImage(std::span<const uint8_t> image)

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // What registers 0-12 mean in the stream microcontroller images
-// "mcu-selfverify" and "mcu-word" (the tables of sim/README.md).
+// "mcu-loader", "mcu-eemor", "mcu-selfverify" and "mcu-word" (the tables of
+// sim/README.md).
 #pragma once
 
 namespace velora::sim {
 
 inline constexpr char kCounterLoaderClass[] = "mcu-loader";
+inline constexpr char kEeMorClass[] = "mcu-eemor";
 inline constexpr char kSelfVerifyClass[] = "mcu-selfverify";
 inline constexpr char kWordMcuClass[] = "mcu-word";
 
@@ -22,6 +24,21 @@ struct CounterLoaderImageRegisters {
     static constexpr int kReadData = 0;
     static constexpr int kReadData134 = 2;
     static constexpr int kBusy = 3;
+};
+
+struct EeMorImageRegisters {
+    /// Mode lines; bit 0 of kModeA is the part's reset line (1 released).
+    static constexpr int kModeA = 0;
+    static constexpr int kModeB = 1;
+    /// Rising edge: one clock to the part with the byte of kPresent.
+    static constexpr int kClock = 2;
+    /// The pass selection the part reads as its reset is released.
+    static constexpr int kPass = 3;
+    static constexpr int kPresent = 4;
+    /// Read: 01h once the part has programmed its option registers (0), and
+    /// once it has confirmed every byte it checked (3).
+    static constexpr int kOptionsDone = 0;
+    static constexpr int kVerified = 3;
 };
 
 struct SelfVerifyImageRegisters {

@@ -171,6 +171,8 @@ const FamilyModule* const kFamilies[] = {
     // UV and OTP EPLDs with wide words and a security check
     &UvEpld22V10Family,
     &UvEpld84ColFamily,
+    &UvEpld172ColFamily,
+    &UvEpld280Family,
     // EE EPLDs with a silicon ID row
     &AlteraEeEpld2Family,
     &AlteraEeEpld4Family,
@@ -223,8 +225,10 @@ const FamilyModule* const kFamilies[] = {
     &CounterLoaderMcu133Module,
     &CounterLoaderMcu134Module,
     &CounterLoaderMcu135Module,
+    &EeMorMcuModule,
     &SelfVerifyMcuModule,
     &WordMcuModule,
+    &SyncSerialMcuModule,
     // Clock-engine microcontroller
     &ClockedMcuModule,
     // Gang-programmed OTP microcontroller

@@ -333,11 +333,17 @@ bool IsTemporaryOf(const std::string& entry, const std::string& prefix)
     return true;
 }
 
+// A temporary written to within this many seconds may belong to a save that
+// another instance of the program is making in the same directory right now
+// (between naming its file and the rename): it is left to that save.
+constexpr time_t kStaleTemporaryAgeSeconds = 600;
+
 // Removes the hidden temporaries of `name` in the directory that an earlier
 // save left (it was killed after naming its file): regular files of the user's
-// own, named as this program names them.
+// own, named as this program names them, not written to for ten minutes.
 void RemoveStaleTemporaries(int dirFd, const std::string& name)
 {
+    const time_t now = ::time(nullptr);
     const int fd = ::dup(dirFd);
     if (fd < 0)
         return;
@@ -352,7 +358,7 @@ void RemoveStaleTemporaries(int dirFd, const std::string& name)
             continue;
         struct stat st {};
         if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-            st.st_uid == ::geteuid())
+            st.st_uid == ::geteuid() && now - st.st_mtime >= kStaleTemporaryAgeSeconds)
             ::unlinkat(dirFd, e->d_name, 0);
     }
     ::closedir(dir);

@@ -78,6 +78,8 @@ const GalDevice kDevices[] = {
     {"UVEPLD257",        257, "uvepld",    141, 42490,  88},
     {"UVEPLD22V10",      246, "wideepld",  141,  5828,  44},
     {"UVEPLD84COL",      244, "wideepld",  141, 14435,  84},
+    {"UVEPLD172COL",     245, "wideepld12", 141, 71745, 172},
+    {"UVEPLD280",        280, "epld280",   141,  2689,  36},
     // The EE EPLDs with a silicon ID row.
     {"EEEPLD2",          232, "eeepld2",    28, 16741,  88, 0, 0, 50, "ALTERA"},
     {"EEEPLD4",          233, "eeepld4",   141, 29658,  88, 0, 0, 50, "ALTERA"},
@@ -101,7 +103,7 @@ const ImageNumber kImageNumbers[] = {
     {"libpld24",  224}, {"ctrpld20", 225}, {"ctrpld24", 226}, {"regpal",  255}, {"pins",      47},
     {"rowcpld6",  235}, {"rowcpld9", 236}, {"cpld211", 237}, {"tapcpld218", 238}, {"tapcpld", 239},
     {"epld44",    230}, {"epld48",   231},
-    {"uvepld",    245}, {"wideepld", 246},
+    {"uvepld",    245}, {"wideepld", 246}, {"wideepld12", 247}, {"epld280", 248},
     {"eeepld2",   249}, {"eeepld4",  250}, {"eeepld6", 251}, {"epld96",  252},
 };
 // clang-format on

@@ -9,9 +9,10 @@
 // high-voltage-entry OTP parts through `byteMcu`, the OTP parts with
 // configuration rows through `otpCfg`, the clock-engine part through `clocked`,
 // the gang-programmed part, an EPROM chip, through `eprom` (or, in a gang,
-// `GangChip(socket)`), the counter-clocked parts through `loader`, the
-// loader-programmed parts through `loaderCpu` and the bootstrap-mode parts
-// through `boot`.
+// `GangChip(socket)`), the counter-clocked parts through `loader` (the EEPROM
+// part with option registers through `eeMor`), the loader-programmed parts
+// through `loaderCpu`, the bootstrap-mode parts through `boot` and the
+// bit-serial part with a synchronisation dialogue through `syncSerial`.
 #pragma once
 
 #include "algorithms/mcu/clocked_mcu.h"
@@ -35,6 +36,7 @@
 #include "sim/mcu/pic16_chip.h"
 #include "sim/mcu/pic_chip.h"
 #include "sim/mcu/stream_mcu_chips.h"
+#include "sim/mcu/sync_serial_chip.h"
 #include "sim/memory/eprom_chip.h"
 #include "support/program_fixture.h"
 #include "support/temp_dir.h"
@@ -95,8 +97,8 @@ protected:
             if (std::strcmp(names, manufacturer) == 0 && std::strcmp(names + e[EntryNameOffset], name) == 0) {
                 ASSERT_TRUE(ApplyDeviceRecord(e));
                 InsertBlankChip();
-                ASSERT_TRUE(chip || pic || pic16 || avr || byteMcu || otpCfg || loader || selfVerify || wordMcu ||
-                            clocked || eprom || loaderCpu || boot)
+                ASSERT_TRUE(chip || pic || pic16 || avr || byteMcu || otpCfg || loader || eeMor || selfVerify ||
+                            wordMcu || clocked || eprom || loaderCpu || boot || syncSerial)
                     << manufacturer << " " << name << " has no chip model";
                 return;
             }
@@ -117,8 +119,10 @@ protected:
         byteMcu = dynamic_cast<sim::ByteMcuChip*>(inserted);
         otpCfg = dynamic_cast<sim::OtpCfgChip*>(inserted);
         loader = dynamic_cast<sim::CounterLoaderChip*>(inserted);
+        eeMor = dynamic_cast<sim::EeMorChip*>(inserted);
         selfVerify = dynamic_cast<sim::SelfVerifyChip*>(inserted);
         wordMcu = dynamic_cast<sim::WordMcuChip*>(inserted);
+        syncSerial = dynamic_cast<sim::SyncSerialChip*>(inserted);
         clocked = dynamic_cast<sim::ClockedChip*>(inserted);
         eprom = dynamic_cast<sim::EpromChip*>(inserted);
     }
@@ -342,8 +346,10 @@ protected:
     sim::ByteMcuChip* byteMcu = nullptr;
     sim::OtpCfgChip* otpCfg = nullptr;
     sim::CounterLoaderChip* loader = nullptr;
+    sim::EeMorChip* eeMor = nullptr;
     sim::SelfVerifyChip* selfVerify = nullptr;
     sim::WordMcuChip* wordMcu = nullptr;
+    sim::SyncSerialChip* syncSerial = nullptr;
     sim::ClockedChip* clocked = nullptr;
     sim::EpromChip* eprom = nullptr;
 

@@ -2,7 +2,9 @@
 //
 // The stream microcontrollers on the simulator, through the operation driver:
 // the counter-clocked parts (133-135), which take one byte per clock and count
-// from their own start; the self-verifying part (143), which checks the stream it is given and reads
+// from their own start; the EEPROM part with option registers (142), which
+// programs and checks itself in four streams and has no read; the
+// self-verifying part (143), which checks the stream it is given and reads
 // nothing back, and the word-wide command-driven part (144), which answers its
 // identification and reads or writes one word per strobe from 1040h.
 #include "algorithms/mcu_fixture.h"
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <ostream>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -151,6 +154,137 @@ TEST_F(McuTest, A135LogsEpromAreaOnlyInProgramAndRun)
         EXPECT_TRUE(LogHas("EPROM area only!"));
     }
 }
+
+class EeMorMcuTest : public McuTest {
+protected:
+    void SetUp() override
+    {
+        Select("MOTOROLA", "EEM142");
+        ASSERT_NE(eeMor, nullptr);
+    }
+
+    static constexpr uint32_t kLast = 0x3FFF;
+
+    // The addresses the part keeps: its EEPROM windows and option registers.
+    static bool Kept(uint32_t a)
+    {
+        return (a >= 0x21 && a <= 0x4F) || (a >= 0x1FC0 && a <= 0x3EFF) || (a >= 0x3FF0 && a <= kLast) || a == 0x3F00 ||
+               a == 0x3F01;
+    }
+};
+
+// The part counts one address per clock in every phase, so a clock missing or
+// added anywhere shifts every byte after it and fails its own check.
+TEST_F(EeMorMcuTest, ARandomImageProgramsAndThePartConfirmsItInTheLastPhase)
+{
+    const std::vector<uint8_t> image = FillRandom(142);
+    EXPECT_EQ(Run(OpProgram), 1);
+    EXPECT_TRUE(LogHas("Program ok!"));
+    EXPECT_TRUE(eeMor->Verified());
+    for (uint32_t a = 0; a <= kLast; ++a)
+        ASSERT_EQ(eeMor->Cell(a), Kept(a) ? image[a] : 0xFF) << std::hex << a;
+    EXPECT_TRUE(SocketIdle());
+}
+
+// The phases cover the part's own range: a narrower chip range changes nothing.
+TEST_F(EeMorMcuTest, TheChipRangeDoesNotNarrowThePhases)
+{
+    const std::vector<uint8_t> image = FillRandom(77);
+    Config.ChipStart = 0x2000;
+    Config.ChipEnd = 0x20FF;
+    EXPECT_EQ(Run(OpProgram), 1);
+    EXPECT_EQ(eeMor->Cell(0x21), image[0x21]);
+    EXPECT_EQ(eeMor->Cell(0x3F01), image[0x3F01]);
+    EXPECT_EQ(eeMor->Cell(0x3FFF), image[0x3FFF]);
+}
+
+TEST_F(EeMorMcuTest, APartThatNeverConfirmsGetsAllFourPhasesAndFails)
+{
+    eeMor->neverConfirms = true;
+    FillRandom(5);
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_TRUE(LogHas("Verification error!"));
+    EXPECT_TRUE(LogHas("Program error!"));
+    const uint32_t kPhaseClocks[] = {0x4000, 0x3F02, 0x4000, 0x3F02};
+    for (int phase = 0; phase < 4; ++phase)
+        EXPECT_EQ(eeMor->PhaseClocks(phase), kPhaseClocks[phase]) << "phase " << phase;
+    EXPECT_TRUE(SocketIdle());
+}
+
+// A cell the part keeps that does not take its byte fails the part's own check;
+// one it does not keep is never compared.
+TEST_F(EeMorMcuTest, ADeadByteOrASecuredPartFailsTheCheckWhereThePartComparesIt)
+{
+    struct Fault {
+        int64_t DeadByte;
+        bool Secured;
+        int Result;
+    };
+    const Fault kFaults[] = {
+        {0x21, false, -1}, {0x2ABC, false, -1}, {0x3FFF, false, -1}, {0x3F01, false, -1},
+        {-1, true, -1},    {0x0100, false, 1},  {0x3F80, false, 1},
+    };
+    const std::vector<uint8_t> image = FillRandom(31);
+    for (const Fault& f : kFaults) {
+        InsertBlankChip();
+        eeMor->deadByte = f.DeadByte;
+        eeMor->secured = f.Secured;
+        if (f.DeadByte >= 0) {
+            ASSERT_NE(image[static_cast<size_t>(f.DeadByte)], 0xFF);
+        }
+        Log.Lines.clear();
+        EXPECT_EQ(Run(OpProgram), f.Result) << std::hex << f.DeadByte << " secured " << f.Secured;
+        EXPECT_EQ(LogHas("Verification error!"), f.Result == -1) << std::hex << f.DeadByte;
+        EXPECT_TRUE(SocketIdle());
+    }
+}
+
+TEST_F(EeMorMcuTest, EraseBlanksAProgrammedOrSecuredPartAndFailsOnACellThatKeepsItsByte)
+{
+    const std::vector<uint8_t> image = FillRandom(9);
+    ASSERT_EQ(Run(OpProgram), 1);
+    EXPECT_EQ(Run(OpErase), 1);
+    EXPECT_TRUE(LogHas("Erase ok!"));
+    for (uint32_t a = 0; a <= kLast; ++a)
+        ASSERT_EQ(eeMor->Cell(a), 0xFF) << std::hex << a;
+
+    eeMor->secured = true;
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_EQ(Run(OpAuto), 1); // erases, then programs
+    EXPECT_EQ(eeMor->Cell(0x3F00), image[0x3F00]);
+
+    ASSERT_NE(image[0x2000], 0xFF);
+    eeMor->deadByte = 0x2000;
+    Log.Lines.clear();
+    EXPECT_EQ(Run(OpErase), -1);
+    EXPECT_TRUE(LogHas("Verification error!"));
+    EXPECT_TRUE(LogHas("Erase error!"));
+    EXPECT_TRUE(SocketIdle());
+}
+
+// A break in any of the four phases ends the entry with the socket powered
+// down; the part never confirms what it was not given. The phases report every
+// 16 addresses: 1024, 1009, 1024 and 1009 reports.
+class EeMorBreakTest : public EeMorMcuTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(EeMorBreakTest, ABreakInThePhaseFailsWithEveryRailOff)
+{
+    const auto [phase, report] = GetParam();
+    FillRandom(6);
+    BreakAtProgressReport(report);
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_FALSE(eeMor->Verified());
+    EXPECT_GT(eeMor->PhaseClocks(phase), 0u);
+    EXPECT_EQ(eeMor->PhaseClocks(phase + 1), 0u);
+    EXPECT_TRUE(SocketIdle());
+}
+
+INSTANTIATE_TEST_SUITE_P(Phases, EeMorBreakTest,
+                         ::testing::Values(std::pair{0, 500}, std::pair{1, 1500}, std::pair{2, 2600},
+                                           std::pair{3, 3600}),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& p) {
+                             return "Phase" + std::to_string(p.param.first);
+                         });
 
 class SelfVerifyMcuTest : public McuTest {
 protected:

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// The EPROM-cell EPLDs with 10-bit words and a security check at power-up, end
-// to end on their chip model through the operation driver: a seeded random map
-// round trip for each member and map-changing Variant, the pulse rule, a word
-// that never programs, a stuck cell, and a secured chip refused.
+// The EPROM-cell EPLDs with 10- and 12-bit words and a security check at
+// power-up, and the 4-bit member without one, end to end on their chip model
+// through the operation driver: a seeded random map round trip for each member
+// and map-changing Variant or SubVariant, the pulse rules (the 172-column
+// member's two passes among them), a word that never programs, a stuck cell,
+// and a secured chip refused.
 #include "algorithms/gal_fixture.h"
 #include "algorithms/logic/uv_epld.h"
 #include "buffer/fuse_map.h"
@@ -15,8 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace velora::test {
@@ -25,11 +30,17 @@ namespace {
 struct Member {
     int Algorithm;
     int Variant;
+    int SubVariant = 0;
 };
 
 std::string Label(const Member& m)
 {
-    return std::to_string(m.Algorithm) + "_variant" + std::to_string(m.Variant);
+    return std::to_string(m.Algorithm) + "_variant" + std::to_string(m.Variant) + "_" + std::to_string(m.SubVariant);
+}
+
+std::vector<UvEpldWideWord> WordsOf(const Member& m)
+{
+    return UvEpldWideWords(m.Algorithm, m.Variant, m.SubVariant);
 }
 
 class WideEpldTest : public GalTest {
@@ -38,6 +49,7 @@ protected:
     {
         GalDevice device = DeviceOf(m.Algorithm);
         device.Variant = m.Variant;
+        device.SubVariant = m.SubVariant;
         // The PLCC44 package row 141, centred.
         return Use(device, sim::MakeWideEpld(m.Algorithm, m.Variant, {46}, {14, 36}));
     }
@@ -45,11 +57,20 @@ protected:
     static std::vector<bool> Carried(const Member& m, uint32_t size)
     {
         std::vector<bool> carried(size, false);
-        for (const UvEpldWideWord& w : UvEpldWideWords(m.Algorithm, m.Variant))
+        for (const UvEpldWideWord& w : WordsOf(m))
             for (const uint32_t f : w.Fuse)
                 if (f < size)
                     carried[f] = true;
         return carried;
+    }
+    /// A map with a few 1 fuses, the rest 0.
+    void SparseMap(const Member& m, std::initializer_list<uint32_t> ones)
+    {
+        FillFuses(DeviceOf(m.Algorithm).DeviceSize + 8, 0);
+        for (const uint32_t f : ones)
+            SetBufferBit(f, 1);
+        Config.BlankCheckBeforeProgram = 0;
+        Config.VerifyAfterProgram = 0;
     }
 };
 
@@ -75,7 +96,15 @@ TEST_P(WideEpldMember, AStuckCellFailsTheWordAndTheVerifyNamesItsFuse)
     const uint32_t size = DeviceOf(GetParam().Algorithm).DeviceSize;
     sim::WideEpldChip* chip = Insert(GetParam());
     FillFuses(size + 8, 0xFF);
-    const UvEpldWideWord w = UvEpldWideWords(GetParam().Algorithm, GetParam().Variant)[7];
+    // A word from the eighth on that is the first of the pass at its row and
+    // column (a stuck cell stops every word there).
+    const std::vector<UvEpldWideWord> words = WordsOf(GetParam());
+    size_t i = 7;
+    while (std::any_of(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(i), [&](const UvEpldWideWord& e) {
+        return e.Row == words[i].Row && e.Column == words[i].Column;
+    }))
+        ++i;
+    const UvEpldWideWord w = words[i];
     int bit = 0;
     while (w.Fuse[bit] == kNoUvFuse)
         ++bit;
@@ -87,7 +116,31 @@ TEST_P(WideEpldMember, AStuckCellFailsTheWordAndTheVerifyNamesItsFuse)
     EXPECT_TRUE(LogHas(FailAddressLine(w.Fuse[bit]))) << ::testing::PrintToString(Log.Lines);
 }
 
-TEST_P(WideEpldMember, AfterSecureTheChipIsRefused)
+TEST_P(WideEpldMember, APulseAwayFromTheChipsLevelProgramsNothing)
+{
+    sim::WideEpldChip* chip = Insert(GetParam());
+    chip->levelMv += 1000;
+    FillFuses(DeviceOf(GetParam().Algorithm).DeviceSize + 8, 0xFF);
+    Config.BlankCheckBeforeProgram = 0;
+    EXPECT_EQ(Operation(OpProgram), -1);
+    ASSERT_FALSE(chip->Pulses().empty());
+    for (const sim::WideEpldChip::Pulse& p : chip->Pulses())
+        EXPECT_FALSE(p.counted);
+    EXPECT_TRUE(chip->Blank());
+}
+
+// clang-format off
+const Member kMembers[] = {{246, 0}, {246, 1}, {244, 0}, {244, 1}, {244, 2}, {245, 0, 0}, {245, 0, 1}, {280, 0}};
+// The members that check the security bit at power-up.
+const Member kSecuredMembers[] = {{246, 0}, {246, 1}, {244, 0}, {244, 1}, {244, 2}, {245, 0, 1}};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Members, WideEpldMember, ::testing::ValuesIn(kMembers),
+                         [](const ::testing::TestParamInfo<Member>& p) { return Label(p.param); });
+
+class WideEpldSecured : public WideEpldTest, public ::testing::WithParamInterface<Member> {};
+
+TEST_P(WideEpldSecured, AfterSecureTheChipIsRefused)
 {
     const uint32_t size = DeviceOf(GetParam().Algorithm).DeviceSize;
     sim::WideEpldChip* chip = Insert(GetParam());
@@ -103,12 +156,21 @@ TEST_P(WideEpldMember, AfterSecureTheChipIsRefused)
     EXPECT_EQ(chip->Pulses().size(), pulses);
 }
 
-// clang-format off
-const Member kMembers[] = {{246, 0}, {246, 1}, {244, 0}, {244, 1}, {244, 2}};
-// clang-format on
-
-INSTANTIATE_TEST_SUITE_P(Members, WideEpldMember, ::testing::ValuesIn(kMembers),
+INSTANTIATE_TEST_SUITE_P(Members, WideEpldSecured, ::testing::ValuesIn(kSecuredMembers),
                          [](const ::testing::TestParamInfo<Member>& p) { return Label(p.param); });
+
+TEST_F(WideEpldTest, The280SecurePulsesItsSecurityWordOnceAndSucceeds)
+{
+    sim::WideEpldChip* chip = Insert({280, 0});
+    FillFuses(DeviceOf(280).DeviceSize + 8, 0);
+    ASSERT_EQ(Operation(OpSecurity), 1);
+    EXPECT_TRUE(chip->Secured());
+    ASSERT_EQ(chip->Pulses().size(), 1u);
+    const sim::WideEpldChip::Pulse& p = chip->Pulses()[0];
+    EXPECT_EQ(p.row, 0x2F);
+    EXPECT_EQ(p.column, 0x19);
+    EXPECT_TRUE(p.counted);
+}
 
 TEST_F(WideEpldTest, An84ColWordThatMatchesOnTry3GetsOneOverprogramPulseOf50000Us)
 {
@@ -133,14 +195,83 @@ TEST_F(WideEpldTest, An84ColWordThatMatchesOnTry3GetsOneOverprogramPulseOf50000U
     EXPECT_LT(widths[3], 52500u);
 }
 
-TEST_F(WideEpldTest, AWordThatNeverProgramsFailsAfterItsTries)
+struct NeverCase {
+    int Algorithm;
+    size_t Pulses; // given to the first word before the pass fails
+};
+
+class WideEpldNever : public WideEpldTest, public ::testing::WithParamInterface<NeverCase> {};
+
+TEST_P(WideEpldNever, AWordThatNeverProgramsFailsAfterItsTries)
 {
-    sim::WideEpldChip* chip = Insert({246, 0});
+    sim::WideEpldChip* chip = Insert({GetParam().Algorithm, 0});
     chip->pulsesNeeded = -1;
-    FillFuses(DeviceOf(246).DeviceSize + 8, 0xFF);
+    FillFuses(DeviceOf(GetParam().Algorithm).DeviceSize + 8, 0xFF);
     Config.BlankCheckBeforeProgram = 0;
     EXPECT_EQ(Operation(OpProgram), -1);
-    EXPECT_EQ(chip->Pulses().size(), 124u);
+    EXPECT_TRUE(LogHas("Program error!"));
+    EXPECT_EQ(chip->Pulses().size(), GetParam().Pulses);
+}
+
+// 124 tries; the 172-column member's tries 0-124; one pulse a word on the 280.
+INSTANTIATE_TEST_SUITE_P(Members, WideEpldNever, ::testing::Values(NeverCase{246, 124}, NeverCase{245, 125},
+                                                                   NeverCase{280, 1}),
+                         [](const ::testing::TestParamInfo<NeverCase>& p) {
+                             return std::to_string(p.param.Algorithm);
+                         });
+
+// The 172-column member's first pass: a word that needs k pulses matches on try
+// k - 1 and gets its overprogram pulse on try k; a match on try 124, the last,
+// still fails the word.
+class Col172Tries : public WideEpldTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Col172Tries, AMatchOnTheLastTryFails)
+{
+    const int needed = GetParam();
+    sim::WideEpldChip* chip = Insert({245, 0});
+    SparseMap({245, 0}, {2924});
+    chip->wordPulsesNeeded[{0, 0, 0}] = needed; // kind 0 at row 0, column 0 carries fuse 2924 at bit 0
+    const int result = Operation(OpProgram);
+    size_t pulses = 0;
+    for (const sim::WideEpldChip::Pulse& p : chip->Pulses())
+        pulses += p.row == 0 && p.column == 0 && p.plane == 0 ? 1 : 0;
+    if (needed <= 124) {
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(pulses, static_cast<size_t>(needed) + 1);
+        EXPECT_EQ(chip->Word(0, 0, 0) & 1, 0);
+    } else {
+        EXPECT_EQ(result, -1);
+        EXPECT_EQ(pulses, 125u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Needed, Col172Tries, ::testing::Values(3, 124, 125));
+
+TEST_F(WideEpldTest, The172ColSecondPassRepulsesOnlyAWordThatLostItsData)
+{
+    sim::WideEpldChip* chip = Insert({245, 0});
+    // Kind 0 at row 0, column 0 (fuse 2924) needs five pulses: the first
+    // pass's largest try count becomes 5. Kind 1 at row 2, column 5 (fuse 349)
+    // loses its charge when the first pass powers down.
+    SparseMap({245, 0}, {2924, 349});
+    chip->wordPulsesNeeded[{0, 0, 0}] = 5;
+    chip->losesDataAtPowerDown = {2, 5, 2};
+    ASSERT_EQ(Operation(OpProgram), 1) << ::testing::PrintToString(Log.Lines);
+    const size_t words = WordsOf({245, 0}).size();
+    // The first pass: two pulses a word, six to the word of five; the second:
+    // one pulse, to the word that lost its data.
+    const std::vector<sim::WideEpldChip::Pulse>& pulses = chip->Pulses();
+    ASSERT_EQ(pulses.size(), 2 * words + 4 + 1);
+    const sim::WideEpldChip::Pulse& last = pulses.back();
+    EXPECT_EQ(std::make_tuple(last.row, last.column, last.plane), std::make_tuple(2, 5, 2));
+    EXPECT_TRUE(last.counted);
+    // 5 × 400 us: a wait of 2 ms on the millisecond timer, which ends within
+    // the following millisecond, with the switching time of the pin.
+    EXPECT_GE(last.widthNs / 1000, 2000u);
+    EXPECT_LT(last.widthNs / 1000, 3100u);
+    EXPECT_EQ(chip->Word(2, 5, 2) & 1, 0);
+    Log.Lines.clear();
+    EXPECT_EQ(Operation(OpVerify), 1);
 }
 
 class WideEpldMap : public ::testing::TestWithParam<Member> {};
@@ -149,20 +280,26 @@ TEST_P(WideEpldMap, ThePassReachesEveryFuseOnce)
 {
     const uint32_t size = DeviceOf(GetParam().Algorithm).DeviceSize;
     std::vector<int> counts(size, 0);
-    for (const UvEpldWideWord& w : UvEpldWideWords(GetParam().Algorithm, GetParam().Variant))
+    for (const UvEpldWideWord& w : WordsOf(GetParam()))
         for (const uint32_t f : w.Fuse)
             if (f != kNoUvFuse) {
                 ASSERT_LT(f, size);
                 ++counts[f];
             }
     // The 84-column map leaves fuse 14394 unused; Variant 0 has no kind 4 and
-    // Variant 2 neither kind 3 nor 4.
-    const uint32_t end = GetParam().Algorithm == 244 ? (GetParam().Variant == 1   ? size
-                                                        : GetParam().Variant == 0 ? 14394
-                                                                                  : 14364)
-                                                     : size;
+    // Variant 2 neither kind 3 nor 4. The 172-column map leaves fuse 71648
+    // unused; SubVariant 0 has no kinds 5 and 6.
+    uint32_t end = size;
+    uint32_t unused = size;
+    if (GetParam().Algorithm == 244) {
+        end = GetParam().Variant == 1 ? size : GetParam().Variant == 0 ? 14394 : 14364;
+        unused = 14394;
+    } else if (GetParam().Algorithm == 245) {
+        end = GetParam().SubVariant == 1 ? size : 71648;
+        unused = 71648;
+    }
     for (uint32_t f = 0; f < size; ++f)
-        ASSERT_EQ(counts[f], f < end && f != 14394 ? 1 : 0) << "fuse " << f;
+        ASSERT_EQ(counts[f], f < end && f != unused ? 1 : 0) << "fuse " << f;
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, WideEpldMap, ::testing::ValuesIn(kMembers),

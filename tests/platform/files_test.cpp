@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -81,7 +82,7 @@ TEST(OutputFile, WritesToAnUnnamedFileUntilTheCommit)
 // A save killed at any moment leaves the old file whole, or the new one whole
 // once the rename is done, and no other file beside it: neither during the
 // write nor from a save killed between naming its file and the rename, whose
-// hidden file the next save removes.
+// hidden file a later save removes once it is old.
 TEST(OutputFile, ASaveKilledAtAnyMomentLeavesOneWholeFile)
 {
     TempDir dir;
@@ -119,15 +120,20 @@ TEST(OutputFile, ASaveKilledAtAnyMomentLeavesOneWholeFile)
     }
 
     // What a save killed between naming its file and the rename leaves goes
-    // with the next save of the same target; other files stay.
+    // with the next save of the same target; other files stay, and so does a
+    // fresh one, which may be another instance's save in progress.
     const std::string stale = dir.File(OutputFile::TemporaryPrefix("image.bin") + "a1B2c3");
+    const std::string fresh = dir.File(OutputFile::TemporaryPrefix("image.bin") + "d4E5f6");
     const std::string other = dir.File(OutputFile::TemporaryPrefix("other.bin") + "a1B2c3");
-    WriteFileBytes(stale, {9});
-    WriteFileBytes(other, {9});
+    for (const auto& f : {stale, fresh, other})
+        WriteFileBytes(f, {9});
+    for (const auto& f : {stale, other})
+        std::filesystem::last_write_time(f, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
     OutputFile out;
     ASSERT_TRUE(out.Create(target));
     ASSERT_TRUE(out.Commit());
     EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(fresh));
     EXPECT_TRUE(std::filesystem::exists(other));
 }
 

@@ -206,6 +206,7 @@ constexpr DeviceCase kDeviceCases[] = {
     {"McuPinMapped",     "GENERIC-ALGORITHM", "1K pin-mapped MCU", ""},
     {"UvEpld",           "ALTERA",  "UVEPLD257",  "GAL22V10_reg.jed"},
     {"SiliconIdEpld",    "ALTERA",  "EEEPLD4",    "GAL22V10_reg.jed"},
+    {"McuWord",          "INTEL",   "87C196KB",   "", 0xFFFF, 0, 0x2080},
 };
 // clang-format on
 

@@ -3,7 +3,9 @@
 // The EPROM-cell (UV-erasable or one-time-programmable) EPLDs programmed word by
 // word after an identification: UvEpld254 (algorithm 254), AlteraUvEpld255,
 // AlteraUvEpld256 and AlteraUvEpld257 (255-257). Rows and columns of 8-bit
-// words on the JEDEC fuse map; a blank cell reads 0.
+// words on the JEDEC fuse map; a blank cell reads 0. Beside them the members
+// with wide words and a security check (246, 244, 245) and the 4-bit member
+// (280), whose chips read a programmed cell 0.
 #pragma once
 
 #include "algorithms/registry.h"
@@ -36,19 +38,23 @@ std::vector<UvEpldWord> UvEpldWords(int algorithm, int signatureType);
 /// break ends the pass like a failed check.
 uint32_t UvEpldTransferBit(uint32_t fuse, int shift, uint32_t word, int mode);
 
-/// A word of UvEpld22V10 and UvEpld84Col: its address, its kind (which chooses
-/// the pins switched for it), the fuse of each of its ten data bits, and for
-/// the security word the data it is programmed with in place of fuses.
+/// A word of UvEpld22V10, UvEpld84Col, UvEpld172Col and UvEpld280: its address
+/// (the row and column registers), its kind (which chooses the pins and
+/// registers switched for it), the fuse of each of its data bits, the bits
+/// written 1 outside the map, and for the security word the data it is
+/// programmed with in place of fuses.
 struct UvEpldWideWord {
     int Row;
     int Column;
     int Kind;
     uint32_t Fuse[16];
     int FixedData = -1;
+    uint32_t SetBits = 0;
 };
 
-/// The words of a pass of UvEpld22V10 (246) or UvEpld84Col (244, by Variant).
-std::vector<UvEpldWideWord> UvEpldWideWords(int algorithm, int variant);
+/// The words of a pass of UvEpld22V10 (246), UvEpld84Col (244, by Variant),
+/// UvEpld172Col (245, by SubVariant) or UvEpld280 (280).
+std::vector<UvEpldWideWord> UvEpldWideWords(int algorithm, int variant, int subVariant = 0);
 
 extern const FamilyModule UvEpld254Family;
 extern const FamilyModule AlteraUvEpld255Family;
@@ -56,5 +62,7 @@ extern const FamilyModule AlteraUvEpld256Family;
 extern const FamilyModule AlteraUvEpld257Family;
 extern const FamilyModule UvEpld22V10Family;
 extern const FamilyModule UvEpld84ColFamily;
+extern const FamilyModule UvEpld172ColFamily;
+extern const FamilyModule UvEpld280Family;
 
 } // namespace velora

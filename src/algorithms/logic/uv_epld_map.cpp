@@ -3,7 +3,8 @@
 // The word maps of UvEpld254 and AlteraUvEpld255-257: for each word of a pass,
 // in pass order, its row and column and the fuse of each data bit, from the
 // members' formulas, AlteraUvEpldConfigRows, AlteraUvEpld256BitTable,
-// AlteraUvEpld257BitTable and the 254 architecture rows.
+// AlteraUvEpld257BitTable and the 254 architecture rows; and the word maps of
+// the wide members (246, 244, 245) and of UvEpld280 with UvEpld280RowTable.
 #include "algorithms/logic/uv_epld.h"
 
 #include <array>
@@ -288,15 +289,115 @@ void Words244(std::vector<UvEpldWideWord>& words, int variant)
     }
 }
 
+// --- 245 ---
+
+// The first fuse of bit k of the kind-1 words; the kind-0 words follow 2924
+// fuses (17 rows of 172 columns) later.
+constexpr uint32_t kBase1of245[] = {0, 6020, 11868, 17888, 23908, 29756, 35776, 41796, 47644, 53664, 59684, 65532};
+constexpr uint32_t kBase0Offset245 = 2924;
+
+void Words245(std::vector<UvEpldWideWord>& words, int subVariant)
+{
+    for (int a = 0; a <= 16; ++a)
+        for (int b = 0; b < 172; ++b)
+            for (int kind = 0; kind <= 1; ++kind) {
+                UvEpldWideWord w = WideWord(a, b, kind);
+                for (int k = 0; k < 12; ++k)
+                    w.Fuse[k] = kBase1of245[k] + (kind == 0 ? kBase0Offset245 : 0) + static_cast<uint32_t>(172 * a + b);
+                words.push_back(w);
+            }
+    // Row 3 of the high-voltage plane: eight fuses at bits 0, 1, 3, 4, 6, 7, 9,
+    // 10; bits 2, 5, 8 and 11 are written 1.
+    constexpr uint32_t kKind2Fuses[] = {5848, 17716, 23736, 35604, 41624, 53492, 59512, 71380};
+    constexpr int kKind2Bits[] = {0, 1, 3, 4, 6, 7, 9, 10};
+    for (int b = 0; b < 172; ++b) {
+        UvEpldWideWord w = WideWord(3, b, 2);
+        for (int i = 0; i < 8; ++i)
+            w.Fuse[kKind2Bits[i]] = kKind2Fuses[i] + static_cast<uint32_t>(b);
+        w.SetBits = 0x924;
+        words.push_back(w);
+    }
+    // Column 191: kinds 3 and 4 at rows 0, 4, 8, 12; with SubVariant 1 kinds 5
+    // and 6 at rows 2, 6, 10, 14.
+    const auto column191 = [&words](int row, int kind, uint32_t first) {
+        UvEpldWideWord w = WideWord(row, 191, kind);
+        for (int k = 0; k < 12; ++k)
+            w.Fuse[k] = first + static_cast<uint32_t>(8 * k);
+        words.push_back(w);
+    };
+    for (int a = 0; a < 4; ++a) {
+        column191(4 * a, 3, 71556 + static_cast<uint32_t>(a));
+        column191(4 * a, 4, 71552 + static_cast<uint32_t>(a));
+    }
+    if (subVariant != 1)
+        return;
+    for (int a = 0; a < 4; ++a) {
+        column191(4 * a + 2, 5, 71653 + static_cast<uint32_t>(a));
+        column191(4 * a + 2, 6, 71649 + static_cast<uint32_t>(a));
+    }
+}
+
+// --- 280 ---
+
+// UvEpld280RowTable: the row register of word column b.
+// clang-format off
+constexpr int kRowTable280[37] = {
+    19, 18, 15, 14, 21, 20, 13, 12, 23, 22, 11, 10, 25, 24, 9, 8, 27, 26, 7, 6,
+    29, 28, 5, 4, 31, 30, 3, 2, 33, 32, 1, 0, 17, 16, 35, 34, 45,
+};
+// clang-format on
+
+void Words280(std::vector<UvEpldWideWord>& words)
+{
+    // Kind 0: the column register by a, the first fuse of each bit for a below
+    // 9 and from 9 on.
+    constexpr int kColumns0[18] = {6, 17, 16, 15, 14, 13, 12, 8, 7, 18, 9, 21, 11, 10, 23, 22, 20, 19};
+    constexpr uint32_t kFirstLow[4] = {2268, 1296, 972, 0};
+    constexpr uint32_t kFirstHigh[4] = {1944, 1620, 648, 324};
+    for (int a = 0; a < 18; ++a)
+        for (int b = 0; b < 36; ++b) {
+            UvEpldWideWord w = WideWord(kRowTable280[b], kColumns0[a], 0);
+            for (int k = 0; k < 4; ++k)
+                w.Fuse[k] = (a < 9 ? kFirstLow[k] : kFirstHigh[k]) + static_cast<uint32_t>(36 * (a % 9) + b);
+            words.push_back(w);
+        }
+    // Kind 1, word column 36: the column register and the fuses of bits 0-3 by a.
+    constexpr int kColumns1[6] = {5, 4, 1, 3, 2, 0};
+    // clang-format off
+    constexpr uint32_t kFuses1[6][4] = {
+        {2614, 2608, 2606, 2600}, {2615, 2609, 2607, 2601}, {2599, 2596, 2595, 2592},
+        {2612, 2610, 2604, 2602}, {2613, 2611, 2605, 2603}, {2598, 2597, 2594, 2593},
+    };
+    // clang-format on
+    for (int a = 0; a < 6; ++a) {
+        UvEpldWideWord w = WideWord(kRowTable280[36], kColumns1[a], 1);
+        for (int k = 0; k < 4; ++k)
+            w.Fuse[k] = kFuses1[a][k];
+        words.push_back(w);
+    }
+    UvEpldWideWord w2 = WideWord(kRowTable280[36], 24, 2);
+    w2.Fuse[3] = 2616;
+    words.push_back(w2);
+    for (int b = 0; b < 36; ++b) {
+        UvEpldWideWord w = WideWord(kRowTable280[b], 24, 3);
+        w.Fuse[1] = 2617 + static_cast<uint32_t>(b);
+        w.Fuse[2] = 2653 + static_cast<uint32_t>(b);
+        words.push_back(w);
+    }
+}
+
 } // namespace
 
-std::vector<UvEpldWideWord> UvEpldWideWords(int algorithm, int variant)
+std::vector<UvEpldWideWord> UvEpldWideWords(int algorithm, int variant, int subVariant)
 {
     std::vector<UvEpldWideWord> words;
-    if (algorithm == 246)
-        Words246(words);
-    else if (algorithm == 244)
-        Words244(words, variant);
+    switch (algorithm) {
+    case 246: Words246(words); break;
+    case 244: Words244(words, variant); break;
+    case 245: Words245(words, subVariant); break;
+    case 280: Words280(words); break;
+    default: break;
+    }
     return words;
 }
 

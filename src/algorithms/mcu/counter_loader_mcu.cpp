@@ -12,6 +12,11 @@
 // The part counts from its own start: a ChipStart other than 0 (for 135, which
 // clocks window bytes only, a start past 20h) is refused before power-up, as
 // it would shift every byte.
+//
+// EeMorMcu (algorithm 142) is a counter-clocked part with EEPROM and option
+// registers and no read: it is programmed in two streams and given both again
+// to check, and tells the outcome only by its flag at the end. Its streams
+// cover its own address range, whatever the chip range says.
 #include "algorithms/common/frame.h"
 #include "algorithms/mcu/stream_mcu.h"
 #include "algorithms/mcu/stream_mcu_registers.h"
@@ -115,6 +120,16 @@ void ModeLines(int mode, int line0)
     WriteReg(Reg::ModeB, program ? 0x06 : 0x07);
 }
 
+// The start of the power-ups of 134, 135 and 142: the socket with its pull-ups,
+// channel 2 at the entry level (0 for none), ground, and 100 ms to settle.
+void PrepareWithEntryLevel(int vcc, int entryLevel)
+{
+    PrepareSocket(1, vcc);
+    SetVoltages(0, entryLevel, 0, 0);
+    ConnectGround(kOn);
+    Link.DelayMsOp(100);
+}
+
 // The power-down of 133 and 134: Vcc goes off at the pass's level, as it came.
 void Loader13xPowerDown(int)
 {
@@ -133,10 +148,7 @@ auto Loader134PowerUp(int mode)
 {
     PowerScope power(Loader13xPowerDown, ModeVcc(mode));
     Step.BlankValue = 0x00;
-    PrepareSocket(1, Step.StepVcc);
-    SetVoltages(0, 0, 0, 0);
-    ConnectGround(kOn);
-    Link.DelayMsOp(100);
+    PrepareWithEntryLevel(Step.StepVcc, 0);
     WriteReg(Reg::Pass, mode == ModeProgram ? 7 : 1);
     WriteReg(Reg::Clock, 0);
     ModeLines(mode, 0x0E);
@@ -331,10 +343,7 @@ auto Loader135PowerUp(int mode)
         },
         ModeVcc(mode));
     Step.BlankValue = 0x00;
-    PrepareSocket(1, power.Vcc());
-    SetVoltages(0, kEntryLevel, 0, 0);
-    ConnectGround(kOn);
-    Link.DelayMsOp(100);
+    PrepareWithEntryLevel(power.Vcc(), kEntryLevel);
     WriteReg(Reg::Pass, mode == ModeProgram ? 1 : 5);
     WriteReg(Reg::Clock, 0);
     ModeLines(mode, 0x0E);
@@ -389,6 +398,172 @@ int CounterLoaderMcu135Run(int mode)
     }));
 }
 
+// ---------------------------------------------------------------------------
+// EeMorMcu
+//
+// The part takes its EEPROM and option registers in four phases, each a stream
+// of one clock per address from 0: the EEPROM bytes (window bytes with their
+// programming time, filler bytes between), the two option registers, until the
+// part says they are programmed, then the same two streams again for the part to
+// check, until it confirms every byte. The part counts clocks, not addresses:
+// every phase gives each address from 0 its clock, the filler addresses too, so
+// that the bytes it checks are the ones it stored. The phases run over the
+// part's own address range, whatever the chip range says; the buffer is read at
+// those addresses of the page window.
+
+using EeReg = EeMorRegisters;
+
+constexpr int kEeMorEntryPin = 12;
+constexpr int kEeMorEntryRest = 50; // the channel's level as the entry pin lets go
+constexpr int kEeMorErasePass = 5;  // powers up as a pass that does not program
+constexpr uint32_t kEeMorLast = 0x3FFF;
+constexpr uint32_t kEeMorOptionLow = 0x3F00;
+constexpr uint32_t kEeMorOptionHigh = 0x3F01;
+// A confirmation that has not come by this address will not come.
+constexpr uint32_t kEeMorConfirmEnd = 0x4FFF;
+constexpr Range kEeMorWindows[] = {{0x21, 0x4F}, {0x1FC0, 0x3EFF}, {0x3FF0, 0x3FFF}};
+
+void EeMorPowerDown(int vcc)
+{
+    WriteReg(EeReg::ModeA, 0);
+    SwitchSupply(DacVppEven, kEeMorEntryPin, kOff, kEeMorEntryRest);
+    Link.DelayUsOp(100);
+    SwitchVcc(kOff, vcc);
+    Link.DelayUsOp(100);
+    WriteReg(EeReg::ModeB, 0);
+}
+
+// Powers up with the pass selection of `mode` and lets the part's firmware
+// start.
+auto EeMorPowerUp(int mode)
+{
+    PowerScope power(EeMorPowerDown, ModeVcc(mode));
+    Step.BlankValue = 0xFF;
+    Step.ProgressInterval = 16;
+    PrepareWithEntryLevel(power.Vcc(), kEntryLevel);
+    WriteReg(EeReg::Pass, mode == ModeProgram ? 1 : 0);
+    WriteReg(EeReg::Clock, 0);
+    WriteReg(EeReg::ModeA, 0x06);
+    WriteReg(EeReg::ModeB, 0x07);
+    WriteReg(EeReg::ModeB, 0x03);
+    SwitchVcc(kOn, power.Vcc());
+    Link.DelayMsOp(10);
+    SwitchSupply(DacVppEven, kEeMorEntryPin, kOn, kEntryLevel);
+    Link.DelayMsOp(100);
+    WriteReg(EeReg::ModeA, 0x07);
+    Link.DelayMsOp(100);
+    for (int n = 0; n < 5; ++n)
+        Link.DelayMsOp(1);
+    return power;
+}
+
+// The buffer byte at `source` presented to the part, and its clock.
+void EeMorPresent(uint32_t source)
+{
+    WriteReg(EeReg::Present, Buffer.BufferWindow[source]);
+    WriteReg(EeReg::Clock, 1);
+    WriteReg(EeReg::Clock, 0);
+}
+
+// How a phase ended: at its last address, at the part's flag, or broken off by
+// a user break or a lost module.
+enum class PhaseEnd { Ran, Flagged, Broken };
+
+// One phase over addresses 0..last: at each the progress report and break rule
+// of a pass, then `unit(a)`, true when the part's flag ends the phase.
+template <typename Unit>
+PhaseEnd EeMorPhase(uint32_t last, Unit&& unit)
+{
+    for (uint32_t a = 0; a <= last; ++a) {
+        if (!PassGoesOn(a))
+            return PhaseEnd::Broken;
+        if (unit(a))
+            return PhaseEnd::Flagged;
+    }
+    return PhaseEnd::Ran;
+}
+
+// An address of the EEPROM phases: a window byte (programming: with its
+// programming time), or the filler byte of the window that follows (20h's for
+// the addresses up to 20h). The EEPROM phases have no flag: false.
+bool EeMorEepromAddress(uint32_t a, bool programming)
+{
+    if (!InAny(kEeMorWindows, a)) {
+        EeMorPresent(a <= 0x20 ? 0x20 : a < 0x1FC0 ? 0x1FC0 : 0x3FF0);
+        Link.DelayUsOp(programming ? 30 : 50);
+        return false;
+    }
+    if (programming) {
+        Step.BufferIndex = a;
+        Step.BufferData = Buffer.BufferWindow[a];
+    }
+    EeMorPresent(a);
+    if (programming)
+        Link.DelayMsOp(6);
+    Link.DelayUsOp(100);
+    return false;
+}
+
+// An address of the option-register phases: the option bytes at 3F00h and
+// 3F01h (programming: with their programming time), the byte of 3F00h before
+// them, nothing after; true once the part's flag of the phase reads non-zero.
+bool EeMorOptionAddress(uint32_t a, bool programming)
+{
+    if (a == kEeMorOptionLow || a == kEeMorOptionHigh) {
+        EeMorPresent(a);
+        if (programming)
+            Link.DelayMsOp(7);
+        else
+            Link.DelayUsOp(40);
+    } else if (a < kEeMorOptionLow) {
+        EeMorPresent(kEeMorOptionLow);
+        Link.DelayUsOp(programming ? 50 : 25);
+    }
+    return ReadReg(programming ? EeReg::OptionsDone : EeReg::Verified) != 0;
+}
+
+int EeMorMcuProgram()
+{
+    const auto power = EeMorPowerUp(ModeProgram);
+    if (EeMorPhase(kEeMorLast, [](uint32_t a) { return EeMorEepromAddress(a, true); }) == PhaseEnd::Broken)
+        return -1;
+    ClearStatusBar();
+    if (EeMorPhase(kEeMorLast, [](uint32_t a) { return EeMorOptionAddress(a, true); }) == PhaseEnd::Broken)
+        return -1;
+    Link.DelayMsOp(10);
+    ClearStatusBar();
+    if (EeMorPhase(kEeMorLast, [](uint32_t a) { return EeMorEepromAddress(a, false); }) == PhaseEnd::Broken)
+        return -1;
+    ClearStatusBar();
+    const PhaseEnd checked = EeMorPhase(kEeMorConfirmEnd - 1, [](uint32_t a) { return EeMorOptionAddress(a, false); });
+    if (checked == PhaseEnd::Broken)
+        return -1;
+    if (checked == PhaseEnd::Ran) {
+        LogMessage("Verification error!");
+        return -1;
+    }
+    return PassResult(1);
+}
+
+// Erases with a stream of FFh until the part confirms its blank check; no
+// progress is reported.
+int EeMorMcuErase()
+{
+    const auto power = EeMorPowerUp(kEeMorErasePass);
+    for (uint32_t a = 0; a < kEeMorConfirmEnd && !Link.LinkLost; ++a) {
+        WriteReg(EeReg::Present, 0xFF);
+        WriteReg(EeReg::Clock, 1);
+        WriteReg(EeReg::Clock, 0);
+        Link.DelayUsOp(50);
+        if (ReadReg(EeReg::Verified) != 0)
+            return PassResult(1);
+    }
+    if (Link.LinkLost)
+        return -1;
+    LogMessage("Verification error!");
+    return -1;
+}
+
 } // namespace
 
 const FamilyModule CounterLoaderMcu133Module = {
@@ -414,6 +589,16 @@ const FamilyModule CounterLoaderMcu135Module = {
     .Run = CounterLoaderMcu135Run,
     .Program = CounterLoaderMcu135Program,
     .Erase = nullptr,
+    .Secure = nullptr,
+    .OptionName = nullptr,
+    .Option = nullptr,
+};
+
+const FamilyModule EeMorMcuModule = {
+    .Tag = "EeMorMcu",
+    .Run = nullptr,
+    .Program = EeMorMcuProgram,
+    .Erase = EeMorMcuErase,
     .Secure = nullptr,
     .OptionName = nullptr,
     .Option = nullptr,

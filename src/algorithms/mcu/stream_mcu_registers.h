@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // The registers of the stream microcontroller images ("mcu-loader",
-// "mcu-loader134", "mcu-selfverify", "mcu-word"; sim/README.md has their tables, sim/mcu/stream_mcu_registers.h the
-// simulator's names, which these follow).
+// "mcu-eemor", "mcu-selfverify", "mcu-word"; sim/README.md has their tables,
+// sim/mcu/stream_mcu_registers.h the simulator's names, which these follow).
 #pragma once
 
 namespace velora {
@@ -22,6 +22,22 @@ struct CounterLoaderRegisters {
     static constexpr int ReadData = 0;
     static constexpr int ReadData134 = 2;
     static constexpr int Busy = 3;
+};
+
+struct EeMorRegisters {
+    /// Mode lines; ModeB is written as a pair.
+    static constexpr int ModeA = 0;
+    static constexpr int ModeB = 1;
+    /// A clock is 1 then 0.
+    static constexpr int Clock = 2;
+    /// The pass selection, written at power-up.
+    static constexpr int Pass = 3;
+    /// The byte presented to the part.
+    static constexpr int Present = 4;
+    /// Read: non-zero once the part has programmed its option registers, and
+    /// once it has confirmed the bytes it checked.
+    static constexpr int OptionsDone = 0;
+    static constexpr int Verified = 3;
 };
 
 struct SelfVerifyRegisters {

@@ -1,0 +1,215 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The bit-serial microcontroller with a synchronisation dialogue (algorithm
+// 180) on the simulator, through the operation driver: the pages of its
+// Variant's range programmed, read and verified with the part's own bytes left
+// alone, each of the dialogue's answers checked, the security probe, a part
+// that stops answering after a page, and a break in mid-pass.
+#include "algorithms/mcu_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace velora::test {
+namespace {
+
+constexpr const char* kMaker = "GENERIC-ALGORITHM";
+constexpr const char* kName = "2K sync-serial MCU";
+
+// The part's own bytes in pages 3Eh and 3Fh.
+bool PartOwnByte(uint32_t a)
+{
+    return (a >= 0xFA0 && a <= 0xFBF) || (a >= 0xFC0 && a <= 0xFEF) || (a >= 0xFF8 && a <= 0xFFB);
+}
+
+class SyncSerialMcuTest : public McuTest {
+protected:
+    void SetUp() override
+    {
+        Select(kMaker, kName);
+        ASSERT_NE(syncSerial, nullptr);
+    }
+
+    /// A program operation alone, with neither blank check nor verify.
+    int ProgramOnly()
+    {
+        Config.BlankCheckBeforeProgram = 0;
+        Config.VerifyAfterProgram = 0;
+        return Run(OpProgram);
+    }
+
+    bool AnyProgrammed() const
+    {
+        for (uint32_t a = 0; a < sim::SyncSerialChip::kBytes; ++a)
+            if (syncSerial->Programmed(a))
+                return true;
+        return false;
+    }
+};
+
+TEST_F(SyncSerialMcuTest, ARandomImageProgramsVerifiesAndReadsBackLeavingThePartsOwnBytesAlone)
+{
+    const std::vector<uint8_t> image = FillRandom(180);
+    EXPECT_EQ(Run(OpProgram), 1);
+    EXPECT_TRUE(LogHas("Blank check ok!"));
+    EXPECT_TRUE(LogHas("Program ok!"));
+    EXPECT_TRUE(LogHas("Verification ok!!"));
+    for (uint32_t a = 0; a < sim::SyncSerialChip::kBytes; ++a) {
+        const bool written = a >= 0x800 && !PartOwnByte(a);
+        ASSERT_EQ(syncSerial->Programmed(a), written) << a;
+        ASSERT_EQ(syncSerial->Cell(a), written ? image[a] : 0x00) << a;
+    }
+
+    // Read into a buffer of a marker value: the part's own bytes and the
+    // addresses below the range keep it.
+    constexpr uint8_t kMarker = 0xA5;
+    std::fill_n(Buffer.BufferWindow, kPageBytes, kMarker);
+    EXPECT_EQ(Run(OpRead), 1);
+    for (uint32_t a = 0; a <= Config.ChipEnd; ++a)
+        ASSERT_EQ(Buffer.BufferWindow[a], a >= 0x800 && !PartOwnByte(a) ? image[a] : kMarker) << a;
+    std::copy(image.begin(), image.end(), Buffer.BufferWindow);
+    EXPECT_EQ(CompareReport(), kCompareHeader);
+    EXPECT_EQ(Run(OpBlankCheck), -1);
+    EXPECT_TRUE(SocketIdle());
+}
+
+TEST_F(SyncSerialMcuTest, ADeadByteFailsVerify)
+{
+    syncSerial->deadByte = 0x923;
+    const std::vector<uint8_t> image = FillRandom(9);
+    ASSERT_NE(image[0x923], 0x00);
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_TRUE(LogHas("Program ok!")); // no read-back of its own
+    EXPECT_EQ(Run(OpVerify), -1);
+    EXPECT_TRUE(SocketIdle());
+}
+
+// Each Variant's first page, and the mode byte its part takes (04h for 4, 5, 8
+// and 9): a part given another would not open its memory.
+TEST_F(SyncSerialMcuTest, EachVariantStartsAtItsRowsFirstPageAndNeverTouchesPagesZeroAndOne)
+{
+    struct VariantCase {
+        int Variant;
+        uint32_t First;
+    };
+    for (const VariantCase c : {VariantCase{1, 0x800}, VariantCase{2, 0x80}, VariantCase{4, 0x80},
+                                VariantCase{9, 0x80}}) {
+        Device.Variant = static_cast<uint8_t>(c.Variant);
+        InsertBlankChip();
+        const std::vector<uint8_t> image = FillRandom(static_cast<uint64_t>(c.Variant));
+        EXPECT_EQ(Run(OpProgram), 1) << c.Variant;
+        EXPECT_TRUE(LogHas("Verification ok!!")) << c.Variant;
+        EXPECT_TRUE(syncSerial->Programmed(c.First)) << c.Variant;
+        EXPECT_FALSE(syncSerial->Programmed(c.First - 1)) << c.Variant;
+        EXPECT_FALSE(syncSerial->Programmed(0x7F)) << c.Variant;
+        EXPECT_EQ(syncSerial->Cell(0xF00), image[0xF00]) << c.Variant;
+    }
+}
+
+class SyncSerialDialogueTest : public SyncSerialMcuTest, public ::testing::WithParamInterface<int> {};
+
+// A wrong answer at any of the six checks fails the synchronisation before the
+// first page, in Program and Run alike.
+TEST_P(SyncSerialDialogueTest, AWrongAnswerFailsTheSynchronisationBeforeAnyPage)
+{
+    syncSerial->wrongAnswer = GetParam();
+    FillRandom(1);
+    for (const int operation : {OpProgram, OpVerify}) {
+        Log.Lines.clear();
+        EXPECT_EQ(operation == OpProgram ? ProgramOnly() : Run(operation), -1);
+        EXPECT_TRUE(LogHas("Synchronization Failed!"));
+        EXPECT_TRUE(SocketIdle());
+    }
+    EXPECT_FALSE(AnyProgrammed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Checks, SyncSerialDialogueTest, ::testing::Range(1, 7),
+                         [](const ::testing::TestParamInfo<int>& p) { return "Check" + std::to_string(p.param); });
+
+struct SecurityCase {
+    const char* Name;
+    uint8_t Lock;
+    uint8_t Detail;
+    uint8_t SubVariant;
+    bool Secured;
+};
+
+void PrintTo(const SecurityCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+// clang-format off
+const SecurityCase kSecurityCases[] = {
+    {"Unsecured",                 0x00, 0x00, 0, false},
+    {"NibbleNineSecondByteClear", 0x19, 0x00, 0, false},
+    {"NibbleNineSecondByteSet",   0x19, 0x01, 0, true},
+    {"OtherLockByte",             0x20, 0x00, 0, true},
+    {"NotAskedOnSubVariant1",     0x20, 0x00, 1, false},
+};
+// clang-format on
+
+class SyncSerialSecurityTest : public SyncSerialMcuTest, public ::testing::WithParamInterface<SecurityCase> {};
+
+TEST_P(SyncSerialSecurityTest, TheSecurityProbeRefusesASecuredPartBeforeAnyPage)
+{
+    const SecurityCase& c = GetParam();
+    Device.SubVariant = c.SubVariant;
+    syncSerial->SetSecurity(c.Lock, c.Detail);
+    FillRandom(2);
+    EXPECT_EQ(ProgramOnly(), c.Secured ? -1 : 1);
+    EXPECT_EQ(LogHas("Device Is Secured!"), c.Secured);
+    EXPECT_EQ(AnyProgrammed(), !c.Secured);
+    Log.Lines.clear();
+    EXPECT_EQ(Run(OpVerify), c.Secured ? -1 : 1);
+    EXPECT_EQ(LogHas("Device Is Secured!"), c.Secured);
+    EXPECT_TRUE(SocketIdle());
+}
+
+INSTANTIATE_TEST_SUITE_P(Probe, SyncSerialSecurityTest, ::testing::ValuesIn(kSecurityCases),
+                         [](const ::testing::TestParamInfo<SecurityCase>& p) { return std::string(p.param.Name); });
+
+// Every page is followed by a synchronisation of its own: a part that stops
+// answering after its first page ends the pass there.
+TEST_F(SyncSerialMcuTest, APartThatStaysBusyAfterAPageFailsTheNextSynchronisation)
+{
+    syncSerial->neverReady = true;
+    FillRandom(3);
+    EXPECT_EQ(ProgramOnly(), -1);
+    EXPECT_TRUE(LogHas("Synchronization Failed!"));
+    EXPECT_TRUE(syncSerial->Programmed(0x800));
+    EXPECT_FALSE(syncSerial->Programmed(0x840));
+    EXPECT_TRUE(SocketIdle());
+}
+
+TEST_F(SyncSerialMcuTest, ABreakInMidPassEndsWithEveryRailOff)
+{
+    FillRandom(4);
+    BreakAtProgressReport(3);
+    EXPECT_EQ(ProgramOnly(), -1);
+    EXPECT_TRUE(LogHas("Program error!"));
+    EXPECT_TRUE(syncSerial->Programmed(0x800));
+    EXPECT_FALSE(syncSerial->Programmed(0xE00));
+    EXPECT_TRUE(SocketIdle());
+}
+
+TEST_F(SyncSerialMcuTest, AVariantBeyondTheTableIsRefusedBeforePowerUp)
+{
+    Device.Variant = 10;
+    FillRandom(5);
+    for (const int operation : {OpProgram, OpVerify}) {
+        Log.Lines.clear();
+        RecordSwitches();
+        EXPECT_EQ(operation == OpProgram ? ProgramOnly() : Run(operation), -1);
+        EXPECT_TRUE(LogHas(" Variant 10 is not known to this algorithm"));
+        EXPECT_FALSE(AnySwitchClosed());
+    }
+    EXPECT_FALSE(AnyProgrammed());
+}
+
+} // namespace
+} // namespace velora::test
