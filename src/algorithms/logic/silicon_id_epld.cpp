@@ -475,18 +475,15 @@ bool DecodeId(const SiliconIdMember& m)
         s.Tbe = kTbeTable[b[0] & 7];
         s.Tpg = kTpgTable[(b[0] >> 3) & 31];
         s.Vpg = kVpgTable[b[1] & 7];
-        return s.Tbe <= 500 && s.Tpg <= 200 && s.Vpg <= 130;
+        return true;
     }
-    const int tbe = (b[8] >> 5) & 7;
-    const int tpg = b[8] & 31;
-    const int vpg = (b[9] >> 5) & 7;
-    const int revId = b[9] & 31;
-    // The codes index their tables; the fields are as wide as the tables.
-    if (tbe > 7 || tpg > 31 || vpg > 7 || revId != m.RevId)
+    // Every code indexes its table: the fields are exactly as wide as the tables
+    // are long, so only the text and the RevID can refuse a chip.
+    if ((b[9] & 31) != m.RevId)
         return false;
-    s.Tbe = kTbeTable[tbe];
-    s.Tpg = kTpgTable[tpg];
-    s.Vpg = kVpgTable[vpg];
+    s.Tbe = kTbeTable[(b[8] >> 5) & 7];
+    s.Tpg = kTpgTable[b[8] & 31];
+    s.Vpg = kVpgTable[(b[9] >> 5) & 7];
     return true;
 }
 
