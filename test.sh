@@ -11,10 +11,18 @@ jobs=$(nproc 2>/dev/null || echo 4)
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
+start=$SECONDS
 ctest --test-dir build -j "$jobs" --output-on-failure --timeout 300
+plain_time=$((SECONDS - start))
 
+# The sanitizer build runs at -O1 with frame pointers (set by VELORA_SANITIZE):
+# the sanitizers' reports stay exact and the tests run several times faster
+# than at -O0.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELORA_SANITIZE=ON -DVELORA_BENCHMARKS=OFF
 cmake --build build-asan -j "$jobs"
+start=$SECONDS
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan -j "$jobs" --output-on-failure --timeout 600
+asan_time=$((SECONDS - start))
+echo "Test time: ${plain_time} s in build/, ${asan_time} s in build-asan/ (ASan/UBSan)."
 echo "All tests passed."

@@ -26,7 +26,13 @@ namespace velora::test {
 
 class LinkTest : public ProgramTest {
 protected:
-    LinkTest() { Config.LibraryPath = library.Directory().string(); }
+    // The link's own tests set supplies and switches piece by piece and look at
+    // what they leave.
+    LinkTest()
+    {
+        Config.LibraryPath = library.Directory().string();
+        expectIdleBoard = false;
+    }
 
     /// Writes a library holding `sections` (section number to bytes).
     void WriteLibrary(const std::map<int, std::vector<uint8_t>>& sections)

@@ -15,7 +15,11 @@ namespace {
 
 using sim::EventKind;
 
-class SimModuleTest : public test::ProgramTest {};
+// Unit tests of the board's pieces, which leave registers and rails as they set them.
+class SimModuleTest : public test::ProgramTest {
+protected:
+    SimModuleTest() { expectIdleBoard = false; }
+};
 
 // An image that stores what is written to it and answers reads with it, for
 // checking that registers 0-12 reach the image.

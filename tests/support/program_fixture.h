@@ -9,6 +9,7 @@
 #include "platform/port_io.h"
 #include "shell/program_state.h"
 #include "sim/sim_module.h"
+#include "support/board_idle.h"
 #include "support/fake_window.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,18 @@ protected:
         InstallPort(nullptr);
         ResetProgramState();
     }
-    void TearDown() override { EXPECT_TRUE(module.Socket().Hazards().empty()) << module.Socket().DescribeHazards(); }
+    void TearDown() override
+    {
+        EXPECT_TRUE(module.Socket().Hazards().empty()) << module.Socket().DescribeHazards();
+        // A module that lost its cable keeps whatever it last latched: only a
+        // module still connected can be asked to be idle.
+        if (expectIdleBoard && !module.Unplugged)
+            EXPECT_TRUE(BoardIdle(module));
+    }
+
+    /// Whether the test must leave every supply switch open and every DAC at 0 V
+    /// (a test that ends in the middle of an operation on purpose clears it).
+    bool expectIdleBoard = true;
 
     FakeWindow window;
     sim::SimModule module;
