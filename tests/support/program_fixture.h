@@ -33,8 +33,9 @@ protected:
         EXPECT_TRUE(module.Socket().Hazards().empty()) << module.Socket().DescribeHazards();
         // A module that lost its cable keeps whatever it last latched: only a
         // module still connected can be asked to be idle.
-        if (expectIdleBoard && !module.Unplugged)
+        if (expectIdleBoard && !module.Unplugged) {
             EXPECT_TRUE(BoardIdle(module));
+        }
     }
 
     /// Whether the test must leave every supply switch open and every DAC at 0 V
