@@ -5,6 +5,8 @@
 // one its device uses.
 #include "dialogs/block_protect_form.h"
 
+#include "dialogs/option_controls_form.h"
+
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QEvent>
@@ -23,7 +25,7 @@ namespace {
 // clang-format off
 constexpr int ClientWidth = 193;
 constexpr int GroupLeft = 8, GroupTop = 8, GroupWidth = 177, GroupHeight = 129;
-constexpr int LabelLeft = 16, LabelTop = 146;
+constexpr int LabelLeft = 16, LabelTop = 146, LabelWidth = 52, LabelHeight = 17;
 constexpr int ComboLeft = 72, ComboTop = 142, ComboWidth = 105, ComboHeight = 22;
 constexpr int ButtonLeft = 8, Button1Top = 170, Button2Top = 195, ButtonWidth = 177, ButtonHeight = 23;
 constexpr int CloseLeft = 56, CloseTop = 221, CloseWidth = 81, CloseHeight = 23;
@@ -65,7 +67,8 @@ BlockProtectForm::BlockProtectForm(BlockProtectDevice device, const char* object
     const bool spi = device == BlockProtectDevice::Spi25xxx;
     LabelPin = new QLabel(logic_.PinEnableLabel(), this);
     LabelPin->setObjectName(device == BlockProtectDevice::TwoWire24Fxxx ? "LabelPpen" : "LabelWpen");
-    LabelPin->move(LabelLeft, LabelTop);
+    // The label has the room up to the list beside it.
+    LabelPin->setGeometry(LabelLeft, LabelTop, LabelWidth, LabelHeight);
     if (spi)
         RadioGroup2 = MakeGroup("RadioGroup2", BlockProtectDialog::BlockItems(device, true), RadioGroup2Items);
     RadioGroup1 = MakeGroup("RadioGroup1", BlockProtectDialog::BlockItems(device, false), RadioGroup1Items);
@@ -102,6 +105,7 @@ BlockProtectForm::BlockProtectForm(BlockProtectDevice device, const char* object
     connect(BitBtn1, &QPushButton::clicked, this, &BlockProtectForm::reject);
     connect(Button1, &QPushButton::clicked, this, &BlockProtectForm::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &BlockProtectForm::Button2Click);
+    FitToText(this);
 }
 
 QGroupBox* BlockProtectForm::MakeGroup(const char* name, std::span<const char* const> items, QButtonGroup*& buttons)

@@ -10,6 +10,8 @@
 // click), so merely opening the dialog changes no setting.
 #include "dialogs/encrypt_form.h"
 
+#include "dialogs/option_controls_form.h"
+
 #include "device/device_record.h"
 #include "device/encryption_state.h"
 #include "dialogs/multi_base_edit_form.h"
@@ -258,6 +260,7 @@ TEncryption1::TEncryption1(QWidget* parent) : QDialog(parent)
 
     ShowGrid();
     ShowOptionValues();
+    FitToText(this);
 }
 
 void TEncryption1::showEvent(QShowEvent* event)

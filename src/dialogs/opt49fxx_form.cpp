@@ -33,6 +33,7 @@ TOpt49fxx::TOpt49fxx(QWidget* parent) : QDialog(parent)
     connect(Button1, &QPushButton::clicked, this, &TOpt49fxx::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TOpt49fxx::Button2Click);
     connect(BitBtn1, &QPushButton::clicked, this, &TOpt49fxx::reject);
+    FitToText(this);
 }
 
 void TOpt49fxx::Button1Click()

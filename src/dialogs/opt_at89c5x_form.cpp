@@ -42,6 +42,7 @@ TOptAt89C5x1::TOptAt89C5x1(QWidget* parent) : QDialog(parent)
 
     BitBtnClose = MakeButton(this, "BitBtnClose", "&Close", ClosePlace);
     connect(BitBtnClose, &QPushButton::clicked, this, &TOptAt89C5x1::BitBtnCloseClick);
+    FitToText(this);
 }
 
 void TOptAt89C5x1::keyPressEvent(QKeyEvent* event)

@@ -55,6 +55,7 @@ TOptAt90Sxx1::TOptAt90Sxx1(QWidget* parent) : QDialog(parent)
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
 
     ShowAt90sFuseValues();
+    FitToText(this);
 }
 
 void TOptAt90Sxx1::ShowAt90sFuseValues()

@@ -88,6 +88,7 @@ TOptPic1::TOptPic1(QWidget* parent) : QDialog(parent)
 
     fields_ = OptPicOpen();
     ShowPicOptions();
+    FitToText(this);
 }
 
 void TOptPic1::ShowPicOptions()

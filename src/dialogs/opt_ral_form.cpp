@@ -5,6 +5,8 @@
 // choice is shown but not stored: nothing reads it.
 #include "dialogs/opt_ral_form.h"
 
+#include "dialogs/option_controls_form.h"
+
 #include "dialogs/pal_type_option.h"
 
 #include <QButtonGroup>
@@ -77,6 +79,7 @@ TOptRal::TOptRal(QWidget* parent) : QDialog(parent)
     connect(ListBoxDev, &QListWidget::itemDoubleClicked, this, [this] { BitBtnOkClick(); });
     connect(BitBtnOk, &QPushButton::clicked, this, &TOptRal::BitBtnOkClick);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    FitToText(this);
 }
 
 void TOptRal::BitBtnOkClick()

@@ -43,6 +43,7 @@ TOptW78E5x1::TOptW78E5x1(QWidget* parent) : QDialog(parent)
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
 
     ShowW78E5xOptionValues();
+    FitToText(this);
 }
 
 void TOptW78E5x1::keyPressEvent(QKeyEvent* event)

@@ -56,6 +56,13 @@ RadioGroup MakeRadioGroup(QWidget* parent, const char* name, const char* title, 
 /// A button at `place` that is not the default of its dialog.
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, const QRect& place);
 
+/// Grows a dialog laid out at fixed pixel places (made for a narrower font) until
+/// every caption shows whole in the font it has now: every place, size and the
+/// dialog itself are stretched by the one factor per direction that the most
+/// crowded control needs, so the arrangement stays as designed and controls
+/// that did not meet still do not. Call it once the controls have their texts.
+void FitToText(QWidget* form);
+
 /// Makes the dialog `Form` without a parent (the application owns it), places it
 /// at the main window's Left + 320 and Top + 100, runs it modally and frees it.
 template <class Form>

@@ -60,6 +60,7 @@ TOptXx8C64::TOptXx8C64(QWidget* parent) : QDialog(parent)
     connect(ButtonResetAll, &QPushButton::clicked, this, &TOptXx8C64::ButtonResetAllClick);
     connect(ButtonToggle, &QPushButton::clicked, this, &TOptXx8C64::ButtonToggleClick);
     ShowFlags();
+    FitToText(this);
 }
 
 // The focused box is left while the dialog is whole: its exit event stores the

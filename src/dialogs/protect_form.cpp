@@ -5,6 +5,8 @@
 // that have boot blocks.
 #include "dialogs/protect_form.h"
 
+#include "dialogs/option_controls_form.h"
+
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QPushButton>
@@ -78,6 +80,7 @@ TOptProtect::TOptProtect(QWidget* parent) : QDialog(parent)
     connect(Button2, &QPushButton::clicked, this, &TOptProtect::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TOptProtect::Button3Click);
     connect(Button4, &QPushButton::clicked, this, &TOptProtect::Button4Click);
+    FitToText(this);
 }
 
 void TOptProtect::BitBtnOkClick()

@@ -4,6 +4,8 @@
 // resized (266 by 115) and lays its memo over the width above the buttons.
 #include "dialogs/reset_polarity_form.h"
 
+#include "dialogs/option_controls_form.h"
+
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -25,6 +27,11 @@ QPlainTextEdit* MakeMemo(QWidget* parent, std::span<const char* const> lines)
     memo->setObjectName("Memo1");
     memo->setReadOnly(true);
     memo->setFocusPolicy(Qt::NoFocus);
+    // The message is broken into its lines already and the dialog is sized to
+    // show them whole, so the memo needs neither wrapping nor scroll bars.
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QString text;
     for (size_t i = 0; i < lines.size(); ++i)
         text += (i ? "\n" : "") + QString::fromLatin1(lines[i]);
@@ -65,6 +72,7 @@ TOptXc17xxx::TOptXc17xxx(QWidget* parent) : QDialog(parent)
     Memo1->setGeometry(8, 8, 161, 73);
     connect(BitBtn1, &QPushButton::clicked, this, &TOptXc17xxx::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    FitToText(this);
 }
 
 void TOptXc17xxx::BitBtn1Click()
@@ -94,6 +102,7 @@ TOptAt17Cxxx::TOptAt17Cxxx(QWidget* parent) : QDialog(parent)
     connect(BitBtn1, &QPushButton::clicked, this, &TOptAt17Cxxx::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     FormCreate();
+    FitToText(this);
 }
 
 void TOptAt17Cxxx::FormCreate()

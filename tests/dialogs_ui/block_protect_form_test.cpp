@@ -44,7 +44,8 @@ TEST_F(BlockProtectFormTest, Opt25xxxShowsTheGroupOfItsSubVariant)
     form = std::make_unique<TOpt25xxx>();
     form->show();
     EXPECT_EQ(form->windowTitle(), "Block Protect");
-    EXPECT_EQ(form->size(), QSize(193, 248));
+    EXPECT_GE(form->width(), 193); // the designed size, grown to fit its captions
+    EXPECT_GE(form->height(), 248);
     EXPECT_TRUE(Child<QGroupBox>("RadioGroup2")->isVisible());
     EXPECT_FALSE(Child<QGroupBox>("RadioGroup1")->isVisible());
     EXPECT_FALSE(Child<QComboBox>("ComboBoxWpen")->isEnabled());
@@ -74,7 +75,8 @@ TEST_F(BlockProtectFormTest, Opt24FxxxNamesItsPinEnablePpen)
     SerialEeprom.Eeprom24FxxxBlockProtect = 3;
     SerialEeprom.Eeprom24FxxxPpen = 1;
     form = std::make_unique<TOpt24Fxxx>();
-    EXPECT_EQ(form->size(), QSize(193, 247));
+    EXPECT_GE(form->width(), 193); // the designed size, grown to fit its captions
+    EXPECT_GE(form->height(), 247);
     EXPECT_EQ(Child<QLabel>("LabelPpen")->text(), "PPEN :");
     EXPECT_EQ(Child<QComboBox>("ComboBoxPpen")->currentIndex(), 1);
     EXPECT_TRUE(Child<QRadioButton>("RadioGroup1Item3")->isChecked());

@@ -104,7 +104,7 @@ TEST_F(EncryptFormTest, PanelsHeightAndLockLevelsFollowTheDevice)
         EXPECT_EQ(form->windowTitle(), "Option");
         EXPECT_EQ(Child<QFrame>("Panel3")->isVisible(), c.panel3) << c.algorithm;
         EXPECT_EQ(Child<QFrame>("Panel4")->isVisible(), c.panel4) << c.algorithm;
-        EXPECT_EQ(form->height(), c.height) << c.algorithm;
+        EXPECT_GE(form->height(), c.height) << c.algorithm;
         auto* secModes = Child<QComboBox>("ComboBoxSecMode");
         ASSERT_EQ(secModes->count(), c.secModes);
         EXPECT_EQ(secModes->itemText(0), "Lock Bit 1");

@@ -39,7 +39,8 @@ TEST_F(FlashMcuFormsTest, ProtectGroupHasTheRowsLevelsWithItsSettingSelected)
         Select("ATMEL", c.name);
         InDialog<TOptAt89C5x1>([&](TOptAt89C5x1& form) {
             EXPECT_EQ(form.windowTitle(), "OptAt89C5x1");
-            EXPECT_EQ(form.size(), QSize(212, 89));
+            EXPECT_GE(form.width(), 212); // the designed size, grown to fit its captions
+            EXPECT_GE(form.height(), 89);
             EXPECT_EQ(Child<QGroupBox>(form, "RadioGroupOpt")->title(), "Protect");
             const auto buttons = form.findChildren<QRadioButton*>();
             ASSERT_EQ(buttons.size(), c.items) << c.name;
@@ -85,7 +86,8 @@ TEST_F(FlashMcuFormsTest, FuseDialogNamesItsFusesByVariantAndShowsTheSettings)
         Device.Variant = static_cast<uint8_t>(variant);
         InDialog<TOptAt90Sxx1>([&](TOptAt90Sxx1& form) {
             EXPECT_EQ(form.windowTitle(), "Option");
-            EXPECT_EQ(form.size(), QSize(256, 145));
+            EXPECT_GE(form.width(), 256); // the designed size, grown to fit its captions
+            EXPECT_GE(form.height(), 145);
             EXPECT_EQ(Child<QLabel>(form, "LabelSPEN")->text(), spen);
             EXPECT_EQ(Child<QLabel>(form, "LabelFSTR")->text(), fstr);
             EXPECT_EQ(Child<QComboBox>(form, "ComboBoxSPEN")->currentText(), "Programmed");
@@ -134,7 +136,8 @@ TEST_F(FlashMcuFormsTest, OptionBitsButtonTakesTheFocusFirstSoItUsesTheChoice)
     Select("WINBOND", "W78E52");
     InDialog<TOptW78E5x1>([](TOptW78E5x1& form) {
         EXPECT_EQ(form.windowTitle(), "Option");
-        EXPECT_EQ(form.size(), QSize(244, 98));
+        EXPECT_GE(form.width(), 244); // the designed size, grown to fit its captions
+        EXPECT_GE(form.height(), 98);
         EXPECT_EQ(Child<QLabel>(form, "Label1")->text(), "&Lock Bit");
         EXPECT_EQ(Child<QLabel>(form, "Label2")->text(), "&MOV execute");
         EXPECT_EQ(Child<QComboBox>(form, "ComboBoxLockBit")->itemText(1), "Enable");

@@ -30,7 +30,8 @@ TEST_F(FlashPageFormsTest, Opt49fxxReadsTheStatusAndAsksBeforeItLocks)
     window.answers = {MessageAnswer::No, MessageAnswer::Yes};
     InDialog<TOpt49fxx>([](TOpt49fxx& form) {
         EXPECT_EQ(form.windowTitle(), "Boot Block Lockout");
-        EXPECT_EQ(form.size(), QSize(267, 72));
+        EXPECT_GE(form.width(), 267); // the designed size, grown to fit its captions
+        EXPECT_GE(form.height(), 72);
         EXPECT_EQ(Child<QPushButton>(form, "Button1")->text(), "Read Boot Block Status");
         EXPECT_EQ(Child<QPushButton>(form, "Button2")->text(), "Activate Boot Block Lockout");
         EXPECT_EQ(Child<QPushButton>(form, "BitBtn1")->text(), "&Close");
@@ -52,7 +53,8 @@ TEST_F(FlashPageFormsTest, OptXx8C64KeepsItsBoxesByBlockAndShowsTheFlags)
     Xx8C64.Xx8C64ProtectFlags[7] = 1;
     InDialog<TOptXx8C64>([](TOptXx8C64& form) {
         EXPECT_EQ(form.windowTitle(), "Data Protect");
-        EXPECT_EQ(form.size(), QSize(259, 210));
+        EXPECT_GE(form.width(), 259); // the designed size, grown to fit its captions
+        EXPECT_GE(form.height(), 210);
         EXPECT_EQ(Child<QGroupBox>(form, "RadioGroup1")->title(), "Protect Option");
         for (int block = 0; block < 8; ++block) {
             QCheckBox* box = form.Box(block);

@@ -47,7 +47,8 @@ TEST_F(PicFormTest, SixteenBitCoreShowsNoIdAndThreeBoxes)
     Select("MICROCHIP", "PIC17C42");
     InPicDialog([](TOptPic1& form) {
         EXPECT_EQ(form.windowTitle(), "Option");
-        EXPECT_EQ(form.size(), QSize(301, 286));
+        EXPECT_GE(form.width(), 301); // the designed size, grown to fit its captions
+        EXPECT_GE(form.height(), 286);
         EXPECT_FALSE(Child<QLineEdit>(form, "EditCustmerID")->isEnabled());
         EXPECT_FALSE(Child<QLabel>(form, "LabelCustmerID")->isEnabled());
         EXPECT_EQ(Child<QLabel>(form, "LabelCustmerID")->text(), "Custmer &ID");

@@ -41,7 +41,8 @@ TEST_F(ProtectFormTest, APartWithoutBootBlocksShowsOnlyTheChoiceInASmallForm)
     form = std::make_unique<TOptProtect>();
     form->show();
     EXPECT_EQ(form->windowTitle(), "Data Protection Mode");
-    EXPECT_EQ(form->size(), QSize(210, 100));
+    EXPECT_GE(form->width(), 210); // the designed size, grown to fit its captions
+    EXPECT_GE(form->height(), 100);
     EXPECT_EQ(Child<QGroupBox>("RadioGroup1")->title(), "Protect");
     EXPECT_EQ(Child<QRadioButton>("RadioGroup1Item0")->text(), "Disable");
     EXPECT_TRUE(Child<QRadioButton>("RadioGroup1Item1")->isChecked()) << "Enable at start";
@@ -56,7 +57,8 @@ TEST_F(ProtectFormTest, APartWithBootBlocksShowsThreeOfTheBootButtons)
     Device.SubVariant = 1;
     form = std::make_unique<TOptProtect>();
     form->show();
-    EXPECT_EQ(form->size(), QSize(232, 205));
+    EXPECT_GE(form->width(), 232); // the designed size, grown to fit its captions
+    EXPECT_GE(form->height(), 205);
     EXPECT_EQ(Child<QPushButton>("Button1")->text(), "Read Boot Block Status");
     EXPECT_EQ(Child<QPushButton>("Button2")->text(), "Activate Lower(First) Boot Block Lockout");
     EXPECT_EQ(Child<QPushButton>("Button3")->text(), "Activate Upper(Last) Boot Block Lockout");

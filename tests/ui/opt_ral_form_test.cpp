@@ -52,7 +52,7 @@ TEST_F(OptRalFormTest, Lists20V8TypesWithTheChosenOneSelected)
     ASSERT_EQ(list->count(), PalTypeCount);
     EXPECT_EQ(list->currentRow(), 14);
     EXPECT_EQ(list->currentItem()->text(), "20L8");
-    EXPECT_EQ(list->height(), 162);
+    EXPECT_GE(list->height(), 162);
     EXPECT_FALSE(form->findChild<QGroupBox*>("RadioGroupSleepMode")->isVisibleTo(form.get()));
 }
 
@@ -60,7 +60,7 @@ TEST_F(OptRalFormTest, The16V8ZListShowsTheSleepModeGroup)
 {
     Open(PalType16V8ZOption);
     EXPECT_EQ(list->item(0)->text(), "16V8");
-    EXPECT_EQ(list->height(), 108);
+    EXPECT_GE(list->height(), 108);
     EXPECT_TRUE(form->findChild<QGroupBox*>("RadioGroupSleepMode")->isVisibleTo(form.get()));
 }
 

@@ -314,7 +314,8 @@ TEST_F(ProgramDeviceTest, OptionOfAPageEepromLocksABootBlockThroughTheDialog)
         timer->stop();
         ++shown;
         EXPECT_EQ(dialog->windowTitle(), "Data Protection Mode");
-        EXPECT_EQ(dialog->size(), QSize(232, 205));
+        EXPECT_GE(dialog->width(), 232); // the designed size, grown to fit its captions
+        EXPECT_GE(dialog->height(), 205);
         Child<QPushButton>(dialog, "Button2")->click();
         Child<QRadioButton>(dialog, "RadioGroup1Item0")->setChecked(true);
         Child<QPushButton>(dialog, "BitBtnOk")->click();

@@ -1,0 +1,296 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// Every option dialog, opened offscreen by the Option command of every demo
+// device that has one (so the texts and items that depend on the device are in
+// place), at the default font and at a larger one: every caption shows whole in
+// its control and no two controls meet.
+#include "algorithms/mcu/flash_mcu.h"
+#include "algorithms/mcu/pic_config_view.h"
+#include "algorithms/memory/boot_block_flash.h"
+#include "algorithms/memory/mux_eeprom.h"
+#include "algorithms/memory/page_eeprom.h"
+#include "algorithms/memory/serial_eeprom.h"
+#include "algorithms/memory/serial_prom.h"
+#include "buffer/data_buffer.h"
+#include "core/config_options.h"
+#include "device/device_record.h"
+#include "device/encryption_state.h"
+#include "device/library.h"
+#include "device/pal_type_state.h"
+#include "dialogs/block_protect_form.h"
+#include "dialogs/encrypt_form.h"
+#include "dialogs/opt49fxx_form.h"
+#include "dialogs/opt_at89c5x_form.h"
+#include "dialogs/opt_at90sxx_form.h"
+#include "dialogs/opt_pic_form.h"
+#include "dialogs/opt_ral_form.h"
+#include "dialogs/opt_w78e5x_form.h"
+#include "dialogs/optxx8c64_form.h"
+#include "dialogs/protect_form.h"
+#include "dialogs/reset_polarity_form.h"
+#include "shell/main_window_logic.h"
+#include "shell/operation_driver.h"
+#include "sim/device_chips.h"
+#include "support/program_fixture.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTest>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace velora::test {
+namespace {
+
+using FormMaker = std::function<std::unique_ptr<QWidget>()>;
+
+template <class Form>
+FormMaker Maker()
+{
+    return [] { return std::make_unique<Form>(); };
+}
+
+// The option forms by the name the option entries ask for.
+const std::map<std::string, FormMaker>& Forms()
+{
+    static const std::map<std::string, FormMaker> forms = {
+        {kOptRalForm, Maker<TOptRal>()},           {kEncryptionForm, Maker<TEncryption1>()},
+        {kOpt25xxxForm, Maker<TOpt25xxx>()},       {kOpt24FxxxForm, Maker<TOpt24Fxxx>()},
+        {kOpt24xxxForm, Maker<TOpt24xxx>()},       {kOptAt89C5xForm, Maker<TOptAt89C5x1>()},
+        {kOptAt90SxxForm, Maker<TOptAt90Sxx1>()},  {kOptW78E5xForm, Maker<TOptW78E5x1>()},
+        {kOptProtectForm, Maker<TOptProtect>()},   {kOptPicForm, Maker<TOptPic1>()},
+        {kOpt49fxxForm, Maker<TOpt49fxx>()},       {kOptXx8C64Form, Maker<TOptXx8C64>()},
+        {kOptXc17xxxForm, Maker<TOptXc17xxx>()},   {kOptAt17CxxxForm, Maker<TOptAt17Cxxx>()},
+    };
+    return forms;
+}
+
+QString Shown(const QString& caption)
+{
+    QString shown;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size())
+            ++i;
+        shown += caption[i];
+    }
+    return shown;
+}
+
+// Where a control's caption is cut, what of it and by how much.
+std::string Cut(QWidget* w)
+{
+    const QFontMetrics fm(w->font());
+    const QStyle* style = w->style();
+    const auto report = [w](const QString& text, int need, int have) {
+        return need > have ? w->objectName().toStdString() + " \"" + text.toStdString() + "\" needs " +
+                                 std::to_string(need) + " px, has " + std::to_string(have)
+                           : std::string();
+    };
+    const auto* button = qobject_cast<QAbstractButton*>(w);
+    const bool captioned = qobject_cast<QLabel*>(w) || qobject_cast<QComboBox*>(w) || (button && !button->text().isEmpty());
+    if (captioned && fm.height() > w->height())
+        return w->objectName().toStdString() + " is " + std::to_string(w->height()) + " px high for a " +
+               std::to_string(fm.height()) + " px line";
+    if (auto* label = qobject_cast<QLabel*>(w))
+        return report(label->text(), fm.horizontalAdvance(Shown(label->text())), label->contentsRect().width());
+    if (auto* push = qobject_cast<QPushButton*>(w))
+        return report(push->text(),
+                      fm.horizontalAdvance(Shown(push->text())) + 2 * style->pixelMetric(QStyle::PM_ButtonMargin),
+                      push->width());
+    if (auto* box = qobject_cast<QCheckBox*>(w))
+        return report(box->text(),
+                      style->pixelMetric(QStyle::PM_IndicatorWidth) + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing) +
+                          fm.horizontalAdvance(Shown(box->text())),
+                      box->width());
+    if (auto* radio = qobject_cast<QRadioButton*>(w))
+        return report(radio->text(),
+                      style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
+                          style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing) +
+                          fm.horizontalAdvance(Shown(radio->text())),
+                      radio->width());
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = combo->isEditable();
+        option.frame = combo->hasFrame();
+        const int field = style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+        for (int i = 0; i < combo->count(); ++i)
+            if (std::string cut = report(combo->itemText(i), fm.horizontalAdvance(combo->itemText(i)), field); !cut.empty())
+                return cut;
+        return {};
+    }
+    if (auto* group = qobject_cast<QGroupBox*>(w))
+        return report(group->title(), fm.horizontalAdvance(Shown(group->title())) + 8, group->width());
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
+        // Every line whole and all of them in view, inside the document margins.
+        const int margin = static_cast<int>(memo->document()->documentMargin());
+        const QStringList lines = memo->toPlainText().split(u'\n');
+        for (const QString& line : lines)
+            if (std::string cut = report(line, fm.horizontalAdvance(line) + 2 * margin, memo->viewport()->width());
+                !cut.empty())
+                return cut;
+        const int high = static_cast<int>(lines.size()) * fm.lineSpacing() + 2 * margin;
+        if (high > memo->viewport()->height())
+            return memo->objectName().toStdString() + " shows " + std::to_string(memo->viewport()->height()) +
+                   " px of its " + std::to_string(high) + " px of lines";
+        return {};
+    }
+    return {};
+}
+
+// Containers whose children are the dialog's own controls (not the parts a
+// control is built of).
+bool HoldsControls(QWidget* w)
+{
+    return !qobject_cast<QAbstractScrollArea*>(w) && !qobject_cast<QComboBox*>(w) &&
+           !qobject_cast<QAbstractButton*>(w) && !qobject_cast<QLabel*>(w) && w->children().size() > 0;
+}
+
+void CheckControls(QWidget* parent, std::vector<std::string>& faults)
+{
+    std::vector<QWidget*> shown;
+    for (QObject* object : parent->children()) {
+        auto* w = qobject_cast<QWidget*>(object);
+        if (!w || w->isWindow() || !w->isVisible())
+            continue;
+        shown.push_back(w);
+        if (std::string cut = Cut(w); !cut.empty())
+            faults.push_back(cut);
+        if (HoldsControls(w))
+            CheckControls(w, faults);
+    }
+    for (size_t i = 0; i < shown.size(); ++i)
+        for (size_t j = i + 1; j < shown.size(); ++j)
+            if (shown[i]->geometry().intersects(shown[j]->geometry()))
+                faults.push_back(shown[i]->objectName().toStdString() + " and " +
+                                 shown[j]->objectName().toStdString() + " overlap");
+}
+
+struct DemoDevice {
+    DeviceListEntry Entry;
+    std::string Name;
+    bool Option;
+    bool Encryption;
+};
+
+std::vector<DemoDevice> DevicesWithOptions()
+{
+    ResetProgramState();
+    Config.LibraryPath = VELORA_DEMO_LIBRARY_DIR;
+    std::vector<DeviceListEntry> entries;
+    for (int kind : {KindEprom, KindPld, KindMicro, KindProm})
+        AppendDeviceList(kind, entries, 10000);
+    std::vector<DemoDevice> devices;
+    for (const DeviceListEntry& e : entries) {
+        if (!ApplyDeviceRecord(e))
+            continue;
+        const CommandSet enabled = EnabledDeviceCommands(Device.OperationMask, Device).Enabled;
+        const bool option = enabled[static_cast<size_t>(Command::Option)];
+        const bool encryption = enabled[static_cast<size_t>(Command::Encryption)];
+        if (!option && !encryption)
+            continue;
+        const char* names = reinterpret_cast<const char*>(e.data());
+        devices.push_back({e, std::string(names) + " " + (names + e[EntryNameOffset]), option, encryption});
+    }
+    CloseLibrary();
+    ResetProgramState();
+    return devices;
+}
+
+class OptionTextFit : public ProgramTest, public ::testing::WithParamInterface<double> {
+protected:
+    OptionTextFit() : font_(QApplication::font())
+    {
+        QFont larger = font_;
+        larger.setPointSizeF(font_.pointSizeF() * GetParam());
+        QApplication::setFont(larger);
+    }
+    ~OptionTextFit() override
+    {
+        QApplication::setFont(font_);
+        FreeBuffers();
+    }
+
+    // The faults of the dialog the selected device's Option (or Encryption)
+    // command opens.
+    std::vector<std::string> OpenAndCheck(bool encryption, std::string* opened)
+    {
+        std::vector<std::string> faults;
+        const auto check = [&](const std::string& name) {
+            *opened = name;
+            const auto form = Forms().find(name);
+            if (form == Forms().end()) {
+                faults.push_back("no form " + name);
+                return;
+            }
+            std::unique_ptr<QWidget> dialog = form->second();
+            dialog->show();
+            QApplication::processEvents();
+            CheckControls(dialog.get(), faults);
+        };
+        window.onOptionDialog = check;
+        window.onEncryptionDialog = [&] { check(kEncryptionForm); };
+        LogLineNumber line = 0;
+        if (encryption)
+            RunOperation(&line, OpEncryption);
+        else
+            RunOptionCommand(&line);
+        return faults;
+    }
+
+private:
+    QFont font_;
+};
+
+TEST_P(OptionTextFit, EveryCaptionShowsWholeAndNoControlsMeet)
+{
+    const std::vector<DemoDevice> devices = DevicesWithOptions();
+    ASSERT_FALSE(devices.empty());
+    std::set<std::string> formsSeen;
+    Config.LibraryPath = VELORA_DEMO_LIBRARY_DIR;
+    ASSERT_EQ(InitBuffers(), 1);
+    for (const DemoDevice& d : devices) {
+        SCOPED_TRACE(d.Name);
+        for (const bool encryption : {false, true}) {
+            if (!(encryption ? d.Encryption : d.Option))
+                continue;
+            ASSERT_TRUE(ApplyDeviceRecord(d.Entry));
+            sim::InsertChipsForDevice(module, Device, 0);
+            std::string opened;
+            const std::vector<std::string> faults = OpenAndCheck(encryption, &opened);
+            formsSeen.insert(opened);
+            for (const std::string& fault : faults)
+                ADD_FAILURE() << opened << ": " << fault;
+        }
+    }
+    // Every option form of the program is opened by some demo device.
+    for (const auto& [name, make] : Forms())
+        EXPECT_TRUE(formsSeen.count(name)) << name << " is opened by no demo device";
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, OptionTextFit, ::testing::Values(1.0, 1.5),
+                         [](const ::testing::TestParamInfo<double>& font) {
+                             return font.param == 1.0 ? std::string("DefaultFont") : std::string("LargerFont");
+                         });
+
+} // namespace
+} // namespace velora::test
