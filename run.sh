@@ -10,7 +10,8 @@ root="$(cd "$(dirname "$0")" && pwd)"
 velora_install_deps
 
 jobs=$(nproc 2>/dev/null || echo 4)
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The same configuration as ./test.sh, so the two share one build.
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
 cmake --build "$root/build" -j "$jobs" --target velora velora_demo_library
 
 args=()

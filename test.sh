@@ -9,15 +9,17 @@ velora_install_deps
 
 jobs=$(nproc 2>/dev/null || echo 4)
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The plain build carries no debug information: it is a third of the build's
+# time, and the sanitizer build below reports with line numbers.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
 cmake --build build -j "$jobs"
 start=$SECONDS
 ctest --test-dir build -j "$jobs" --output-on-failure --timeout 300
 plain_time=$((SECONDS - start))
 
-# The sanitizer build runs at -O1 with frame pointers (set by VELORA_SANITIZE):
-# the sanitizers' reports stay exact and the tests run several times faster
-# than at -O0.
+# The sanitizer build runs at -O1 with frame pointers and line tables (set by
+# VELORA_SANITIZE): the sanitizers' reports stay exact and the tests run several
+# times faster than at -O0.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELORA_SANITIZE=ON -DVELORA_BENCHMARKS=OFF
 cmake --build build-asan -j "$jobs"
 start=$SECONDS
