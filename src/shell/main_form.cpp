@@ -43,6 +43,7 @@
 #include "dialogs/optxx8c64_form.h"
 #include "dialogs/protect_form.h"
 #include "dialogs/reset_polarity_form.h"
+#include "dialogs/on_screen_form.h"
 #include "dialogs/save_position_form.h"
 #include "shell/about_form.h"
 #include "shell/config_form.h"
@@ -345,6 +346,7 @@ void TForm1::CreateWindows()
     // The window's designed size, then the place and size of the last run, which
     // the component keeps on a screen that is there now.
     resize(MainWindowWidth, MainWindowHeight);
+    new WindowsOnScreen(this);
     SavePosition1 = new TSavePosition(this);
     SavePosition1->SetRegistrySection(ProductName);
     SavePosition1->FormLoaded();

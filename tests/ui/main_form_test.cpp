@@ -46,6 +46,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -709,6 +710,51 @@ TEST_F(MainFormTest, TheTestCommandsShowTheirWindowsAndVectorTestFollowsTheDevic
     });
     Action("RAMTest1")->trigger();
     EXPECT_EQ(shown, 1);
+}
+
+// Wherever the main window stands, the windows it opens open wholly on its
+// screen (title bar and borders too), the vector window also where it is
+// taller than the screen.
+TEST_F(MainFormTest, EveryWindowOpensWhollyOnTheScreenOfTheMainWindow)
+{
+    const QRect screen = form->screen()->availableGeometry();
+    const auto onScreen = [&screen](QWidget* w) {
+        EXPECT_TRUE(screen.contains(w->frameGeometry()))
+            << w->objectName().toStdString() << " at " << w->frameGeometry().x() << "," << w->frameGeometry().y()
+            << " " << w->frameGeometry().width() << "x" << w->frameGeometry().height() << " on a screen of "
+            << screen.width() << "x" << screen.height();
+    };
+    SelectPld16V8();
+    form->show();
+    for (const QPoint corner : {screen.topLeft(), screen.bottomRight() - QPoint(form->width(), form->height())}) {
+        form->move(corner);
+        QApplication::processEvents();
+        auto* vectors = Child<TEditvector>("Editvector");
+        Action("VectorTest1")->trigger();
+        ASSERT_TRUE(vectors->isVisible());
+        onScreen(vectors);
+        vectors->close();
+        Action("ICTest1")->trigger();
+        onScreen(Child<TEditlg>("Editlg"));
+        Child<TEditlg>("Editlg")->close();
+        Action("ConfigOption1")->trigger();
+        onScreen(Child<TCfgOpt>("CfgOpt"));
+        Child<TCfgOpt>("CfgOpt")->close();
+        int shown = 0;
+        WhenModal<TOptRal>([&](TOptRal* dialog) {
+            ++shown;
+            onScreen(dialog);
+            dialog->reject();
+        });
+        Action("Option1")->trigger();
+        WhenModal<TAboutVl>([&](TAboutVl* dialog) {
+            ++shown;
+            onScreen(dialog);
+            dialog->reject();
+        });
+        Action("About1")->trigger();
+        EXPECT_EQ(shown, 2);
+    }
 }
 
 TEST_F(MainFormTest, TheCoreOpensTheEncryptionDialogOverTheWindow)

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// Every window the program opens (tool windows, dialogs, message boxes) opens
+// wholly on the screen that shows the main window, title bar and borders
+// included: one that would hang over an edge, or that is taller or wider than
+// the screen, is moved and cut as little as needed. Placements that already fit
+// are left as they are.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QEvent;
+class QWidget;
+
+namespace velora {
+
+class WindowsOnScreen final : public QObject {
+    Q_OBJECT
+
+public:
+    /// Watches every window of the application; `mainWindow` names the screen
+    /// and, once it is shown, the size of the window frame.
+    explicit WindowsOnScreen(QWidget* mainWindow);
+    ~WindowsOnScreen() override;
+
+    /// Places `window` as it is about to be shown.
+    void Place(QWidget* window) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<QWidget> main_;
+};
+
+} // namespace velora
