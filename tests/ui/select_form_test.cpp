@@ -7,6 +7,7 @@
 #include "support/fake_window.h"
 #include "support/temp_library.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -15,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -151,6 +153,39 @@ TEST_F(SelectFormTest, OkAppliesTheSelectedDeviceAndSignals)
     EXPECT_EQ(Device.DeviceKind, KindPld);
     EXPECT_EQ(Config.RecentDeviceCount, 1);
     EXPECT_EQ(Config.RecentDevices[0], "LATTICE GAL16V8");
+}
+
+// A user without a mouse: on every showing typing goes to the Name box, Down
+// moves into the device list on its first row, Down again to the next, and
+// Return chooses it.
+TEST_F(SelectFormTest, TheKeyboardAloneFiltersChoosesAndConfirms)
+{
+    form->InitSelectDialog();
+    const struct {
+        const char* typed;
+        int downs;
+        const char* chosen;
+    } showings[] = {{"gal", 1, "GAL16V8"}, {"27", 2, "Am2764"}};
+    for (const auto& showing : showings) {
+        SCOPED_TRACE(showing.typed);
+        form->ShowSelectDialog();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        auto* name = Child<QComboBox>("ComboBox1");
+        ASSERT_TRUE(name->lineEdit()->hasFocus());
+        name->lineEdit()->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), showing.typed);
+        EXPECT_EQ(name->currentText(), showing.typed);
+        auto* list = Child<QTreeWidget>("ListViewDev");
+        for (int i = 0; i < showing.downs; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        EXPECT_TRUE(list->hasFocus());
+        ASSERT_EQ(list->selectedItems().size(), 1);
+        EXPECT_EQ(list->selectedItems().first()->text(0), showing.chosen);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(Device.DeviceName, showing.chosen);
+    }
+    EXPECT_EQ(selected, 2);
 }
 
 TEST_F(SelectFormTest, ShowingOffersTheNewestEightRecentDevicesAndKeepsTheFilter)

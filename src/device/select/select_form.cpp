@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -136,6 +137,11 @@ TSelDev::TSelDev(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons_row);
     resize(620, 400);
 
+    // The keyboard's way from the filter to the list it narrows (the recent
+    // choices stay on Alt+Down).
+    ComboBox1->installEventFilter(this);
+    ComboBox1->lineEdit()->installEventFilter(this);
+
     connect(ComboBox1, &QComboBox::editTextChanged, this, &TSelDev::ComboBoxChange);
     connect(ListBoxMfg, &QListWidget::currentRowChanged, this, &TSelDev::ListBoxMfgClick);
     connect(RadioGroup1Items, &QButtonGroup::idClicked, this, &TSelDev::RadioGroup1Click);
@@ -162,6 +168,22 @@ void TSelDev::showEvent(QShowEvent* event)
 {
     FormActivate();
     QDialog::showEvent(event);
+    // Every showing starts in the Name box, so typing filters at once.
+    ComboBox1->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+bool TSelDev::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == ComboBox1 || watched == ComboBox1->lineEdit()) && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier && ListViewDev->topLevelItemCount() > 0) {
+            ListViewDev->setFocus(Qt::TabFocusReason);
+            if (ListViewDev->selectedItems().isEmpty())
+                ListViewDev->setCurrentItem(ListViewDev->topLevelItem(0));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TSelDev::FormActivate()

@@ -47,6 +47,8 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    /// Down in the Name box moves into the device list.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormActivate();
