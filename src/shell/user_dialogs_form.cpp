@@ -80,6 +80,10 @@ std::optional<ChosenFile> QtUserDialogs::RunFileDialog(const FileDialogSpec& req
     for (const std::string& f : DialogNameFilters(request.Filter))
         filters << QString::fromStdString(f);
     if (!filters.isEmpty()) {
+        // Each type shows its text as the program names it ("Hex
+        // File(*.hex,*.prg,*.s0)"); the patterns the dialog matches stay out of
+        // sight.
+        dialog.setOption(QFileDialog::HideNameFilterDetails);
         dialog.setNameFilters(filters);
         if (request.FilterIndex >= 1 && request.FilterIndex <= filters.size())
             dialog.selectNameFilter(filters[request.FilterIndex - 1]);

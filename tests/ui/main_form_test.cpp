@@ -23,6 +23,7 @@
 #include "shell/about_form.h"
 #include "shell/algorithm_table.h"
 #include "shell/config_form.h"
+#include "shell/file_commands.h"
 #include "shell/operation_driver.h"
 #include "shell/program_state.h"
 #include "shell/project_form.h"
@@ -38,6 +39,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -811,6 +814,24 @@ TEST_F(MainFormTest, TheProgramsProjectDialogIsTheProjectWindow)
     });
     EXPECT_TRUE(program.EditProject());
     EXPECT_EQ(Config.ProjectAuthor, "Ann");
+}
+
+// The file dialog lists each type once, by the text the program gives it, and
+// still reports which one was chosen.
+TEST_F(MainFormTest, TheFileDialogShowsEachTypesTextOnce)
+{
+    QtUserDialogs program(form.get());
+    const FileDialogSpec request{"Open", DataFileFiltersFor(0x1F)->Open, 2, ""};
+    WhenModal<QFileDialog>([](QFileDialog* dialog) {
+        auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+        ASSERT_NE(types, nullptr);
+        QStringList shown;
+        for (int i = 0; i < types->count(); ++i)
+            shown << types->itemText(i);
+        EXPECT_EQ(shown, (QStringList{"Binary File(*.*)", "Hex File(*.hex,*.prg,*.s0)"}));
+        EXPECT_EQ(types->currentIndex(), 1);
+    });
+    EXPECT_FALSE(program.OpenFile(request).has_value());
 }
 
 } // namespace
