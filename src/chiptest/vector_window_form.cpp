@@ -259,7 +259,8 @@ void VectorTestWindow::EditKeyDown(QKeyEvent* event)
     case Qt::Key_Home: editor_.KeyHome(ctrl); break;
     case Qt::Key_End: editor_.KeyEnd(ctrl); break;
     default:
-        if (event->text().isEmpty()) {
+        // Escape is no vector state: it goes on to the window, which closes.
+        if (event->text().isEmpty() || event->key() == Qt::Key_Escape) {
             event->ignore();
             return;
         }

@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -162,6 +163,29 @@ TEST_F(ChipTestForms, IcTestPinsFieldSelectAndAutoFind)
     Child<QPushButton>(&form, "ButtonTest")->click();
     Child<QPushButton>(&form, "ButtonAutoFind")->click();
     EXPECT_EQ(window.messages, (std::vector<std::string>{"Ic Test Pass.", "7400,"}));
+}
+
+// Escape closes both test windows, from the vector grid and from each field.
+TEST_F(ChipTestForms, EscapeClosesTheTestWindowsFromAnyControl)
+{
+    Device.DeviceKind = KindPld;
+    Device.PackageIndex = 4; // DIP20
+    TEditvector vectors;
+    TEditlg ic;
+    for (VectorTestWindow* form : std::initializer_list<VectorTestWindow*>{&vectors, &ic}) {
+        for (const char* control : {"Edit", "MaskEditVcc", "MaskEditDelay"}) {
+            SCOPED_TRACE(control);
+            if (form == &vectors)
+                vectors.ShowVectorTest();
+            else
+                ic.ShowIcTest();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+            QWidget* target = Child<QWidget>(form, control);
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key_Escape);
+            EXPECT_FALSE(form->isVisible()) << form->windowTitle().toStdString();
+        }
+    }
 }
 
 TEST_F(ChipTestForms, LibraryBrowserSavesAndDeletes)
