@@ -769,28 +769,44 @@ int TForm1::GetMainFormTop() const
     return y();
 }
 
+// A load or save of the buffer holds the window as an operation does: its
+// progress may let events through, and nothing may start on the buffer or the
+// chip meanwhile.
 void TForm1::Load1Click()
 {
+    if (busy_)
+        return;
     SetFileDialogFilters();
-    if (const auto file = dialogs_->OpenFile({"Open", openFilter_, 1, ""}))
+    if (const auto file = dialogs_->OpenFile({"Open", openFilter_, 1, ""})) {
+        const BusyScope busy(*this);
         LoadDataFile(file->Path, file->FilterIndex);
+    }
     SelectBufferEditor();
 }
 
 void TForm1::Save1Click()
 {
+    if (busy_)
+        return;
     SetFileDialogFilters();
-    if (const auto file = dialogs_->SaveFile({"Save", saveFilter_, 1, ""}))
+    if (const auto file = dialogs_->SaveFile({"Save", saveFilter_, 1, ""})) {
+        const BusyScope busy(*this);
         SaveDataFile(file->Path, file->FilterIndex);
+    }
 }
 
 void TForm1::LoadPorject1Click()
 {
+    if (busy_)
+        return;
     SetFileDialogFilters();
     const auto file = dialogs_->OpenFile({"Open Project", ProjectFileFilter, 1, ProjectFileExtension});
     if (!file)
         return;
-    LoadProjectFile(file->Path);
+    {
+        const BusyScope busy(*this);
+        LoadProjectFile(file->Path);
+    }
     // Also after a refused project: the loader has reset the buffer and looked
     // for the programmer, so the panel shows what is now true.
     RefreshInfoPanel();
@@ -801,10 +817,14 @@ void TForm1::LoadPorject1Click()
 
 void TForm1::SaveProject1Click()
 {
+    if (busy_)
+        return;
     SetFileDialogFilters();
     const auto file = dialogs_->SaveFile({"Save Project", ProjectFileFilter, 1, ProjectFileExtension});
-    if (file && dialogs_->EditProject())
+    if (file && dialogs_->EditProject()) {
+        const BusyScope busy(*this);
         SaveProjectFile(file->Path);
+    }
 }
 
 void TForm1::Exit1Click()

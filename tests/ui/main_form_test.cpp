@@ -54,6 +54,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -814,6 +815,27 @@ TEST_F(MainFormTest, TheProgramsProjectDialogIsTheProjectWindow)
     });
     EXPECT_TRUE(program.EditProject());
     EXPECT_EQ(Config.ProjectAuthor, "Ann");
+}
+
+// Loading and saving the buffer hold the window as an operation does: what the
+// file work logs, it logs with the commands off and closing refused.
+TEST_F(MainFormTest, LoadAndSaveHoldTheWindowLikeAnOperation)
+{
+    form->show();
+    std::vector<bool> busyWhileLogging;
+    QObject::connect(Child<QPlainTextEdit>("Memo1")->document(), &QTextDocument::contentsChanged, form.get(),
+                     [&] { busyWhileLogging.push_back(form->OperationRunning() && !Action("Program1")->isEnabled()); });
+    const std::string name = dir.File("image.bin");
+    dialogs.files.push_back(ChosenFile{name, 1});
+    Action("Save1")->trigger();
+    ASSERT_TRUE(std::filesystem::exists(name));
+    dialogs.files.push_back(ChosenFile{name, 1});
+    Action("Load1")->trigger();
+    ASSERT_FALSE(busyWhileLogging.empty());
+    for (const bool busy : busyWhileLogging)
+        EXPECT_TRUE(busy);
+    EXPECT_FALSE(form->OperationRunning());
+    EXPECT_TRUE(Action("Program1")->isEnabled());
 }
 
 // The file dialog lists each type once, by the text the program gives it, and
