@@ -4,7 +4,8 @@
 // address the program uses (detection tries 378h, 3BCh and 278h) maps to the
 // /dev/parportN whose base the kernel lists; a base with no port behind it
 // behaves like an empty I/O address. A port is opened and claimed when first
-// used and released when the backend closes.
+// used and released when the program moves to another port or the backend
+// closes.
 //
 // The claim is exclusive, so that no printer driver or other program can slip an
 // access into the middle of a register frame, and the port stays in
@@ -185,6 +186,11 @@ private:
             if (it == channels_.end())
                 return nullptr;
             last_ = &*it;
+            // Moving to another port gives up the one used before: the program
+            // holds only the port it talks to, and a printer may use the others.
+            for (Channel& other : channels_)
+                if (&other != last_ && other.state == Channel::State::Claimed)
+                    Close(other);
         }
         if (last_->state == Channel::State::Closed)
             Claim(*last_);

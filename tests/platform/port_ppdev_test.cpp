@@ -324,6 +324,25 @@ TEST(PpdevBackend, ReachesTheModuleAsTheDirectBackendDoes)
     EXPECT_EQ(bench.kernel.OpenDescriptors(), 0u);
 }
 
+// The program holds only the port it talks to: moving to another one releases
+// the one before, and coming back claims it again.
+TEST(PpdevBackend, MovingToAnotherPortReleasesTheOneBefore)
+{
+    Bench bench(Path::Ppdev);
+    PortIn(kEmptyBase + 1);
+    EXPECT_EQ(bench.kernel.OpenDescriptors(), 1u);
+    PortIn(kModuleBase + 1);
+    EXPECT_EQ(bench.kernel.OpenDescriptors(), 1u);
+    std::vector<std::string> released = kClaimSequence;
+    released.insert(released.end(), {"lines", "PPRELEASE", "close"}); // one status read, then the release
+    EXPECT_EQ(bench.kernel.Journal(0), released);
+    PortIn(kEmptyBase + 1);
+    EXPECT_EQ(bench.kernel.OpenDescriptors(), 1u);
+    EXPECT_EQ(bench.kernel.Journal(kModulePort), released);
+    bench.ppdev.reset();
+    EXPECT_EQ(bench.kernel.OpenDescriptors(), 0u);
+}
+
 // ---------------------------------------------------------------------------
 // Detection and whole operations along both paths.
 
