@@ -85,11 +85,16 @@ bool TSavePosition::SaveFormPosition()
     // Read again, so that what other forms stored meanwhile is kept.
     SettingsFile settings;
     std::string error;
-    if (!settings.Load(path, error)) {
+    if (!settings.Load(path, error) && !settings.Oversized()) {
         LogMessage("Window position not saved: %s", error.c_str());
         return false;
     }
     WriteFormPosition(settings, Section(), name_, last_);
+    // A file grown past what is read back (or already past it) keeps only the
+    // program's own section: the others belong to no form of this program, and
+    // a file the next start refuses would lose every place for good.
+    if (settings.SavedSize() > static_cast<size_t>(kSettingsFileMaxBytes))
+        settings.KeepOnly(Section());
     if (!settings.Save(path, error)) {
         LogMessage("Window position not saved: %s", error.c_str());
         return false;

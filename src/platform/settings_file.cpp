@@ -81,6 +81,7 @@ std::string FormSettingsPath()
 bool SettingsFile::Load(const std::string& path, std::string& error)
 {
     sections_.clear();
+    oversized_ = false;
     InputFile file;
     if (!file.Open(path)) {
         if (errno == ENOENT)
@@ -89,6 +90,7 @@ bool SettingsFile::Load(const std::string& path, std::string& error)
         return false;
     }
     if (file.Size() > static_cast<uint64_t>(kSettingsFileMaxBytes)) {
+        oversized_ = true;
         error = path + " is too large for a settings file";
         return false;
     }
@@ -120,9 +122,25 @@ bool SettingsFile::Load(const std::string& path, std::string& error)
 
 bool SettingsFile::Save(const std::string& path, std::string& error) const
 {
+    const std::string text = Text();
+    // What Load would refuse is never written: the next start would lose it all.
+    if (text.size() > static_cast<size_t>(kSettingsFileMaxBytes)) {
+        error = path + " would be too large for a settings file";
+        return false;
+    }
     const std::filesystem::path target(path);
     if (target.has_parent_path() && !MakeDirectories(target.parent_path(), error))
         return false;
+    OutputFile out;
+    if (!out.Create(path) || !out.Write(text.data(), text.size()) || !out.Commit()) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+std::string SettingsFile::Text() const
+{
     std::string text;
     for (const auto& [section, values] : sections_) {
         if (!section.empty() || !text.empty())
@@ -131,12 +149,13 @@ bool SettingsFile::Save(const std::string& path, std::string& error) const
             text += name + "=" + value + "\n";
         text += "\n";
     }
-    OutputFile out;
-    if (!out.Create(path) || !out.Write(text.data(), text.size()) || !out.Commit()) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    return true;
+    return text;
+}
+
+void SettingsFile::KeepOnly(const std::string& section)
+{
+    for (auto it = sections_.begin(); it != sections_.end();)
+        it = it->first == section ? std::next(it) : sections_.erase(it);
 }
 
 int SettingsFile::ReadInteger(const std::string& section, const std::string& name, int fallback) const

@@ -34,10 +34,17 @@ public:
     /// cannot be read or is too large gives false with the reason in `error`, and
     /// the store stays empty.
     bool Load(const std::string& path, std::string& error);
+    /// Whether the last Load refused its file for its size.
+    bool Oversized() const { return oversized_; }
     /// Writes every section to `path`, creating the directories it needs (mode
     /// 0700, as the configuration directory should be). False, with the reason in
-    /// `error`, when the file could not be written whole; the old file then stays.
+    /// `error`, when the file could not be written whole or would be larger than
+    /// Load reads; the old file then stays.
     bool Save(const std::string& path, std::string& error) const;
+    /// The size of the file Save would write.
+    size_t SavedSize() const { return Text().size(); }
+    /// Drops every section but `section`.
+    void KeepOnly(const std::string& section);
 
     /// The integer `name` of `section`, or `fallback` when it is missing or not a
     /// decimal integer.
@@ -45,6 +52,9 @@ public:
     void WriteInteger(const std::string& section, const std::string& name, int value);
 
 private:
+    std::string Text() const;
+
+    bool oversized_ = false;
     // Ordered, so the file comes out the same way each time.
     std::map<std::string, std::map<std::string, std::string>> sections_;
 };

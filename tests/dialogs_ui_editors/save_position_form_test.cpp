@@ -10,7 +10,10 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 
 namespace velora {
 namespace {
@@ -100,6 +103,35 @@ TEST_F(SavePositionTest, StoredPlaceIsCutToTheScreen)
     auto form = MakeForm();
     EXPECT_EQ(form->width(), screen.width());
     EXPECT_TRUE(screen.contains(form->geometry().topLeft()));
+}
+
+// A settings file near or past the size it is read back at, full of sections
+// no form of the program has: the save keeps the program's place readable (it
+// drops the foreign sections rather than write what the next start refuses).
+TEST_F(SavePositionTest, AFullSettingsFileNeverGrowsPastWhatIsReadBack)
+{
+    for (const long long extra : {-40LL, 1LL}) {
+        SCOPED_TRACE(extra);
+        std::filesystem::create_directories(config.Path() / "velora");
+        std::string text;
+        for (int i = 0; static_cast<long long>(text.size()) < kSettingsFileMaxBytes + extra - 20; ++i)
+            text += "[Other" + std::to_string(i) + "]\nForm_TOP=1\n";
+        text.resize(static_cast<size_t>(kSettingsFileMaxBytes + extra), '\n');
+        {
+            std::ofstream out(FormSettingsPath(), std::ios::binary | std::ios::trunc);
+            out << text;
+        }
+        {
+            auto form = MakeForm();
+            form->show();
+            form->move(70, 50);
+            QApplication::processEvents();
+            form->close();
+        }
+        EXPECT_LE(static_cast<long long>(std::filesystem::file_size(FormSettingsPath())), kSettingsFileMaxBytes);
+        EXPECT_EQ(Stored("Form1_LEFT"), 70);
+        EXPECT_EQ(Stored("Form1_TOP"), 50);
+    }
 }
 
 } // namespace

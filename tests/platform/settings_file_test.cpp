@@ -89,6 +89,26 @@ TEST(SettingsFile, FailedSaveKeepsTheOldFile)
     EXPECT_NE(error, "");
 }
 
+TEST(SettingsFile, NeverWritesWhatItWouldNotReadBack)
+{
+    TempDir dir;
+    SettingsFile out;
+    for (int i = 0; i < 60000; ++i) // about 20 bytes each
+        out.WriteInteger("S" + std::to_string(i), "V", i);
+    ASSERT_GT(out.SavedSize(), static_cast<size_t>(kSettingsFileMaxBytes));
+    std::string error;
+    EXPECT_FALSE(out.Save(dir.File("forms.ini"), error));
+    EXPECT_NE(error, "");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("forms.ini")));
+
+    out.KeepOnly("S7");
+    ASSERT_TRUE(out.Save(dir.File("forms.ini"), error)) << error;
+    SettingsFile in;
+    ASSERT_TRUE(in.Load(dir.File("forms.ini"), error)) << error;
+    EXPECT_EQ(in.ReadInteger("S7", "V", -1), 7);
+    EXPECT_EQ(in.ReadInteger("S8", "V", -1), -1);
+}
+
 TEST(SettingsFile, ConfigurationDirectoryFollowsXdg)
 {
     {
