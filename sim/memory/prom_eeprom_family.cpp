@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 #include <vector>
 
 namespace velora::sim {
@@ -52,6 +53,27 @@ constexpr PageModuleRow kPageModules[] = {
 };
 // clang-format on
 
+// Parts whose write cycle is not the 1 ms of the polled pages: 90 % of the
+// time their data sheets give.
+struct PartWriteTime {
+    const char* name;
+    uint64_t ns;
+};
+
+// clang-format off
+constexpr PartWriteTime kWriteTimes[] = {
+    {"X2816C", 1'800'000}, // 2 ms byte write
+};
+// clang-format on
+
+uint64_t WriteNsOf(const std::string& name)
+{
+    for (const PartWriteTime& p : kWriteTimes)
+        if (name == p.name)
+            return p.ns;
+    return kWriteNs;
+}
+
 std::unique_ptr<SimChip> MakePagePart(const DeviceRecord& device, const PageModuleRow& row)
 {
     const PackageEntry* package = SocketPackage(device);
@@ -72,10 +94,10 @@ std::unique_ptr<SimChip> MakePagePart(const DeviceRecord& device, const PageModu
         t.bootBlockUnits = std::min(kBootBlockBytes, t.units / 8);
     t.manufacturerCode = static_cast<uint16_t>(device.ManufacturerCode);
     t.deviceCode = static_cast<uint16_t>(device.DeviceCode);
-    // A part written a byte at a time with a fixed write time finishes within it.
-    t.writeNs = row.byteWrite ? 0 : kWriteNs;
-    if (device.PulseWidth > 0)
-        t.writeNs = row.byteWrite ? 0 : std::min<uint64_t>(kWriteNs, static_cast<uint64_t>(device.PulseWidth) * 500);
+    // The write cycle of the part, from what the parts are made to: the parts
+    // written a byte at a time without polling take theirs in full before a
+    // read gives the byte.
+    t.writeNs = row.byteWrite ? 0 : WriteNsOf(t.name);
     if (device.DownloadNumber == kLowVoltageImage)
         t.vccMinMv = 3000;
     return std::make_unique<PageEepromChip>(std::move(t));

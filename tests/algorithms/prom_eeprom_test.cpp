@@ -361,6 +361,81 @@ TEST(FusePromPinTable, RowsNameSocketPinsOnceEach)
     EXPECT_EQ(FusePromControlPins(19, 2)[0], 0) << "no row";
 }
 
+// The model's pinouts are its own, in package pins; a few entries by hand
+// against the module's socket pins: the part centred in the socket.
+struct PinoutCase {
+    const char* name;
+    const char* device;
+    int variant;
+    int package;
+    int a0, lastAddress, d0, strobe; // socket pins
+};
+
+class FusePinoutByHand : public PromEepromTest, public ::testing::WithParamInterface<PinoutCase> {};
+
+TEST_P(FusePinoutByHand, ModuleAndModelNameTheSamePins)
+{
+    const PinoutCase& c = GetParam();
+    SelectProm(c.device);
+    Device.Variant = static_cast<uint8_t>(c.variant);
+    Device.PackageIndex = static_cast<uint8_t>(c.package);
+    PlaceChips();
+    const sim::FusePromTraits& t = Prom()->Traits();
+    auto socket = [&t](int packagePin) { return packagePin + 24 - t.pinCount / 2; };
+    EXPECT_EQ(socket(t.address.front()), c.a0);
+    EXPECT_EQ(socket(t.address.back()), c.lastAddress);
+    EXPECT_EQ(socket(t.data.front()), c.d0);
+    EXPECT_EQ(socket(t.control.front()), c.strobe);
+    const FusePromPins& row = FusePromPinTable[c.variant];
+    EXPECT_EQ(row.Address[0], c.a0);
+    EXPECT_EQ(row.Address[static_cast<size_t>(FusePromListLength(row.Address) - 1)], c.lastAddress);
+    EXPECT_EQ(row.Data[0], c.d0);
+    EXPECT_EQ(FusePromControlPins(c.variant, Device.ManufacturerIndex)[0] % 100, c.strobe);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rows, FusePinoutByHand, ::testing::Values(
+    PinoutCase{"Row0",     kAm27S19,   0,  93, 26, 30, 17, 31},
+    PinoutCase{"Row4Amd",  kAm27S19,   4,  94, 20, 30, 29, 23},
+    PinoutCase{"Row4Ti",   kTbp28S166, 4,  94, 20, 30, 29, 25},
+    PinoutCase{"Row8",     kAm27S19,   8,  95, 19, 26, 30, 25},
+    PinoutCase{"Row12",    kTbp28S166, 12, 97, 20, 34, 21, 33},
+    PinoutCase{"Row16",    kTbp28S166, 16, 96, 20, 33, 21, 31}),
+    CaseName<PinoutCase>);
+// clang-format on
+
+// A CMOS byte gets up to 30 pulses: one that takes its 30th is programmed, one
+// that would take a 31st fails the pass at its address.
+struct CmosTriesCase {
+    const char* name;
+    int pulsesNeeded;
+    int result;
+};
+
+class CmosTries : public PromEepromTest, public ::testing::WithParamInterface<CmosTriesCase> {};
+
+TEST_P(CmosTries, ThirtyTriesAtMost)
+{
+    SelectProm(kAt27Hc191);
+    SetRange(0x40, 0x40);
+    SetUnit(0x40, 0x5A);
+    Prom()->pulsesNeeded = GetParam().pulsesNeeded;
+    EXPECT_EQ(Run(OpProgram), GetParam().result) << LogText();
+    EXPECT_EQ(Prom()->countedPulses, std::min(GetParam().pulsesNeeded, 30));
+    EXPECT_EQ(Prom()->Cell(0x40), GetParam().result == 1 ? 0x5A : 0xFF);
+    if (GetParam().result != 1) {
+        EXPECT_TRUE(LogHas("Program error!")) << LogText();
+        EXPECT_TRUE(LogHas("  Chip addr: 000040h  data: 00FFh")) << LogText();
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Limit, CmosTries, ::testing::Values(
+    CmosTriesCase{"ThirtiethTakes",   30, 1},
+    CmosTriesCase{"ThirtyFirstNever", 31, -1}),
+    CaseName<CmosTriesCase>);
+// clang-format on
+
 // A CMOS part of maker index 25 (ICT), whose parts have no defined blank state.
 TEST_F(PromEepromTest, AFusePromWithoutDefinedBlankRefusesTheBlankCheck)
 {

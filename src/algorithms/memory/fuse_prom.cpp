@@ -360,8 +360,10 @@ int FusePromWriteCmos(const FusePromSetup& s)
         SetVoltage(DacVppOdd, kRestLevel);
         SetVoltage(DacVppEven, kRestLevel);
         SwitchVppPin(strobe, kOff);
-        SetPin(strobe, PinLow);
+        // The data lines are let go before the strobe turns the part's outputs
+        // on: a byte the part has not taken yet would otherwise fight them.
         ReleasePinBus(kDataBus, 0, ByteTop(s));
+        SetPin(strobe, PinLow);
         Step.ChipData = FusePromReadData(s);
         if (Step.ChipData == Step.BufferData)
             return 1;
