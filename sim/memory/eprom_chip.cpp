@@ -17,6 +17,7 @@ constexpr int32_t kHighVoltageMv = 7500;
 constexpr int32_t kSignalLimitMv = 7000;
 constexpr int32_t kHighPinMarginMv = 1500;
 constexpr int32_t kEraseLevelLimitMv = 14'600;
+constexpr int32_t kVppReadMarginMv = 700;
 
 } // namespace
 
@@ -72,8 +73,9 @@ bool EpromChip::ExtraSelected() const
 
 bool EpromChip::EraseCondition() const
 {
-    return busProgram_ && traits_.erasePin != 0 && vccMv_ >= traits_.vccProgramMinMv &&
-           eraseMv_ >= traits_.eraseMinMv && vppMv_ >= traits_.eraseMinMv;
+    auto inWindow = [this](int32_t mv) { return mv >= traits_.eraseMinMv && mv <= traits_.eraseMaxMv; };
+    return busProgram_ && traits_.erasePin != 0 && vccMv_ >= traits_.vccProgramMinMv && inWindow(eraseMv_) &&
+           inWindow(vppMv_);
 }
 
 bool EpromChip::ProgramCondition() const
@@ -90,9 +92,19 @@ void EpromChip::HoldLines(uint64_t nowNs, const BusLines& lines)
     Update(nowNs);
 }
 
+bool EpromChip::VppReadable() const
+{
+    // Read with Vpp at Vcc (or below), in program-verify with Vpp at the
+    // programming level, or (the erasable parts) in erase-verify at the erase
+    // level; anything between leaves the outputs undefined.
+    const bool eraseVerify = traits_.erasePin != 0 && vppMv_ >= traits_.eraseMinMv && vppMv_ <= traits_.eraseMaxMv;
+    return traits_.vppPin == 0 || vppMv_ <= vccMv_ + kVppReadMarginMv ||
+           std::abs(vppMv_ - traits_.vppMv) <= traits_.vppToleranceMv || eraseVerify;
+}
+
 bool EpromChip::ReadUnit(uint32_t unit, uint16_t* value) const
 {
-    if (vccMv_ < traits_.vccReadMinMv || pulseActive_ || eraseActive_)
+    if (vccMv_ < traits_.vccReadMinMv || pulseActive_ || eraseActive_ || !VppReadable())
         return false;
     uint16_t v = ExtraSelected() ? extraWord_ : ReadValue(unit);
     if (const auto it = marginal_.find(Wrap(unit)); it != marginal_.end() && vccMv_ < it->second && !ExtraSelected())
@@ -144,7 +156,7 @@ void EpromChip::FinishPulse(uint64_t nowNs)
 {
     pulseActive_ = false;
     const uint64_t width = nowNs - pulseStartNs_;
-    const bool counted = width >= traits_.minPulseNs;
+    const bool counted = width >= (pulseExtra_ ? traits_.extraWordMinPulseNs : traits_.minPulseNs);
     if (recordPulses)
         pulses.push_back({pulseUnit_, pulseStartNs_, width, counted, pulseExtra_, pulseVccMv_});
     if (!counted) {

@@ -69,10 +69,14 @@ struct EpromChipTraits {
     int32_t vccProgramMinMv = 4500;
     int32_t vccReadMinMv = 4000;
     uint64_t minPulseNs = 90'000;
-    /// Electrically erasable parts: the pin that takes the erase level (0: a UV part).
+    /// The extra word's own pulse minimum (its pulse is longer than the array's).
+    uint64_t extraWordMinPulseNs = 9'000'000;
+    /// Electrically erasable parts: the pin that takes the erase level (0: a UV
+    /// part), and the erase level's window on it and on Vpp.
     int erasePin = 0;
-    int32_t eraseMinMv = 11500;
-    uint64_t eraseMinNs = 40'000'000;
+    int32_t eraseMinMv = 13'500;
+    int32_t eraseMaxMv = 14'500;
+    uint64_t eraseMinNs = 45'000'000;
     /// With a programming voltage on this pin a read gives the complement of the
     /// cells (the two-level blank check of the parts that erase to zero).
     int marginPin = 0;
@@ -164,6 +168,7 @@ private:
     uint16_t Programmed(uint16_t cell, uint16_t data) const;
     bool ExtraSelected() const;
     bool ProgramCondition() const;
+    bool VppReadable() const;
     bool EraseCondition() const;
     void Update(uint64_t nowNs);
     void FinishPulse(uint64_t nowNs);

@@ -112,6 +112,36 @@ EpromPinWiring PackageWiring(const PinModuleWiring& w, int n)
     return pins;
 }
 
+// The programming voltage and pulse of the parts, from their data sheets, by
+// name; a part not listed here is taken at its record's values.
+struct PartFacts {
+    const char* name;
+    int32_t vppMv;
+    uint64_t pulseNs;
+};
+
+// clang-format off
+constexpr PartFacts kParts[] = {
+    // name                            Vpp     pulse
+    {"AM27C256",                       12'750, 100'000},
+    {"M27C4001",                       12'750, 100'000},
+    {"W27C512",                        12'000, 100'000},
+    {"AM27C1024",                      12'750, 100'000},
+    {"CY7C291A",                       13'000, 100'000},
+    {"16K x16 EPROM, extra word",      12'500, 1'000'000},
+    {"8K x8 pin-driven EPROM",         12'500, 1'000'000},
+    {"16K x8 pin-driven EPROM",        12'500, 1'000'000},
+};
+// clang-format on
+
+PartFacts FactsOf(const DeviceRecord& device)
+{
+    for (const PartFacts& p : kParts)
+        if (device.DeviceName == p.name)
+            return p;
+    return {nullptr, device.Vpp * 10, static_cast<uint64_t>(std::max(device.PulseWidth, 0)) * 1000};
+}
+
 } // namespace
 
 std::unique_ptr<SimChip> MakeEpromChip(const DeviceRecord& device)
@@ -134,10 +164,18 @@ std::unique_ptr<SimChip> MakeEpromChip(const DeviceRecord& device)
     traits.width = device.WordWidth > 8 ? 16 : 8;
     const bool erasesToZero = module->erasesToZero || device.BlankAtZero;
     traits.erased = erasesToZero ? 0x0000 : (traits.width > 8 ? 0xFFFF : 0xFF);
-    traits.vppMv = device.Vpp * 10;
-    traits.minPulseNs = static_cast<uint64_t>(std::max(device.PulseWidth, 0)) * 900;
-    if (device.OperationMask & OpMaskErase)
+    const PartFacts facts = FactsOf(device);
+    traits.vppMv = facts.vppMv;
+    traits.minPulseNs = facts.pulseNs / 10 * 9;
+    if (device.OperationMask & OpMaskErase) {
         traits.erasePin = CentredPackagePin(n, n == 40 ? module->eraseSocketPin40 : module->eraseSocketPin);
+        if (device.ManufacturerIndex == ManufacturerMacronix) {
+            // Erased at the programming voltage with 500 ms pulses.
+            traits.eraseMinMv = facts.vppMv - 500;
+            traits.eraseMaxMv = facts.vppMv + 500;
+            traits.eraseMinNs = 450'000'000;
+        }
+    }
     traits.marginPin = CentredPackagePin(n, module->marginSocketPin);
     traits.extraWordPin = CentredPackagePin(n, module->extraWordSocketPin);
     if (module->pins)

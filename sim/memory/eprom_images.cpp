@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sim/memory/eprom_images.h"
 
+#include "link/registers.h"
 #include "sim/bus_image.h"
+#include "sim/gang_adapter.h"
 #include "sim/image_registry.h"
 #include "sim/memory/eprom_registers.h"
 #include "sim/sim_module.h"
@@ -60,7 +62,7 @@ public:
             break;
         case E::kCountHigh: countHigh_ = value; return;
         case E::kCountLow:
-            if (extra_ == ByteWordExtra::PageEngine && (mode_ == E::kModeAddressed || mode_ == E::kModeDataOnly))
+            if (extra_ == ByteWordExtra::PageEngine && EngineArmed())
                 RunEngine(static_cast<uint32_t>(countHigh_ << 8 | value));
             return;
         case E::kFifo:
@@ -111,8 +113,33 @@ private:
         const bool strobe = ProgramStrobe();
         HoldLines({Address(), data_, strobe});
         if (strobing_ && !strobe)
-            WriteCycle(Address(), data_);
+            WriteUnit(Now(), Address(), data_);
         strobing_ = strobe;
+    }
+    // A write cycle of the EEPROM images reaches only the gang sockets that
+    // register 3 picks (active low); the EPROM images keep theirs for every
+    // socket the bus reaches.
+    void WriteUnit(uint64_t t, uint32_t address, uint16_t data) const
+    {
+        if (extra_ == ByteWordExtra::None || !GangFitted()) {
+            WriteCycleAt(t, address, data);
+            return;
+        }
+        for (int s = 0; s < SimGangAdapter::kMaxSockets; ++s)
+            if (!((sockets_ >> s) & 1))
+                if (BusChip* chip = GangChip(s))
+                    chip->WriteCycle(t, address, static_cast<uint16_t>(data & mask_));
+    }
+    // The engine starts on the count only in a mode of its own that the control
+    // strobe of register 13 has latched, and with the bus handed to it: /CE low,
+    // /OE high and /PGM high (the engine strobes /PGM itself).
+    bool EngineArmed() const
+    {
+        const bool mode = mode_ == E::kModeAddressed || mode_ == E::kModeDataOnly;
+        const bool latched = module_ && (module_->NormalRegister(RegControl) & CtlStrobe) != 0;
+        const bool lines = (lines_ & R::kLineChipEnable) == 0 && (lines_ & R::kLineOutputEnable) != 0 &&
+                           (lines_ & R::kLineProgram) != 0;
+        return mode && latched && lines;
     }
     bool EngineBusy() const { return extra_ == ByteWordExtra::PageEngine && Now() < engineBusyUntilNs_; }
 
@@ -141,7 +168,7 @@ private:
                 data = static_cast<uint16_t>(data | fifo_[at + 1] << 8);
             at += dataBytes;
             t += E::kCycleNs;
-            WriteCycleAt(t, address, data);
+            WriteUnit(t, address, data);
         }
         fifo_.clear();
         SetAddress(address);

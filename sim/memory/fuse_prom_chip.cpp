@@ -8,9 +8,12 @@ namespace velora::sim {
 namespace {
 
 constexpr int32_t kHighVoltageMv = 7'500;
-constexpr int32_t kReadVccMinMv = 4'000;
-constexpr int32_t kReadVccMaxMv = 6'000;
 constexpr int32_t kSignalLimitMv = 7'000;
+
+bool Within(int32_t mv, int32_t low, int32_t high)
+{
+    return mv >= low && mv <= high;
+}
 
 } // namespace
 
@@ -55,12 +58,14 @@ bool FusePromChip::Condition(const ChipView& view, int bit) const
     const int strobe = t.control[0];
     const int32_t strobeMv = view.Millivolts(strobe);
     const int32_t dataMv = view.Millivolts(t.data[static_cast<size_t>(bit)]);
+    const bool vccOk = Within(vcc, t.programVccMinMv, t.programVccMaxMv);
+    const bool programOk = Within(dataMv, t.programMinMv, t.programMaxMv);
     switch (t.kind) {
     case FuseKind::Amd:
-    case FuseKind::Fujitsu: return vcc >= t.programVccMinMv && dataMv >= t.programMinMv && strobeMv >= t.strobeMinMv;
-    case FuseKind::National: return vcc >= t.programVccMinMv && dataMv >= t.programMinMv && !view.Level(strobe);
+    case FuseKind::Fujitsu: return vccOk && programOk && Within(strobeMv, t.strobeMinMv, t.strobeTopMv);
+    case FuseKind::National: return vccOk && programOk && !view.Level(strobe);
     case FuseKind::Ti: {
-        if (vcc < t.programVccMinMv || view.Level(strobe))
+        if (!vccOk || view.Level(strobe))
             return false;
         for (size_t i = 1; i < t.control.size(); ++i)
             if (view.Level(t.control[i]))
@@ -70,7 +75,7 @@ bool FusePromChip::Condition(const ChipView& view, int bit) const
                 return false;
         return true;
     }
-    case FuseKind::Cmos: return bit == 0 && vcc >= t.programVccMinMv && strobeMv >= t.programMinMv;
+    case FuseKind::Cmos: return bit == 0 && vccOk && Within(strobeMv, t.programMinMv, t.programMaxMv);
     case FuseKind::None: break;
     }
     return false;
@@ -105,10 +110,17 @@ void FusePromChip::Sense(const ChipView& view)
         if (view.Level(t.data[b]))
             data = static_cast<uint8_t>(data | (1u << b));
 
+    // A Ti part takes its program pattern only as the strobe falls onto it (its
+    // outputs are still off then); it does not take its own outputs for one.
+    const bool strobeHigh = !t.control.empty() && view.Level(t.control[0]);
+    const bool arms = t.kind != FuseKind::Ti || strobeWasHigh_;
+    strobeWasHigh_ = strobeHigh;
+    bool programming = false;
     const int bits = t.kind == FuseKind::Cmos ? 1 : static_cast<int>(std::min<size_t>(t.data.size(), 8));
     for (int b = 0; b < bits; ++b) {
         Episode& e = episodes_[static_cast<size_t>(b)];
-        const bool on = Condition(view, b);
+        const bool on = Condition(view, b) && (e.active || arms);
+        programming = programming || on;
         if (e.active && (!on || unit != e.unit)) {
             e.active = false;
             Pulse(e.unit, b, e.data, now - e.startNs);
@@ -118,7 +130,8 @@ void FusePromChip::Sense(const ChipView& view)
     }
 
     const int32_t vcc = view.SupplyMillivolts();
-    bool selected = vcc >= kReadVccMinMv && vcc <= kReadVccMaxMv;
+    // A part under a programming condition keeps its outputs off.
+    bool selected = !programming && Within(vcc, t.readVccMinMv, t.readVccMaxMv);
     for (size_t i = 0; i < t.control.size() && selected; ++i)
         selected = view.Level(t.control[i]) == t.readHigh[i] && view.Millivolts(t.control[i]) < kHighVoltageMv;
     for (const int pin : t.data)

@@ -3,24 +3,26 @@
 // A one-time programmable PROM at pin level, written from how the parts
 // behave. A bipolar fuse-link PROM reads 0 where its fuse is intact; a fuse
 // blows, and its bit reads 1 for good, only under its kind's programming
-// condition held long enough:
+// condition held long enough. Every level of a condition counts only inside its
+// window (two-sided: a level above the window is as wrong as one below it):
 //
-//   Amd       the programming level (18 V or more) on the bit's output while the
-//             strobe pin is raised to 14 V or more
-//   Fujitsu   the same with Vcc raised to 6 V or more and the strobe at 18 V;
-//             each such pulse counts, and a fuse takes `pulsesNeeded` of them
-//   National  Vcc raised to the programming Vcc and the programming level on the
-//             bit's output while the strobe is low
+//   Amd       the programming level on the bit's output while the strobe pin is
+//             raised into its programming window
+//   Fujitsu   the same with Vcc raised into the programming Vcc window; each
+//             such pulse counts, and a fuse takes `pulsesNeeded` of them
+//   National  Vcc at the programming Vcc and the programming level on the bit's
+//             output while the strobe is low
 //   Ti        logic levels only: the other control pins low (program mode), the
 //             bit's output driven low and every other data pin high, and the
 //             strobe low between two highs
 //
 // A CMOS OTP PROM reads FFh blank and takes a whole byte per pulse: the byte on
 // its data pins, while the programming voltage is on the strobe pin, moves bits
-// from 1 to 0. Each kind's condition must last its minimum pulse width (virtual
-// time), and a cell takes `pulsesNeeded` counted pulses before it changes.
+// from 1 to 0. Each kind's condition must last its own minimum pulse width
+// (virtual time), and a cell takes `pulsesNeeded` counted pulses before it
+// changes.
 //
-// The part drives its data pins while it is selected: Vcc in the read range,
+// The part drives its data pins while it is selected: Vcc in the read window,
 // every control pin at its read level, and no pin above 7.5 V (a programming
 // level on an output turns the output stage off).
 #pragma once
@@ -48,11 +50,17 @@ struct FusePromTraits {
     std::vector<int> control;
     std::vector<bool> readHigh;
     FuseKind kind = FuseKind::Amd;
-    /// Levels of the kind's condition.
-    int32_t programMinMv = 18'000; ///< on the output (CMOS: on the strobe)
-    int32_t strobeMinMv = 14'000;
+    /// Windows of the kind's condition, both ends counting.
+    int32_t programMinMv = 19'500; ///< on the output (CMOS: on the strobe)
+    int32_t programMaxMv = 20'500;
+    int32_t strobeMinMv = 14'500; ///< Amd, Fujitsu: the raised strobe
+    int32_t strobeTopMv = 20'500;
     int32_t programVccMinMv = 4'500;
-    uint64_t minPulseNs = 5'000;
+    int32_t programVccMaxMv = 5'500;
+    uint64_t minPulseNs = 9'000;
+    /// The Vcc window the part is read in.
+    int32_t readVccMinMv = 4'000;
+    int32_t readVccMaxMv = 6'000;
     /// Ratings.
     int32_t dataMaxMv = 21'500;
     int32_t strobeMaxMv = 21'500;
@@ -98,6 +106,7 @@ private:
     std::unordered_map<uint32_t, int> given_; // counted pulses by unit * 8 + bit (CMOS: bit 0)
 
     bool selected_ = false;
+    bool strobeWasHigh_ = false;
     uint32_t unit_ = 0;
     // The pulse under way on each bit (CMOS: bit 0 for the byte).
     struct Episode {

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// What the family knows of its modules sits in two tables: the page-write
-// parts by algorithm (width, byte-write or paged), and the fuse PROM kinds by
-// maker with the levels of their programming conditions. The fuse PROMs take
-// their wiring from the module's pin table (FusePromPinTable), row by Variant.
+// What the family knows of its parts sits in tables of its own: the page-write
+// parts by algorithm (width, byte-write or paged), the fuse PROM pinouts by
+// Variant in package pins, and the fuse PROM kinds by maker with the levels of
+// their programming conditions. None of them is the module's: the fuse PROM
+// module's pin table names socket pins, and a test compares a few rows.
 #include "sim/memory/prom_eeprom_family.h"
 
-#include "algorithms/memory/fuse_prom.h"
 #include "core/algorithm_numbers.h"
 #include "device/device_record.h"
 #include "device/device_tables.h"
@@ -17,6 +17,9 @@
 #include "sim/package_pins.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace velora::sim {
 
@@ -50,6 +53,27 @@ constexpr PageModuleRow kPageModules[] = {
 };
 // clang-format on
 
+// Parts whose write cycle is not the 1 ms of the polled pages: 90 % of the
+// time their data sheets give.
+struct PartWriteTime {
+    const char* name;
+    uint64_t ns;
+};
+
+// clang-format off
+constexpr PartWriteTime kWriteTimes[] = {
+    {"X2816C", 1'800'000}, // 2 ms byte write
+};
+// clang-format on
+
+uint64_t WriteNsOf(const std::string& name)
+{
+    for (const PartWriteTime& p : kWriteTimes)
+        if (name == p.name)
+            return p.ns;
+    return kWriteNs;
+}
+
 std::unique_ptr<SimChip> MakePagePart(const DeviceRecord& device, const PageModuleRow& row)
 {
     const PackageEntry* package = SocketPackage(device);
@@ -70,111 +94,160 @@ std::unique_ptr<SimChip> MakePagePart(const DeviceRecord& device, const PageModu
         t.bootBlockUnits = std::min(kBootBlockBytes, t.units / 8);
     t.manufacturerCode = static_cast<uint16_t>(device.ManufacturerCode);
     t.deviceCode = static_cast<uint16_t>(device.DeviceCode);
-    // A part written a byte at a time with a fixed write time finishes within it.
-    t.writeNs = row.byteWrite ? 0 : kWriteNs;
-    if (device.PulseWidth > 0)
-        t.writeNs = row.byteWrite ? 0 : std::min<uint64_t>(kWriteNs, static_cast<uint64_t>(device.PulseWidth) * 500);
+    // The write cycle of the part, from what the parts are made to: the parts
+    // written a byte at a time without polling take theirs in full before a
+    // read gives the byte.
+    t.writeNs = row.byteWrite ? 0 : WriteNsOf(t.name);
     if (device.DownloadNumber == kLowVoltageImage)
         t.vccMinMv = 3000;
     return std::make_unique<PageEepromChip>(std::move(t));
 }
 
-// The programming and Vcc levels of the National kind by maker, in mV.
-struct NationalLevels {
+// The fuse PROMs as the parts are made: for each Variant the package and which
+// package pins carry the address lines (A0 first), the data lines (D0 first)
+// and the control lines with their read levels, the programming strobe first.
+// Vcc is the package's last pin and ground the last of its first row.
+struct FuseControl {
+    int pin;
+    bool readHigh;
+};
+
+struct FusePinout {
+    int pins;
+    std::vector<int> address;
+    std::vector<int> data;
+    std::vector<FuseControl> control;
+};
+
+constexpr bool L = false;
+constexpr bool H = true;
+
+// clang-format off
+const FusePinout kFusePinouts[] = {
+    /*  0 */ {16, {10, 11, 12, 13, 14},                             {1, 2, 3, 4, 5, 6, 7, 9},          {{15, L}}},
+    /*  1 */ {16, {5, 6, 7, 4, 3, 2, 1, 15},                        {12, 11, 10, 9},                   {{13, L}, {14, L}}},
+    /*  2 */ {16, {5, 6, 7, 4, 3, 2, 1, 15, 14},                    {12, 11, 10, 9},                   {{13, L}}},
+    /*  3 */ {20, {1, 2, 3, 4, 5, 17, 18, 19},                      {6, 7, 8, 9, 11, 12, 13, 14},      {{15, L}, {16, L}}},
+    /*  4 */ {18, {5, 6, 7, 4, 3, 2, 1, 17, 16, 15},                {14, 13, 12, 11},                  {{10, L}, {8, L}}},
+    /*  5 */ {20, {1, 2, 3, 4, 5, 16, 17, 18, 19},                  {6, 7, 8, 9, 11, 12, 13, 14},      {{15, L}}},
+    /*  6 */ {18, {5, 6, 7, 4, 3, 2, 1, 17, 16, 15, 8},             {14, 13, 12, 11},                  {{10, L}}},
+    /*  7 */ {24, {8, 7, 6, 5, 4, 3, 2, 1, 23, 22},                 {9, 10, 11, 13, 14, 15, 16, 17},   {{20, L}, {18, H}, {19, H}, {21, L}}},
+    /*  8 */ {20, {5, 6, 7, 4, 3, 2, 1, 19, 18, 17, 8, 12},         {16, 15, 14, 13},                  {{11, L}, {9, L}}},
+    /*  9 */ {24, {8, 7, 6, 5, 4, 3, 2, 1, 23, 22, 21},             {9, 10, 11, 13, 14, 15, 16, 17},   {{20, L}, {18, H}, {19, H}}},
+    /* 10 */ {24, {8, 7, 6, 5, 4, 3, 2, 1, 23, 22, 21, 19},         {9, 10, 11, 13, 14, 15, 16, 17},   {{20, L}, {18, H}}},
+    /* 11 */ {24, {8, 7, 6, 5, 4, 3, 2, 1, 23, 22, 21, 19, 18},     {9, 10, 11, 13, 14, 15, 16, 17},   {{20, L}}},
+    /* 12 */ {28, {10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 27, 26, 25, 24},  {11, 12, 13, 15, 16, 17, 18, 19},  {{23, L}, {22, L}, {21, H}, {20, L}}},
+    /* 13 */ {20, {9, 8, 7, 6, 5, 4, 3, 2, 1, 19, 18, 17},          {14, 13, 12, 11},                  {{15, L}, {16, L}}},
+    /* 14 */ {24, {8, 7, 6, 5, 4, 3, 2, 1, 23},                     {9, 10, 11, 13, 14, 15, 16, 17},   {{21, L}, {18, L}, {19, L}, {20, H}, {22, H}}},
+    /* 15 */ {24, {8, 7, 6, 5, 4, 3, 2, 1, 23, 22},                 {9, 10, 11, 13, 14, 15, 16, 17},   {{21, L}, {18, L}, {19, L}, {20, H}}},
+    /* 16 */ {24, {8, 7, 6, 5, 4, 3, 2, 1, 23, 22, 21},             {9, 10, 11, 13, 14, 15, 16, 17},   {{19, L}, {18, L}, {20, H}}},
+    /* 17 */ {24, {8, 7, 6, 5, 4, 3, 2, 1, 23},                     {9, 10, 11, 13, 14, 15, 16, 17},   {{20, L}, {18, H}, {19, H}, {21, L}}},
+    /* 18 */ {24, {8, 7, 6, 5, 4, 3, 2, 1, 23},                     {9, 10, 11, 13, 14, 15, 16, 17},   {{21, L}, {20, L}, {18, H}, {19, H}}},
+};
+// clang-format on
+
+// Makers by ManufacturerIndex (the library's maker rows), with the process
+// their parts are made in and, for the National kind, the programming level
+// and Vcc in mV.
+struct FuseMaker {
+    int index;
+    FuseKind kind;
     int32_t programMv;
     int32_t vccMv;
 };
 
 // clang-format off
-constexpr int kMakerPhilips = 52;
-constexpr int kMakerRussian = 68;
+constexpr FuseMaker kFuseMakers[] = {
+    // index  kind               program  Vcc
+    {2,       FuseKind::Amd,      0,       0},       // AMD
+    {58,      FuseKind::Ti,       0,       0},       // TEXAS-INSTRUMENTS
+    {15,      FuseKind::Fujitsu,  0,       0},       // FUJITSU
+    {5,       FuseKind::Cmos,     0,       0},       // ATMEL
+    {32,      FuseKind::Cmos,     0,       0},       // MICROCHIP
+    {61,      FuseKind::Cmos,     0,       0},       // WAFERSCALE-INTEGRATION
+    {25,      FuseKind::Cmos,     0,       0},       // ICT
+    {37,      FuseKind::National, 10'500,  10'500},  // NATIONAL-SEMICONDUCTOR
+    {52,      FuseKind::National, 17'500,  8'800},   // PHILIPS
+    {68,      FuseKind::National, 12'500,  10'500},  // RUSSIAN (the 16-pin parts below)
+};
 // clang-format on
 
-NationalLevels NationalLevelsOf(const DeviceRecord& device)
-{
-    if (device.ManufacturerIndex == kMakerPhilips)
-        return {17'500, 8'800};
-    if (device.ManufacturerIndex == kMakerRussian)
-        return device.Variant == 0 ? NationalLevels{19'000, 9'500} : NationalLevels{12'500, 10'500};
-    return {10'500, 10'500};
-}
+// The Russian parts in the 16-pin package of pinout 0 take 19 V at 9.5 V Vcc.
+constexpr FuseMaker kRussian16 = {68, FuseKind::National, 19'000, 9'500};
+constexpr int32_t kWindowMv = 500;
 
-FuseKind KindOf(FusePromRoutine routine)
+const FuseMaker* FuseMakerOf(const DeviceRecord& device)
 {
-    switch (routine) {
-    case FusePromRoutine::Amd: return FuseKind::Amd;
-    case FusePromRoutine::Ti: return FuseKind::Ti;
-    case FusePromRoutine::Fujitsu: return FuseKind::Fujitsu;
-    case FusePromRoutine::Cmos: return FuseKind::Cmos;
-    case FusePromRoutine::National: return FuseKind::National;
-    case FusePromRoutine::None: break;
-    }
-    return FuseKind::None;
-}
-
-template <size_t N>
-std::vector<int> CentredList(int pinCount, const std::array<int32_t, N>& socketPins)
-{
-    std::vector<int> pins;
-    for (int i = 0; i < FusePromListLength(socketPins); ++i)
-        pins.push_back(CentredPackagePin(pinCount, socketPins[static_cast<size_t>(i)] > 100
-                                                       ? socketPins[static_cast<size_t>(i)] - 100
-                                                       : socketPins[static_cast<size_t>(i)]));
-    return pins;
+    for (const FuseMaker& m : kFuseMakers)
+        if (m.index == device.ManufacturerIndex)
+            return m.index == kRussian16.index && device.Variant == 0 ? &kRussian16 : &m;
+    return nullptr;
 }
 
 std::unique_ptr<SimChip> MakeFuseProm(const DeviceRecord& device)
 {
-    const PackageEntry* package = SocketPackage(device);
-    if (!package || device.Variant >= FusePromVariants)
+    if (device.Variant >= std::size(kFusePinouts))
         return nullptr;
-    const int n = package->PinCount;
-    const FusePromPins& row = FusePromPinTable[device.Variant];
-    const std::array<int32_t, 6> control = FusePromControlPins(device.Variant, device.ManufacturerIndex);
+    const FusePinout& pinout = kFusePinouts[device.Variant];
+    const int n = pinout.pins;
 
     FusePromTraits t;
     t.name = device.DeviceName.empty() ? "PROM" : device.DeviceName;
     t.pinCount = n;
-    t.vccPins = PackagePinList(package->VccPins, n);
-    t.gndPins = PackagePinList(package->GndPins, n);
-    t.address = CentredList(n, row.Address);
-    t.data = CentredList(n, row.Data);
-    t.control = CentredList(n, control);
-    for (int i = 0; i < FusePromListLength(control); ++i)
-        t.readHigh.push_back(control[static_cast<size_t>(i)] > 100);
-    t.kind = KindOf(FusePromRoutineOf(device.ManufacturerIndex));
+    t.vccPins = {n};
+    t.gndPins = {n / 2};
+    t.address = pinout.address;
+    t.data = pinout.data;
+    const FuseMaker* maker = FuseMakerOf(device);
+    t.kind = maker ? maker->kind : FuseKind::None;
+    std::vector<FuseControl> control = pinout.control;
+    // The AMD part of pinout 4 is strobed on its pin 8.
+    if (device.Variant == 4 && t.kind == FuseKind::Amd)
+        std::swap(control[0], control[1]);
+    for (const FuseControl& c : control) {
+        t.control.push_back(c.pin);
+        t.readHigh.push_back(c.readHigh);
+    }
     switch (t.kind) {
+    case FuseKind::Amd:
+        // 20 V on the output, the strobe raised to 15-20 V, for 10 us.
+        t.minPulseNs = 9'000;
+        break;
     case FuseKind::Fujitsu:
-        t.strobeMinMv = 18'000;
+        // 20 V on the output and on the strobe with Vcc raised to 6-7.5 V.
+        t.strobeMinMv = 19'500;
         t.programVccMinMv = 6'000;
+        t.programVccMaxMv = 7'500;
+        t.vccMaxMv = 8'000;
         t.minPulseNs = 500;
         break;
-    case FuseKind::National: {
-        const NationalLevels levels = NationalLevelsOf(device);
-        t.programMinMv = levels.programMv - 800;
-        t.programVccMinMv = levels.vccMv - 800;
-        t.minPulseNs = 50'000;
-        t.dataMaxMv = levels.programMv + 1'500;
-        t.vccMaxMv = levels.vccMv + 1'000;
+    case FuseKind::National:
+        // The maker's levels on the output and on Vcc, the strobe low for 100 us.
+        t.programMinMv = maker->programMv - kWindowMv;
+        t.programMaxMv = maker->programMv + kWindowMv;
+        t.programVccMinMv = maker->vccMv - kWindowMv;
+        t.programVccMaxMv = maker->vccMv + kWindowMv;
+        t.minPulseNs = 90'000;
+        t.dataMaxMv = maker->programMv + 1'500;
+        t.vccMaxMv = maker->vccMv + 1'000;
         break;
-    }
     case FuseKind::Ti:
-        t.minPulseNs = 1'000;
+        // Logic levels: the strobe low for 2 us.
+        t.minPulseNs = 1'800;
         t.dataMaxMv = 7'000;
         t.strobeMaxMv = 7'000;
         break;
     case FuseKind::Cmos:
-        t.programMinMv = device.Vpp * 10 - 600;
-        t.minPulseNs = static_cast<uint64_t>(std::max(device.PulseWidth, 0)) * 900;
+        // 12.5 V on the strobe for 100 us, the byte on the data pins, Vcc 5-6 V.
+        t.programMinMv = 12'500 - kWindowMv;
+        t.programMaxMv = 12'500 + kWindowMv;
+        t.programVccMaxMv = 6'500;
+        t.minPulseNs = 90'000;
         t.dataMaxMv = 7'000;
-        t.strobeMaxMv = device.Vpp * 10 + 1'500;
-        t.vccMaxMv = std::max(7'000, device.Vccp * 10 + 1'000);
+        t.strobeMaxMv = 14'000;
         break;
-    case FuseKind::Amd:
     case FuseKind::None: break;
     }
-    if (t.data.empty() || t.data.size() > 8 || t.control.empty())
-        return nullptr;
     return std::make_unique<FusePromChip>(std::move(t));
 }
 

@@ -729,7 +729,7 @@ constexpr TraceRow kTraceRows[] = {
     {"TEXAS-INSTRUMENTS", "TBP28S166",                 "Verify",      1,    416354, 0x57E56D13579C9258ull},
     {"TEXAS-INSTRUMENTS", "TBP28S166",                 "Read",        1,    416354, 0x57E56D13579C9258ull},
     {"ATMEL",             "AT27HC191",                 "BlankCheck",  1,    416354, 0x23FCCCA12AA0EBE8ull},
-    {"ATMEL",             "AT27HC191",                 "Program",     1,   1606434, 0xA82B0AE73592FF67ull},
+    {"ATMEL",             "AT27HC191",                 "Program",     1,   1606434, 0xD57EC84D7D790257ull},
     {"ATMEL",             "AT27HC191",                 "Verify",      1,    416354, 0x57E56D13579C9258ull},
     {"ATMEL",             "AT27HC191",                 "Read",        1,    416354, 0x57E56D13579C9258ull},
     {"AMD",               "PAL16L8",                   "BlankCheck",  1,    279361, 0xE532A331A911BB62ull},

@@ -171,6 +171,8 @@ TEST_P(PromEepromStuckBit, FailsWithTheFailureReportAtItsAddress)
     SetRange(c.start, c.start + 0x3F);
     RandomImage(c.stuck);
     SetUnit(c.stuck, c.data);
+    const uint16_t chipData = static_cast<uint16_t>((c.data & ~c.mask) | (c.value & c.mask));
+    SetUnit(c.stuck - 1, static_cast<uint16_t>(~chipData & Mask())); // not what the report must show
     if (auto* prom = Prom())
         prom->SetStuckBits(c.stuck, static_cast<uint8_t>(c.mask), static_cast<uint8_t>(c.value));
     else
@@ -178,11 +180,9 @@ TEST_P(PromEepromStuckBit, FailsWithTheFailureReportAtItsAddress)
 
     EXPECT_EQ(Run(OpProgram), -1);
     EXPECT_TRUE(LogHas(c.failingStep)) << LogText();
-    char chip[32];
-    std::snprintf(chip, sizeof chip, "  Chip addr: %06Xh", c.stuck);
-    EXPECT_TRUE(std::any_of(Log.Lines.begin(), Log.Lines.end(), [&](const std::string& l) {
-        return l.rfind(chip, 0) == 0;
-    })) << LogText();
+    char chip[48];
+    std::snprintf(chip, sizeof chip, "  Chip addr: %06Xh  data: %04Xh", c.stuck, chipData);
+    EXPECT_TRUE(LogHas(chip)) << LogText();
     EXPECT_TRUE(LogHas(c.bufferLine)) << LogText();
     EXPECT_FALSE(AnySupplyOnTheSocket(module));
 }
@@ -193,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, PromEepromStuckBit, ::testing::Values(
     StuckBitCase{"Eeprom28xxx16",   kAt28C1024, KindEprom, 0x100, 0x123, 0x01, 0x01, 0xFFFE, "Verification error!", "Buffer addr: 000246h  data: FFFEh"},
     StuckBitCase{"ByteWriteMemory", kByteWrite, KindEprom, 0,     0x13,  0x01, 0x01, 0x00FE, "Program error!",      "Buffer addr: 000013h  data: 00FEh"},
     StuckBitCase{"FuseAmd",         kAm27S19,   KindProm,  0,     0x13,  0x01, 0x00, 0x0001, "Program error!",      "Buffer addr: 000013h  data: 0001h"},
-    StuckBitCase{"FuseCmos",        kAt27Hc191, KindProm,  0x100, 0x113, 0x01, 0x01, 0x00FE, "Program error!",      "Buffer addr: 000113h  data: 00FEh"}),
+    StuckBitCase{"FuseCmos",        kAt27Hc191, KindProm,  0x100, 0x113, 0x01, 0x01, 0x00FE, "Program error!",      "Buffer addr: 000113h  data: 00FEh"},
+    StuckBitCase{"FuseFujitsu",     kMb7051,    KindProm,  0,     0x13,  0x01, 0x00, 0x0001, "Program error!",      "Buffer addr: 000013h  data: 0001h"}),
     CaseName<StuckBitCase>);
 // clang-format on
 
@@ -256,6 +257,64 @@ INSTANTIATE_TEST_SUITE_P(Routines, FuseRoutine, ::testing::Values(
     CaseName<FuseCase>);
 // clang-format on
 
+// Every pin-table row in the package it is made for, with each routine whose
+// parts come in it: a random image across the top address line programs,
+// verifies and reads back, and no level of another rail reaches the part's Vcc
+// (the fixture fails a test that leaves a hazard on the socket).
+struct FusePinRowCase {
+    const char* name;
+    const char* device;
+    int variant;
+    int package; // 93-97: the 16-, 18-, 20-, 24- and 28-pin DIP rows
+    uint32_t size;
+};
+
+class EveryFusePinRow : public PromEepromTest, public ::testing::WithParamInterface<FusePinRowCase> {};
+
+TEST_P(EveryFusePinRow, ProgramsVerifiesAndReadsBackAcrossTheTopAddressLine)
+{
+    const FusePinRowCase& c = GetParam();
+    SelectProm(c.device);
+    Device.Variant = static_cast<uint8_t>(c.variant);
+    Device.PackageIndex = static_cast<uint8_t>(c.package);
+    Device.DeviceSize = c.size;
+    PlaceChips();
+    ASSERT_NE(Prom(), nullptr);
+    SetRange(c.size / 2 - 8, c.size / 2 + 7);
+    const std::vector<uint16_t> image = RandomImage(c.size + static_cast<uint64_t>(c.variant));
+
+    ASSERT_EQ(Run(OpProgram), 1) << LogText();
+    EXPECT_TRUE(LogHas("Program ok!"));
+    EXPECT_TRUE(LogHas("Verification ok!!"));
+    for (uint32_t i = 0; i < image.size(); ++i)
+        ASSERT_EQ(Cell(Config.ChipStart + i), image[i]) << std::hex << Config.ChipStart + i;
+    EXPECT_EQ(Cell(Config.ChipStart - 1), Prom()->Traits().kind == sim::FuseKind::Cmos ? Mask() : 0);
+    ASSERT_EQ(FillBuffer(Config.BufferStart, Config.BufferEnd, 0x00), 1);
+    ASSERT_EQ(Run(OpRead), 1) << LogText();
+    for (uint32_t i = 0; i < image.size(); ++i)
+        ASSERT_EQ(Unit(Config.ChipStart + i), image[i]) << std::hex << Config.ChipStart + i;
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rows, EveryFusePinRow, ::testing::Values(
+    FusePinRowCase{"AmdRow4Pins18",      kAm27S19,   4,  94, 0x400},
+    FusePinRowCase{"AmdRow6Pins18",      kAm27S19,   6,  94, 0x800},
+    FusePinRowCase{"AmdRow3Pins20",      kAm27S19,   3,  95, 0x100},
+    FusePinRowCase{"AmdRow12Pins28",     kAm27S19,   12, 97, 0x4000},
+    FusePinRowCase{"FujitsuRow4Pins18",  kMb7051,    4,  94, 0x400},
+    FusePinRowCase{"FujitsuRow6Pins18",  kMb7051,    6,  94, 0x800},
+    FusePinRowCase{"FujitsuRow7Pins24",  kMb7051,    7,  96, 0x400},
+    FusePinRowCase{"NationalRow6Pins18", kDm74S288,  6,  94, 0x800},
+    FusePinRowCase{"NationalRow5Pins20", kDm74S288,  5,  95, 0x200},
+    FusePinRowCase{"TiRow3Pins20",       kTbp28S166, 3,  95, 0x100},
+    FusePinRowCase{"TiRow7Pins24",       kTbp28S166, 7,  96, 0x400},
+    FusePinRowCase{"TiRow12Pins28",      kTbp28S166, 12, 97, 0x4000},
+    FusePinRowCase{"TiRow14Pins24",      kTbp28S166, 14, 96, 0x200},
+    FusePinRowCase{"TiRow18Pins24",      kTbp28S166, 18, 96, 0x200},
+    FusePinRowCase{"CmosRow12Pins28",    kAt27Hc191, 12, 97, 0x4000}),
+    CaseName<FusePinRowCase>);
+// clang-format on
+
 TEST_F(PromEepromTest, APartWhoseMakerHasNoRoutineIsOnlyVerified)
 {
     SelectProm(kAm27S19);
@@ -301,6 +360,81 @@ TEST(FusePromPinTable, RowsNameSocketPinsOnceEach)
     EXPECT_EQ(FusePromControlPins(4, 58)[1], 23);
     EXPECT_EQ(FusePromControlPins(19, 2)[0], 0) << "no row";
 }
+
+// The model's pinouts are its own, in package pins; a few entries by hand
+// against the module's socket pins: the part centred in the socket.
+struct PinoutCase {
+    const char* name;
+    const char* device;
+    int variant;
+    int package;
+    int a0, lastAddress, d0, strobe; // socket pins
+};
+
+class FusePinoutByHand : public PromEepromTest, public ::testing::WithParamInterface<PinoutCase> {};
+
+TEST_P(FusePinoutByHand, ModuleAndModelNameTheSamePins)
+{
+    const PinoutCase& c = GetParam();
+    SelectProm(c.device);
+    Device.Variant = static_cast<uint8_t>(c.variant);
+    Device.PackageIndex = static_cast<uint8_t>(c.package);
+    PlaceChips();
+    const sim::FusePromTraits& t = Prom()->Traits();
+    auto socket = [&t](int packagePin) { return packagePin + 24 - t.pinCount / 2; };
+    EXPECT_EQ(socket(t.address.front()), c.a0);
+    EXPECT_EQ(socket(t.address.back()), c.lastAddress);
+    EXPECT_EQ(socket(t.data.front()), c.d0);
+    EXPECT_EQ(socket(t.control.front()), c.strobe);
+    const FusePromPins& row = FusePromPinTable[c.variant];
+    EXPECT_EQ(row.Address[0], c.a0);
+    EXPECT_EQ(row.Address[static_cast<size_t>(FusePromListLength(row.Address) - 1)], c.lastAddress);
+    EXPECT_EQ(row.Data[0], c.d0);
+    EXPECT_EQ(FusePromControlPins(c.variant, Device.ManufacturerIndex)[0] % 100, c.strobe);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rows, FusePinoutByHand, ::testing::Values(
+    PinoutCase{"Row0",     kAm27S19,   0,  93, 26, 30, 17, 31},
+    PinoutCase{"Row4Amd",  kAm27S19,   4,  94, 20, 30, 29, 23},
+    PinoutCase{"Row4Ti",   kTbp28S166, 4,  94, 20, 30, 29, 25},
+    PinoutCase{"Row8",     kAm27S19,   8,  95, 19, 26, 30, 25},
+    PinoutCase{"Row12",    kTbp28S166, 12, 97, 20, 34, 21, 33},
+    PinoutCase{"Row16",    kTbp28S166, 16, 96, 20, 33, 21, 31}),
+    CaseName<PinoutCase>);
+// clang-format on
+
+// A CMOS byte gets up to 30 pulses: one that takes its 30th is programmed, one
+// that would take a 31st fails the pass at its address.
+struct CmosTriesCase {
+    const char* name;
+    int pulsesNeeded;
+    int result;
+};
+
+class CmosTries : public PromEepromTest, public ::testing::WithParamInterface<CmosTriesCase> {};
+
+TEST_P(CmosTries, ThirtyTriesAtMost)
+{
+    SelectProm(kAt27Hc191);
+    SetRange(0x40, 0x40);
+    SetUnit(0x40, 0x5A);
+    Prom()->pulsesNeeded = GetParam().pulsesNeeded;
+    EXPECT_EQ(Run(OpProgram), GetParam().result) << LogText();
+    EXPECT_EQ(Prom()->countedPulses, std::min(GetParam().pulsesNeeded, 30));
+    EXPECT_EQ(Prom()->Cell(0x40), GetParam().result == 1 ? 0x5A : 0xFF);
+    if (GetParam().result != 1) {
+        EXPECT_TRUE(LogHas("Program error!")) << LogText();
+        EXPECT_TRUE(LogHas("  Chip addr: 000040h  data: 00FFh")) << LogText();
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Limit, CmosTries, ::testing::Values(
+    CmosTriesCase{"ThirtiethTakes",   30, 1},
+    CmosTriesCase{"ThirtyFirstNever", 31, -1}),
+    CaseName<CmosTriesCase>);
+// clang-format on
 
 // A CMOS part of maker index 25 (ICT), whose parts have no defined blank state.
 TEST_F(PromEepromTest, AFusePromWithoutDefinedBlankRefusesTheBlankCheck)

@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <iterator>
 
 namespace velora {
@@ -186,13 +187,32 @@ void FusePromStrobe(const FusePromSetup& s)
     SetPin(pin, PinLow);
 }
 
+// The supply channel that feeds the package's Vcc pin, and what a level set on
+// it is short of at the pin: an odd socket pin is fed from channel 3, an even
+// one from channel 4, and a pin with a dedicated switch from channel 4 about
+// 0.8 V below its level.
+struct FusePromVccFeed {
+    int Channel = DacVccEven;
+    int Offset = 0;
+};
+
+FusePromVccFeed VccFeed()
+{
+    const char* list = DevicePackage().VccPins;
+    const int packagePin = list != nullptr ? std::atoi(list) : 0;
+    if (packagePin <= 0 || packagePin > PinCount())
+        return {};
+    const int pin = PackagePinToSocket(packagePin);
+    if (std::any_of(std::begin(DedicatedVccPins), std::end(DedicatedVccPins),
+                    [pin](const DedicatedVccSwitch& d) { return d.pin == pin; }))
+        return {DacVccEven, -8};
+    return {pin % 2 != 0 ? DacVccOdd : DacVccEven, 0};
+}
+
 void FusePromSetVcc(int level)
 {
-    switch (PinCount()) {
-    case 16: SetVoltage(DacVccEven, level); break;
-    case 18: SetVoltage(DacVccOdd, level); break;
-    default: SetVoltage(DacVccEven, level - 8); break;
-    }
+    const FusePromVccFeed feed = VccFeed();
+    SetVoltage(feed.Channel, level + feed.Offset);
 }
 
 int32_t FusePromReadData(const FusePromSetup& s)
@@ -219,7 +239,11 @@ int FusePromBlowAmd(const FusePromSetup& s, int32_t already)
             continue;
         FusePromStrobe(s);
         const int pin = DataPin(s, b);
-        if (strobe % 2 != 0) {
+        // The odd strobe is raised through the Vcc switch of channel 3; where
+        // that channel feeds the part's own Vcc (18-pin packages) it would
+        // raise Vcc to the strobe level, so the strobe takes the programming
+        // level through its Vpp switch instead, as an even strobe does.
+        if (strobe % 2 != 0 && VccFeed().Channel != DacVccOdd) {
             SwitchVppPin(pin, kOn);
             SetVoltage(DacVppOdd, 200);
             SetVoltage(DacVppEven, 200);
@@ -254,16 +278,18 @@ int FusePromBlowAmd(const FusePromSetup& s, int32_t already)
 int FusePromBlowTi(const FusePromSetup& s, int32_t already)
 {
     const int strobe = ControlPin(s, 0);
-    auto others = [&s](int level) {
+    // The second to fifth control pins: low for the pulse, then back at their
+    // read levels, so the read-back finds the part enabled.
+    auto others = [&s](bool program) {
         for (int i = 1; i <= 4; ++i)
-            if (s.Control[static_cast<size_t>(i)] != 0)
-                SetPin(ControlPin(s, i), level);
+            if (const int32_t v = s.Control[static_cast<size_t>(i)]; v != 0)
+                SetPin(ControlPin(s, i), !program && v > 100 ? PinHigh : PinLow);
     };
     for (int b = 0; b <= s.DataTop; ++b) {
         if (!ToBlow(b, already))
             continue;
         SetPin(strobe, PinHigh);
-        others(PinLow);
+        others(true);
         WritePinBus(kDataBus, 0, ByteTop(s), 0xFF);
         SetPin(DataPin(s, b), PinLow);
         DelayUs(2);
@@ -273,14 +299,14 @@ int FusePromBlowTi(const FusePromSetup& s, int32_t already)
         DelayUs(2);
         ReleasePinBus(kDataBus, 0, s.DataTop);
         SetPin(strobe, PinLow);
-        others(PinHigh);
+        others(false);
     }
     return 1;
 }
 
 void FusePromFujitsuPulse(const FusePromSetup& s, int bit)
 {
-    const bool even = PinCount() % 2 == 0;
+    const bool even = VccFeed().Channel == DacVccEven;
     const int strobe = ControlPin(s, 0);
     if (even)
         SetVoltage(DacVccEven, 62);
@@ -334,8 +360,10 @@ int FusePromWriteCmos(const FusePromSetup& s)
         SetVoltage(DacVppOdd, kRestLevel);
         SetVoltage(DacVppEven, kRestLevel);
         SwitchVppPin(strobe, kOff);
-        SetPin(strobe, PinLow);
+        // The data lines are let go before the strobe turns the part's outputs
+        // on: a byte the part has not taken yet would otherwise fight them.
         ReleasePinBus(kDataBus, 0, ByteTop(s));
+        SetPin(strobe, PinLow);
         Step.ChipData = FusePromReadData(s);
         if (Step.ChipData == Step.BufferData)
             return 1;
@@ -449,8 +477,11 @@ int FusePromProgram()
         FusePromStrobe(s);
         ReleasePinBus(kDataBus, 0, s.DataTop);
         const int32_t already = FusePromReadData(s);
-        if (FusePromBlow(s, already) != 1)
+        if (FusePromBlow(s, already) != 1) {
+            // The failure report shows what the part holds now.
+            Step.ChipData = FusePromReadData(s);
             return -1;
+        }
         FusePromStrobe(s);
         Step.ChipData = FusePromReadData(s);
         return Step.ChipData == Step.BufferData ? 1 : -1;

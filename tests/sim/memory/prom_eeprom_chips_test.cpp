@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <utility>
 
 namespace velora {
 namespace {
@@ -218,6 +220,11 @@ sim::FusePromTraits FuseTraits(sim::FuseKind kind)
         t.programMinMv = 12'000;
         t.minPulseNs = 90'000;
     }
+    if (kind == sim::FuseKind::Fujitsu) {
+        t.strobeMinMv = 19'500;
+        t.programVccMinMv = 6'000;
+        t.programVccMaxMv = 7'500;
+    }
     return t;
 }
 
@@ -286,6 +293,92 @@ TEST(FusePromChip, AFujitsuFuseTakesItsPulsesAndACmosCellTakesTheByte)
     cbench.Wait(100'000);
     cbench.Set(15, 5'000);
     EXPECT_EQ(cmos.Cell(0), 0x55) << "bits 1, 3, 5 and 7 of the byte driven high (D0, D2, D4, D6)";
+}
+
+// Each level of a kind's condition counts only inside its window, from either
+// side, and a pulse only from its own minimum: one level or the width off at a
+// time, the fuse (or the CMOS byte) stays as it was.
+struct FuseWindowCase {
+    const char* name;
+    sim::FuseKind kind;
+    int32_t outputMv; // the bit's output (CMOS: unused)
+    int32_t strobeMv; // the strobe's level during the pulse (National, Ti: low)
+    int32_t vccMv;
+    uint64_t widthNs;
+    bool blows;
+};
+
+sim::FusePromTraits WindowTraits(sim::FuseKind kind)
+{
+    sim::FusePromTraits t = FuseTraits(kind);
+    if (kind == sim::FuseKind::National) {
+        t.programMinMv = 10'000;
+        t.programMaxMv = 11'000;
+        t.programVccMinMv = 10'000;
+        t.programVccMaxMv = 11'000;
+        t.minPulseNs = 90'000;
+        t.vccMaxMv = 11'500;
+    }
+    if (kind == sim::FuseKind::Cmos) {
+        t.programMaxMv = 13'000;
+        t.programVccMaxMv = 6'500;
+    }
+    return t;
+}
+
+class FuseWindow : public ::testing::TestWithParam<FuseWindowCase> {};
+
+TEST_P(FuseWindow, OnlyTheFullConditionInsideItsWindowsProgramsTheBit)
+{
+    const FuseWindowCase& c = GetParam();
+    sim::FusePromChip chip(WindowTraits(c.kind));
+    Bench bench(chip);
+    const bool cmos = c.kind == sim::FuseKind::Cmos;
+    bench.Set(15, cmos || c.kind == sim::FuseKind::National ? 5000 : 0);
+    bench.Power(c.vccMv);
+    if (!cmos)
+        bench.Set(1, c.outputMv);
+    bench.Set(15, c.strobeMv);
+    bench.Wait(c.widthNs);
+    bench.Set(15, cmos || c.kind == sim::FuseKind::National ? 5000 : 0);
+    bench.Set(1, 0);
+    bench.Power(5000);
+    const uint8_t blank = cmos ? 0xFF : 0x00;
+    EXPECT_EQ(chip.Cell(0) != blank, c.blows) << std::hex << int(chip.Cell(0));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Kinds, FuseWindow, ::testing::Values(
+    FuseWindowCase{"Amd",                    sim::FuseKind::Amd,      20'000, 15'000, 5'000,  10'000,  true},
+    FuseWindowCase{"AmdStrobeAt20V",         sim::FuseKind::Amd,      20'000, 20'000, 5'000,  10'000,  true},
+    FuseWindowCase{"AmdOutputHigh",          sim::FuseKind::Amd,      21'100, 15'000, 5'000,  10'000,  false},
+    FuseWindowCase{"AmdOutputLow",           sim::FuseKind::Amd,      18'900, 15'000, 5'000,  10'000,  false},
+    FuseWindowCase{"AmdStrobeLow",           sim::FuseKind::Amd,      20'000, 13'900, 5'000,  10'000,  false},
+    FuseWindowCase{"AmdStrobeHigh",          sim::FuseKind::Amd,      20'000, 21'100, 5'000,  10'000,  false},
+    FuseWindowCase{"AmdVccHigh",             sim::FuseKind::Amd,      20'000, 15'000, 6'100,  10'000,  false},
+    FuseWindowCase{"AmdHalfPulse",           sim::FuseKind::Amd,      20'000, 15'000, 5'000,  5'000,   false},
+    FuseWindowCase{"National",               sim::FuseKind::National, 10'500, 0,      10'500, 100'000, true},
+    FuseWindowCase{"NationalOutputHigh",     sim::FuseKind::National, 11'600, 0,      10'500, 100'000, false},
+    FuseWindowCase{"NationalOutputLow",      sim::FuseKind::National, 9'400,  0,      10'500, 100'000, false},
+    FuseWindowCase{"NationalVccHigh",        sim::FuseKind::National, 10'500, 0,      11'400, 100'000, false},
+    FuseWindowCase{"NationalVccLow",         sim::FuseKind::National, 10'500, 0,      9'400,  100'000, false},
+    FuseWindowCase{"NationalHalfPulse",      sim::FuseKind::National, 10'500, 0,      10'500, 50'000,  false},
+    FuseWindowCase{"Cmos",                   sim::FuseKind::Cmos,     0,      12'500, 5'000,  100'000, true},
+    FuseWindowCase{"CmosVppHigh",            sim::FuseKind::Cmos,     0,      13'600, 5'000,  100'000, false},
+    FuseWindowCase{"CmosVppLow",             sim::FuseKind::Cmos,     0,      11'400, 5'000,  100'000, false},
+    FuseWindowCase{"CmosHalfPulse",          sim::FuseKind::Cmos,     0,      12'500, 5'000,  50'000,  false}),
+    [](const ::testing::TestParamInfo<FuseWindowCase>& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST(FusePromChip, ReadsOnlyWithVccInsideItsReadWindow)
+{
+    sim::FusePromChip chip(FuseTraits(sim::FuseKind::Amd));
+    chip.SetCell(0, 0x01);
+    Bench bench(chip);
+    for (const auto& [vcc, drives] : {std::pair{5'000, true}, {3'900, false}, {6'100, false}}) {
+        bench.Power(vcc);
+        EXPECT_EQ(chip.Output(1).drive, drives ? sim::Drive::High : sim::Drive::None) << vcc;
+    }
 }
 
 } // namespace
