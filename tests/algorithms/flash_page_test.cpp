@@ -288,6 +288,21 @@ TEST_P(Flash49DataProtection, AfterAFailedProgramPass)
     EXPECT_EQ(ChipAs<sim::BootBlockFlashChip>().dataProtected, GetParam().protectedAfter);
 }
 
+// A protected part refuses the erase: the pass must switch the protection off,
+// else the poll finds an unerased cell whose bit 7 reads 1 and reports success.
+TEST_P(Flash49DataProtection, AnEraseOfAProtectedPartErasesIt)
+{
+    Select(GetParam().device);
+    ChipAs<sim::BootBlockFlashChip>().dataProtected = true;
+    for (const uint32_t unit : {0x10u, 0x4000u, Device.DeviceSize - 1})
+        Flash().SetCell(unit, 0x00);
+
+    ASSERT_EQ(Run(OpErase), 1) << LogText();
+    EXPECT_TRUE(Flash().IsBlank());
+    EXPECT_EQ(ChipAs<sim::BootBlockFlashChip>().protectedRefusals, 0u);
+    EXPECT_EQ(ChipAs<sim::BootBlockFlashChip>().dataProtected, GetParam().protectedAfter);
+}
+
 INSTANTIATE_TEST_SUITE_P(Variants, Flash49DataProtection,
                          ::testing::Values(ProtectionCase{"Variant1", k28SF040, true},
                                            ProtectionCase{"Variant2", k28SF040Off, false}),
