@@ -41,6 +41,29 @@ protected:
         EXPECT_FALSE(AnySupplyOnTheSocket(module));
     }
 
+    /// A programmed chip verifies at 4.7 V and 5.3 V, and fails the verify at
+    /// 4.0 V and at 6.0 V, outside the part's window, where it drives nothing.
+    void VerifyOutsideTheVccWindowFails()
+    {
+        Select(GetParam().device);
+        SetRange(0x100, 0x1FF);
+        RandomImage(0x60);
+        ASSERT_EQ(Run(OpProgram), 1) << LogText();
+
+        Device.VerifyVcc1 = 47;
+        Device.VerifyVcc2 = 53;
+        EXPECT_EQ(Run(OpVerify), 1) << LogText();
+        for (const int wrong : {40, 60}) {
+            Device.VerifyVcc1 = 50;
+            Device.VerifyVcc2 = static_cast<uint8_t>(wrong);
+            EXPECT_EQ(Run(OpVerify), -1) << LogText();
+            char line[48];
+            std::snprintf(line, sizeof line, " VCCL(%d.%dV) Verification error!", wrong / 10, wrong % 10);
+            EXPECT_TRUE(LogHas(line)) << LogText();
+        }
+        EXPECT_FALSE(AnySupplyOnTheSocket(module));
+    }
+
     /// A programmed chip, then one buffer unit changed: the compare file names
     /// that unit alone, with the buffer's and the chip's value.
     void DataCompareNamesTheDifferingUnit()

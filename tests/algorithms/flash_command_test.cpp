@@ -95,6 +95,11 @@ TEST_P(FlashChecks, ADataCompareNamesTheOneDifferingUnit)
     DataCompareNamesTheDifferingUnit();
 }
 
+TEST_P(FlashChecks, AVerifyOutsideThePartsVccWindowFails)
+{
+    VerifyOutsideTheVccWindowFails();
+}
+
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(CommandRows, FlashChecks, ::testing::Values(
     test::DeviceCase{"Flash12v8_Variant0", k28F010},
