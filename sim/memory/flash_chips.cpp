@@ -170,6 +170,7 @@ void FlashChip::Sense(const ChipView& view)
         vpp = std::min(vpp, view.Millivolts(pin));
     vppMv_ = vpp;
     idMv_ = traits_.idPin != 0 ? view.Millivolts(traits_.idPin) : 0;
+    unprotectMv_ = traits_.unprotectPin != 0 ? view.Millivolts(traits_.unprotectPin) : 0;
     if (vccMv_ < kResetMv) {
         if (wasPowered_) {
             pending_ = {};
@@ -186,7 +187,8 @@ int32_t FlashChip::MaxMillivolts(int packagePin) const
     auto listed = [packagePin](const std::vector<int>& pins) {
         return std::find(pins.begin(), pins.end(), packagePin) != pins.end();
     };
-    if (packagePin != 0 && (listed(traits_.vppPins) || listed(traits_.highVoltagePins) || packagePin == traits_.idPin))
+    if (packagePin != 0 && (listed(traits_.vppPins) || listed(traits_.highVoltagePins) || packagePin == traits_.idPin ||
+                            packagePin == traits_.unprotectPin))
         return traits_.highPinLimitMv;
     return kSignalLimitMv;
 }
@@ -405,6 +407,10 @@ void StatusFlashChip::WriteCycle(uint64_t nowNs, uint32_t address, uint16_t data
 {
     if (!Powered())
         return;
+    if (!Enabled(address)) {
+        ++refusedWrites;
+        return;
+    }
     const auto command = static_cast<uint8_t>(data);
     if (Busy(nowNs)) {
         ++refusedWrites;
@@ -488,7 +494,7 @@ void StatusFlashChip::Command(uint8_t command)
 
 bool StatusFlashChip::ReadCycle(uint64_t nowNs, uint32_t address, uint16_t* value)
 {
-    if (!Powered())
+    if (!Powered() || !Enabled(address))
         return false;
     const bool busy = Busy(nowNs);
     const uint32_t unit = UnitOf(address);
@@ -564,6 +570,11 @@ void JedecFlashChip::WriteCycle(uint64_t nowNs, uint32_t address, uint16_t data)
         }
         return;
     case Mode::ProgramData:
+        // A protected sector takes nothing: the part is back in read mode at once.
+        if (!Unprotected()) {
+            broken(Mode::Read);
+            return;
+        }
         expected_ = data & Mask();
         Start(nowNs, Operation::Program, UnitOf(address), 1, expected_, traits_.programNs, neverReady);
         mode_ = Mode::Embedded;
@@ -582,7 +593,9 @@ void JedecFlashChip::WriteCycle(uint64_t nowNs, uint32_t address, uint16_t data)
         return;
     case Mode::EraseUnlocked2:
         expected_ = Erased();
-        if (command == 0x10 && a == kUnlockFirst) {
+        if (!Unprotected() && (command == 0x10 || command == 0x30)) {
+            broken(Mode::Read);
+        } else if (command == 0x10 && a == kUnlockFirst) {
             Start(nowNs, Operation::Erase, 0, units_, 0, traits_.chipEraseNs, eraseNeverDone);
             mode_ = Mode::Embedded;
         } else if (command == 0x30) {

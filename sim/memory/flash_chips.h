@@ -77,8 +77,8 @@ struct FlashChipTraits {
     /// Package pins of the programming voltage (every one must hold it); none for
     /// single-supply parts.
     std::vector<int> vppPins;
-    int32_t vppMinMv = 11400;
-    int32_t vppMaxMv = 12600;
+    int32_t vppMinMv = 11500;
+    int32_t vppMaxMv = 12500;
     /// Package pin whose 12 V selects the identifier mode; 0: none.
     int idPin = 0;
     int32_t idMinMv = 11500;
@@ -86,7 +86,16 @@ struct FlashChipTraits {
     /// takes 12 V, a pin some modules switch without the part needing it).
     std::vector<int> highVoltagePins;
     int32_t highPinLimitMv = 14000;
+    /// Reads and commands need Vcc within this window; outside it the part
+    /// drives nothing and takes nothing.
     int32_t vccMinMv = 4500;
+    int32_t vccMaxMv = 5500;
+    /// Package pin whose 12 V (within the Vpp window) lifts the sector protection
+    /// the part comes with while it is held; 0: the part is not protected.
+    int unprotectPin = 0;
+    /// An address line that must be high for the part to answer (its second
+    /// enable on that line); -1: none.
+    int enableAddressBit = -1;
     uint16_t manufacturerCode = 0;
     uint16_t deviceCode = 0;
     uint8_t dieId = 0;
@@ -160,7 +169,18 @@ protected:
     /// The unit as the bus gives it: one byte of a word in byte mode.
     uint16_t OnBus(uint32_t address, uint16_t value) const;
 
-    bool Powered() const { return vccMv_ >= traits_.vccMinMv; }
+    bool Powered() const { return vccMv_ >= traits_.vccMinMv && vccMv_ <= traits_.vccMaxMv; }
+    /// Whether the unprotect pin holds 12 V (or the part has none).
+    bool Unprotected() const
+    {
+        return traits_.unprotectPin == 0 || (unprotectMv_ >= traits_.vppMinMv && unprotectMv_ <= traits_.vppMaxMv);
+    }
+    /// Whether the enable address line is high (or the part has none).
+    bool Enabled(uint32_t address) const
+    {
+        return traits_.enableAddressBit < 0 || traits_.enableAddressBit > 31 ||
+               ((address >> traits_.enableAddressBit) & 1) != 0;
+    }
     bool VppInWindow() const;
     bool IdLevel() const { return traits_.idPin != 0 && idMv_ >= traits_.idMinMv; }
 
@@ -187,6 +207,7 @@ protected:
     std::vector<bool> locked_;
     std::unordered_map<uint32_t, std::pair<uint16_t, uint16_t>> stuck_;
     int32_t vccMv_ = 0;
+    int32_t unprotectMv_ = 0;
     int32_t vppMv_ = 0; // the lowest of the Vpp pins
     int32_t idMv_ = 0;
     bool wasPowered_ = false;

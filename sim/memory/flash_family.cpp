@@ -70,6 +70,7 @@ struct FlashModuleRow {
     AdapterPins vpp;   // takes the programming level
     AdapterPins rated; // switched to the programming level, rated for it
     AdapterPins id;    // 12 V here selects the identifier mode
+    AdapterPins unprotect; // 12 V here lifts the sector protection the part comes with
     // The wiring with Vcc on socket pin 44 and ground on 15 and 34, unless an
     // adapter P, Q or R brings the package's own pins.
     bool fixedSupply;
@@ -85,18 +86,18 @@ constexpr AdapterPins kVpp = {kPackageVpp, kPackageVpp, kPackageVpp, kPackageVpp
 
 // clang-format off
 constexpr FlashModuleRow kModules[] = {
-    // algorithm          module              core                  vpp                 rated               id                  fixed  byte   layout                         program  block erase   chip erase
-    {AlgFlash12v8Row2,    "Flash12v8",        Core::TwelveVolt,     kVpp,               kNone,              kNone,              false, false, Layout::TwelveVoltBootBlock,   10'000,  600'000'000, 1'000'000'000},
-    {AlgFlash12v8Row7,    "Flash12v8",        Core::TwelveVolt,     kVpp,               kNone,              kNone,              false, false, Layout::TwelveVoltBootBlock,   10'000,  600'000'000, 1'000'000'000},
-    {AlgFlash12v16,       "Flash12v16",       Core::TwelveVolt,     kVpp,               kNone,              kNone,              false, false, Layout::One,                   10'000,  600'000'000, 1'000'000'000},
-    {AlgStatusFlash8,     "StatusFlash8",     Core::StatusRegister, {5, 3, 15, 13},     {9, 46, 14, 12},    kNone,              true,  false, Layout::StatusBootBlock,        8'000,  700'000'000, 3'000'000'000},
-    {AlgStatusFlash16,    "StatusFlash16",    Core::StatusRegister, {5, 3, 5, 5},       kNone,              kNone,              true,  true,  Layout::Blocks64K,              6'000,  700'000'000, 4'000'000'000},
-    {AlgBootBlockFlash16, "BootBlockFlash16", Core::StatusRegister, {13, 13, 13, 13},   kNone,              kNone,              false, false, Layout::ParameterBlocks,       10'000,  800'000'000, 2'000'000'000},
-    {AlgBlockFlash16,     "BlockFlash16",     Core::StatusRegister, kVpp,               kNone,              kNone,              false, false, Layout::Blocks64K,             10'000,  900'000'000, 2'000'000'000},
-    {AlgSectorFlash,      "SectorFlash",      Core::Jedec,          kNone,              kNone,              {34, 43, 11, 11},   false, false, Layout::Blocks64K,              8'000,  700'000'000, 4'000'000'000},
-    {AlgJedecFlash8,      "JedecFlash8",      Core::Jedec,          kNone,              {14, 14, 14, 14},   kNone,              false, false, Layout::Blocks64K,              8'000,  700'000'000, 4'000'000'000},
-    {AlgPartitionFlash8,  "PartitionFlash8",  Core::WriteOnce,      kNone,              kNone,              kNone,              false, false, Layout::One,                   10'000,  700'000'000, 2'000'000'000},
-    {AlgPartitionFlash16, "PartitionFlash16", Core::WriteOnce,      kNone,              kNone,              kNone,              false, false, Layout::One,                   10'000,  700'000'000, 2'000'000'000},
+    // algorithm          module              core                  vpp                 rated               id                  unprotect          fixed  byte   layout                         program  block erase   chip erase
+    {AlgFlash12v8Row2,    "Flash12v8",        Core::TwelveVolt,     kVpp,               kNone,              kNone,              kNone,             false, false, Layout::TwelveVoltBootBlock,   10'000,  600'000'000, 1'000'000'000},
+    {AlgFlash12v8Row7,    "Flash12v8",        Core::TwelveVolt,     kVpp,               kNone,              kNone,              kNone,             false, false, Layout::TwelveVoltBootBlock,   10'000,  600'000'000, 1'000'000'000},
+    {AlgFlash12v16,       "Flash12v16",       Core::TwelveVolt,     kVpp,               kNone,              kNone,              kNone,             false, false, Layout::One,                   10'000,  600'000'000, 1'000'000'000},
+    {AlgStatusFlash8,     "StatusFlash8",     Core::StatusRegister, {5, 3, 15, 13},     {9, 46, 14, 12},    kNone,              kNone,             true,  false, Layout::StatusBootBlock,        8'000,  700'000'000, 3'000'000'000},
+    {AlgStatusFlash16,    "StatusFlash16",    Core::StatusRegister, {5, 3, 5, 5},       kNone,              kNone,              kNone,             true,  true,  Layout::Blocks64K,              6'000,  700'000'000, 4'000'000'000},
+    {AlgBootBlockFlash16, "BootBlockFlash16", Core::StatusRegister, {13, 13, 13, 13},   kNone,              kNone,              kNone,             false, false, Layout::ParameterBlocks,       10'000,  800'000'000, 2'000'000'000},
+    {AlgBlockFlash16,     "BlockFlash16",     Core::StatusRegister, kVpp,               kNone,              kNone,              kNone,             false, false, Layout::Blocks64K,             10'000,  900'000'000, 2'000'000'000},
+    {AlgSectorFlash,      "SectorFlash",      Core::Jedec,          kNone,              kNone,              {34, 43, 11, 11},   kNone,             false, false, Layout::Blocks64K,              8'000,  700'000'000, 4'000'000'000},
+    {AlgJedecFlash8,      "JedecFlash8",      Core::Jedec,          kNone,              kNone,              kNone,              {14, 14, 14, 14},  false, false, Layout::Blocks64K,              8'000,  700'000'000, 4'000'000'000},
+    {AlgPartitionFlash8,  "PartitionFlash8",  Core::WriteOnce,      kNone,              kNone,              kNone,              kNone,             false, false, Layout::One,                   10'000,  700'000'000, 2'000'000'000},
+    {AlgPartitionFlash16, "PartitionFlash16", Core::WriteOnce,      kNone,              kNone,              kNone,              kNone,             false, false, Layout::One,                   10'000,  700'000'000, 2'000'000'000},
 };
 // clang-format on
 
@@ -231,10 +232,9 @@ std::unique_ptr<SimChip> MakeFlashChip(const DeviceRecord& device)
     t.byteMode = row->byteMode;
     t.manufacturerCode = static_cast<uint16_t>(device.ManufacturerCode);
     t.deviceCode = static_cast<uint16_t>(device.DeviceCode);
-    t.vppMinMv = device.Vpp * 10 - 600;
-    t.vppMaxMv = device.Vpp * 10 + 600;
     t.vppPins = {PackagePinOf(row->vpp, device, *package)};
     t.highVoltagePins = {PackagePinOf(row->rated, device, *package)};
+    t.unprotectPin = PackagePinOf(row->unprotect, device, *package);
     t.idPin = PackagePinOf(row->id, device, *package);
     t.blockStarts = BlockStarts(*row, device, t.units, t.width > 8);
     t.programNs = row->programNs;
@@ -251,6 +251,10 @@ std::unique_ptr<SimChip> MakeFlashChip(const DeviceRecord& device)
         // StatusFlash16's Variant 1 parts are two dies, each erased on its own.
         if (row->byteMode && device.Variant == 1)
             t.dieUnits = t.units / 2;
+        // The one-die parts answer only with their second enable, on the line
+        // of word address bit 20 (bus bit 21 behind A-1), high.
+        else if (row->byteMode)
+            t.enableAddressBit = 21;
         return std::make_unique<StatusFlashChip>(std::move(t));
     case Core::Jedec: return std::make_unique<JedecFlashChip>(std::move(t));
     case Core::WriteOnce: break;

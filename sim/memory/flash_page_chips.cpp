@@ -15,7 +15,9 @@ namespace velora::sim {
 namespace {
 
 constexpr uint64_t kLoadWindowNs = 100'000;
-constexpr int32_t kEraseLevelMv = 11'500;
+// The chip erase takes 12 V on the erase pin, within half a volt either way.
+constexpr int32_t kEraseMinMv = 11'500;
+constexpr int32_t kEraseMaxMv = 12'500;
 
 constexpr uint16_t kPollData = 0x80;
 constexpr uint16_t kPollToggle = 0x40;
@@ -32,10 +34,7 @@ constexpr uint32_t kReadSequence[] = {0x1823, 0x1820, 0x1822, 0x0418, 0x041B, 0x
 constexpr uint32_t kSequenceOff = 0x041A;
 constexpr uint32_t kSequenceOn = 0x040A;
 
-// The multiplexed-bus EEPROM's unlock addresses (A0-A11) and its blocks.
-constexpr uint32_t kMuxFirst = 0x555;
-constexpr uint32_t kMuxSecond = 0xAAA;
-constexpr uint32_t kMuxMask = 0xFFF;
+// The multiplexed-bus EEPROM's protect blocks.
 constexpr uint32_t kMuxBlockUnits = 0x400;
 
 uint32_t PageOf(uint32_t unit, uint32_t pageUnits)
@@ -138,7 +137,7 @@ void PageFlashChip::EndLoad(uint64_t nowNs)
 
 void PageFlashChip::StartChipErase(uint64_t nowNs)
 {
-    if (page_.erasePin && eraseMv_ < kEraseLevelMv) {
+    if (page_.erasePin && (eraseMv_ < kEraseMinMv || eraseMv_ > kEraseMaxMv)) {
         ++erasesRefused;
         ++refusedWrites;
         mode_ = page_.style == PageFlashStyle::BytePolled ? Mode::Read : Mode::Status;
@@ -200,16 +199,15 @@ void PageFlashChip::WriteCycle(uint64_t nowNs, uint32_t address, uint16_t data)
             mode_ = Mode::Status;
         return;
     case Mode::Read:
-    case Mode::Status: Command(nowNs, unit, command); return;
+    case Mode::Status: Command(nowNs, address, command); return;
     }
 }
 
-void PageFlashChip::Command(uint64_t nowNs, uint32_t unit, uint8_t command)
+void PageFlashChip::Command(uint64_t nowNs, uint32_t address, uint8_t command)
 {
-    (void)unit;
     if (command == 0xAA && page_.style != PageFlashStyle::PageLoad) {
-        // The unlock cycles come at the unlock address only.
-        mode_ = Mode::Unlocked1;
+        // The first unlock cycle counts only at the first unlock address.
+        mode_ = IsFirst(address) ? Mode::Unlocked1 : Mode::Read;
         return;
     }
     if (page_.style == PageFlashStyle::PageLoad) {
@@ -333,7 +331,9 @@ void BootBlockFlashChip::WriteCycle(uint64_t nowNs, uint32_t address, uint16_t d
     case Mode::Unlocked2:
         if (jedec != kJedecFirst)
             return;
-        if (command == 0xA0)
+        // The single-cycle parts program by 10h alone: A0h after the unlock is
+        // no command of theirs.
+        if (command == 0xA0 && !boot_.singleCycle)
             mode_ = Mode::ProgramData;
         else if (command == 0x80)
             mode_ = Mode::EraseUnlock;
@@ -354,8 +354,8 @@ void BootBlockFlashChip::WriteCycle(uint64_t nowNs, uint32_t address, uint16_t d
         if (jedec != kJedecFirst)
             return;
         if (command == 0x10) {
-            if (boot_.singleCycle && dataProtected) {
-                ++protectedRefusals;
+            // They erase by 30h 30h alone; the six cycles only lock the boot block.
+            if (boot_.singleCycle) {
                 ++refusedWrites;
                 return;
             }
@@ -427,10 +427,17 @@ bool BootBlockFlashChip::ReadCycle(uint64_t nowNs, uint32_t address, uint16_t* v
 // ---------------------------------------------------------------------------
 // MuxEepromChip
 
-MuxEepromChip::MuxEepromChip(FlashChipTraits traits, uint32_t pageUnits)
+MuxEepromChip::MuxEepromChip(FlashChipTraits traits, uint32_t pageUnits, MuxDecode decode)
     : PageLoadChip(std::move(traits)),
-      pageUnits_(std::max<uint32_t>(pageUnits, 1))
+      pageUnits_(std::max<uint32_t>(pageUnits, 1)),
+      decode_(decode)
 {
+}
+
+// A command cycle at `command` (an unlock address) of the half the unlock began in.
+bool MuxEepromChip::At(uint32_t address, uint32_t command) const
+{
+    return (address & decode_.unlockMask) == command && HalfOf(address) == half_;
 }
 
 void MuxEepromChip::PowerLost()
@@ -479,26 +486,33 @@ void MuxEepromChip::WriteCycle(uint64_t nowNs, uint32_t address, uint16_t data)
         return;
     }
     const uint8_t byte = static_cast<uint8_t>(data);
-    const uint32_t a = address & kMuxMask;
+    const uint32_t first = decode_.unlockFirst;
+    const uint32_t second = decode_.unlockSecond;
     switch (mode_) {
     case Mode::Read:
-        if (byte == 0xAA && a == kMuxFirst)
+        half_ = HalfOf(address);
+        if (byte == 0xAA && At(address, first))
             mode_ = Mode::Unlocked1;
         else
             ++refusedWrites;
         return;
-    case Mode::Unlocked1: mode_ = byte == 0x55 && a == kMuxSecond ? Mode::Unlocked2 : Mode::Read; return;
+    case Mode::Unlocked1: mode_ = byte == 0x55 && At(address, second) ? Mode::Unlocked2 : Mode::Read; return;
     case Mode::Unlocked2:
-        mode_ = byte == 0xA0 && a == kMuxFirst ? Mode::PageData : Mode::Read;
+        mode_ = byte == 0xA0 && At(address, first) ? Mode::PageData : Mode::Read;
         load_.clear();
         return;
     case Mode::PageData:
-        // AAh at 555h and C0h at AAAh as the first two bytes of a page select the
-        // protect register instead (the two never lie in one page).
-        if (load_.size() == 1 && byte == 0xC0 && a == kMuxSecond && load_[0].second == 0xAA &&
-            (load_[0].first & kMuxMask) == kMuxFirst) {
+        // AAh and C0h at the unlock addresses as the first two bytes of a page
+        // select the protect register instead (the two never lie in one page).
+        if (load_.size() == 1 && byte == 0xC0 && At(address, second) && load_[0].second == 0xAA &&
+            At(load_[0].first, first)) {
             load_.clear();
             mode_ = Mode::ProtectData;
+            return;
+        }
+        // A byte of the other half is not this decoder's to take.
+        if (HalfOf(address) != half_) {
+            ++refusedWrites;
             return;
         }
         if (load_.size() < pageUnits_)

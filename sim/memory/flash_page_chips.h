@@ -30,15 +30,20 @@
 //                      AAh 55h 40h locks the boot block for good (program and
 //                      erase then pass it by), 90h identifiers with the lockout
 //                      status in bit 0 at address 2, F0h back to the array.
-//                      Single-cycle parts also take 10h and a byte, and 30h 30h
-//                      (chip erase), and keep a software data protection that
+//                      Single-cycle parts take 10h and a byte instead of A0h,
+//                      and 30h 30h (chip erase) instead of 80h AAh 55h 10h, and
+//                      keep a software data protection that
 //                      the read sequence 1823h 1820h 1822h 0418h 041Bh 0419h
 //                      switches off with 041Ah and on with 040Ah; it holds
 //                      without power, and while on every program and erase is
 //                      refused.
 //   MuxEepromChip      an 8 KB page EEPROM on a multiplexed bus: a page is
-//                      written after AAh, 55h, A0h at 555h, AAAh, 555h (A0-A11),
-//                      its bytes in the page their last one addresses; the write
+//                      written after AAh, 55h, A0h at 555h, AAAh, 555h (A0-A11,
+//                      each 4 KB half with a decoder of its own: the unlock
+//                      counts in the half A12 selects and that half alone takes
+//                      the page; parts with one decoder take 5555h, 2AAAh on
+//                      A0-A14 instead), its bytes in the page their last one
+//                      addresses; the write
 //                      starts at a read or 100 us after the last byte and reads
 //                      then give bit 6 toggling until it ends. After the unlock,
 //                      AAh at 555h and C0h at AAAh make the next byte the block
@@ -124,7 +129,7 @@ private:
     void EndLoad(uint64_t nowNs) override;
     void Finish(uint64_t nowNs) override;
     void StartChipErase(uint64_t nowNs);
-    void Command(uint64_t nowNs, uint32_t unit, uint8_t command);
+    void Command(uint64_t nowNs, uint32_t address, uint8_t command);
     void Done(Operation kind, bool ok) override;
     void PowerLost() override;
 
@@ -189,9 +194,21 @@ private:
     size_t sequence_ = 0;
 };
 
+/// How a multiplexed-bus part decodes its command cycles.
+struct MuxDecode {
+    /// The unlock addresses and the address bits decoded for them.
+    uint32_t unlockFirst = 0x555;
+    uint32_t unlockSecond = 0xAAA;
+    uint32_t unlockMask = 0xFFF;
+    /// Units of each half with a command decoder of its own (the unlock counts
+    /// in the half it addresses, and only that half takes the page); 0: one
+    /// decoder for the whole part.
+    uint32_t halfUnits = 0x1000;
+};
+
 class MuxEepromChip final : public PageLoadChip {
 public:
-    MuxEepromChip(FlashChipTraits traits, uint32_t pageUnits);
+    MuxEepromChip(FlashChipTraits traits, uint32_t pageUnits, MuxDecode decode = {});
 
     /// The block-protect register: bit i protects the 1 KB block i.
     uint8_t protectMask = 0;
@@ -211,7 +228,13 @@ private:
     void Done(Operation, bool) override {}
     void PowerLost() override;
 
+    bool At(uint32_t address, uint32_t command) const;
+    uint32_t HalfOf(uint32_t address) const { return decode_.halfUnits ? Wrap(address) / decode_.halfUnits : 0; }
+
     uint32_t pageUnits_;
+    MuxDecode decode_;
+    /// The half the unlock under way addressed.
+    uint32_t half_ = 0;
     Mode mode_ = Mode::Read;
     bool toggle_ = false;
     uint64_t doneNs_ = 0;

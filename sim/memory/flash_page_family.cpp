@@ -161,7 +161,12 @@ std::unique_ptr<SimChip> MakeFlashPageChip(const DeviceRecord& device)
     }
     case Core::Mux: break;
     }
-    auto chip = std::make_unique<MuxEepromChip>(std::move(t), pageUnits);
+    // Variant 0 parts are two 4 KB halves with a command decoder each (555h,
+    // AAAh on A0-A11); the others have one decoder for 5555h, 2AAAh on A0-A14.
+    MuxDecode decode;
+    if (device.Variant != 0)
+        decode = {.unlockFirst = 0x5555, .unlockSecond = 0x2AAA, .unlockMask = 0x7FFF, .halfUnits = 0};
+    auto chip = std::make_unique<MuxEepromChip>(std::move(t), pageUnits, decode);
     chip->pageNs = row->pageNs;
     return chip;
 }

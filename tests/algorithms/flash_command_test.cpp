@@ -5,6 +5,7 @@
 #include "algorithms/memory/flash12v.h"
 #include "buffer/step_state.h"
 #include "eprom_fixture.h"
+#include "flash_checks.h"
 #include "sim/memory/flash_chips.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@ using test::AnySupplyOnTheSocket;
 
 using test::BreakCase;
 using test::CaseName;
+using test::FlashChecks;
 using test::FlashTest;
 using test::RangeCase;
 using test::WatchingWindow;
@@ -76,6 +78,44 @@ INSTANTIATE_TEST_SUITE_P(Rows, EveryFlashRow, ::testing::Values(
     FLASH_ROW_RANGES("PartitionFlash16",    kPartition16)),
     CaseName<RangeCase>);
 #undef FLASH_ROW_RANGES
+// clang-format on
+
+// ---------------------------------------------------------------------------
+// Every row: a blank check of a programmed chip fails at its first programmed
+// unit, and a Data Compare names the one unit that differs (the page-programmed
+// rows are instantiated in flash_page_test.cpp).
+
+TEST_P(FlashChecks, ABlankCheckOfAProgrammedChipFailsAtItsFirstProgrammedUnit)
+{
+    BlankCheckFailsAtTheFirstProgrammedUnit();
+}
+
+TEST_P(FlashChecks, ADataCompareNamesTheOneDifferingUnit)
+{
+    DataCompareNamesTheDifferingUnit();
+}
+
+TEST_P(FlashChecks, AVerifyOutsideThePartsVccWindowFails)
+{
+    VerifyOutsideTheVccWindowFails();
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(CommandRows, FlashChecks, ::testing::Values(
+    test::DeviceCase{"Flash12v8_Variant0", k28F010},
+    test::DeviceCase{"Flash12v8_Variant1", k28F001B},
+    test::DeviceCase{"Flash12v8_Variant3", k28F010A},
+    test::DeviceCase{"Flash12v16",         kFlash12v16},
+    test::DeviceCase{"StatusFlash8",       k28F004},
+    test::DeviceCase{"StatusFlash8_C3",    kLH28F004},
+    test::DeviceCase{"StatusFlash16",      kLH28F400},
+    test::DeviceCase{"BootBlockFlash16",   k28F400},
+    test::DeviceCase{"BlockFlash16",       kBlock16},
+    test::DeviceCase{"SectorFlash",        k29F040},
+    test::DeviceCase{"JedecFlash8",        k29F400},
+    test::DeviceCase{"PartitionFlash8",    kPartition8},
+    test::DeviceCase{"PartitionFlash16",   kPartition16}),
+    CaseName<test::DeviceCase>);
 // clang-format on
 
 // ---------------------------------------------------------------------------
@@ -205,6 +245,79 @@ TEST_F(FlashTest, TheProgramAllEraseProgramsEveryByteBeforeItsFirstErasePulse)
     EXPECT_EQ(chip.countedPulses, 0x20000u) << "every byte programmed to 00h";
     EXPECT_EQ(chip.countedErasePulses, 3) << "erase pulses until erase verify reads FFh";
     EXPECT_TRUE(chip.IsBlank());
+}
+
+// The erase-verify scan gives at most 1002 erases: a part that needs 1001 is
+// erased; for one that needs 1002 the erase fails right after the 1002nd erase
+// command, which no erase verify ends, so the part counts 1001.
+struct EraseLimitCase {
+    const char* name;
+    int pulsesNeeded;
+    int result;
+    int counted;
+};
+
+class Flash12v8EraseLimit : public FlashTest, public ::testing::WithParamInterface<EraseLimitCase> {};
+
+TEST_P(Flash12v8EraseLimit, EndsAtThe1002ndErase)
+{
+    Select(k28F010);
+    SetRange(0, 0x7FF);
+    auto& chip = ChipAs<sim::Flash12vChip>();
+    chip.erasePulsesNeeded = GetParam().pulsesNeeded;
+
+    EXPECT_EQ(Run(OpErase), GetParam().result) << LogText();
+    EXPECT_EQ(chip.countedErasePulses, GetParam().counted);
+    EXPECT_EQ(chip.IsBlank(), GetParam().result == 1);
+    EXPECT_EQ(LogHas("Erase ok!"), GetParam().result == 1) << LogText();
+    EXPECT_FALSE(AnySupplyOnTheSocket(module));
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, Flash12v8EraseLimit,
+                         ::testing::Values(EraseLimitCase{"Needs1001", 1001, 1, 1001},
+                                           EraseLimitCase{"Needs1002", 1002, -1, 1001}),
+                         CaseName<EraseLimitCase>);
+
+// SubVariant 1 parts take the programming level on socket pin 38 as well, and
+// nothing there once the operation ends.
+TEST_F(FlashTest, Flash12v8SubVariant1ProgramsWithTheLevelOnSocketPin38Too)
+{
+    Select(k28F010);
+    Device.SubVariant = 1;
+    PlaceChips();
+    SetRange(0, 0x3FF);
+    const std::vector<uint16_t> image = RandomImage(38);
+    bool pin38 = false;
+    window.onProcessEvents = [&] {
+        Step.EventsDueUs = 0;
+        const sim::PinSwitches s = module.Switches(38);
+        pin38 = pin38 || s.vpp || s.routedVpp;
+    };
+
+    ASSERT_EQ(Run(OpProgram), 1) << LogText();
+    EXPECT_TRUE(pin38);
+    for (uint32_t i = 0; i < image.size(); ++i)
+        ASSERT_EQ(Flash().Cell(i), image[i]) << i;
+    EXPECT_FALSE(module.Switches(38).Any());
+}
+
+// Variant 100 parts come with their blocks locked: the unlock step before
+// programming and erasing opens them.
+TEST_F(FlashTest, StatusFlash8Variant100UnlocksItsBlocksBeforeProgrammingAndErasing)
+{
+    Select(kLH28F004);
+    for (size_t b = 0; b < Flash().BlockCount(); ++b)
+        Flash().SetLocked(b, true);
+    SetRange(0x10000, 0x101FF);
+    const std::vector<uint16_t> image = RandomImage(100);
+
+    ASSERT_EQ(Run(OpProgram), 1) << LogText();
+    for (uint32_t i = 0; i < image.size(); ++i)
+        ASSERT_EQ(Flash().Cell(0x10000 + i), image[i]) << i;
+    for (size_t b = 0; b < Flash().BlockCount(); ++b)
+        Flash().SetLocked(b, true);
+    ASSERT_EQ(Run(OpErase), 1) << LogText();
+    EXPECT_TRUE(Flash().IsBlank());
 }
 
 TEST_F(FlashTest, TheLastBootBlockEndsAtTheDevicesLastAddress)

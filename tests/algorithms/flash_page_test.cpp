@@ -5,6 +5,7 @@
 // devices, run by the operation driver.
 #include "buffer/step_state.h"
 #include "eprom_fixture.h"
+#include "flash_checks.h"
 #include "sim/memory/flash_page_chips.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ namespace {
 using test::AnySupplyOnTheSocket;
 using test::BreakCase;
 using test::CaseName;
+using test::FlashChecks;
 using test::FlashTest;
 using test::RangeCase;
 using test::WatchingWindow;
@@ -68,6 +70,26 @@ INSTANTIATE_TEST_SUITE_P(Rows, EveryPageRow, ::testing::Values(
     CaseName<RangeCase>);
 #undef WIDE_ROW_RANGES
 #undef PAGE_ROW_RANGES
+// clang-format on
+
+// ---------------------------------------------------------------------------
+// Every row: a blank check of a programmed chip fails at its first programmed
+// unit, and a Data Compare names the one unit that differs (the tests are in
+// flash_command_test.cpp).
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(PageRows, FlashChecks, ::testing::Values(
+    test::DeviceCase{"CommandFlashAaaa_Byte", kByteAaaa},
+    test::DeviceCase{"CommandFlashAaaa_Page", kPageAaaa},
+    test::DeviceCase{"CommandFlash5555_Page", kPage5555},
+    test::DeviceCase{"CommandFlash5555_Byte", kByte12V},
+    test::DeviceCase{"Flash49fxx_Variant0",   kW49F002},
+    test::DeviceCase{"Flash49fxx_Variant1",   k28SF040},
+    test::DeviceCase{"Flash49fxx16",          kW49F102},
+    test::DeviceCase{"JedecPageFlash",        kAt29C010},
+    test::DeviceCase{"Xx8C64A",               kX68C64},
+    test::DeviceCase{"Xx8C64B",               kX68C64B}),
+    CaseName<test::DeviceCase>);
 // clang-format on
 
 // ---------------------------------------------------------------------------
@@ -288,6 +310,21 @@ TEST_P(Flash49DataProtection, AfterAFailedProgramPass)
     EXPECT_EQ(ChipAs<sim::BootBlockFlashChip>().dataProtected, GetParam().protectedAfter);
 }
 
+// A protected part refuses the erase: the pass must switch the protection off,
+// else the poll finds an unerased cell whose bit 7 reads 1 and reports success.
+TEST_P(Flash49DataProtection, AnEraseOfAProtectedPartErasesIt)
+{
+    Select(GetParam().device);
+    ChipAs<sim::BootBlockFlashChip>().dataProtected = true;
+    for (const uint32_t unit : {0x10u, 0x4000u, Device.DeviceSize - 1})
+        Flash().SetCell(unit, 0x00);
+
+    ASSERT_EQ(Run(OpErase), 1) << LogText();
+    EXPECT_TRUE(Flash().IsBlank());
+    EXPECT_EQ(ChipAs<sim::BootBlockFlashChip>().protectedRefusals, 0u);
+    EXPECT_EQ(ChipAs<sim::BootBlockFlashChip>().dataProtected, GetParam().protectedAfter);
+}
+
 INSTANTIATE_TEST_SUITE_P(Variants, Flash49DataProtection,
                          ::testing::Values(ProtectionCase{"Variant1", k28SF040, true},
                                            ProtectionCase{"Variant2", k28SF040Off, false}),
@@ -301,6 +338,42 @@ TEST_F(FlashTest, AVariant1EraseLeavesTheProtectionOn)
     EXPECT_TRUE(ChipAs<sim::BootBlockFlashChip>().dataProtected);
     EXPECT_TRUE(Flash().IsBlank());
 }
+
+// ---------------------------------------------------------------------------
+// The multiplexed-bus EEPROM's unlock addresses: Variant 0 parts take 555h/AAAh
+// for the pages below 1000h and 1555h/1AAAh from there on, the others
+// 5555h/2AAAh. A range over 1000h programs both halves.
+
+struct MuxUnlockCase {
+    const char* name;
+    const char* device;
+    uint8_t variant;
+};
+
+class MuxUnlockAddresses : public FlashTest, public ::testing::WithParamInterface<MuxUnlockCase> {};
+
+TEST_P(MuxUnlockAddresses, ProgramThePagesOnBothSidesOf1000h)
+{
+    Select(GetParam().device);
+    Device.Variant = GetParam().variant;
+    PlaceChips();
+    SetRange(0x0FE0, 0x101F);
+    const std::vector<uint16_t> image = RandomImage(0x1000);
+
+    ASSERT_EQ(Run(OpProgram), 1) << LogText();
+    for (uint32_t i = 0; i < image.size(); ++i)
+        ASSERT_EQ(Flash().Cell(0x0FE0 + i), image[i]) << std::hex << 0x0FE0 + i;
+    EXPECT_EQ(ChipAs<sim::MuxEepromChip>().pagesDone, 2u);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Variants, MuxUnlockAddresses, ::testing::Values(
+    MuxUnlockCase{"Xx8C64A_Variant0", kX68C64,  0},
+    MuxUnlockCase{"Xx8C64A_Variant1", kX68C64,  1},
+    MuxUnlockCase{"Xx8C64B_Variant0", kX68C64B, 0},
+    MuxUnlockCase{"Xx8C64B_Variant1", kX68C64B, 1}),
+    CaseName<MuxUnlockCase>);
+// clang-format on
 
 // ---------------------------------------------------------------------------
 // Xx8C64B's end-of-write methods.

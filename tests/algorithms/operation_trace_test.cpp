@@ -315,7 +315,7 @@ constexpr TraceRow kTraceRows[] = {
     {"SST",               "28SF040 unprotected",       "Program",     1,  14377267, 0x96886B2158AEC639ull},
     {"SST",               "28SF040 unprotected",       "Verify",      1,   1677460, 0xD77285120E64C02Cull},
     {"SST",               "28SF040 unprotected",       "Read",        1,   1677460, 0xD77285120E64C02Cull},
-    {"SST",               "28SF040 unprotected",       "Erase",       1,   2386609, 0x2E747A836242BD50ull},
+    {"SST",               "28SF040 unprotected",       "Erase",       1,   2386693, 0xED0AC1F1823612C2ull},
     {"WINBOND",           "W49F102",                   "BlankCheck",  1,   1677480, 0x12541B3306330980ull},
     {"WINBOND",           "W49F102",                   "Program",     1,   9958162, 0x5CCD12548B1909C7ull},
     {"WINBOND",           "W49F102",                   "Verify",      1,   1677486, 0xAA555730CD098B16ull},

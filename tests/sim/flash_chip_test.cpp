@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace velora {
 namespace {
@@ -80,8 +81,6 @@ sim::FlashChipTraits Traits(uint32_t units = 0x20000, int width = 8)
     t.units = units;
     t.width = width;
     t.vppPins = {kVpp};
-    t.vppMinMv = 11400;
-    t.vppMaxMv = 12600;
     t.manufacturerCode = 0x89;
     t.deviceCode = 0xB4;
     return t;
@@ -113,7 +112,7 @@ TEST_P(TimedProgramPulse, ProgramsOnlyWithTwelveVoltsForLongEnough)
 
     EXPECT_EQ(bench.Read(0x1234), GetParam().takes ? 0x5A : 0xFF);
     EXPECT_EQ(chip.countedPulses, GetParam().takes ? 1u : 0u);
-    if (GetParam().vppMv < 11400) {
+    if (GetParam().vppMv < 11500 || GetParam().vppMv > 12500) {
         EXPECT_EQ(chip.refusedWrites, 3u) << "no command is taken without 12 V";
     }
 }
@@ -122,6 +121,8 @@ TEST_P(TimedProgramPulse, ProgramsOnlyWithTwelveVoltsForLongEnough)
 INSTANTIATE_TEST_SUITE_P(Cases, TimedProgramPulse, ::testing::Values(
     TimedPulseCase{"TwelveVoltsTenMicroseconds", 12000, 10'000, true},
     TimedPulseCase{"FiveVolts",                   5000, 10'000, false},
+    TimedPulseCase{"ElevenVolts",                11000, 10'000, false},
+    TimedPulseCase{"ThirteenVolts",              13000, 10'000, false},
     TimedPulseCase{"TooShort",                   12000,  5'000, false}),
     [](const ::testing::TestParamInfo<TimedPulseCase>& c) { return std::string(c.param.name); });
 // clang-format on
@@ -343,6 +344,90 @@ TEST(JedecFlashChip, TwelveVoltsOnTheIdentifierPinGivesTheDie)
 // ---------------------------------------------------------------------------
 // Write-once cells, supply loss, the factory.
 
+// Parts that come with their sectors protected take program and erase only
+// while their unprotect pin holds 12 V, within half a volt.
+TEST(JedecFlashChip, AProtectedPartTakesProgramAndEraseOnlyWithTwelveVoltsOnItsPin)
+{
+    constexpr int kUnprotect = 12;
+    sim::FlashChipTraits t = Traits(0x80000);
+    t.vppPins.clear();
+    t.unprotectPin = kUnprotect;
+    sim::JedecFlashChip chip(t);
+    chip.SetCell(0x30000, 0x00);
+    Bench bench(chip);
+    const auto erase = [&bench] {
+        for (const auto& [a, d] : {std::pair{0x5555u, 0xAA}, {0x2AAAu, 0x55}, {0x5555u, 0x80}, {0x5555u, 0xAA},
+                                   {0x2AAAu, 0x55}, {0x5555u, 0x10}})
+            bench.Write(a, static_cast<uint16_t>(d));
+        bench.Wait(4'100'000'000);
+        bench.Read(0);
+    };
+
+    for (const int32_t mv : {0, 11'000, 13'000}) {
+        bench.Set(kUnprotect, mv);
+        JedecProgram(bench, 0x100, 0x12);
+        bench.Wait(100'000);
+        EXPECT_EQ(bench.Read(0x100), 0xFF) << mv;
+        erase();
+        EXPECT_EQ(chip.Cell(0x30000), 0x00) << mv;
+    }
+    bench.Set(kUnprotect, 12'000);
+    JedecProgram(bench, 0x100, 0x12);
+    bench.Wait(100'000);
+    EXPECT_EQ(bench.Read(0x100), 0x12);
+    erase();
+    EXPECT_TRUE(chip.IsBlank());
+    EXPECT_GT(chip.MaxMillivolts(kUnprotect), 12'500) << "the pin is rated for it";
+}
+
+// Reads and commands need Vcc in the part's window, on both sides.
+TEST(FlashChip, OutsideItsVccWindowThePartNeitherDrivesNorTakes)
+{
+    sim::StatusFlashChip chip(Traits());
+    chip.SetCell(0x40, 0x5A);
+    Bench bench(chip);
+    bench.Set(kVpp, 12000);
+    for (const int32_t mv : {4'200, 5'800, 6'500}) {
+        bench.Power(mv);
+        uint16_t value = 0;
+        EXPECT_FALSE(chip.ReadCycle(bench.now, 0x40, &value)) << mv;
+        bench.Write(0x41, 0x10);
+        bench.Write(0x41, 0x00);
+        bench.Wait(20'000);
+    }
+    bench.Power(5'000);
+    bench.Write(0, 0xFF);
+    EXPECT_EQ(bench.Read(0x40), 0x5A);
+    EXPECT_EQ(bench.Read(0x41), 0xFF);
+    bench.Power(4'600);
+    EXPECT_EQ(bench.Read(0x40), 0x5A);
+}
+
+// A part with a second enable on an address line answers only while it is high.
+TEST(StatusFlashChip, APartWithAnEnableLineAnswersOnlyWhileItIsHigh)
+{
+    constexpr uint32_t kEnable = 1u << 21;
+    sim::FlashChipTraits t = Traits();
+    t.enableAddressBit = 21;
+    sim::StatusFlashChip chip(t);
+    chip.SetCell(0x40, 0x5A);
+    Bench bench(chip);
+    bench.Set(kVpp, 12000);
+    uint16_t value = 0;
+
+    EXPECT_FALSE(chip.ReadCycle(bench.now + 1000, 0x40, &value));
+    bench.Write(0x41, 0x10);
+    bench.Write(0x41, 0x00);
+    bench.Wait(20'000);
+    EXPECT_EQ(bench.Read(kEnable | 0x41), 0xFF) << "the program went nowhere";
+    EXPECT_EQ(bench.Read(kEnable | 0x40), 0x5A);
+    bench.Write(kEnable | 0x41, 0x10);
+    bench.Write(kEnable | 0x41, 0x00);
+    bench.Wait(20'000);
+    bench.Write(kEnable, 0xFF);
+    EXPECT_EQ(bench.Read(kEnable | 0x41), 0x00);
+}
+
 TEST(WriteOnceFlashChip, TakesEachCellOnce)
 {
     sim::WriteOnceFlashChip chip(Traits(0x8000, 16));
@@ -426,6 +511,9 @@ TEST(FlashChip, EachAlgorithmGetsItsCoreWiredForItsSocketPins)
         EXPECT_EQ(flash->VccPins(), c.vcc) << c.device.AlgorithmNumber;
         EXPECT_EQ(flash->BlockCount(), static_cast<size_t>(c.blocks)) << c.device.AlgorithmNumber;
         EXPECT_TRUE(flash->IsBlank());
+        // Row 29's reset pin (socket pin 14) lifts its protection; no other row has one.
+        EXPECT_EQ(flash->Traits().unprotectPin != 0, c.device.AlgorithmNumber == 29) << c.device.AlgorithmNumber;
+        EXPECT_EQ(flash->Traits().vppMinMv, 11500) << "the part's own window, not the record's";
     }
     EXPECT_EQ(sim::MakeFlashChip(Flash(1, 18, 0x20000)), nullptr);
     EXPECT_EQ(sim::MakeFlashChip(Flash(2, 200, 0x20000)), nullptr);

@@ -7,10 +7,10 @@
 //
 // The single-cycle parts of Flash49fxx (Variant above 0) keep a software data
 // protection that a sequence of seven reads switches (Flash49fxxToggleSequence):
-// a program pass switches it off first; Variant 1 switches it on again however
-// the pass ends (an erase pass of Variant 1 as well), later variants leave it
-// off. The read strobes of that sequence move the address registers, so each
-// pass loads the whole address of its first unit itself.
+// program and erase passes switch it off first; Variant 1 switches it on again
+// however the pass ends, later variants leave it off. The read strobes of that
+// sequence move the address registers, so each pass loads the whole address of
+// its first unit itself.
 #include "algorithms/memory/boot_block_flash.h"
 
 #include "algorithms/common/frame.h"
@@ -263,10 +263,12 @@ int Flash49fxxEraseEngine(const BootBlockMember& m)
 {
     const auto power = Flash49fxxPowerUp(m, ModeProgram);
     WriteReg(FlashBus::kSocketMask, kAllSockets);
-    const bool variant1 = SingleCycle(m) && Device.Variant == 1;
-    if (variant1)
+    // A protected part refuses the erase, and the bit-7 poll would then find an
+    // unerased cell that happens to read 1: every single-cycle part is switched
+    // out of its protection first, and only Variant 1 is protected again.
+    if (SingleCycle(m))
         Flash49fxxToggleProtect(0);
-    const ProtectAgain again{variant1};
+    const ProtectAgain again{SingleCycle(m) && Device.Variant == 1};
     WriteReg(FlashBus::kControlPattern, kLinesWrite);
     if (SingleCycle(m)) {
         BusCycle(0x0000, 0x30);

@@ -145,6 +145,13 @@ TEST(PageFlashChip, TheChipEraseOfAPartWithAnErasePinNeeds12VThere)
 
     erase();
     EXPECT_EQ(chip.erasesRefused, 1);
+    // The window has two sides: 11 V and 13 V are as wrong as none.
+    for (const int32_t mv : {11'000, 13'000}) {
+        bench.Set(12, mv);
+        erase();
+        EXPECT_EQ(bench.Read(0x10), 0x00) << mv;
+    }
+    EXPECT_EQ(chip.erasesRefused, 3);
     bench.Set(12, 12'000);
     erase();
     EXPECT_EQ(bench.Read(0x10) & 0x80, 0x00) << "bit 7 reads 0 while erasing";
@@ -170,8 +177,51 @@ TEST(PageFlashChip, TheAaaaPartTakesItsUnlockCyclesOnlyAtItsOwnAddresses)
     EXPECT_EQ(bench.Read(0x10), 0x12);
 }
 
+// The first unlock cycle counts only at the first unlock address, as the others do.
+TEST(PageFlashChip, AFirstUnlockCycleElsewhereStartsNoCommand)
+{
+    for (const sim::PageFlashStyle style : {sim::PageFlashStyle::BytePolled, sim::PageFlashStyle::PageStatus}) {
+        sim::PageFlashTraits p;
+        p.style = style;
+        p.pageUnits = 4;
+        sim::PageFlashChip chip(Traits(0x20000), p);
+        chip.SetCell(0x10, 0x00);
+        Bench bench(chip);
+
+        bench.Writes({{0x5554, 0xAA}, {0x2AAA, 0x55}, {0x5555, 0xA0}, {0x40, 0x12}});
+        bench.Writes({{0x1555, 0xAA}, {0x2AAA, 0x55}, {0x5555, 0x80}, {0x5555, 0xAA}, {0x2AAA, 0x55}, {0x5555, 0x10}});
+        bench.Wait(3'000'000);
+        EXPECT_EQ(bench.Read(0x40), 0xFF) << static_cast<int>(style);
+        EXPECT_EQ(chip.Cell(0x10), 0x00) << static_cast<int>(style);
+        EXPECT_EQ(chip.chipErases, 0) << static_cast<int>(style);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // BootBlockFlashChip
+
+// A single-cycle part knows only 10h and 30h 30h for its array: AAh 55h A0h and
+// the six-cycle erase do nothing (the six cycles ending 40h still lock).
+TEST(BootBlockFlashChip, ASingleCyclePartIgnoresTheUnlockedProgramAndErase)
+{
+    sim::BootBlockTraits b;
+    b.singleCycle = true;
+    sim::BootBlockFlashChip chip(Traits(0x40000), b);
+    chip.SetCell(0x9000, 0x00);
+    Bench bench(chip);
+
+    bench.Writes({{0x5555, 0xAA}, {0x2AAA, 0x55}, {0x5555, 0xA0}, {0x8000, 0x12}});
+    bench.Writes({{0x5555, 0xAA}, {0x2AAA, 0x55}, {0x5555, 0x80}, {0x5555, 0xAA}, {0x2AAA, 0x55}, {0x5555, 0x10}});
+    bench.Wait(3'000'000);
+    EXPECT_EQ(bench.Read(0x8000), 0xFF);
+    EXPECT_EQ(chip.Cell(0x9000), 0x00);
+    bench.Writes({{0x8000, 0x10}, {0x8000, 0x12}});
+    bench.Wait(100'000);
+    EXPECT_EQ(bench.Read(0x8000), 0x12);
+    bench.Writes({{0x0000, 0x30}, {0x0000, 0x30}});
+    bench.Wait(3'000'000);
+    EXPECT_EQ(bench.Read(0x9000), 0xFF);
+}
 
 TEST(BootBlockFlashChip, TheReadSequenceSwitchesTheDataProtectionAndItHolds)
 {
@@ -240,7 +290,7 @@ TEST(MuxEepromChip, APageWritesAfterTheUnlockAndToggleBit6UntilDone)
 
     bench.Writes({{0x0123, 0x55}});
     EXPECT_EQ(chip.refusedWrites, 1u) << "no write without the unlock";
-    bench.Writes({{0x555, 0xAA}, {0xAAA, 0x55}, {0x555, 0xA0}, {0x1040, 0x5A}, {0x1041, 0xA5}});
+    bench.Writes({{0x1555, 0xAA}, {0x1AAA, 0x55}, {0x1555, 0xA0}, {0x1040, 0x5A}, {0x1041, 0xA5}});
     const uint16_t first = bench.Read(0x1041);
     const uint16_t second = bench.Read(0x1041);
     EXPECT_NE(first & 0x40, second & 0x40) << "bit 6 toggles while writing";
@@ -248,6 +298,49 @@ TEST(MuxEepromChip, APageWritesAfterTheUnlockAndToggleBit6UntilDone)
     EXPECT_EQ(bench.Read(0x1041), 0xA5);
     EXPECT_EQ(bench.Read(0x1041), 0xA5);
     EXPECT_EQ(chip.Cell(0x1040), 0x5A);
+}
+
+// Each 4 KB half of a two-decoder part takes the unlock at 555h, AAAh of its
+// own (A12) and only its own pages; a one-decoder part takes 5555h, 2AAAh on
+// A0-A14.
+struct MuxUnlockCase {
+    bool oneDecoder;
+    uint32_t first;
+    uint32_t second;
+    uint32_t page;
+    bool written;
+};
+
+TEST(MuxEepromChip, TakesAPageOnlyAfterTheUnlockItsDecoderKnows)
+{
+    // clang-format off
+    const MuxUnlockCase cases[] = {
+        {false, 0x0555, 0x0AAA, 0x0FE0, true},
+        {false, 0x1555, 0x1AAA, 0x1000, true},
+        {false, 0x0555, 0x0AAA, 0x1000, false}, // the lower half's unlock, an upper page
+        {false, 0x1555, 0x1AAA, 0x0FE0, false},
+        {false, 0x5555, 0x2AAA, 0x1000, false}, // 0555h, 0AAAh in the other half
+        {false, 0x0555, 0x1AAA, 0x0040, false},
+        {true,  0x5555, 0x2AAA, 0x0FE0, true},
+        {true,  0x5555, 0x2AAA, 0x1000, true},
+        {true,  0x0555, 0x0AAA, 0x0040, false},
+        {true,  0x1555, 0x1AAA, 0x1000, false},
+    };
+    // clang-format on
+    for (const MuxUnlockCase& c : cases) {
+        sim::MuxDecode decode;
+        if (c.oneDecoder)
+            decode = {.unlockFirst = 0x5555, .unlockSecond = 0x2AAA, .unlockMask = 0x7FFF, .halfUnits = 0};
+        sim::MuxEepromChip chip(Traits(0x2000), 32, decode);
+        Bench bench(chip);
+
+        bench.Writes({{c.first, 0xAA}, {c.second, 0x55}, {c.first, 0xA0}, {c.page, 0x5A}, {c.page + 1, 0xA5}});
+        bench.Wait(200'000);
+        bench.Read(c.page);
+        bench.Wait(chip.pageNs);
+        EXPECT_EQ(bench.Read(c.page + 1), c.written ? 0xA5 : 0xFF) << std::hex << c.first << " " << c.page;
+        EXPECT_EQ(chip.pagesDone, c.written ? 1u : 0u) << std::hex << c.first << " " << c.page;
+    }
 }
 
 TEST(MuxEepromChip, TheProtectRegisterKeepsWritesOutOfItsBlocks)
@@ -259,7 +352,8 @@ TEST(MuxEepromChip, TheProtectRegisterKeepsWritesOutOfItsBlocks)
     EXPECT_EQ(chip.protectMask, 0x81);
     bench.Wait(chip.pageNs);
     for (const uint32_t a : {0x0010u, 0x1C10u, 0x0810u}) {
-        bench.Writes({{0x555, 0xAA}, {0xAAA, 0x55}, {0x555, 0xA0}, {a, 0x00}});
+        const uint32_t half = a & 0x1000;
+        bench.Writes({{half | 0x555, 0xAA}, {half | 0xAAA, 0x55}, {half | 0x555, 0xA0}, {a, 0x00}});
         bench.Wait(chip.pageNs + 200'000);
         bench.Read(a);
     }
