@@ -232,6 +232,14 @@ bool TwoWireEeprom::WriteRange(uint32_t address, const std::vector<uint8_t>& dat
     return any;
 }
 
+void TwoWireEeprom::DropWrite()
+{
+    phase_ = Phase::Idle;
+    data_.clear();
+    atRegister_ = false;
+    randomRead_ = false;
+}
+
 bool TwoWireEeprom::WritesAllowed() const
 {
     if (!Powered())
@@ -309,39 +317,75 @@ int32_t At17Chip::MaxMillivolts(int packagePin) const
 
 bool At17Chip::ResetActiveLow() const
 {
-    switch (store_) {
-    case ResetPolarityStore::Pin: return pinActiveLow_;
-    case ResetPolarityStore::Bytes: return polarityBytes_[3] != 0xFF;
-    case ResetPolarityStore::Array: return Cell(3) != 0xFF;
-    }
-    return false;
+    return store_ == ResetPolarityStore::Pin ? pinActiveLow_ : polarityBytes_[3] != 0xFF;
 }
 
 void At17Chip::SetResetActiveLow(bool activeLow)
 {
-    const uint8_t value = activeLow ? 0x00 : 0xFF;
-    switch (store_) {
-    case ResetPolarityStore::Pin: pinActiveLow_ = activeLow; break;
-    case ResetPolarityStore::Bytes: std::fill(std::begin(polarityBytes_), std::end(polarityBytes_), value); break;
-    case ResetPolarityStore::Array:
-        for (uint32_t a = 0; a < 4; ++a)
-            SetCell(a, value);
-        break;
+    pinActiveLow_ = activeLow;
+    std::fill(std::begin(polarityBytes_), std::end(polarityBytes_), activeLow ? 0x00 : 0xFF);
+}
+
+bool At17Chip::PhaseIs(std::initializer_list<uint8_t> bytes) const
+{
+    return written_.size() == bytes.size() && std::equal(bytes.begin(), bytes.end(), written_.begin());
+}
+
+bool At17Chip::OnByte(uint8_t byte, bool first, uint64_t nowNs)
+{
+    if (first && !(byte & 1)) {
+        // A write select opens a new address phase; a read select keeps what the
+        // address phase before its repeated start reached.
+        written_.clear();
+        idAddressed_ = false;
+        polarityRead_ = false;
+    } else if (!first && written_.size() < 8) {
+        written_.push_back(byte);
     }
+    return TwoWireEeprom::OnByte(byte, first, nowNs);
 }
 
 void At17Chip::OnStart(uint64_t nowNs)
 {
     TwoWireEeprom::OnStart(nowNs);
     idIndex_ = 0;
+    polarityIndex_ = 0;
+    // The identification answers only to its own address, 40000h: 04h, 00h, 00h
+    // with three address bytes, 00h, 00h with two.
+    idAddressed_ = Traits().addressing == TwoWireAddressing::ThreeBytes ? PhaseIs({0x04, 0x00, 0x00})
+                                                                        : PhaseIs({0x00, 0x00});
+    polarityRead_ = store_ == ResetPolarityStore::OutsideArray && PhaseIs({0x02, 0x00, 0x00});
+    written_.clear();
+}
+
+void At17Chip::OnStop(uint64_t nowNs)
+{
+    if (store_ == ResetPolarityStore::OutsideArray && !idMode_ && Powered() && written_.size() == 7 &&
+        written_[0] == 0x02 && written_[1] == 0x00 && written_[2] == 0x00 && !Busy(nowNs)) {
+        // The polarity location, not the array page at 0200h.
+        std::copy(written_.begin() + 3, written_.end(), std::begin(polarityBytes_));
+        ++pageWrites;
+        StartWriteCycle(nowNs);
+        written_.clear();
+        DropWrite();
+        return;
+    }
+    written_.clear();
+    idAddressed_ = false;
+    polarityRead_ = false;
+    TwoWireEeprom::OnStop(nowNs);
 }
 
 uint8_t At17Chip::ReadAt(uint32_t address, uint64_t nowNs)
 {
     if (idMode_) {
+        if (!idAddressed_)
+            return 0xFF;
         const int i = idIndex_++;
         return i == 0 ? manufacturerCode : i == 1 ? deviceCode : 0xFF;
     }
+    if (polarityRead_)
+        return polarityBytes_[polarityIndex_++ & 3];
     if (store_ == ResetPolarityStore::Bytes && address >= kPolarityAddress && address < kPolarityAddress + 4)
         return polarityBytes_[address - kPolarityAddress];
     return TwoWireEeprom::ReadAt(address, nowNs);

@@ -28,6 +28,7 @@
 #include "sim/two_wire_bus.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -161,6 +162,8 @@ protected:
     /// Whether the chip accepts writes now (pins, latches).
     virtual bool WritesAllowed() const;
     uint8_t Lines() const { return lines_; }
+    /// Forgets the write under way: the stop that follows writes nothing.
+    void DropWrite();
 
 private:
     enum class Phase : uint8_t { Idle, Address, Data, Read };
@@ -190,9 +193,11 @@ private:
 
 /// Where the configuration EEPROM keeps its RESET/OE polarity.
 enum class ResetPolarityStore : uint8_t {
-    Pin,   // a write at 3FFFh with the mode lines asking for it; sensed on RESET/OE
-    Bytes, // four bytes at 20000h (three address bytes)
-    Array, // the array's first four bytes (two address bytes reach 20000h as 0)
+    Pin,          // a write at 3FFFh with the mode lines asking for it; sensed on RESET/OE
+    Bytes,        // four bytes at 20000h (three address bytes, as the array's)
+    OutsideArray, // four bytes at 20000h apart from an array of two-byte addresses:
+                  // an address phase 02h, 00h, 00h followed by a repeated start (a
+                  // read) or by exactly four data bytes and a stop (a write)
 };
 
 class At17Chip final : public TwoWireEeprom {
@@ -218,6 +223,8 @@ public:
 
 protected:
     void OnStart(uint64_t nowNs) override;
+    void OnStop(uint64_t nowNs) override;
+    bool OnByte(uint8_t byte, bool first, uint64_t nowNs) override;
     uint8_t ReadAt(uint32_t address, uint64_t nowNs) override;
     bool WriteAt(uint32_t address, uint8_t value) override;
     bool WriteRange(uint32_t address, const std::vector<uint8_t>& data, uint64_t nowNs) override;
@@ -226,10 +233,19 @@ private:
     static constexpr uint32_t kPolarityAddress = 0x20000;
     static constexpr int32_t kIdModeMv = 10500;
 
+    /// The address phase of a write select so far (address and data bytes).
+    bool PhaseIs(std::initializer_list<uint8_t> bytes) const;
+
     ResetPolarityStore store_;
     int idPin_;
     bool idMode_ = false;
     int idIndex_ = 0;
+    std::vector<uint8_t> written_;
+    // A repeated start after the identification address, or after the polarity
+    // location's three address bytes.
+    bool idAddressed_ = false;
+    bool polarityRead_ = false;
+    int polarityIndex_ = 0;
     uint8_t polarityBytes_[4] = {0xFF, 0xFF, 0xFF, 0xFF};
     bool pinActiveLow_ = false;
 };

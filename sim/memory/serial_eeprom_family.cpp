@@ -111,7 +111,7 @@ std::unique_ptr<SimChip> Make24FxxxChip(const DeviceRecord& device, const Packag
 
 // At17Cxxx (31): device byte A6h; Variant 1 three address bytes and the
 // polarity in bytes at 20000h, Variant 0 two bytes and the polarity on its pin,
-// the others two bytes and the polarity in the array's first bytes. The
+// the others two bytes and the polarity in bytes at 20000h apart from the array. The
 // identification pin sits on socket pin 24, or 22 on an adapter.
 std::unique_ptr<SimChip> MakeAt17Chip(const DeviceRecord& device, const PackageEntry& package)
 {
@@ -121,7 +121,7 @@ std::unique_ptr<SimChip> MakeAt17Chip(const DeviceRecord& device, const PackageE
     t.addressing = device.Variant == 1 ? TwoWireAddressing::ThreeBytes : TwoWireAddressing::TwoBytes;
     const ResetPolarityStore store = device.Variant == 1   ? ResetPolarityStore::Bytes
                                      : device.Variant == 0 ? ResetPolarityStore::Pin
-                                                           : ResetPolarityStore::Array;
+                                                           : ResetPolarityStore::OutsideArray;
     const int idPin = CentredPackagePin(t.pinCount, device.AdapterCode == 0 ? 24 : 22);
     return std::make_unique<At17Chip>(std::move(t), store, idPin, static_cast<uint8_t>(device.ManufacturerCode),
                                       static_cast<uint8_t>(device.DeviceCode));

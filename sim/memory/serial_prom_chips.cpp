@@ -672,6 +672,7 @@ OtpEprom33Chip::OtpEprom33Chip(SerialPromTraits traits, OtpEprom33Traits otp)
       }()),
       otp_(otp)
 {
+    otp_.columnBits = std::clamp(otp_.columnBits, 0, 12);
 }
 
 void OtpEprom33Chip::OnPowerLost()

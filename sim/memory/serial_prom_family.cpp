@@ -168,7 +168,8 @@ std::unique_ptr<SimChip> MakeConfigProm(const DeviceRecord& device, const Packag
 
 std::unique_ptr<SimChip> MakeOtp33(const DeviceRecord& device, const PackageEntry& package)
 {
-    if (package.VppPin == 0 || package.VppPin > package.PinCount)
+    // A column field of 4 to 12 bits: the unit address stays well inside 32 bits.
+    if (package.VppPin == 0 || package.VppPin > package.PinCount || device.Variant < 0 || device.Variant > 8)
         return nullptr;
     auto t = CommonTraits(device, package);
     t.units = device.DeviceSize / 4;

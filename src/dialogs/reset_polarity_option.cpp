@@ -29,10 +29,13 @@ void ResetPolarityAt17CxxxDialog::FormCreate()
 
 void ResetPolarityAt17CxxxDialog::BitBtn1Click()
 {
-    if (Device.Variant == 0)
-        At17CxxxProgramResetPolarity();
-    else
-        At17CxxxProgramResetPolarityBytes();
+    const int result = Device.Variant == 0 ? At17CxxxProgramResetPolarity() : At17CxxxProgramResetPolarityBytes();
+    // A write that failed (no identification, no acknowledge, the module gone)
+    // changed nothing on the chip: the polarity kept is still the chip's.
+    if (result != 1) {
+        LogMessage("RESET Polarity Program Fail!");
+        return;
+    }
     SerialEeprom.At17CxxxResetPolarity = ~SerialEeprom.At17CxxxResetPolarity & 1;
     LogMessage(SerialEeprom.At17CxxxResetPolarity == 0 ? "Now RESET Polarity Active High!"
                                                        : "Now RESET Polarity Active Low!");

@@ -49,8 +49,9 @@ public:
     /// and logs it; a failed identification has been logged by the module and
     /// logs nothing more.
     void FormCreate();
-    /// BitBtn1Click: writes the opposite polarity, then toggles the stored one
-    /// whatever the write did, and logs the new polarity.
+    /// BitBtn1Click: writes the opposite polarity; when the write went through,
+    /// toggles the stored one and logs the new polarity, else logs the failure
+    /// and keeps it.
     void BitBtn1Click();
 };
 

@@ -8,6 +8,7 @@
 #include "buffer/step_state.h"
 #include "link/link_state.h"
 #include "link/registers.h"
+#include "sim/memory/flash_chips.h"
 #include "sim/memory/serial_eeprom_chips.h"
 
 #include <gtest/gtest.h>
@@ -33,8 +34,23 @@ protected:
             return twoWire->Cell(address);
         if (auto* spi = Spi())
             return spi->Cell(address);
+        if (auto* flash = SocketChipAs<sim::FlashChip>())
+            return static_cast<uint8_t>(flash->Cell(address));
         ADD_FAILURE() << "no serial EEPROM in the socket";
         return 0;
+    }
+
+    /// Sets a cell as a chip programmed elsewhere would hold it.
+    void SetChipCell(uint32_t address, uint8_t value)
+    {
+        if (auto* twoWire = TwoWire())
+            twoWire->SetCell(address, value);
+        else if (auto* spi = Spi())
+            spi->SetCell(address, value);
+        else if (auto* flash = SocketChipAs<sim::FlashChip>())
+            flash->SetCell(address, value);
+        else
+            ADD_FAILURE() << "no serial EEPROM in the socket";
     }
 
     void SetStuckBit(uint32_t address, uint8_t mask)
@@ -145,19 +161,42 @@ INSTANTIATE_TEST_SUITE_P(DemoDevices, SerialRoundTrip,
                                     (std::get<1>(p.param) ? "_FromInsidePage" : "_FromZero");
                          });
 
-TEST_F(SerialEepromTest, ProgramWritesTheLastPageWhole)
+// A range that ends inside a device page writes that page only up to ChipEnd:
+// the cells after it keep what the chip held, whatever the buffer holds there.
+class ShortLastPage : public SerialEepromTest, public ::testing::WithParamInterface<DeviceCase> {};
+
+TEST_P(ShortLastPage, LeavesTheCellsPastChipEnd)
 {
-    ASSERT_NO_FATAL_FAILURE(Select("24C02"));
-    Config.ChipEnd = 0x0C;
-    FillRandom(21);
-    for (uint32_t a = 0x0D; a < 0x10; ++a)
+    ASSERT_NO_FATAL_FAILURE(Select(GetParam().Name));
+    const auto page = static_cast<uint32_t>(Device.PageSize);
+    const uint32_t end = 2 * page + 2;
+    for (uint32_t a = 0; a < 3 * page; ++a)
+        SetChipCell(a, 0x5A);
+    Config.ChipEnd = end;
+    Config.BufferEnd = end;
+    const std::vector<uint8_t> image = FillRandom(21);
+    for (uint32_t a = end + 1; a < 3 * page; ++a)
         SetBufferByte(a, static_cast<uint8_t>(a));
-    Config.VerifyAfterProgram = 0;
-    ASSERT_EQ(Run(OpProgram), 1);
-    for (uint32_t a = 0x0D; a < 0x10; ++a)
-        EXPECT_EQ(ChipCell(a), a);
-    EXPECT_EQ(ChipCell(0x10), 0xFF);
+    Config.BlankCheckBeforeProgram = 0;
+    ASSERT_EQ(Run(OpProgram), 1) << LogText();
+    EXPECT_TRUE(LogHas("Verification ok!!"));
+    for (uint32_t a = 0; a <= end; ++a)
+        ASSERT_EQ(ChipCell(a), image[a]) << "address " << a;
+    for (uint32_t a = end + 1; a < 3 * page; ++a)
+        ASSERT_EQ(ChipCell(a), 0x5A) << "address " << a << " past ChipEnd was written";
 }
+
+// clang-format off
+constexpr DeviceCase kPagedDevices[] = {
+    {"I2cEeprom",    "24C02"},
+    {"Eeprom24xxx",  "X24165"},
+    {"Eeprom24Fxxx", "X24F016"},
+    {"At17Cxxx",     "AT17C65"},
+    {"Eeprom25xxx",  "25C640"},
+    {"MuxEeprom",    "X68C64"},
+};
+// clang-format on
+INSTANTIATE_TEST_SUITE_P(Devices, ShortLastPage, ::testing::ValuesIn(kPagedDevices), Label);
 
 TEST_F(SerialEepromTest, SpiReadStopsAtChipEnd)
 {
@@ -351,6 +390,9 @@ TEST_P(At17Polarity, ReadsAndWritesBothWays)
     ASSERT_NO_FATAL_FAILURE(Select(c.Name));
     auto read = [&c] { EXPECT_EQ(c.Read(), 1); };
     auto program = [&c] { EXPECT_EQ(c.Program(), 1); };
+    // The polarity sits apart from the array: no polarity access touches a cell.
+    for (uint32_t a : {0x0000u, 0x0001u, 0x0002u, 0x0003u, 0x0200u, 0x0203u, 0x3FFFu})
+        At17()->SetCell(a, static_cast<uint8_t>(a * 7 + 1));
     SerialEeprom.At17CxxxResetPolarity = 1;
     AsDialogButton(read);
     EXPECT_EQ(SerialEeprom.At17CxxxResetPolarity, 0u);
@@ -368,6 +410,8 @@ TEST_P(At17Polarity, ReadsAndWritesBothWays)
     AsDialogButton(read);
     EXPECT_EQ(SerialEeprom.At17CxxxResetPolarity, 0u);
     EXPECT_TRUE(SocketIdle());
+    for (uint32_t a : {0x0000u, 0x0001u, 0x0002u, 0x0003u, 0x0200u, 0x0203u, 0x3FFFu})
+        EXPECT_EQ(At17()->Cell(a), static_cast<uint8_t>(a * 7 + 1)) << "array address " << a;
 }
 
 // clang-format off

@@ -467,6 +467,58 @@ TEST_F(SerialPromTest, SerialOtpEpromReadsExactlyTheUnitsBelowChipEnd)
     EXPECT_EQ(BufferByte(20), 0x00);
 }
 
+// A range that is not whole units: exactly ChipStart..ChipEnd is programmed,
+// read and compared, the byte at ChipEnd included and nothing after it.
+class SerialOtpEpromRangeEnd : public SerialPromTest, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(SerialOtpEpromRangeEnd, ProgramsReadsAndVerifiesExactlyTheRange)
+{
+    const uint32_t end = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Select("37LV65"));
+    const std::vector<uint8_t> image = FillDevice(0x3304);
+    SetRange(0, end);
+    ASSERT_EQ(Run(OpProgram), 1) << LogText();
+    EXPECT_TRUE(LogHas("Verification ok!!"));
+    const std::vector<uint8_t> cells = ChipBytes();
+    for (uint32_t i = 0; i <= end; ++i)
+        EXPECT_EQ(cells[i], image[i]) << "byte " << i;
+    for (uint32_t i = end + 1; i < end + 8; ++i)
+        EXPECT_EQ(cells[i], 0xFF) << "byte " << i << " past ChipEnd was programmed";
+
+    SetRange(0, Device.DeviceSize - 1);
+    ASSERT_EQ(FillBuffer(0, Config.BufferEnd, 0x00), 1);
+    SetRange(0, end);
+    ASSERT_EQ(Run(OpRead), 1) << LogText();
+    for (uint32_t i = 0; i <= end; ++i)
+        EXPECT_EQ(BufferByte(i), image[i]) << "byte " << i;
+    for (uint32_t i = end + 1; i < end + 8; ++i)
+        EXPECT_EQ(BufferByte(i), 0x00) << "byte " << i << " past ChipEnd was read into the buffer";
+
+    // The byte at ChipEnd is compared: a difference there fails the verify.
+    SetBufferByte(end, static_cast<uint8_t>(image[end] ^ 0x01));
+    EXPECT_EQ(Run(OpVerify), -1);
+    EXPECT_EQ(Step.BufferIndex, end);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, SerialOtpEpromRangeEnd, ::testing::Values(0x0Fu, 0x10u, 0x11u, 0x12u),
+                         [](const ::testing::TestParamInfo<uint32_t>& p) { return "End" + std::to_string(p.param); });
+
+// A damaged Variant would ask for a column field wider than any address: the
+// module refuses it before the power-up, and the family builds no chip for it.
+TEST_F(SerialPromTest, SerialOtpEpromRefusesAColumnFieldPastItsAddress)
+{
+    ASSERT_NO_FATAL_FAILURE(Select("37LV65"));
+    FillDevice(0x3305);
+    Device.Variant = 30;
+    EXPECT_EQ(sim::MakeSerialPromChip(Device), nullptr);
+    Config.BlankCheckBeforeProgram = 0;
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_TRUE(LogHas(" Variant 30 is not supported (0 to 8).")) << LogText();
+    EXPECT_EQ(Prom()->countedPulses, 0u);
+    EXPECT_EQ(Run(OpRead), -1);
+    EXPECT_TRUE(SocketIdle());
+}
+
 TEST_F(SerialPromTest, SerialOtpEpromVariant2ShiftsSixColumnBits)
 {
     ASSERT_NO_FATAL_FAILURE(Select("37LV65"));

@@ -185,12 +185,14 @@ TEST_P(At17Dialog, ReadsOnOpeningAndTwoOkPressesRestoreThePolarity)
 const At17Case kAt17Cases[] = {
     {"OnPin",   "AT17C128"},
     {"InBytes", "AT17C512"},
+    {"InBytesBesideTwoByteArray", "AT17C65"},
 };
 // clang-format on
 INSTANTIATE_TEST_SUITE_P(Variants, At17Dialog, ::testing::ValuesIn(kAt17Cases),
                          [](const ::testing::TestParamInfo<At17Case>& p) { return p.param.Label; });
 
-TEST_F(ResetPolarityTest, At17WithNoDeviceLogsNoPolarityAndStillToggles)
+// With no device the write fails: the dialog says so and keeps the polarity.
+TEST_F(ResetPolarityTest, At17WithNoDeviceLogsTheFailureAndKeepsThePolarity)
 {
     ASSERT_NO_FATAL_FAILURE(Select("AT17C512"));
     module.Socket().Remove();
@@ -202,8 +204,26 @@ TEST_F(ResetPolarityTest, At17WithNoDeviceLogsNoPolarityAndStillToggles)
     EXPECT_TRUE(LogHas(" Invalid device ID."));
     EXPECT_FALSE(LogHas("RESET Polarity is Active High!"));
     EXPECT_FALSE(LogHas("RESET Polarity is Active Low!"));
-    EXPECT_TRUE(LogHas("Now RESET Polarity Active Low!"));
-    EXPECT_EQ(SerialEeprom.At17CxxxResetPolarity, 1u);
+    EXPECT_TRUE(LogHas("RESET Polarity Program Fail!"));
+    EXPECT_FALSE(LogHas("Now RESET Polarity Active Low!"));
+    EXPECT_EQ(SerialEeprom.At17CxxxResetPolarity, 0u);
+}
+
+// The two-byte part's image survives OK: the polarity is not its first bytes.
+TEST_F(ResetPolarityTest, At17OkLeavesTheImageOfATwoByteAddressPart)
+{
+    ASSERT_NO_FATAL_FAILURE(Select("AT17C65"));
+    for (uint32_t a = 0; a < 4; ++a)
+        At17().SetCell(a, static_cast<uint8_t>(0x10 + a));
+    InDialog([] {
+        ResetPolarityAt17CxxxDialog dialog;
+        dialog.FormCreate();
+        dialog.BitBtn1Click();
+    });
+    EXPECT_TRUE(LogHas("RESET Polarity is Active High!")) << LogText();
+    EXPECT_TRUE(At17().ResetActiveLow());
+    for (uint32_t a = 0; a < 4; ++a)
+        EXPECT_EQ(At17().Cell(a), 0x10 + a) << "address " << a;
 }
 
 } // namespace

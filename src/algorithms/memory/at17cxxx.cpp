@@ -109,11 +109,17 @@ void At17CxxxReceive()
     WriteReg(Reg::DataMode, kRelease);
 }
 
-int At17CxxxSendAddress(uint32_t a)
+// The array's address: three bytes for Variant 1, two for the others.
+bool At17CxxxThreeByteArray()
+{
+    return Device.Variant == 1;
+}
+
+int At17CxxxSendAddress(uint32_t a, bool threeBytes = At17CxxxThreeByteArray())
 {
     if (At17CxxxSend(Reg::Send, kWriteSelect) != 1)
         return -1;
-    if (Device.Variant == 1 && At17CxxxSend(Reg::Send, a >> 16) != 1)
+    if (threeBytes && At17CxxxSend(Reg::Send, a >> 16) != 1)
         return -1;
     if (At17CxxxSend(Reg::Send, a >> 8) != 1)
         return -1;
@@ -261,24 +267,34 @@ int At17CxxxProgramResetPolarity()
     return Link.LinkLost ? -1 : result;
 }
 
+// The four polarity bytes sit at 20000h, outside the array, on the parts with
+// two-byte array addresses too: two bytes would reach array address 0000h, so
+// the location always goes out with its three address bytes.
 int At17CxxxReadResetPolarityBytes()
 {
     if (At17CxxxCheckId() != 1)
         return -1;
+    int result = -1;
     {
         const auto power = At17CxxxPower(ModeRead);
         WriteReg(Reg::DataMode, kDrive);
         At17CxxxStart();
-        At17CxxxSendAddress(kPolarityBytesAddress);
+        result = At17CxxxSendAddress(kPolarityBytesAddress, true);
+        if (result != 1) {
+            LogMessage(" The RESET polarity bytes did not answer.");
+            return -1;
+        }
         At17CxxxStart();
         At17CxxxSend(Reg::Send, kReadSelect);
         WriteReg(Reg::DataMode, kRelease);
         for (int i = 0; i < 4; ++i)
             At17CxxxReceive();
+        if (Link.LinkLost)
+            return -1;
         SerialEeprom.At17CxxxResetPolarity = Step.ChipData == 0xFF ? 0 : 1;
         // The power-down comes without a stop condition.
     }
-    return Link.LinkLost ? -1 : 1;
+    return Link.LinkLost ? -1 : result;
 }
 
 int At17CxxxProgramResetPolarityBytes()
@@ -291,7 +307,7 @@ int At17CxxxProgramResetPolarityBytes()
         const auto power = At17CxxxPower(ModeProgram);
         WriteReg(Reg::DataMode, kDrive);
         At17CxxxStart();
-        result = At17CxxxSendAddress(kPolarityBytesAddress);
+        result = At17CxxxSendAddress(kPolarityBytesAddress, true);
         WriteReg(Reg::LineControl, kLinesPageData);
         for (int i = 0; i < 4 && result == 1; ++i)
             result = At17CxxxSend(Reg::Page, static_cast<uint32_t>(Step.BufferData));
@@ -307,8 +323,8 @@ void ShowOptAt17Cxxx()
     Window().ShowOptionDialog(kOptAt17CxxxForm);
 }
 
-// The dialog's writes are not checked (it toggles the polarity it keeps whatever
-// they did), so there is no result to return beyond the dialog having run.
+// The dialog logs what its reads and writes did; the command's result is only
+// that the dialog ran.
 int At17CxxxOption()
 {
     ShowOptAt17Cxxx();

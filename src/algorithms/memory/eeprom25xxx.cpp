@@ -150,10 +150,9 @@ int Eeprom25xxxRun(int mode)
         return -1;
     const auto power = Eeprom25xxxPower(ModeRead);
     return ForEachSerialPage(page, [mode](uint32_t a, uint32_t n) {
-        const uint32_t count = std::min<uint32_t>(n, Config.ChipEnd - a + 1);
         WriteReg(Reg::Select, kSelected);
         Eeprom25xxxHeader(a, OpRead);
-        for (uint32_t i = 0; i < count; ++i) {
+        for (uint32_t i = 0; i < n; ++i) {
             Receive();
             // A failed unit leaves the chip selected until the power-down.
             if (StepByte(mode) == -1 || !MovePageWhenUsedUp(mode))

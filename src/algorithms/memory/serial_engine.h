@@ -10,6 +10,7 @@
 #include "core/config_options.h"
 #include "link/link_state.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace velora {
@@ -42,9 +43,10 @@ bool SerialPageSizeUsable(int pageSize);
 
 /// The frame's address pass taken page by page: page(a, n) for each page write
 /// of the chip range, from ChipStart up to the next boundary of `pageSize`, then
-/// whole pages (the last may reach past ChipEnd). The progress report and the
-/// break rule run at every address as in any pass; a page that returns anything
-/// but 1, or after which the module no longer answers, ends it with -1.
+/// whole pages, the last cut short at ChipEnd: no byte past the range reaches the
+/// chip. The progress report and the break rule run at every address as in any
+/// pass; a page that returns anything but 1, or after which the module no longer
+/// answers, ends it with -1.
 template <typename Page>
 int ForEachSerialPage(int pageSize, Page&& page)
 {
@@ -54,7 +56,9 @@ int ForEachSerialPage(int pageSize, Page&& page)
     return AddressPass([&](uint32_t a, bool first) {
         if (!first && a % size != 0)
             return 1;
-        return page(a, size - a % size) == 1 && !Link.LinkLost ? 1 : -1;
+        const uint64_t toEnd = static_cast<uint64_t>(Config.ChipEnd) - a + 1;
+        const auto n = static_cast<uint32_t>(std::min<uint64_t>(size - a % size, toEnd));
+        return page(a, n) == 1 && !Link.LinkLost ? 1 : -1;
     });
 }
 

@@ -7,8 +7,10 @@
 // 3-bit instruction (0 end, 1 load address, 3 read, 4 load data or check, 6
 // programming pulse) goes in on the strobe; an address is a 10-bit row and a
 // column of 4 + Variant bits. The device is read and programmed as a stream from
-// the address loaded as (0, 0), a unit for every fourth address below ChipEnd.
-// The programming voltage stays on in every mode.
+// the address loaded as (0, 0), a unit for every fourth address of the range;
+// a last unit that reaches past ChipEnd is read whole from the chip, but only its
+// bytes in the range are stored or compared, and programmed (the rest are loaded
+// at the unprogrammed FFh). The programming voltage stays on in every mode.
 //
 // The module has its own unit step: each of a unit's four bytes is stored,
 // checked or, in a data compare, reported with its own compare line.
@@ -18,11 +20,13 @@
 #include "buffer/buffer_state.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
+#include "core/log.h"
 #include "device/device_record.h"
 #include "link/link_state.h"
 #include "link/registers.h"
 #include "link/supply.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace velora {
@@ -171,24 +175,26 @@ auto Setup(OtpLines& lines, int mode)
         vcc);
 }
 
-/// The 4 window bytes from BufferIndex (FFh past the window's spare bytes).
-void WindowUnit(uint8_t* unit)
+/// The first `count` of the 4 window bytes from BufferIndex, FFh for the rest
+/// and past the window's spare bytes.
+void WindowUnit(uint8_t* unit, uint32_t count)
 {
     for (uint32_t i = 0; i < 4; ++i) {
         const uint64_t at = uint64_t{Step.BufferIndex} + i;
-        unit[i] = at < kWindowMoveBytes ? Buffer.BufferWindow[at] : 0xFF;
+        unit[i] = i < count && at < kWindowMoveBytes ? Buffer.BufferWindow[at] : 0xFF;
     }
 }
 
-// The unit step: `unit` as read from the chip against the window bytes at
-// BufferIndex. A failing byte leaves ChipData, BufferData and BufferIndex on it.
-int SerialOtpEpromStepUnit(int mode, const uint8_t* unit)
+// The unit step: the first `count` bytes of `unit` as read from the chip against
+// the window bytes at BufferIndex. A failing byte leaves ChipData, BufferData and
+// BufferIndex on it.
+int SerialOtpEpromStepUnit(int mode, const uint8_t* unit, uint32_t count)
 {
     uint8_t b[4];
-    WindowUnit(b);
+    WindowUnit(b, count);
     const uint32_t start = Step.BufferIndex;
     const auto step = static_cast<uint32_t>(Step.AddressStep);
-    for (uint32_t i = 0; i < 4; ++i) {
+    for (uint32_t i = 0; i < count; ++i) {
         Step.ChipData = unit[i];
         Step.BufferData = b[i];
         switch (mode) {
@@ -219,24 +225,42 @@ int SerialOtpEpromStepUnit(int mode, const uint8_t* unit)
     return 1;
 }
 
+// unit(first, count) for each unit of ChipStart..ChipEnd, `count` the unit's
+// bytes inside the range.
 template <typename Unit>
 int OtpUnitPass(Unit&& unit)
 {
-    for (uint64_t a = Config.ChipStart; a < Config.ChipEnd; a += 4)
-        if (!PassGoesOn(static_cast<uint32_t>(a)) || unit(a == Config.ChipStart) != 1)
+    for (uint64_t a = Config.ChipStart; a <= Config.ChipEnd; a += 4) {
+        const auto count = static_cast<uint32_t>(std::min<uint64_t>(4, uint64_t{Config.ChipEnd} - a + 1));
+        if (!PassGoesOn(static_cast<uint32_t>(a)) || unit(a == Config.ChipStart, count) != 1)
             return -1;
+    }
     return 1;
+}
+
+// The column field is 4 + Variant bits; past 12 bits the row and column no
+// longer fit the parts' address and the clocking would shift past the value.
+constexpr int kMaxVariant = 8;
+
+bool VariantUsable()
+{
+    if (Device.Variant >= 0 && Device.Variant <= kMaxVariant)
+        return true;
+    LogMessage(" Variant %d is not supported (0 to %d).", Device.Variant, kMaxVariant);
+    return false;
 }
 
 int SerialOtpEpromRun(int mode)
 {
+    if (!VariantUsable())
+        return -1;
     OtpLines lines;
     const auto power = Setup(lines, mode);
     lines.LoadAddress(0, 0);
-    const int result = OtpUnitPass([&lines, mode](bool) {
+    const int result = OtpUnitPass([&lines, mode](bool, uint32_t count) {
         uint8_t unit[4];
         lines.ReadUnit(unit);
-        if (SerialOtpEpromStepUnit(mode, unit) != 1)
+        if (SerialOtpEpromStepUnit(mode, unit, count) != 1)
             return -1;
         return MovePageWhenUsedUp(mode) && !Link.LinkLost ? 1 : -1;
     });
@@ -246,16 +270,18 @@ int SerialOtpEpromRun(int mode)
 
 int SerialOtpEpromProgram()
 {
+    if (!VariantUsable())
+        return -1;
     OtpLines lines;
     const auto power = Setup(lines, ModeProgram);
     uint8_t unit[4];
-    WindowUnit(unit);
+    WindowUnit(unit, static_cast<uint32_t>(std::min<uint64_t>(4, uint64_t{Config.ChipEnd} - Config.ChipStart + 1)));
     lines.LoadData(unit);
     lines.LoadAddress(0, 0);
     const SerialOtpTimingValues& t = SerialOtpTiming;
-    return OtpUnitPass([&](bool first) {
+    return OtpUnitPass([&](bool first, uint32_t count) {
         if (!first) {
-            WindowUnit(unit);
+            WindowUnit(unit, count);
             lines.LoadData(unit);
         }
         int n = 0;
