@@ -17,6 +17,7 @@
 #include "core/config_options.h"
 #include "core/log.h"
 #include "device/device_record.h"
+#include "link/supply.h"
 #include "shell/operation_driver.h"
 #include "shell/program_state.h"
 #include "sim/logic/fuse_pal_chip.h"
@@ -350,6 +351,46 @@ TEST_F(BipolarPalTest, A2048CPulsesEveryFuseWhateverItsBit)
     EXPECT_EQ(chip->TotalPulses(), 2 * static_cast<int>(Ones())); // each fuse at 1 takes both
 }
 
+// A fuse that takes three pulses of 1000 us gets one overprogramming pulse of
+// 3000 us, not one of three times that.
+TEST_F(BipolarPalTest, A2048CFuseMatchingAfterThreePulsesGetsOneOf3000Us)
+{
+    ASSERT_NE(Insert(Pal("PAL16L8A")), nullptr);
+    const uint32_t fuse = 5 * 256 + 2 * 32 + 9;
+    OnlyFuse(fuse);
+    const FusePalChip::LinkKey link = LinkOfFuse(Device.AlgorithmNumber, fuse);
+    chip->NeedsPulses(link, 3);
+    Config.BlankCheckBeforeProgram = 0;
+    module.Record().Enable(sim::EventKind::Pulse);
+    ASSERT_EQ(Operation(OpProgram), 1);
+    EXPECT_TRUE(chip->Blown(link));
+    EXPECT_EQ(chip->Pulses(link), 4); // three to blow it, one to overprogram it
+    const std::vector<uint64_t> widths = PulseWidthsUs(25);
+    EXPECT_EQ(PulsesOf(widths, 1000), 2048u + 2);
+    EXPECT_EQ(PulsesOf(widths, 3000), 2048u);
+    EXPECT_TRUE(std::all_of(widths.begin(), widths.end(), [](uint64_t w) { return w < 3300; }));
+}
+
+// Secure of the SAMSUNG 277 runs at the step's Vcc (the device's read Vcc),
+// not at the programming Vcc.
+TEST_F(BipolarPalTest, The2560BSecureOfASamsungPartRunsAtTheStepVcc)
+{
+    GalDevice device = Pal("PAL20L8B");
+    device.Vcc = 45;
+    ASSERT_NE(Insert(device), nullptr);
+    // Vcc (package pin 24, socket pin 36) comes through its dedicated switch.
+    int32_t seen = 0;
+    module.CallAtAccess = module.Accesses() + 20;
+    module.AtAccess = [&] {
+        seen = std::max(seen, module.Rails().DedicatedMillivolts());
+        module.CallAtAccess = module.Accesses() + 20;
+    };
+    ASSERT_EQ(Operation(OpSecurity), 1);
+    module.AtAccess = nullptr;
+    EXPECT_TRUE(chip->SecurityBlown());
+    EXPECT_NEAR(seen, 4500, 150);
+}
+
 // The select pin of 276 carries the programming level: 14.0 V for AMD parts,
 // 13.5 V for all others.
 TEST_F(BipolarPalTest, The2048BProgrammingLevelFollowsTheMaker)
@@ -383,13 +424,21 @@ TEST_F(BipolarPalTest, ADeviceBeyondTheModuleTablesIsRefusedBeforePowerUp)
         {{"PAL64L",  272, "regpal", 4,  320, 0, 0, 0x0C, 50, "AMD"}, " Blow level code 3 has no level"},
         {{"PAL80L",  273, "regpal", 6,  480, 0, 0, 0x08, 50, "AMD"}, " Blow level code 2 has no level"},
         {{"PALTBL",  238, "pins",   6, 5828, 0, 6, 0x00, 50, "AMD"}, " Variant 6 is not known to this algorithm"},
+        // Five column lines cannot address 40 columns: columns 32-39 would land
+        // on 0-7.
+        {{"PAL20L8BA", 277, "pins", 6, 2560, 0, 0, 0x00, 50, "AMD"},
+         " The AMD wiring drives 5 column lines, too few for 40 columns"},
+        {{"PAL20L8BT", 277, "pins", 6, 2560, 0, 0, 0x00, 50, "TEXAS-INSTRUMENTS"},
+         " Manufacturer 58 has no address wiring in this algorithm"},
     };
     // clang-format on
     for (const Refusal& r : kRefusals) {
         Select(r.Device);
-        auto made = sim::MakeFusePalChip(Device);
-        chip = static_cast<FusePalChip*>(module.Socket().InsertCentred(std::move(made)));
-        ASSERT_NE(chip, nullptr);
+        // A maker without a wiring has no chip model either: the socket stays
+        // empty.
+        chip = nullptr;
+        if (auto made = sim::MakeFusePalChip(Device))
+            chip = static_cast<FusePalChip*>(module.Socket().InsertCentred(std::move(made)));
         module.Record().Enable(sim::EventKind::SwitchChange);
         for (const int operation : {OpBlankCheck, OpProgram, OpSecurity}) {
             Log.Lines.clear();
@@ -401,7 +450,8 @@ TEST_F(BipolarPalTest, ADeviceBeyondTheModuleTablesIsRefusedBeforePowerUp)
         for (const sim::Event& e : module.Record().OfKind(sim::EventKind::SwitchChange))
             EXPECT_TRUE(e.a == 25 || e.c == 0) << r.Device.Name << " closed switch " << e.a << "/" << e.b;
         module.Record().Clear();
-        EXPECT_EQ(chip->TotalPulses(), 0) << r.Device.Name;
+        if (chip)
+            EXPECT_EQ(chip->TotalPulses(), 0) << r.Device.Name;
     }
 }
 
