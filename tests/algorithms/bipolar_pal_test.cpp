@@ -110,11 +110,16 @@ bool OneFusePerAccess(int algorithm)
            algorithm == AlgBipolarPal22V10 || algorithm == AlgBipolarPal2048C;
 }
 
-// Where the chip keeps the link of a fuse: the walk's access, seen as the chip
-// sees it (the planes off the array with pin 23 on its rail, which also sets
-// row bit 3; the 40-column 44Col part's columns as they go out).
-FusePalChip::LinkKey LinkOfFuse(int algorithm, uint32_t fuse)
+// Where the chip keeps the link of a fuse: by the chip's own fuse map where it
+// has one; for the register-addressed sparse and 22V10 parts, which have none,
+// the walk's access as the chip sees it.
+FusePalChip::LinkKey LinkOfFuse(const FusePalChip* chip, int algorithm, uint32_t fuse)
 {
+    if (FusePalChip::LinkKey link = 0; chip && chip->LinkOfFuse(fuse, link))
+        return link;
+    EXPECT_TRUE(algorithm == AlgBipolarPalSparse64 || algorithm == AlgBipolarPalSparse80 ||
+                algorithm == AlgBipolarPal22V10)
+        << "the chip has no map of fuse " << fuse;
     std::optional<FusePalChip::LinkKey> key;
     WalkOf(algorithm)([&](const BipolarPalAccess& a) {
         for (int line = 0; line < a.Lines; ++line) {
@@ -243,7 +248,7 @@ TEST_P(BipolarPalModule, ALinkBlownWhereTheMapWantsItIntactFailsVerifyAtItsFuse)
     RandomFuses(static_cast<uint32_t>(GetParam().Algorithm) + 11, Device.DeviceSize);
     const uint32_t fuse = FirstFuseAt(0);
     ASSERT_EQ(Operation(OpProgram), 1);
-    chip->Preblow(LinkOfFuse(Device.AlgorithmNumber, fuse));
+    chip->Preblow(LinkOfFuse(chip, Device.AlgorithmNumber, fuse));
     Log.Lines.clear();
     EXPECT_EQ(Operation(OpVerify), -1);
     EXPECT_EQ(Step.FailAddress, fuse);
@@ -258,7 +263,7 @@ TEST_P(BipolarPalModule, ALinkThatNeverBlowsFailsProgramAtItsFuse)
     FillFuses(Device.DeviceSize + 8, 0);
     RandomFuses(static_cast<uint32_t>(GetParam().Algorithm) + 5, Device.DeviceSize);
     const uint32_t fuse = FirstFuseAt(1);
-    chip->NeverBlows(LinkOfFuse(Device.AlgorithmNumber, fuse));
+    chip->NeverBlows(LinkOfFuse(chip, Device.AlgorithmNumber, fuse));
     if (Device.AlgorithmNumber == AlgBipolarPal22V10) {
         // 275's programming does not fail on a fuse; its verify reports it.
         Config.VerifyAfterProgram = 0;
@@ -302,7 +307,7 @@ TEST_F(BipolarPalTest, A2048BByteMatchingAfterThreePulsesGetsOneOf1200Us)
     ASSERT_NE(Insert(Pal("PAL16L8B")), nullptr);
     const uint32_t fuse = 3 * 256 + 5 * 32 + 17;
     OnlyFuse(fuse);
-    chip->NeedsPulses(LinkOfFuse(Device.AlgorithmNumber, fuse), 3);
+    chip->NeedsPulses(LinkOfFuse(chip, Device.AlgorithmNumber, fuse), 3);
     module.Record().Enable(sim::EventKind::Pulse);
     ASSERT_EQ(Operation(OpProgram), 1);
     const std::vector<uint64_t> widths = PulseWidthsUs(25);
@@ -317,7 +322,7 @@ TEST_F(BipolarPalTest, TableVariant3GivesUpTo19PulsesOf100UsThen400UsTimesTheirN
     ASSERT_NE(Insert(Pal("PAL22V10B")), nullptr);
     const uint32_t fuse = 2200 + 3 * 44 + 7;
     OnlyFuse(fuse);
-    const FusePalChip::LinkKey link = LinkOfFuse(Device.AlgorithmNumber, fuse);
+    const FusePalChip::LinkKey link = LinkOfFuse(chip, Device.AlgorithmNumber, fuse);
     chip->NeedsPulses(link, 5);
     module.Record().Enable(sim::EventKind::Pulse);
     ASSERT_EQ(Operation(OpProgram), 1);
@@ -358,7 +363,7 @@ TEST_F(BipolarPalTest, A2048CFuseMatchingAfterThreePulsesGetsOneOf3000Us)
     ASSERT_NE(Insert(Pal("PAL16L8A")), nullptr);
     const uint32_t fuse = 5 * 256 + 2 * 32 + 9;
     OnlyFuse(fuse);
-    const FusePalChip::LinkKey link = LinkOfFuse(Device.AlgorithmNumber, fuse);
+    const FusePalChip::LinkKey link = LinkOfFuse(chip, Device.AlgorithmNumber, fuse);
     chip->NeedsPulses(link, 3);
     Config.BlankCheckBeforeProgram = 0;
     module.Record().Enable(sim::EventKind::Pulse);
