@@ -8,8 +8,8 @@
 // A link blows only under its chip's conditions: the select pin raised to a
 // programming level, the link's output at the blow level (register-addressed
 // parts) or driven high (pin-bus parts), and the pulse; a pulse counts when all
-// of them have held together for at least kMinPulseNs. The chip counts the
-// pulses each link took.
+// of them have held together for about 90% of the chip's own pulse. The chip
+// counts the pulses each link took.
 //
 // The register-addressed parts (RegisterFusePal) take their address from the
 // "regpal" image and answer its output strobe; the pin-bus parts read their
