@@ -255,15 +255,31 @@ void EePld200Chip::OnSensed(const ChipView& view)
     }
 }
 
-std::unique_ptr<EePldChip> MakeEePld(int algorithm)
+namespace {
+
+// The types but 200 write and erase at 14.7 V (+-0.5 V) and erase in pulses of
+// 100 ms; the 201 and 202 types of Variant 0 at 15.5 V, their last erase pulse
+// 10 ms. Each pulse counts from 90% of its length.
+std::unique_ptr<EePldChip> WithLevel(std::unique_ptr<EePldChip> chip, bool high)
+{
+    const int32_t level = high ? 15500 : 14700;
+    chip->programMinMv = level - 500;
+    chip->programMaxMv = level + 500;
+    chip->minEraseNs = high ? 9'000'000 : 90'000'000;
+    return chip;
+}
+
+} // namespace
+
+std::unique_ptr<EePldChip> MakeEePld(int algorithm, int variant)
 {
     switch (algorithm) {
     case 200: return std::make_unique<EePld200Chip>(kEePld200);
-    case 201: return std::make_unique<EePldChip>(kEePld201);
-    case 202: return std::make_unique<EePldChip>(kEePld202);
-    case 204: return std::make_unique<EePldChip>(kEePld204);
-    case 205: return std::make_unique<EePldChip>(kEePld205);
-    case 206: return std::make_unique<EePldChip>(kEePld206);
+    case 201: return WithLevel(std::make_unique<EePldChip>(kEePld201), variant == 0);
+    case 202: return WithLevel(std::make_unique<EePldChip>(kEePld202), variant == 0);
+    case 204: return WithLevel(std::make_unique<EePldChip>(kEePld204), false);
+    case 205: return WithLevel(std::make_unique<EePldChip>(kEePld205), false);
+    case 206: return WithLevel(std::make_unique<EePldChip>(kEePld206), false);
     default: return nullptr;
     }
 }

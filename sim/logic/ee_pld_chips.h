@@ -118,7 +118,8 @@ private:
     bool secureRaised_ = false;
 };
 
-/// A blank chip of the type of algorithm 200-202 or 204-206 (null for another).
-std::unique_ptr<EePldChip> MakeEePld(int algorithm);
+/// A blank chip of the type of algorithm 200-202 or 204-206 (null for another),
+/// the 201 and 202 types of `variant`.
+std::unique_ptr<EePldChip> MakeEePld(int algorithm, int variant = 0);
 
 } // namespace velora::sim

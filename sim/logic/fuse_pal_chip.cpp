@@ -6,6 +6,8 @@
 #include "device/device_tables.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 
 namespace velora::sim {
 
@@ -16,6 +18,8 @@ constexpr int32_t kSecurityMv = 13500;   // the sparse parts' security pulse on 
 constexpr int32_t kRaisedVccMv = 8000;   // the sparse parts blow with their Vcc raised
 constexpr int32_t kRatingMv = 22000;     // bipolar programming pins take the blow levels
 constexpr int kPulsePin = 25;
+constexpr int32_t kLevelWindowMv = 500; // a pin-bus part's programming level, +-
+constexpr int32_t kLogicMaxMv = 7000;   // a driven output line, not a rail
 
 int VccPinOf(int pins)
 {
@@ -56,7 +60,9 @@ bool FusePalChip::High(int socketPin) const
 
 bool FusePalChip::Hv(int socketPin) const
 {
-    return Mv(socketPin) > kProgrammingMv;
+    if (levelMv_ == 0)
+        return Mv(socketPin) > kProgrammingMv;
+    return Mv(socketPin) >= levelMv_ - kLevelWindowMv && Mv(socketPin) <= levelMv_ + kLevelWindowMv;
 }
 
 int FusePalChip::Pulses(LinkKey link) const
@@ -91,7 +97,7 @@ void FusePalChip::Sense(const ChipView& view)
             ++it;
             continue;
         }
-        if (now - it->second >= kMinPulseNs)
+        if (now - it->second >= (it->first == SecurityLink() ? minSecurityNs_ : minPulseNs_))
             TakePulse(it->first);
         it = active_.erase(it);
     }
@@ -100,6 +106,22 @@ void FusePalChip::Sense(const ChipView& view)
 }
 
 namespace {
+
+using Map = std::function<bool(uint32_t, FusePalChip::LinkKey&)>;
+
+// The dense maps: fuse b x rows x columns + row x columns + column.
+Map DenseMap(int rows, int columns, int outputs)
+{
+    return [=](uint32_t fuse, FusePalChip::LinkKey& link) {
+        const auto plane = static_cast<uint32_t>(rows * columns);
+        if (fuse >= plane * static_cast<uint32_t>(outputs))
+            return false;
+        const auto cols = static_cast<uint32_t>(columns);
+        link = FusePalChip::Link(0, static_cast<int>(fuse % plane / cols), static_cast<int>(fuse % cols),
+                                 static_cast<int>(fuse / plane));
+        return true;
+    };
+}
 
 // ---------------------------------------------------------------------------
 // Register-addressed parts
@@ -114,11 +136,22 @@ struct DenseWiring {
     int outputs;
     int securityLevelPin; // 0: the security link is a fuse of the array
     int securityPulsePin;
+    int rows; // the map: fuse b x rows x columns + row x columns + column
+    int columns;
 };
 
 class DenseRegisterPal final : public RegisterFusePal {
 public:
-    explicit DenseRegisterPal(const DenseWiring& w) : RegisterFusePal("bipolar PAL (dense)", w.pins, false), w_(w) {}
+    // A fuse blows in a 40 us pulse: 36 us count.
+    // A fuse blows with its output at the chip's blow level (+-0.5 V) for 90%
+    // of its 40 us pulse.
+    DenseRegisterPal(const DenseWiring& w, int32_t blowMv)
+        : RegisterFusePal("bipolar PAL (dense)", w.pins, false),
+          w_(w),
+          blowMv_(blowMv)
+    {
+        minPulseNs_ = 36'000;
+    }
 
     uint16_t Strobe(int code) const override
     {
@@ -137,18 +170,24 @@ public:
         return w_.securityLevelPin ? FusePalChip::SecurityLink() : Link(0, 0x0F, 0x2D, 0);
     }
 
+    bool LinkOfFuse(uint32_t fuse, LinkKey& link) const override
+    {
+        return DenseMap(w_.rows, w_.columns, w_.outputs)(fuse, link);
+    }
+
 private:
     void BlowTargets(std::vector<LinkKey>& targets) const override
     {
         if (Hv(kPulsePin) && Hv(w_.selectPin))
             for (int b = 0; b < w_.outputs; ++b)
-                if (Hv(w_.firstOutputPin - b))
+                if (std::abs(Mv(w_.firstOutputPin - b) - blowMv_) <= kLevelWindowMv)
                     targets.push_back(Link(0, a_, b_, b));
         if (w_.securityLevelPin && Hv(w_.securityLevelPin) && Hv(w_.securityPulsePin))
             targets.push_back(SecurityLink());
     }
 
     DenseWiring w_;
+    int32_t blowMv_;
 };
 
 // 272, 273: a fuse is addressed by pins on the programming rails. The select
@@ -180,6 +219,7 @@ public:
           w_(w),
           polarity_(polarity)
     {
+        minPulseNs_ = 36'000; // of its 40 us blow pulse
     }
 
     uint16_t Strobe(int code) const override
@@ -262,7 +302,10 @@ private:
 // pin 13 and pin 25 on their rails and the programming rail on pin 35 - b.
 class Register22V10Pal final : public RegisterFusePal {
 public:
-    Register22V10Pal() : RegisterFusePal("bipolar PAL (22V10)", 24, false) {}
+    Register22V10Pal() : RegisterFusePal("bipolar PAL (22V10)", 24, false)
+    {
+        minPulseNs_ = 45'000; // of its 50 us blow pulse
+    }
 
     uint16_t Strobe(int code) const override
     {
@@ -308,6 +351,11 @@ struct PinWiring {
     int planePin; // on its rail: plane 1
     int securityPinA;
     int securityPinB; // 0: pin A alone
+    int32_t levelMv;  // the programming level of every raised pin
+    uint64_t pulseUs; // the blow pulse and the security pulse the chip needs
+    uint64_t securityUs;
+    /// The chip's fuse map: where the link of a map fuse sits.
+    std::function<bool(uint32_t, FusePalChip::LinkKey&)> map;
 };
 
 class PinFusePal final : public FusePalChip {
@@ -317,7 +365,13 @@ public:
           w_(std::move(w)),
           drive_(static_cast<size_t>(w_.pins) + 1)
     {
+        // A pulse counts from about 90% of the chip's own width.
+        levelMv_ = w_.levelMv;
+        minPulseNs_ = w_.pulseUs * 900;
+        minSecurityNs_ = w_.securityUs * 900;
     }
+
+    bool LinkOfFuse(uint32_t fuse, LinkKey& link) const override { return w_.map && w_.map(fuse, link); }
 
     void Sense(const ChipView& view) override
     {
@@ -367,7 +421,7 @@ private:
             return;
         const Address a = AddressNow();
         for (size_t i = 0; i < w_.outputPins.size(); ++i)
-            if (High(w_.outputPins[i]) && !Hv(w_.outputPins[i]))
+            if (High(w_.outputPins[i]) && Mv(w_.outputPins[i]) < kLogicMaxMv)
                 targets.push_back(Link(a.plane, a.row, a.column, static_cast<int>(i)));
     }
 
@@ -376,9 +430,9 @@ private:
 };
 
 // clang-format off
-constexpr DenseWiring k2048Wiring = {20, 15, 33, 8,  16, 19};
-constexpr DenseWiring k2560Wiring = {24, 13, 34, 8,  14, 17};
-constexpr DenseWiring k1600Wiring = {24, 13, 35, 10, 0,  0};
+constexpr DenseWiring k2048Wiring = {20, 15, 33, 8,  16, 19, 8, 32};
+constexpr DenseWiring k2560Wiring = {24, 13, 34, 8,  14, 17, 8, 40};
+constexpr DenseWiring k1600Wiring = {24, 13, 35, 10, 0,  0,  4, 40};
 //                                   pins half group n  low  rows        col1    outputs n  inverted
 constexpr SparseWiring kSparse64 =  {20, 32, 16, 8,  15, 29, -1, 32, 26, 33, 33, 29, 4, false};
 constexpr SparseWiring kSparse80 =  {24, 40, 14, 10, 13, 27, 1,  34, 26, 35, 35, 30, 5, true};
@@ -400,37 +454,136 @@ std::vector<int> Ascending(int from, int count)
     return pins;
 }
 
+// The 44-column part (3990 fuses, 396 per output): rows 1-8 of 44 product-term
+// fuses at address rows 0-7, the output-enable row (address row 15) first, then
+// three architecture fuses per output at column 63, address rows 0, 2 and 4;
+// the 40-column one (3210 fuses, 320 per output) has rows 7 - r at address rows
+// 0-6, its columns wired 4 apart in pairs, one architecture fuse per output.
+// The output-enable and architecture rows are reached with pin 23 on its rail
+// (address row bit 3 set).
+Map Map44Col(bool forty)
+{
+    return [=](uint32_t fuse, FusePalChip::LinkKey& link) {
+        const uint32_t per = forty ? 320 : 396;
+        const uint32_t columns = forty ? 40 : 44;
+        const uint32_t arch = 10 * per;
+        if (fuse >= arch) {
+            const uint32_t k = fuse - arch;
+            if (forty ? k >= 10 : k >= 30)
+                return false;
+            const int b = static_cast<int>(forty ? k : k / 3);
+            const int row = forty ? 0 : static_cast<int>(k % 3) * 2;
+            link = FusePalChip::Link(1, row | 8, 63, b);
+            return true;
+        }
+        const int b = static_cast<int>(fuse / per);
+        const uint32_t r = fuse % per / columns;
+        auto column = static_cast<int>(fuse % columns);
+        if (forty && column % 4 < 2)
+            column += 4;
+        if (r == 0)
+            link = FusePalChip::Link(1, 15, column, b);
+        else
+            link = FusePalChip::Link(0, forty ? 7 - static_cast<int>(r) : static_cast<int>(r) - 1, column, b);
+        return true;
+    };
+}
+
+// The 22V10-type map (5828 fuses): the asynchronous reset row (0-43) and the
+// synchronous preset row (5764-5807) at address row 15 on outputs 3 and 6; per
+// output b an output-enable row (address row 7, pin 23 on its rail) and its
+// product terms at address rows 0..; the architecture fuses 5808 + 2b (+1) at
+// address rows 0 and 2 with pin 23 on its rail, column 0 or 63 by maker.
+Map MapTable(int architectureColumn)
+{
+    static constexpr int kTermRows[10] = {8, 10, 12, 14, 16, 16, 14, 12, 10, 8};
+    static constexpr uint32_t kOeBase[10] = {44, 440, 924, 1496, 2156, 2904, 3652, 4312, 4884, 5368};
+    return [=](uint32_t fuse, FusePalChip::LinkKey& link) {
+        if (fuse < 44 || (fuse >= 5764 && fuse < 5808)) {
+            link = FusePalChip::Link(0, 15, static_cast<int>(fuse < 44 ? fuse : fuse - 5764), fuse < 44 ? 3 : 6);
+            return true;
+        }
+        if (fuse >= 5808 && fuse < 5828) {
+            const int s = static_cast<int>(fuse - 5808) % 2;
+            link = FusePalChip::Link(1, (2 * s) | 8, architectureColumn, static_cast<int>(fuse - 5808) / 2);
+            return true;
+        }
+        for (int b = 0; b < 10; ++b) {
+            const uint32_t end = kOeBase[b] + 44 * (1 + static_cast<uint32_t>(kTermRows[b]));
+            if (fuse < kOeBase[b] || fuse >= end)
+                continue;
+            const uint32_t k = fuse - kOeBase[b];
+            const auto column = static_cast<int>(k % 44);
+            link = k < 44 ? FusePalChip::Link(1, 7 | 8, column, b)
+                          : FusePalChip::Link(0, static_cast<int>(k / 44) - 1, column, b);
+            return true;
+        }
+        return false;
+    };
+}
+
+// The 22V10-type part's programming by its Variant: level (mV), blow pulse and
+// security pulse (us).
+struct TableProgramming {
+    int32_t levelMv;
+    uint64_t pulseUs;
+    uint64_t securityUs;
+};
+constexpr TableProgramming kTableProgramming[6] = {
+    {13500, 1000, 1000}, {13500, 400, 1000}, {12500, 400, 1000},
+    {13500, 100, 1000},  {13500, 1000, 50000}, {13500, 1000, 50000},
+};
+
 std::unique_ptr<FusePalChip> MakePinPal(const DeviceRecord& device)
 {
+    const bool amd = device.ManufacturerIndex == ManufacturerAmd;
     switch (device.AlgorithmNumber) {
     case AlgBipolarPal2048B:
         return std::make_unique<PinFusePal>(
-            PinWiring{20, {16, 17, 18}, Ascending(19, 5), Descending(33, 8), 15, false, kPulsePin, 0, 17, kPulsePin},
+            PinWiring{20, {16, 17, 18}, Ascending(19, 5), Descending(33, 8), 15, false, kPulsePin, 0, 17, kPulsePin,
+                      amd ? 14000 : 13500, 100, 1000, DenseMap(8, 32, 8)},
             false);
     case AlgBipolarPal2560B:
         if (device.ManufacturerIndex == ManufacturerSamsung)
             return std::make_unique<PinFusePal>(
-                PinWiring{
-                    24, {14, 15, 16}, Ascending(17, 7), Descending(34, 8), 13, false, kPulsePin, 0, 15, kPulsePin},
+                PinWiring{24, {14, 15, 16}, Ascending(17, 7), Descending(34, 8), 13, false, kPulsePin, 0, 15,
+                          kPulsePin, 13500, 100, 1000, DenseMap(8, 40, 8)},
                 false);
-        if (device.ManufacturerIndex == ManufacturerAmd)
+        if (amd)
             return std::make_unique<PinFusePal>(
-                PinWiring{24, {14, 16, 17}, {18, 19, 20, 22, 23}, Descending(34, 8), 13, false, kPulsePin, 0, 16, 0},
+                PinWiring{24, {14, 16, 17}, {18, 19, 20, 22, 23}, Descending(34, 8), 13, false, kPulsePin, 0, 16, 0,
+                          13500, 100, 50000, DenseMap(8, 32, 8)},
                 false);
         return nullptr;
     case AlgBipolarPal1280:
         return std::make_unique<PinFusePal>(
-            PinWiring{24, {20, 21}, Ascending(14, 6), Descending(35, 10), 13, false, kPulsePin, 0, 15, kPulsePin},
+            PinWiring{24, {20, 21}, Ascending(14, 6), Descending(35, 10), 13, false, kPulsePin, 0, 15, kPulsePin,
+                      13500, 100, 1000, DenseMap(4, 40, 10)},
             false);
     case AlgBipolarPal2048C:
         return std::make_unique<PinFusePal>(
-            PinWiring{20, {16, 17, 18}, Ascending(19, 5), Descending(33, 8), 0, true, 15, 0, 15, kPulsePin}, false);
+            PinWiring{20, {16, 17, 18}, Ascending(19, 5), Descending(33, 8), 0, true, 15, 0, 15, kPulsePin, 13000,
+                      1000, 75000, DenseMap(8, 32, 8)},
+            false);
     case AlgBipolarPal44Col:
-    case AlgBipolarPalTable:
         return std::make_unique<PinFusePal>(
-            PinWiring{
-                24, {20, 21, 22, 23}, Ascending(14, 6), Descending(35, 10), 13, false, kPulsePin, 23, 15, kPulsePin},
+            PinWiring{24, {20, 21, 22, 23}, Ascending(14, 6), Descending(35, 10), 13, false, kPulsePin, 23, 15,
+                      kPulsePin, device.Variant == 0 ? 13500 : 12500, 400, 50000, Map44Col(device.Variant == 2)},
+            false);
+    case AlgBipolarPalTable: {
+        if (device.Variant >= 6)
+            return std::make_unique<PinFusePal>(
+                PinWiring{24, {20, 21, 22, 23}, Ascending(14, 6), Descending(35, 10), 13, false, kPulsePin, 23, 15,
+                          kPulsePin, 13500, 1000, 1000, nullptr},
+                device.ReadsUninverted);
+        const TableProgramming& t = kTableProgramming[device.Variant];
+        const int maker = device.ManufacturerIndex;
+        const int architectureColumn = maker == ManufacturerSamsung || maker == ManufacturerCypress ? 0 : 63;
+        return std::make_unique<PinFusePal>(
+            PinWiring{24, {20, 21, 22, 23}, Ascending(14, 6), Descending(35, 10), 13, false, kPulsePin, 23, 15,
+                      kPulsePin, t.levelMv, t.pulseUs, t.securityUs, MapTable(architectureColumn)},
             device.ReadsUninverted);
+    }
     default: return nullptr;
     }
 }
@@ -440,9 +593,12 @@ std::unique_ptr<FusePalChip> MakePinPal(const DeviceRecord& device)
 std::unique_ptr<FusePalChip> MakeFusePalChip(const DeviceRecord& device)
 {
     switch (device.AlgorithmNumber) {
-    case AlgBipolarPal2048: return std::make_unique<DenseRegisterPal>(k2048Wiring);
-    case AlgBipolarPal2560: return std::make_unique<DenseRegisterPal>(k2560Wiring);
-    case AlgBipolarPal1600: return std::make_unique<DenseRegisterPal>(k1600Wiring);
+    // The 2048-fuse part of Variant 1 and up blows at 20.0 V, every other dense
+    // part at 15.0 V.
+    case AlgBipolarPal2048:
+        return std::make_unique<DenseRegisterPal>(k2048Wiring, device.Variant != 0 ? 20000 : 15000);
+    case AlgBipolarPal2560: return std::make_unique<DenseRegisterPal>(k2560Wiring, 15000);
+    case AlgBipolarPal1600: return std::make_unique<DenseRegisterPal>(k1600Wiring, 15000);
     case AlgBipolarPalSparse64: return std::make_unique<SparseRegisterPal>(kSparse64, device.SubVariant & 3);
     case AlgBipolarPalSparse80: return std::make_unique<SparseRegisterPal>(kSparse80, device.SubVariant & 3);
     case AlgBipolarPal22V10: return std::make_unique<Register22V10Pal>();

@@ -8,8 +8,8 @@
 // A link blows only under its chip's conditions: the select pin raised to a
 // programming level, the link's output at the blow level (register-addressed
 // parts) or driven high (pin-bus parts), and the pulse; a pulse counts when all
-// of them have held together for at least kMinPulseNs. The chip counts the
-// pulses each link took.
+// of them have held together for about 90% of the chip's own pulse. The chip
+// counts the pulses each link took.
 //
 // The register-addressed parts (RegisterFusePal) take their address from the
 // "regpal" image and answer its output strobe; the pin-bus parts read their
@@ -36,6 +36,7 @@ namespace velora::sim {
 class FusePalChip : public SimChip {
 public:
     using LinkKey = uint32_t;
+    /// The shortest pulse that counts where a chip sets no minimum of its own.
     static constexpr uint64_t kMinPulseNs = 20'000;
     /// The plane of the security link.
     static constexpr int kSecurityPlane = 15;
@@ -61,6 +62,16 @@ public:
     void NeedsPulses(LinkKey link, int pulses) { needs_[link] = pulses; }
     void Preblow(LinkKey link) { blown_.insert(link); }
 
+    /// Where the chip keeps the link of map fuse `fuse`, by the chip's own fuse
+    /// map; false for a fuse the chip has no map of (the register-addressed
+    /// sparse and 22V10 parts).
+    virtual bool LinkOfFuse(uint32_t fuse, LinkKey& link) const
+    {
+        (void)fuse;
+        (void)link;
+        return false;
+    }
+
 protected:
     FusePalChip(const char* name, int pins, bool uninverted);
 
@@ -70,8 +81,14 @@ protected:
     /// From the last settle, by socket pin.
     int32_t Mv(int socketPin) const;
     bool High(int socketPin) const;
-    /// At a programming voltage.
+    /// At a programming voltage: within the chip's window around its level when
+    /// it has one, else anything above 7.5 V.
     bool Hv(int socketPin) const;
+    /// The chip's programming level and its window (0: none of its own), and
+    /// the shortest blow and security pulses that count.
+    int32_t levelMv_ = 0;
+    uint64_t minPulseNs_ = kMinPulseNs;
+    uint64_t minSecurityNs_ = kMinPulseNs;
     bool Powered() const { return supplyMv_ >= 2000; }
     int32_t SupplyMv() const { return supplyMv_; }
     int SocketPinOf(int packagePin) const { return first_ + packagePin - 1; }

@@ -8,6 +8,7 @@
 #include "sim/logic/pld_registers.h"
 
 #include <algorithm>
+#include <span>
 
 namespace velora::sim {
 
@@ -347,6 +348,25 @@ constexpr uint8_t kIdProgramRow = 3;
 constexpr uint8_t kIdErase = 0;
 constexpr uint8_t kIdPreErase = 14;
 
+// What an ID-byte chip needs, by its identification byte: the level on pin 3
+// while programming and while reading (mV). Every type is identified at 9.2 V,
+// programs rows in 50 ms, erases in 100 ms after a pre-erase pulse of 250 ms.
+struct IdByteType {
+    uint8_t id;
+    int32_t programMv;
+    int32_t readMv;
+};
+// clang-format off
+constexpr IdByteType kId16V8Types[] = {
+    {0x80, 13500, 10500}, {0x40, 9200, 9200}, {0x90, 9200, 9200}, {0xA0, 9200, 9200}, {0xC0, 9200, 9200},
+    {0xE0, 9200, 9200},
+};
+constexpr IdByteType kId20V8Types[] = {{0x01, 13500, 10500}, {0x40, 9200, 9200}};
+// clang-format on
+constexpr int32_t kIdentifyMv = 9200;
+constexpr int32_t kIdWindowMv = 500;
+constexpr uint64_t kIdMs = 1'000'000;
+
 } // namespace
 
 IdBytePld::IdBytePld(const char* name, int pins, int vccPin, int gndPin, const char* wiring, int arrayRows,
@@ -360,6 +380,16 @@ IdBytePld::IdBytePld(const char* name, int pins, int vccPin, int gndPin, const c
     programMaxMv = 13800;
     editMinMv = 8500;
     editPinMaxMv = 14000;
+    minPulseNs = 45 * kIdMs;
+    minEraseNs = 90 * kIdMs;
+    minPreEraseNs = 225 * kIdMs;
+    for (const IdByteType& t : idOnPin2 ? std::span<const IdByteType>(kId20V8Types) : std::span(kId16V8Types))
+        if (t.id == idByte) {
+            programMinMv = t.programMv - kIdWindowMv;
+            programMaxMv = t.programMv + kIdWindowMv;
+            editMinMv = std::min(t.readMv, kIdentifyMv) - kIdWindowMv;
+            editMaxMv = std::max(t.programMv, kIdentifyMv) + kIdWindowMv;
+        }
     for (int a = 0; a < arrayRows; ++a)
         AddRow(a, kIdPositions, PldRowKind::Array);
     AddRow(arrayRows, kIdPositions, PldRowKind::Ues);
@@ -465,19 +495,79 @@ std::vector<PldRowSpec> RowAddressedRows(int arrayRows, int length, int uesAddre
     return rows;
 }
 
+// What a GAL-type chip needs to program, by the algorithm code of its signature
+// (byte 1): its programming level (0.1 V) and its pulse (ms), for chips of
+// manufacturer 8Fh and for the others. The levels and widths are the chips'
+// own data, kept here apart from the program's tables.
+struct GalProgramming {
+    int16_t vpp[2][6];
+    int16_t pulseMs[2][6];
+    int16_t eraseMs;
+};
+
+// clang-format off
+constexpr GalProgramming k16V8Programming = {
+    {{157, 157, 165, 155, 150, 150}, {157, 157, 162, 145, 140, 125}},
+    {{ 90,  90,  15,  15,  50,  50}, { 80,  80,  10,  40,  40,   5}}, 130};
+constexpr GalProgramming k20V8Programming = {
+    {{157, 157, 165, 155, 150, 140}, {157, 157, 165, 145, 140, 140}},
+    {{ 90,  90,  15,  15,  50,  10}, { 80,  80,  10,  40,  80,  10}}, 130};
+constexpr GalProgramming k18V10Programming = {
+    {{155, 157, 145, 140, 0, 165}, {155, 157, 145, 140, 0, 165}},
+    {{ 10,  80,  40,  80, 0,  10}, { 10,  80,  40,  80, 0,  10}}, 100};
+constexpr GalProgramming k10Programming = { // 20RA10, 20XV10, 26CV12: codes 0-3
+    {{165, 157, 145, 140, 0, 0}, {165, 157, 145, 140, 0, 0}},
+    {{ 10,  80,  40,  80, 0, 0}, { 10,  80,  40,  80, 0, 0}}, 100};
+constexpr GalProgramming k22V10Programming = {
+    {{165, 154, 145, 140, 140, 150}, {165, 154, 145, 140, 140, 150}},
+    {{ 10,  80,  40,  80,  80,  50}, { 10,  80,  40,  80,  80,  50}}, 100};
+constexpr GalProgramming k6001Programming = { // codes 1 and 2
+    {{0, 157, 165, 0, 0, 0}, {0, 157, 165, 0, 0, 0}},
+    {{0,  80,  10, 0, 0, 0}, {0,  80,  10, 0, 0, 0}}, 100};
+// clang-format on
+
+/// The level the GAL-type chips are edited and read at on pin 2.
+constexpr int32_t kGalReadMv = 12000;
+/// How far a level may lie from the chip's own and still work.
+constexpr int32_t kGalWindowMv = 500;
+constexpr uint64_t kMsNs = 1'000'000;
+
+/// Sets the chip's windows from its signature: its programming level +-0.5 V,
+/// pulses of at least 90% of its own, the edit pin between the read level and
+/// the programming level, each +-0.5 V. A code the chip does not know leaves the
+/// chip as it is (the program refuses such a chip before any pulse).
+void TakeProgramming(SerialRowPld& chip, const GalProgramming& p, const std::vector<uint8_t>& signature)
+{
+    if (signature.size() < 4 || signature[1] >= 6)
+        return;
+    const int table = signature[3] == 0x8F ? 0 : 1;
+    const int32_t vpp = p.vpp[table][signature[1]] * 100;
+    const int16_t pulse = p.pulseMs[table][signature[1]];
+    if (vpp == 0 || pulse == 0)
+        return;
+    chip.programMinMv = vpp - kGalWindowMv;
+    chip.programMaxMv = vpp + kGalWindowMv;
+    chip.minPulseNs = static_cast<uint64_t>(pulse) * kMsNs * 9 / 10;
+    chip.minEraseNs = static_cast<uint64_t>(p.eraseMs) * kMsNs * 9 / 10;
+    chip.editMinMv = kGalReadMv - kGalWindowMv;
+    chip.editMaxMv = std::max(vpp, kGalReadMv) + kGalWindowMv;
+}
+
 template <class Chip>
-std::unique_ptr<Chip> WithSignature(std::unique_ptr<Chip> chip, int address, const std::vector<uint8_t>& signature)
+std::unique_ptr<Chip> WithSignature(std::unique_ptr<Chip> chip, int address, const std::vector<uint8_t>& signature,
+                                    const GalProgramming& programming)
 {
     WriteSignature(*chip, address, signature);
+    TakeProgramming(*chip, programming, signature);
     return chip;
 }
 
 std::unique_ptr<SerialAddressedGal> MakeSerial(const char* name, int pins, const SerialGalGeometry& g,
-                                               const std::vector<uint8_t>& signature)
+                                               const std::vector<uint8_t>& signature, const GalProgramming& p)
 {
     const char* wiring = pins == 20 ? kGal20Class : pins == 24 ? kGal24Class : kGal28Class;
     return WithSignature(std::make_unique<SerialAddressedGal>(name, pins, pins, pins / 2, wiring, g),
-                         SerialAddressedGal::kSignatureAddress, signature);
+                         SerialAddressedGal::kSignatureAddress, signature, p);
 }
 
 } // namespace
@@ -486,14 +576,14 @@ std::unique_ptr<RowAddressedGal> MakeGal16V8(const std::vector<uint8_t>& signatu
 {
     return WithSignature(
         std::make_unique<RowAddressedGal>("GAL16V8", 20, 20, 10, kGal20Class, RowAddressedRows(32, 64, 32)), 58,
-        signature);
+        signature, k16V8Programming);
 }
 
 std::unique_ptr<RowAddressedGal> MakeGal20V8(const std::vector<uint8_t>& signature)
 {
     return WithSignature(
         std::make_unique<RowAddressedGal>("GAL20V8", 24, 24, 12, kGal24Class, RowAddressedRows(40, 64, 40)), 58,
-        signature);
+        signature, k20V8Programming);
 }
 
 std::unique_ptr<RowAddressedGal> MakePld20RA10NoId()
@@ -506,32 +596,34 @@ std::unique_ptr<RowAddressedGal> MakePld20RA10NoId()
 
 std::unique_ptr<SerialAddressedGal> MakeGal18V10(const std::vector<uint8_t>& signature)
 {
-    return MakeSerial("GAL18V10", 20, {36, 96, 44, 20, Decode18V10}, signature);
+    return MakeSerial("GAL18V10", 20, {36, 96, 44, 20, Decode18V10}, signature, k18V10Programming);
 }
 
 std::unique_ptr<SerialAddressedGal> MakeGal20RA10(const std::vector<uint8_t>& signature)
 {
-    return MakeSerial("GAL20RA10", 24, {40, 80, 40, 10, Decode20RA10}, signature);
+    return MakeSerial("GAL20RA10", 24, {40, 80, 40, 10, Decode20RA10}, signature, k10Programming);
 }
 
 std::unique_ptr<SerialAddressedGal> MakeGal22V10(const std::vector<uint8_t>& signature)
 {
-    return MakeSerial("GAL22V10", 24, {44, 132, 44, 20, Decode22V10}, signature);
+    return MakeSerial("GAL22V10", 24, {44, 132, 44, 20, Decode22V10}, signature, k22V10Programming);
 }
 
 std::unique_ptr<SerialAddressedGal> MakeGal20XV10(const std::vector<uint8_t>& signature)
 {
-    return MakeSerial("GAL20XV10", 24, {40, 40, 44, 31, Decode22V10}, signature);
+    return MakeSerial("GAL20XV10", 24, {40, 40, 44, 31, Decode22V10}, signature, k10Programming);
 }
 
 std::unique_ptr<SerialAddressedGal> MakeGal26CV12(const std::vector<uint8_t>& signature)
 {
-    return MakeSerial("GAL26CV12", 28, {52, 122, 52, 24, Decode22V10}, signature);
+    return MakeSerial("GAL26CV12", 28, {52, 122, 52, 24, Decode22V10}, signature, k10Programming);
 }
 
 std::unique_ptr<Gal6001Chip> MakeGal6001(const std::vector<uint8_t>& signature)
 {
-    return std::make_unique<Gal6001Chip>(signature);
+    auto chip = std::make_unique<Gal6001Chip>(signature);
+    TakeProgramming(*chip, k6001Programming, signature);
+    return chip;
 }
 
 std::unique_ptr<IdBytePld> MakePld16V8IdByte(uint8_t idByte)

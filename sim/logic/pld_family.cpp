@@ -198,7 +198,7 @@ std::unique_ptr<SerialRowPld> MakePldChipFor(int algorithm, int variant, int sub
     case kEePld202:
     case kEePld204:
     case kEePld205:
-    case kEePld206: return MakeEePld(algorithm);
+    case kEePld206: return MakeEePld(algorithm, variant);
     case kLibMapPld84:
     case kLibMapPld46: return MakeLibMapPld(algorithm);
     case kCounterPld16V8:

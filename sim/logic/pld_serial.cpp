@@ -154,10 +154,12 @@ void SerialRowPld::BulkErase(bool keepSignature)
     secured_ = false;
 }
 
-bool SerialRowPld::PulseGood(int32_t mv, uint64_t widthNs, bool erase) const
+bool SerialRowPld::PulseGood(PldPulseKind kind, int32_t mv, uint64_t widthNs) const
 {
-    return vccMv_ >= minVccMv && mv >= programMinMv && mv <= programMaxMv &&
-           widthNs >= (erase ? minEraseNs : minPulseNs);
+    const uint64_t minimum = kind == PldPulseKind::Erase      ? minEraseNs
+                             : kind == PldPulseKind::PreErase ? (minPreEraseNs ? minPreEraseNs : minEraseNs)
+                                                              : minPulseNs;
+    return vccMv_ >= minVccMv && mv >= programMinMv && mv <= programMaxMv && widthNs >= minimum;
 }
 
 void SerialRowPld::RecordPulse(PldPulseKind kind, int address, int32_t mv, uint64_t widthNs, bool effective)

@@ -91,10 +91,15 @@ public:
     /// Programming and erase pulses take effect between these levels.
     int32_t programMinMv;
     int32_t programMaxMv;
+    /// The shortest row, architecture and security pulse, erase and pre-erase
+    /// pulse that takes effect: each chip sets them to about 90% of its own
+    /// times.
     uint64_t minPulseNs = 1'000'000;
     uint64_t minEraseNs = 10'000'000;
-    /// The chip answers on its lines only at or above this level on the edit pin.
+    uint64_t minPreEraseNs = 0; // 0: as minEraseNs
+    /// The chip answers on its lines only between these levels on the edit pin.
     int32_t editMinMv;
+    int32_t editMaxMv = 30'000;
     /// Rating of the edit pin.
     int32_t editPinMaxMv;
     /// Vcc the chip needs to work.
@@ -124,21 +129,24 @@ protected:
     void ProgramRow(int address, const std::vector<uint8_t>& bits, size_t first);
     void BulkErase(bool keepSignature);
 
-    bool InEdit() const { return vccMv_ >= minVccMv && editMv_ >= editMinMv; }
+    bool InEdit() const { return vccMv_ >= minVccMv && editMv_ >= editMinMv && editMv_ <= editMaxMv; }
     int32_t EditMillivolts() const { return editMv_; }
     int32_t VccMillivolts() const { return vccMv_; }
     const PldLines& CurrentLines() const { return lines_; }
-    /// Whether a pulse at this level and width may change cells.
-    bool PulseGood(int32_t mv, uint64_t widthNs, bool erase) const;
+    /// Whether a pulse of `kind` at this level and width may change cells.
+    bool PulseGood(PldPulseKind kind, int32_t mv, uint64_t widthNs) const;
+    bool PulseGood(int32_t mv, uint64_t widthNs, bool erase) const
+    {
+        return PulseGood(erase ? PldPulseKind::Erase : PldPulseKind::Row, mv, widthNs);
+    }
     void RecordPulse(PldPulseKind kind, int address, int32_t mv, uint64_t widthNs, bool effective);
     /// A pulse of `kind`: when `allowed` (the chip's lines ask for it) and the level
     /// and width are good, `apply` changes the cells; the pulse is recorded either
-    /// way. Erase and pre-erase pulses need the erase width.
+    /// way. Erase and pre-erase pulses need their own widths.
     template <class Apply>
     void ApplyPulse(PldPulseKind kind, int address, int32_t mv, uint64_t widthNs, bool allowed, Apply&& apply)
     {
-        const bool erase = kind == PldPulseKind::Erase || kind == PldPulseKind::PreErase;
-        const bool good = allowed && PulseGood(mv, widthNs, erase);
+        const bool good = allowed && PulseGood(kind, mv, widthNs);
         if (good)
             apply();
         RecordPulse(kind, address, mv, widthNs, good);

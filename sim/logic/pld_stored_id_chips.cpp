@@ -15,6 +15,8 @@ namespace velora::sim {
 namespace {
 
 using S = PldStoredIdRegisters;
+/// How far a level may lie from the one the chip wants and still work.
+constexpr int32_t kLevelWindowMv = 500;
 
 bool Bit(uint8_t value, int bit)
 {
@@ -66,7 +68,9 @@ StoredIdPld::StoredIdPld(const char* name, int pins, const char* wiring, int arr
       name_(name),
       register_(82)
 {
-    editMinMv = 10000;
+    // Edited at 11.0 V; the erase of some types wants 12.5 V.
+    editMinMv = 10500;
+    editMaxMv = 13000;
     programMinMv = 10500;
     programMaxMv = 13000;
     editPinMaxMv = 13500;
@@ -88,13 +92,13 @@ void StoredIdPld::OnLinesChanged(const PldLines& before)
 void StoredIdPld::OnPulse(int32_t mv, uint64_t widthNs)
 {
     const int a = Address();
+    const auto near = [mv](int32_t level) { return mv >= level - kLevelWindowMv && mv <= level + kLevelWindowMv; };
     if (a == kEraseAddress)
-        ApplyPulse(PldPulseKind::Erase, a, mv, widthNs, eraseMinMv == 0 || mv >= eraseMinMv,
-                   [this] { BulkErase(true); });
+        ApplyPulse(PldPulseKind::Erase, a, mv, widthNs, near(eraseMv), [this] { BulkErase(true); });
     else if (a == kSecurityAddress)
-        ApplyPulse(PldPulseKind::Security, a, mv, widthNs, true, [this] { SetSecured(true); });
+        ApplyPulse(PldPulseKind::Security, a, mv, widthNs, near(pulseMv), [this] { SetSecured(true); });
     else if (HasRow(a) && KindOf(a) != PldRowKind::Signature)
-        ApplyPulse(RowPulseKind(KindOf(a)), a, mv, widthNs, true,
+        ApplyPulse(RowPulseKind(KindOf(a)), a, mv, widthNs, near(pulseMv),
                    [this, a] { ProgramRow(a, register_.Cells(), register_.Size() - Row(a).size()); });
     else
         RecordPulse(PldPulseKind::None, a, mv, widthNs, false);
@@ -106,7 +110,9 @@ SerialStoredIdPld::SerialStoredIdPld(const char* name, const std::vector<uint8_t
     : SerialRowPld(24, {24}, {12}, kEditPin, kSidPld24Class),
       name_(name)
 {
-    editMinMv = 11500;
+    // Edited and programmed at 12.5 V +-0.5 V.
+    editMinMv = 12000;
+    editMaxMv = 13000;
     programMinMv = 12000;
     programMaxMv = 13000;
     editPinMaxMv = 14000;
@@ -278,14 +284,14 @@ std::unique_ptr<StoredIdPld> MakePld16V8StoredId(const std::vector<uint8_t>& id)
 {
     auto chip = std::make_unique<StoredIdPld>("PLD16V8 stored ID", 20, kSidPld20Class, 32,
                                               IdCells(id, IdPacking::LastByteLowBitFirst));
-    chip->eraseMinMv = 12000; // its bulk erase wants 12.5 V
+    chip->eraseMv = 12500; // its bulk erase wants 12.5 V
     return chip;
 }
 
 std::unique_ptr<StoredIdPld> MakePld20V8B(const std::vector<uint8_t>& id, IdPacking packing)
 {
     auto chip = std::make_unique<StoredIdPld>("PLD20V8B", 24, kSidPld24Class, 40, IdCells(id, packing));
-    chip->eraseMinMv = 12000;
+    chip->eraseMv = 12500;
     return chip;
 }
 

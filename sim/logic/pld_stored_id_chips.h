@@ -61,9 +61,10 @@ public:
     static constexpr int kSecurityAddress = 61;
     static constexpr int kEraseAddress = 63;
 
-    /// Knob: a bulk erase takes effect only at or above this level (0: anywhere
-    /// in the programming window).
-    int32_t eraseMinMv = 0;
+    /// The levels the chip's row (architecture, security) pulses and its bulk
+    /// erase need on the edit pin, each +-0.5 V.
+    int32_t pulseMv = 11000;
+    int32_t eraseMv = 11000;
 
 private:
     int Address() const { return CurrentLines().mode & 0x3F; }

@@ -18,8 +18,14 @@ using W = PldWordRegisters;
 using F = PldFcRegisters;
 
 constexpr int kAddressBits = 6;
-/// How far from its nominal level a pulse may lie and still program.
-constexpr int32_t kPulseWindowMv = 250;
+/// How far from its nominal level a pulse, or the level on pin 3, may lie and
+/// still work.
+constexpr int32_t kPulseWindowMv = 500;
+/// The chips' own times, less a tenth: a row (and architecture and security)
+/// pulse of 50 ms, an erase pulse of 100 ms.
+constexpr uint64_t kMs = 1'000'000;
+constexpr uint64_t kRowPulseMinNs = 45 * kMs;
+constexpr uint64_t kEraseMinNs = 90 * kMs;
 /// A chip of these types answers on its lines from this level on its level pin.
 constexpr int32_t kWordEditMinMv = 8200;
 
@@ -282,28 +288,31 @@ void SignatureFcPld::OnPulse(int32_t mv, uint64_t widthNs)
 namespace {
 
 /// What a chip type needs, by its identification value: the level its pulses
-/// program at, the levels on pin 3 while programming and while reading (mV).
+/// program at, the levels on pin 3 while programming and while reading (mV),
+/// and the length of its pre-erase pulse (ms; 0: none, it takes the erase
+/// pulse's).
 struct WordChipType {
     int id;
     int32_t pulseMv;
     int32_t programLevelMv;
     int32_t readLevelMv;
+    uint64_t preEraseMs = 0;
 };
 
 // clang-format off
 constexpr WordChipType k22V10Types[] = {
-    {15, 13500, 10500, 10500},
-    { 2,  9000,  9000,  8700}, { 3,  9000,  9000,  8700}, {12,  9000,  9000,  8700},
-    { 9,  8700,  8700,  8700}, {10,  8700,  8700,  8700},
-    { 8,  9200,  9200,  9200},
+    {15, 13500, 10500, 10500, 250},
+    { 2,  9000,  9000,  8700, 50}, { 3,  9000,  9000,  8700, 50}, {12,  9000,  9000,  8700, 50},
+    { 9,  8700,  8700,  8700, 50}, {10,  8700,  8700,  8700, 50},
+    { 8,  9200,  9200,  9200, 50},
 };
 constexpr WordChipType k20RA10Types[] = {
     {2, 9500, 9500, 9500},
     {3, 9200, 9200, 9200},
 };
 constexpr WordChipType k52RowTypes[] = {
-    { 0, 13500, 13500, 10500}, {15, 13500, 13500, 10500},
-    {12,  9200,  9200,  9200},
+    { 0, 13500, 13500, 10500, 250}, {15, 13500, 13500, 10500, 250},
+    {12,  9200,  9200,  9200, 250},
 };
 // clang-format on
 
@@ -326,6 +335,11 @@ void SetWindow(WordReadPld& chip, const WordChipType& type, int32_t idLevelMv)
 {
     chip.programMinMv = type.pulseMv - kPulseWindowMv;
     chip.programMaxMv = type.pulseMv + kPulseWindowMv;
+    chip.editMinMv = std::min({type.programLevelMv, type.readLevelMv, idLevelMv}) - kPulseWindowMv;
+    chip.editMaxMv = std::max({type.programLevelMv, type.readLevelMv, idLevelMv}) + kPulseWindowMv;
+    chip.minPulseNs = kRowPulseMinNs;
+    chip.minEraseNs = kEraseMinNs;
+    chip.minPreEraseNs = type.preEraseMs * kMs * 9 / 10;
     chip.pulsePinMaxMv = type.pulseMv + 1000;
     chip.levelPinMaxMv = std::max({type.programLevelMv, type.readLevelMv, idLevelMv}) + 800;
 }

@@ -17,6 +17,7 @@
 #include "core/config_options.h"
 #include "core/log.h"
 #include "device/device_record.h"
+#include "link/supply.h"
 #include "shell/operation_driver.h"
 #include "shell/program_state.h"
 #include "sim/logic/fuse_pal_chip.h"
@@ -109,11 +110,16 @@ bool OneFusePerAccess(int algorithm)
            algorithm == AlgBipolarPal22V10 || algorithm == AlgBipolarPal2048C;
 }
 
-// Where the chip keeps the link of a fuse: the walk's access, seen as the chip
-// sees it (the planes off the array with pin 23 on its rail, which also sets
-// row bit 3; the 40-column 44Col part's columns as they go out).
-FusePalChip::LinkKey LinkOfFuse(int algorithm, uint32_t fuse)
+// Where the chip keeps the link of a fuse: by the chip's own fuse map where it
+// has one; for the register-addressed sparse and 22V10 parts, which have none,
+// the walk's access as the chip sees it.
+FusePalChip::LinkKey LinkOfFuse(const FusePalChip* chip, int algorithm, uint32_t fuse)
 {
+    if (FusePalChip::LinkKey link = 0; chip && chip->LinkOfFuse(fuse, link))
+        return link;
+    EXPECT_TRUE(algorithm == AlgBipolarPalSparse64 || algorithm == AlgBipolarPalSparse80 ||
+                algorithm == AlgBipolarPal22V10)
+        << "the chip has no map of fuse " << fuse;
     std::optional<FusePalChip::LinkKey> key;
     WalkOf(algorithm)([&](const BipolarPalAccess& a) {
         for (int line = 0; line < a.Lines; ++line) {
@@ -242,7 +248,7 @@ TEST_P(BipolarPalModule, ALinkBlownWhereTheMapWantsItIntactFailsVerifyAtItsFuse)
     RandomFuses(static_cast<uint32_t>(GetParam().Algorithm) + 11, Device.DeviceSize);
     const uint32_t fuse = FirstFuseAt(0);
     ASSERT_EQ(Operation(OpProgram), 1);
-    chip->Preblow(LinkOfFuse(Device.AlgorithmNumber, fuse));
+    chip->Preblow(LinkOfFuse(chip, Device.AlgorithmNumber, fuse));
     Log.Lines.clear();
     EXPECT_EQ(Operation(OpVerify), -1);
     EXPECT_EQ(Step.FailAddress, fuse);
@@ -257,7 +263,7 @@ TEST_P(BipolarPalModule, ALinkThatNeverBlowsFailsProgramAtItsFuse)
     FillFuses(Device.DeviceSize + 8, 0);
     RandomFuses(static_cast<uint32_t>(GetParam().Algorithm) + 5, Device.DeviceSize);
     const uint32_t fuse = FirstFuseAt(1);
-    chip->NeverBlows(LinkOfFuse(Device.AlgorithmNumber, fuse));
+    chip->NeverBlows(LinkOfFuse(chip, Device.AlgorithmNumber, fuse));
     if (Device.AlgorithmNumber == AlgBipolarPal22V10) {
         // 275's programming does not fail on a fuse; its verify reports it.
         Config.VerifyAfterProgram = 0;
@@ -301,7 +307,7 @@ TEST_F(BipolarPalTest, A2048BByteMatchingAfterThreePulsesGetsOneOf1200Us)
     ASSERT_NE(Insert(Pal("PAL16L8B")), nullptr);
     const uint32_t fuse = 3 * 256 + 5 * 32 + 17;
     OnlyFuse(fuse);
-    chip->NeedsPulses(LinkOfFuse(Device.AlgorithmNumber, fuse), 3);
+    chip->NeedsPulses(LinkOfFuse(chip, Device.AlgorithmNumber, fuse), 3);
     module.Record().Enable(sim::EventKind::Pulse);
     ASSERT_EQ(Operation(OpProgram), 1);
     const std::vector<uint64_t> widths = PulseWidthsUs(25);
@@ -316,7 +322,7 @@ TEST_F(BipolarPalTest, TableVariant3GivesUpTo19PulsesOf100UsThen400UsTimesTheirN
     ASSERT_NE(Insert(Pal("PAL22V10B")), nullptr);
     const uint32_t fuse = 2200 + 3 * 44 + 7;
     OnlyFuse(fuse);
-    const FusePalChip::LinkKey link = LinkOfFuse(Device.AlgorithmNumber, fuse);
+    const FusePalChip::LinkKey link = LinkOfFuse(chip, Device.AlgorithmNumber, fuse);
     chip->NeedsPulses(link, 5);
     module.Record().Enable(sim::EventKind::Pulse);
     ASSERT_EQ(Operation(OpProgram), 1);
@@ -348,6 +354,46 @@ TEST_F(BipolarPalTest, A2048CPulsesEveryFuseWhateverItsBit)
     EXPECT_EQ(PulsesOf(widths, 1000), 2048u);
     EXPECT_EQ(PulsesOf(widths, 3000), 2048u);
     EXPECT_EQ(chip->TotalPulses(), 2 * static_cast<int>(Ones())); // each fuse at 1 takes both
+}
+
+// A fuse that takes three pulses of 1000 us gets one overprogramming pulse of
+// 3000 us, not one of three times that.
+TEST_F(BipolarPalTest, A2048CFuseMatchingAfterThreePulsesGetsOneOf3000Us)
+{
+    ASSERT_NE(Insert(Pal("PAL16L8A")), nullptr);
+    const uint32_t fuse = 5 * 256 + 2 * 32 + 9;
+    OnlyFuse(fuse);
+    const FusePalChip::LinkKey link = LinkOfFuse(chip, Device.AlgorithmNumber, fuse);
+    chip->NeedsPulses(link, 3);
+    Config.BlankCheckBeforeProgram = 0;
+    module.Record().Enable(sim::EventKind::Pulse);
+    ASSERT_EQ(Operation(OpProgram), 1);
+    EXPECT_TRUE(chip->Blown(link));
+    EXPECT_EQ(chip->Pulses(link), 4); // three to blow it, one to overprogram it
+    const std::vector<uint64_t> widths = PulseWidthsUs(25);
+    EXPECT_EQ(PulsesOf(widths, 1000), 2048u + 2);
+    EXPECT_EQ(PulsesOf(widths, 3000), 2048u);
+    EXPECT_TRUE(std::all_of(widths.begin(), widths.end(), [](uint64_t w) { return w < 3300; }));
+}
+
+// Secure of the SAMSUNG 277 runs at the step's Vcc (the device's read Vcc),
+// not at the programming Vcc.
+TEST_F(BipolarPalTest, The2560BSecureOfASamsungPartRunsAtTheStepVcc)
+{
+    GalDevice device = Pal("PAL20L8B");
+    device.Vcc = 45;
+    ASSERT_NE(Insert(device), nullptr);
+    // Vcc (package pin 24, socket pin 36) comes through its dedicated switch.
+    int32_t seen = 0;
+    module.CallAtAccess = module.Accesses() + 20;
+    module.AtAccess = [&] {
+        seen = std::max(seen, module.Rails().DedicatedMillivolts());
+        module.CallAtAccess = module.Accesses() + 20;
+    };
+    ASSERT_EQ(Operation(OpSecurity), 1);
+    module.AtAccess = nullptr;
+    EXPECT_TRUE(chip->SecurityBlown());
+    EXPECT_NEAR(seen, 4500, 150);
 }
 
 // The select pin of 276 carries the programming level: 14.0 V for AMD parts,
@@ -383,13 +429,21 @@ TEST_F(BipolarPalTest, ADeviceBeyondTheModuleTablesIsRefusedBeforePowerUp)
         {{"PAL64L",  272, "regpal", 4,  320, 0, 0, 0x0C, 50, "AMD"}, " Blow level code 3 has no level"},
         {{"PAL80L",  273, "regpal", 6,  480, 0, 0, 0x08, 50, "AMD"}, " Blow level code 2 has no level"},
         {{"PALTBL",  238, "pins",   6, 5828, 0, 6, 0x00, 50, "AMD"}, " Variant 6 is not known to this algorithm"},
+        // Five column lines cannot address 40 columns: columns 32-39 would land
+        // on 0-7.
+        {{"PAL20L8BA", 277, "pins", 6, 2560, 0, 0, 0x00, 50, "AMD"},
+         " The AMD wiring drives 5 column lines, too few for 40 columns"},
+        {{"PAL20L8BT", 277, "pins", 6, 2560, 0, 0, 0x00, 50, "TEXAS-INSTRUMENTS"},
+         " Manufacturer 58 has no address wiring in this algorithm"},
     };
     // clang-format on
     for (const Refusal& r : kRefusals) {
         Select(r.Device);
-        auto made = sim::MakeFusePalChip(Device);
-        chip = static_cast<FusePalChip*>(module.Socket().InsertCentred(std::move(made)));
-        ASSERT_NE(chip, nullptr);
+        // A maker without a wiring has no chip model either: the socket stays
+        // empty.
+        chip = nullptr;
+        if (auto made = sim::MakeFusePalChip(Device))
+            chip = static_cast<FusePalChip*>(module.Socket().InsertCentred(std::move(made)));
         module.Record().Enable(sim::EventKind::SwitchChange);
         for (const int operation : {OpBlankCheck, OpProgram, OpSecurity}) {
             Log.Lines.clear();
@@ -401,7 +455,8 @@ TEST_F(BipolarPalTest, ADeviceBeyondTheModuleTablesIsRefusedBeforePowerUp)
         for (const sim::Event& e : module.Record().OfKind(sim::EventKind::SwitchChange))
             EXPECT_TRUE(e.a == 25 || e.c == 0) << r.Device.Name << " closed switch " << e.a << "/" << e.b;
         module.Record().Clear();
-        EXPECT_EQ(chip->TotalPulses(), 0) << r.Device.Name;
+        if (chip)
+            EXPECT_EQ(chip->TotalPulses(), 0) << r.Device.Name;
     }
 }
 

@@ -200,7 +200,9 @@ TEST_P(PldByteStuckCell, FailsTheVerifyAtItsFuse)
     Operation(OpProgram); // the types that read every byte back already fail here
     EXPECT_EQ(Operation(OpVerify), -1);
     EXPECT_TRUE(LogHas("Verification error!"));
-    EXPECT_TRUE(LogHas(FailAddressLine(fuse))) << Log.Lines.back();
+    // The failure names the fuse by its number in the map, not in the native
+    // copy.
+    EXPECT_TRUE(LogHas(FailAddressLine(c.Fuse))) << Log.Lines.back();
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, PldByteStuckCell, ::testing::ValuesIn(kStuckCases),
@@ -415,7 +417,7 @@ TEST_F(PldByteTest, LibMapPld46WithVariant0ProgramsAt3VoltsAndReadsAtTheStepLeve
     chip->minVccMv = 2800;
     RandomFuses(6, device.DeviceSize);
     ASSERT_EQ(Operation(OpProgram), 1);
-    EXPECT_EQ(Device.Vccp, 30);
+    EXPECT_EQ(Device.Vccp, 300); // 0.01 V
 }
 
 // --- the cycle-counter types ---

@@ -82,6 +82,7 @@ const BlowCase kBlowCases[] = {
     {"OutputNotAtTheBlowLevel", true, false, true, 40'000, false},
     {"NoPulse", true, true, false, 40'000, false},
     {"PulseTooShort", true, true, true, 10'000, false},
+    {"HalfAPulse", true, true, true, 20'000, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Conditions, DenseBlow, ::testing::ValuesIn(kBlowCases),
@@ -110,7 +111,7 @@ TEST_P(PinBusBlow, APulseBlowsTheDrivenLinesAtTheAddressAndTheyReadAsThePartRead
                {Package(pins, output), 5000},
                {Package(pins, 25), 13500}};
     chip->Sense(view);
-    view.now += 100'000;
+    view.now += uninverted ? 1'000'000 : 100'000; // 238 Variant 0 blows in 1000 us, 276 in 100 us
     view.mv[Package(pins, 25)] = 5000;
     chip->Sense(view);
     EXPECT_TRUE(chip->Blown(link));
@@ -132,6 +133,111 @@ INSTANTIATE_TEST_SUITE_P(Polarity, PinBusBlow, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& p) {
                              return p.param ? std::string("Uninverted") : std::string("Inverted");
                          });
+
+// A pin-bus part blows only with its raised pins inside +-0.5 V of its own
+// programming level and for about 90% of its own pulse.
+struct WindowCase {
+    const char* Name;
+    int Algorithm;
+    int Maker;
+    int32_t LevelMv;
+    uint64_t WidthNs;
+    bool Blows;
+};
+
+class PinBusWindow : public ::testing::TestWithParam<WindowCase> {};
+
+TEST_P(PinBusWindow, ALinkBlowsOnlyAtTheChipsLevelForTheChipsPulse)
+{
+    const WindowCase& c = GetParam();
+    DeviceRecord device;
+    device.AlgorithmNumber = c.Algorithm;
+    device.ManufacturerIndex = c.Maker;
+    auto chip = sim::MakeFusePalChip(device);
+    ASSERT_NE(chip, nullptr);
+    const int pins = chip->PinCount();
+    FakeChipView view;
+    // 276 and 279: rows on 16-18, columns on 19-23, output line 0 on pin 33;
+    // 276 raises select pin 15 and pulses pin 25; 279 pulses pin 25 alone.
+    view.mv = {{Package(pins, 17), 5000}, {Package(pins, 20), 5000}, {Package(pins, 33), 5000},
+               {Package(pins, 25), c.LevelMv}};
+    if (c.Algorithm == AlgBipolarPal2048B)
+        view.mv[Package(pins, 15)] = c.LevelMv;
+    chip->Sense(view);
+    view.now += c.WidthNs;
+    view.mv[Package(pins, 25)] = 5000;
+    chip->Sense(view);
+    EXPECT_EQ(chip->Blown(FusePalChip::Link(0, 2, 2, 0)), c.Blows);
+}
+
+// clang-format off
+const WindowCase kWindowCases[] = {
+    {"At13V5",          AlgBipolarPal2048B, 0, 13500, 100'000, true},
+    {"At13V5For90Us",   AlgBipolarPal2048B, 0, 13500, 90'000,  true},
+    {"HalfThePulse",    AlgBipolarPal2048B, 0, 13500, 50'000,  false},
+    {"At12V8",          AlgBipolarPal2048B, 0, 12800, 100'000, false},
+    {"At14V2",          AlgBipolarPal2048B, 0, 14200, 100'000, false},
+    {"AmdAt14V",        AlgBipolarPal2048B, 2, 14000, 100'000, true},
+    {"AmdAt13V",        AlgBipolarPal2048B, 2, 13000, 100'000, false},
+    {"FuseByFuseAt13V", AlgBipolarPal2048C, 0, 13000, 1'000'000, true},
+    {"FuseByFuse500Us", AlgBipolarPal2048C, 0, 13000, 500'000, false},
+    {"FuseByFuseAt14V", AlgBipolarPal2048C, 0, 14000, 1'000'000, false},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Cases, PinBusWindow, ::testing::ValuesIn(kWindowCases),
+                         [](const ::testing::TestParamInfo<WindowCase>& p) { return std::string(p.param.Name); });
+
+// The chips' own fuse maps, a few entries checked by hand against the
+// programmer's fuse numbering.
+struct MapCase {
+    const char* Name;
+    int Algorithm;
+    int Variant;
+    int Maker;
+    uint32_t Fuse;
+    FusePalChip::LinkKey Link;
+};
+
+class PinBusMap : public ::testing::TestWithParam<MapCase> {};
+
+TEST_P(PinBusMap, PutsAFuseAtItsLink)
+{
+    const MapCase& c = GetParam();
+    DeviceRecord device;
+    device.AlgorithmNumber = c.Algorithm;
+    device.Variant = static_cast<uint8_t>(c.Variant);
+    device.ManufacturerIndex = c.Maker;
+    auto chip = sim::MakeFusePalChip(device);
+    ASSERT_NE(chip, nullptr);
+    FusePalChip::LinkKey link = 0;
+    ASSERT_TRUE(chip->LinkOfFuse(c.Fuse, link));
+    EXPECT_EQ(link, c.Link);
+}
+
+// clang-format off
+const MapCase kMapCases[] = {
+    {"Pal2048",            270, 0, 2,  3 * 256 + 5 * 32 + 17, FusePalChip::Link(0, 5, 17, 3)},
+    {"Pal2048B",           276, 0, 2,  7 * 256 + 7 * 32 + 31, FusePalChip::Link(0, 7, 31, 7)},
+    {"Pal2560B",           277, 0, 46, 2 * 320 + 7 * 40 + 39, FusePalChip::Link(0, 7, 39, 2)},
+    {"Pal1280",            278, 0, 2,  9 * 160 + 3 * 40 + 38, FusePalChip::Link(0, 3, 38, 9)},
+    {"Pal44ColTerm",       239, 0, 2,  5 * 396 + 44 + 10,     FusePalChip::Link(0, 0, 10, 5)},
+    {"Pal44ColEnable",     239, 0, 2,  5 * 396 + 10,          FusePalChip::Link(1, 15, 10, 5)},
+    {"Pal44ColArch",       239, 0, 2,  3960 + 3 * 4 + 2,      FusePalChip::Link(1, 4 | 8, 63, 4)},
+    {"Pal44ColFortyTerm",  239, 2, 2,  2 * 320 + 6 * 40 + 1,  FusePalChip::Link(0, 1, 5, 2)},
+    {"Pal44ColFortyCol2",  239, 2, 2,  2 * 320 + 6 * 40 + 2,  FusePalChip::Link(0, 1, 2, 2)},
+    {"Pal44ColFortyArch",  239, 2, 2,  3200 + 7,              FusePalChip::Link(1, 8, 63, 7)},
+    {"TableTerm",          238, 0, 58, 2200 + 3 * 44 + 7,     FusePalChip::Link(0, 3, 7, 4)},
+    {"TableEnable",        238, 0, 58, 5368 + 10,             FusePalChip::Link(1, 15, 10, 9)},
+    {"TablePreset",        238, 0, 58, 5764 + 5,              FusePalChip::Link(0, 15, 5, 6)},
+    {"TableReset",         238, 0, 58, 43,                    FusePalChip::Link(0, 15, 43, 3)},
+    {"TableArchitecture",  238, 0, 58, 5809,                  FusePalChip::Link(1, 2 | 8, 63, 0)},
+    {"TableArchSamsung",   238, 5, 46, 5808 + 2 * 9,          FusePalChip::Link(1, 8, 0, 9)},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Entries, PinBusMap, ::testing::ValuesIn(kMapCases),
+                         [](const ::testing::TestParamInfo<MapCase>& p) { return std::string(p.param.Name); });
 
 // The knobs: a link that needs k pulses, one that never blows.
 TEST(FusePalKnobs, ALinkTakesItsNumberOfPulsesAndANeverBlowingOneNone)

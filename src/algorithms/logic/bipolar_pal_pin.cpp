@@ -95,15 +95,16 @@ void PulsePinOffRail(int channel, int level)
 }
 
 // Pulse and verify a word: up to `tries` pulses of `width`, each followed by a
-// read; after a match on pulse n one more of n x `overWidth`. Only the lines in
-// `mask` are compared.
+// read; after a match on pulse n one more of n x `overWidth` (of `overWidth`
+// alone when `overScales` is false). Only the lines in `mask` are compared.
 template <typename Pulse, typename Read>
-int PinPalProgramWord(int tries, uint32_t width, uint32_t overWidth, uint32_t mask, Pulse&& pulse, Read&& read)
+int PinPalProgramWord(int tries, uint32_t width, uint32_t overWidth, uint32_t mask, Pulse&& pulse, Read&& read,
+                      bool overScales = true)
 {
     for (int n = 1; n <= tries && !Link.LinkLost; ++n) {
         pulse(width);
         if ((read() & mask) == (static_cast<uint32_t>(Step.BufferData) & mask)) {
-            pulse(overWidth * static_cast<uint32_t>(n));
+            pulse(overScales ? overWidth * static_cast<uint32_t>(n) : overWidth);
             return 1;
         }
     }
@@ -298,7 +299,7 @@ int BipolarPal2048BSecure()
 {
     const auto power = BipolarPal2048BPowerUp(ModeProgram);
     SecureWithPin25(17, BipolarPal2048BLevel(), 1);
-    return 1;
+    return WalkResult(1); // a module lost during the pulse secured nothing
 }
 
 // ---------------------------------------------------------------------------
@@ -318,7 +319,8 @@ auto BipolarPal2560BPowerUp(int mode)
     DefinePinBus(kOutputBus, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 0);
     DefinePinBus(kRowBus, 14, 16, 17, 0);
     DefinePinBus(kColumnBus, 18, 19, 20, 22, 23, 0);
-    int vcc = PinPalVcc(mode == kModeSecure ? ModeProgram : mode, 50);
+    // Secure (mode 6) of a SAMSUNG part runs at the step's Vcc.
+    int vcc = PinPalVcc(mode, 50);
     if (amd)
         vcc = mode == kModeSecure ? 60 : 55;
     auto power = WordPowerScope(kBipolarPal2560B.SelectPin, vcc, 100);
@@ -329,8 +331,31 @@ auto BipolarPal2560BPowerUp(int mode)
     return power;
 }
 
+constexpr int k2560BColumns = 40;
+constexpr int kAmdColumnLines = 5;
+
+// The address wiring of the maker, checked before power-up: the AMD wiring has
+// five column lines, too few for the part's 40 columns (columns 32-39 would
+// land on 0-7), and a part of any other maker has no address wiring at all.
+bool BipolarPal2560BWired()
+{
+    const int maker = Device.ManufacturerIndex;
+    if (maker == ManufacturerSamsung)
+        return true;
+    if (maker == ManufacturerAmd) {
+        if (k2560BColumns <= 1 << kAmdColumnLines)
+            return true;
+        LogMessage(" The AMD wiring drives %d column lines, too few for %d columns", kAmdColumnLines, k2560BColumns);
+        return false;
+    }
+    LogMessage(" Manufacturer %d has no address wiring in this algorithm", maker);
+    return false;
+}
+
 int BipolarPal2560BEntry(int mode)
 {
+    if (!BipolarPal2560BWired())
+        return -1;
     const auto power = BipolarPal2560BPowerUp(mode);
     const WordSession s{kBipolarPal2560B, k2560BLevel};
     const int maker = Device.ManufacturerIndex;
@@ -338,9 +363,9 @@ int BipolarPal2560BEntry(int mode)
         if (maker == ManufacturerSamsung) {
             WritePinBus(kAddressBus, 0, 2, a.Row);
             WritePinBus(kAddressBus, 3, 9, a.Column);
-        } else if (maker == ManufacturerAmd) {
+        } else {
             WritePinBus(kRowBus, 0, 2, a.Row);
-            WritePinBus(kColumnBus, 0, 4, a.Column);
+            WritePinBus(kColumnBus, 0, kAmdColumnLines - 1, a.Column);
         }
         return WordStep(s, a, mode);
     }));
@@ -348,16 +373,18 @@ int BipolarPal2560BEntry(int mode)
 
 int BipolarPal2560BSecure()
 {
+    if (!BipolarPal2560BWired())
+        return -1;
     const auto power = BipolarPal2560BPowerUp(kModeSecure);
     if (Device.ManufacturerIndex == ManufacturerSamsung) {
         SecureWithPin25(kSecureCommonPin, k2560BLevel, 1);
-    } else if (Device.ManufacturerIndex == ManufacturerAmd) {
+    } else {
         SetPin(16, PinRelease);
         SwitchVppPin(16, kOn);
         DelayMs(50);
         SwitchVppPin(16, kOff);
     }
-    return 1;
+    return WalkResult(1); // a module lost during the pulse secured nothing
 }
 
 // ---------------------------------------------------------------------------
@@ -390,7 +417,7 @@ int BipolarPal1280Secure()
 {
     const auto power = BipolarPal1280PowerUp(ModeProgram);
     SecureWithPin25(kSecureCommonPin, k1280Level, 1);
-    return 1;
+    return WalkResult(1); // a module lost during the pulse secured nothing
 }
 
 // ---------------------------------------------------------------------------
@@ -484,7 +511,7 @@ int BipolarPal44ColSecure()
 {
     const auto power = PlanePowerUp(ModeProgram, 50, BipolarPal44ColLevel(), false);
     PlaneSecure(50);
-    return 1;
+    return WalkResult(1); // a module lost during the pulse secured nothing
 }
 
 struct PalTableRow {
@@ -555,7 +582,7 @@ int BipolarPalTableSecure()
         return -1;
     const auto power = PlanePowerUp(ModeProgram, row->ProgramVcc, row->Level, true);
     PlaneSecure(row->SecureMs);
-    return 1;
+    return WalkResult(1); // a module lost during the pulse secured nothing
 }
 
 // ---------------------------------------------------------------------------
@@ -621,8 +648,10 @@ int BipolarPal2048CEntry(int mode)
         }
         Step.FailAddress = fuse;
         Step.BufferData = GetBufferBit(fuse) << b;
+        // One overprogramming pulse of 3000 us after the match, however many
+        // pulses the fuse took.
         return PinPalProgramWord(k2048CTries, k2048CWidth, k2048COverWidth, 1u << b, BipolarPal2048CPulse,
-                                 BipolarPal2048CRead);
+                                 BipolarPal2048CRead, false);
     }));
 }
 
@@ -637,7 +666,7 @@ int BipolarPal2048CSecure()
     DelayMs(75);
     SwitchVppPin(kPulsePin, kOff);
     SwitchVppPin(k2048CReadPin, kOff);
-    return 1;
+    return WalkResult(1); // a module lost during the pulse secured nothing
 }
 
 // ---------------------------------------------------------------------------

@@ -217,7 +217,7 @@ int DenseSecure(const DensePal& m)
 {
     const auto power = PalPowerUp(ModeProgram, kProgramVcc, 1);
     m.Secure(DenseBlowLevel(m));
-    return 1;
+    return WalkResult(1); // a module lost during the pulse secured nothing
 }
 
 // The security fuse of 270 and 271: a level pin at the blow level, then a
@@ -483,7 +483,7 @@ int SparseSecure(const SparsePal& m)
         return -1;
     const auto power = PalPowerUp(ModeProgram, kSparseProgramVcc, 0);
     m.Secure(part.Type);
-    return 1;
+    return WalkResult(1); // a module lost during the pulse secured nothing
 }
 
 // The five voltage steps of a security pulse on `pin`: Vpp-odd up to `peak`
@@ -668,7 +668,7 @@ int BipolarPal22V10Secure()
 {
     const auto power = BipolarPal22V10PowerUp(ModeProgram);
     BipolarPal22V10Access(k22V10SecurityRow, k22V10ArchitectureColumn, k22V10SecurityOutput, true, ModeProgram, 0, 1);
-    return 1;
+    return WalkResult(1); // a module lost during the pulse secured nothing
 }
 
 // ---------------------------------------------------------------------------

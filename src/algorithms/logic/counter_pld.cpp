@@ -15,6 +15,7 @@
 #include "algorithms/common/frame.h"
 #include "algorithms/logic/gal_common.h"
 #include "buffer/fuse_map.h"
+#include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
 #include "core/entry_types.h"
 #include "core/log.h"
@@ -352,6 +353,13 @@ bool InfoKind(const CounterMember& m, int kind)
     return m.Wide ? kind == kKind22InfoLow || kind == kKind22InfoHigh : kind == kKindInfoLow || kind == kKindInfoHigh;
 }
 
+// The fuse a failure and the progress name: the 16V8/20V8 types walk the native
+// copy, whose fuse n + NativeFuseOffset is fuse n of the native order.
+uint32_t ReportedFuse(uint32_t fuse)
+{
+    return fuse >= NativeFuseOffset ? fuse - NativeFuseOffset : fuse;
+}
+
 int Transfer(const CounterMember& m, int a, int c, int kind, int mode)
 {
     CounterState& s = *m.State;
@@ -359,8 +367,11 @@ int Transfer(const CounterMember& m, int a, int c, int kind, int mode)
     uint32_t value = w.Fixed;
     if (mode == ModeProgram)
         for (int i = 0; i < DataBits(m); ++i)
-            if (w.Fuse[static_cast<size_t>(i)] != NoFuse)
-                value |= TransferFuseBit(w.Fuse[static_cast<size_t>(i)], i, 0, ModeProgram);
+            if (const uint32_t fuse = w.Fuse[static_cast<size_t>(i)]; fuse != NoFuse) {
+                Step.FailAddress = ReportedFuse(fuse);
+                ReportProgress(ReportedFuse(fuse));
+                value |= GetBufferBitShifted(fuse, i);
+            }
 
     const bool array = kind == kKindArray && !m.Wide;
     const int column = array && m.ArrayColumns == 40 ? Column20V8[c] : c;
@@ -387,8 +398,12 @@ int Transfer(const CounterMember& m, int a, int c, int kind, int mode)
     } else {
         Step.ChipData = static_cast<int32_t>(ReadWord(m, false));
         for (int i = 0; i < DataBits(m); ++i)
-            if (w.Fuse[static_cast<size_t>(i)] != NoFuse)
-                TransferFuseBit(w.Fuse[static_cast<size_t>(i)], i, static_cast<uint32_t>(Step.ChipData), mode);
+            if (const uint32_t fuse = w.Fuse[static_cast<size_t>(i)];
+                fuse != NoFuse && CheckReadBit(fuse, i, static_cast<uint32_t>(Step.ChipData), mode) == -1) {
+                Step.ErrorFlag = 1;
+                Step.FailAddress = ReportedFuse(fuse);
+                break;
+            }
     }
     return Step.ErrorFlag == 1 ? -1 : 1;
 }

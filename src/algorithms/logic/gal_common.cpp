@@ -116,7 +116,7 @@ void GalPowerOff(const GalPowerDownSteps& steps, int vcc)
 int GalOperationVcc(int mode)
 {
     if (mode == ModeProgram) {
-        Device.Vccp = 50;
+        Device.Vccp = 50 * 10; // the record keeps it in 0.01 V
         return 50;
     }
     return Step.StepVcc;

@@ -87,8 +87,9 @@ struct GalPowerDownSteps {
 };
 void GalPowerOff(const GalPowerDownSteps& steps, int vcc);
 
-/// The operation Vcc of a power-up: 5.0 V for programming (and Vccp set to 50,
-/// as the PLD entries carry no Vccp of their own), else the step's Vcc.
+/// The operation Vcc of a power-up: 5.0 V for programming (and Vccp, kept in
+/// 0.01 V, set to 5.00 V, as the PLD entries carry no Vccp of their own), else
+/// the step's Vcc.
 int GalOperationVcc(int mode);
 
 /// The power scope of the members that power down with GalPowerOff: it keeps the

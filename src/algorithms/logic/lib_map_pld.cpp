@@ -104,7 +104,7 @@ int OperationVcc(const LibMapMember& m, int mode)
     if (mode != ModeProgram)
         return Step.StepVcc;
     const int vcc = !m.Secure84 && Device.Variant == 0 ? 30 : 50;
-    Device.Vccp = vcc;
+    Device.Vccp = vcc * 10; // the record keeps it in 0.01 V
     return vcc;
 }
 

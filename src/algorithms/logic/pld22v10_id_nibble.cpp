@@ -147,7 +147,7 @@ int Pld22V10IdNibblePowerUp(int mode, Power& power)
     int vcc = Step.StepVcc;
     if (mode == ModeProgram) {
         vcc = IdVcc();
-        Device.Vccp = vcc;
+        Device.Vccp = vcc * 10; // the record keeps it in 0.01 V
     }
     const IdNibbleState& s = Pld22V10IdNibbleState;
     PowerWithLevel(vcc, mode == ModeProgram ? s.ProgramLevel : s.ReadLevel);

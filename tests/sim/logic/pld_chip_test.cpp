@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace velora::sim {
 namespace {
 
@@ -122,6 +126,47 @@ TEST(IdByteChip, The20V8TypeShowsItsByteAtTheIdLevelOnPin2)
     EXPECT_EQ(chip->DataOut(), 0x00);
     EXPECT_LT(chip->MaxMillivolts(2), 12000); // a programming level there harms it
 }
+
+// A GAL-type chip's windows come from its signature, by its own copy of the
+// chips' data; a few entries checked by hand.
+struct GalWindowCase {
+    const char* Name;
+    std::unique_ptr<SerialRowPld> (*Make)(const std::vector<uint8_t>&);
+    uint8_t Code;
+    uint8_t Maker;
+    int32_t LevelMv;
+    uint64_t PulseNs;
+};
+
+std::unique_ptr<SerialRowPld> Gal16V8(const std::vector<uint8_t>& s) { return MakeGal16V8(s); }
+std::unique_ptr<SerialRowPld> Gal22V10(const std::vector<uint8_t>& s) { return MakeGal22V10(s); }
+std::unique_ptr<SerialRowPld> Gal6001(const std::vector<uint8_t>& s) { return MakeGal6001(s); }
+
+class GalWindow : public ::testing::TestWithParam<GalWindowCase> {};
+
+TEST_P(GalWindow, ComesFromTheSignature)
+{
+    const GalWindowCase& c = GetParam();
+    const auto chip = c.Make({0x00, c.Code, 0x00, c.Maker});
+    EXPECT_EQ(chip->programMinMv, c.LevelMv - 500);
+    EXPECT_EQ(chip->programMaxMv, c.LevelMv + 500);
+    EXPECT_EQ(chip->minPulseNs, c.PulseNs * 9 / 10);
+    EXPECT_EQ(chip->editMinMv, 11500);
+    EXPECT_EQ(chip->editMaxMv, c.LevelMv + 500);
+}
+
+// clang-format off
+const GalWindowCase kGalWindows[] = {
+    {"Gal16V8Code2",      Gal16V8,  2, 0xA1, 16200, 10'000'000},
+    {"Gal16V8Code2Of8F",  Gal16V8,  2, 0x8F, 16500, 15'000'000},
+    {"Gal16V8Code5",      Gal16V8,  5, 0xA1, 12500,  5'000'000},
+    {"Gal22V10Code1",     Gal22V10, 1, 0xA1, 15400, 80'000'000},
+    {"Gal6001Code2",      Gal6001,  2, 0xA1, 16500, 10'000'000},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Entries, GalWindow, ::testing::ValuesIn(kGalWindows),
+                         [](const ::testing::TestParamInfo<GalWindowCase>& p) { return std::string(p.param.Name); });
 
 } // namespace
 } // namespace velora::sim
