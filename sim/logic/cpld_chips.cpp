@@ -10,12 +10,12 @@ namespace {
 
 constexpr uint64_t kMs = 1'000'000;
 
-// Program pulses of 20 ms, erase pulses of 50 ms at the least; the program gives
-// 50 and 100 ms.
+// The chips need program (and secure) pulses of 50 ms and erase pulses of 100
+// ms: a pulse counts from 90% of that.
 void SetPulseTimes(SerialRowPld& chip)
 {
-    chip.minPulseNs = 20 * kMs;
-    chip.minEraseNs = 50 * kMs;
+    chip.minPulseNs = 45 * kMs;
+    chip.minEraseNs = 90 * kMs;
 }
 
 // The 9.2 V programming level, on the members that take one.
@@ -531,6 +531,15 @@ void TapCpld::UpdateDr()
     }
     const bool exact = ir_ == kEnable || ir_ == kProgramData26x || ir_ == kProgramData218 ||
                        ir_ == (geometry_.parallelPlanes ? kIdentification218 : kIdentification26x);
+    // A read register scan must reach every position of the register: a
+    // shorter one leaves the last positions unread (one more shift, the exit
+    // from Shift-DR, does no harm).
+    const bool read = ir_ == kReadData26x || ir_ == kReadData218;
+    if (read && KnownInstruction(ir_) && enabled_ && shifted_ < length) {
+        std::snprintf(text, sizeof text, "read scan of %zu bits for instruction %02Xh", shifted_, ir_);
+        Error(text);
+        return;
+    }
     if (exact && KnownInstruction(ir_) && shifted_ != length) {
         std::snprintf(text, sizeof text, "data scan of %zu bits for instruction %02Xh", shifted_, ir_);
         Error(text);

@@ -15,6 +15,7 @@ using R = EeEpldRegisters;
 using R96 = Epld96Registers;
 
 constexpr int kSlots = 16;
+constexpr int32_t kLevelWindowMv = 300; // a pulse counts within 0.3 V of the ID's level
 constexpr int kPhases = 5;
 constexpr int kStrobeLine = 1 << PldRegisters::kProgramStrobeBit;
 
@@ -55,12 +56,9 @@ SiliconIdEpldChip::SiliconIdEpldChip(const SiliconIdChipType& type, std::vector<
       readPin_(readPin),
       shift_(static_cast<size_t>(type.blocks), ShiftRegister(kCells))
 {
-    programMinMv = 11000;
-    programMaxMv = 13500;
     editMinMv = 10500;
     editPinMaxMv = 14000;
-    minPulseNs = 1'800'000;
-    minEraseNs = 9'000'000;
+    TakeIdTimes(0, 0, 3);
     const int length = type.blocks * kCells;
     if (type.byColumn) {
         for (int c = 0; c < 108; ++c)
@@ -101,8 +99,27 @@ std::array<uint8_t, 10> SiliconIdEpldChip::IdBytes(int algorithm, const char* te
     return bytes;
 }
 
+void SiliconIdEpldChip::TakeIdTimes(int tbe, int tpg, int vpg)
+{
+    // The chip's own needs, as its ID states them: the erase and program times
+    // (ms) and the programming level (0.1 V) of each code.
+    static constexpr int kEraseMs[8] = {10, 20, 30, 40, 60, 100, 200, 500};
+    static constexpr int kProgramMs[32] = {2,  4,  6,  8,  10, 12, 14, 16, 18, 20, 22, 24, 26,  28,  30,  34,
+                                           36, 38, 40, 44, 48, 52, 56, 60, 66, 72, 80, 90, 100, 130, 160, 200};
+    static constexpr int kLevel[8] = {112, 115, 117, 120, 122, 125, 127, 130};
+    const int32_t level = kLevel[vpg & 7] * 100;
+    programMinMv = level - kLevelWindowMv;
+    programMaxMv = level + kLevelWindowMv;
+    minPulseNs = static_cast<uint64_t>(kProgramMs[tpg & 31]) * 900'000u;
+    minEraseNs = static_cast<uint64_t>(kEraseMs[tbe & 7]) * 900'000u;
+}
+
 void SiliconIdEpldChip::SetSiliconId(const std::array<uint8_t, 10>& bytes)
 {
+    if (type_.twoBlockRead)
+        TakeIdTimes(bytes[0] & 7, (bytes[0] >> 3) & 31, bytes[1] & 7);
+    else
+        TakeIdTimes((bytes[8] >> 5) & 7, bytes[8] & 31, (bytes[9] >> 5) & 7);
     const int id = type_.byColumn ? 0 : kIdRow;
     FillRow(id, 1);
     const auto put = [&](int block, int position, int bit) { SetCell(id, CellOf(block, position), bit ? 1 : 0); };

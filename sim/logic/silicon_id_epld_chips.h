@@ -100,6 +100,10 @@ public:
     uint8_t Bit(int line, int block, int position) const;
 
     /// The ten silicon ID bytes written into the ID row by the type's layout.
+    /// The chip then programs and erases as the ID states: pulses within 0.3 V
+    /// of its Vpg, program pulses of 90% of its Tpg, erase pulses of 90% of its
+    /// Tbe or longer (the knobs programMinMv, programMaxMv, minPulseNs and
+    /// minEraseNs, which a test may change after).
     void SetSiliconId(const std::array<uint8_t, 10>& bytes);
     /// The ID bytes of a good chip: its text, the Tbe, Tpg and Vpg codes and
     /// the RevID (where the type has one).
@@ -125,6 +129,7 @@ private:
     void Clocks(uint8_t before, uint8_t value);
     void SenseLine();
     bool PatternPhase(int address, int* phase) const;
+    void TakeIdTimes(int tbe, int tpg, int vpg);
 
     SiliconIdChipType type_;
     int readPin_;

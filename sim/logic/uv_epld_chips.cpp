@@ -10,7 +10,10 @@ namespace velora::sim {
 
 namespace {
 
-constexpr int32_t kWindowMv = 300; // a level counts within 0.3 V
+constexpr int32_t kWindowMv = 300;    // a programming or read level counts within 0.3 V
+constexpr int32_t kVccWindowMv = 500; // Vcc within 0.5 V of the level the chip needs
+constexpr int kSignatureVcc = 50;     // the signature words answer at 5.0 V
+constexpr int kAddressLevel = 137;    // the 254 type's pins 18 and 23 for the high row and column bits
 constexpr int kAddressPinRow = 18;
 constexpr int kAddressPinColumn = 23;
 
@@ -62,19 +65,21 @@ bool UvEpldChip::At(int pin, int level) const
     return mv >= level * 100 - kWindowMv && mv <= level * 100 + kWindowMv;
 }
 
+bool UvEpldChip::VccWithin(int level) const
+{
+    return vccMv_ >= level * 100 - kVccWindowMv && vccMv_ <= level * 100 + kVccWindowMv;
+}
+
 std::pair<int, int> UvEpldChip::Address() const
 {
     int row = regs_[UvEpldRegisters::kRow];
     int column = regs_[UvEpldRegisters::kColumn];
     if (type_.highAddressPins) {
-        // The high row and column bits come on pins 18 and 23.
-        const auto high = [this](int pin) {
-            const auto it = pinMv_.find(pin);
-            return it != pinMv_.end() && it->second >= 2400;
-        };
-        if (!high(kAddressPinRow))
+        // The high row and column bits come on pins 18 and 23 at 13.7 V; a
+        // logic level there addresses the low word.
+        if (!At(kAddressPinRow, kAddressLevel))
             row &= 7;
-        if (!high(kAddressPinColumn))
+        if (!At(kAddressPinColumn, kAddressLevel))
             column &= 31;
     }
     return {row, column};
@@ -134,7 +139,7 @@ void UvEpldChip::EndPulse(uint64_t nowNs)
     const uint64_t width = nowNs - pulseStartNs_;
     const int32_t level = type_.vppLevel * 100;
     const bool counted =
-        vccMv_ >= 4000 && width >= minPulseNs && pulseMinMv_ >= level - kWindowMv && pulseMinMv_ <= level + kWindowMv;
+        VccWithin(type_.vccProgram) && width >= minPulseNs && pulseMinMv_ >= level - kWindowMv && pulseMinMv_ <= level + kWindowMv;
     pulses_.push_back({row, column, data, width, pulseMinMv_, counted});
     if (!counted)
         return;
@@ -158,10 +163,11 @@ uint8_t UvEpldChip::Read(int reg) const
     if (reg != UvEpldRegisters::kRow || regs_[UvEpldRegisters::kMode] != 3 || vccMv_ < 4000)
         return 0;
     const auto [row, column] = Address();
-    // The signature words, at their own level.
+    // The signature words, at their own level and Vcc.
+    const bool signatureVcc = VccWithin(type_.signatureColumnLow == 0 ? type_.vccRead : kSignatureVcc);
     if (type_.signatureColumnLow == 0) {
         if (row == 10 && column == 47)
-            return At(type_.readPin, type_.readLevel) && !secured_ ? type_.signature[0] : 0x00;
+            return At(type_.readPin, type_.readLevel) && signatureVcc && !secured_ ? type_.signature[0] : 0x00;
     } else {
         int byte = -1;
         if (column == type_.signatureColumnLow && row >= 10 && row < 15)
@@ -169,10 +175,12 @@ uint8_t UvEpldChip::Read(int reg) const
         else if (column == type_.signatureColumnHigh && row >= 10 && row < 16)
             byte = row - 5;
         if (byte >= 0)
-            return At(type_.readPin, type_.signatureLevel) && !secured_ ? type_.signature[static_cast<size_t>(byte)]
-                                                                        : 0x00;
+            return At(type_.readPin, type_.signatureLevel) && signatureVcc && !secured_
+                       ? type_.signature[static_cast<size_t>(byte)]
+                       : 0x00;
     }
-    if (!At(type_.readPin, type_.readLevel))
+    // The array reads at the read Vcc, or at the programming Vcc right after a pulse.
+    if (!At(type_.readPin, type_.readLevel) || !(VccWithin(type_.vccRead) || VccWithin(type_.vccProgram)))
         return 0;
     // A secured chip reads its array as 0; the security word still shows its bit.
     if (secured_ && std::make_pair(row, column) != type_.securityWord)
@@ -206,36 +214,40 @@ std::unique_ptr<SimImage> CreateUvEpldImage(std::span<const uint8_t>)
 
 std::unique_ptr<UvEpldChip> MakeUvEpld(int algorithm, int signatureType, std::vector<int> vcc, std::vector<int> gnd)
 {
+    // Vcc by type (0.1 V): pulses at the first, reads at the second.
     UvEpldChipType t{};
     switch (algorithm) {
-    case 254: t = {"UvEpld254", 15, 13, 137, 137, 137, {0x85}, 0, 0, {9, 38}, 0x80, true}; break;
+    case 254: t = {"UvEpld254", 15, 13, 137, 137, 137, {0x85}, 0, 0, {9, 38}, 0x80, true, 50, 50}; break;
     case 255:
-        t = {"AlteraUvEpld255", 13,   25,   127, 127, 127, Text("ALTERA87", 0xF7, 0xEF, 0), 41, 105,
-             {15, 104},         0x80, false};
+        t = {"AlteraUvEpld255", 13,   25,    127, 127, 127, Text("ALTERA87", 0xF7, 0xEF, 0), 41, 105,
+             {15, 104},         0x80, false, 60,  60};
         if (signatureType == 3)
-            t = {"AlteraUvEpld255", 13,   25,   100, 100, 100, Text("ALTERA95", 0xF3, 0xCF, 0), 41, 105,
-                 {8, 45},           0x80, false};
+            t = {"AlteraUvEpld255", 13,   25,    100, 100, 100, Text("ALTERA95", 0xF3, 0xCF, 0), 41, 105,
+                 {8, 45},           0x80, false, 60,  45};
         else if (signatureType == 2)
             t.signature = Text("ALTERA90", 0xFE, 0x7F, 0);
         else if (signatureType == 4)
             t.signature = AllOnes();
         else if (signatureType == 1)
-            t = {"AlteraUvEpld255", 13,   25,   140, 127, 140, Text("ALTERA89", 0xFB, 0xDF, 0x0C), 41, 105,
-                 {8, 45},           0x80, false};
+            t = {"AlteraUvEpld255", 13,   25,    140, 127, 140, Text("ALTERA89", 0xFB, 0xDF, 0x0C), 41, 105,
+                 {8, 45},           0x80, false, 50,  50};
         break;
     case 256:
-        t = {"AlteraUvEpld256", 5, 25, 127, 127, 127, Text("ALTERA87", 0, 0, 0), 73, 201, {15, 200}, 0x80, false};
+        t = {"AlteraUvEpld256", 5, 25, 127, 127, 127, Text("ALTERA87", 0, 0, 0), 73, 201, {15, 200}, 0x80, false,
+             60,                60};
         if (signatureType == 1)
-            t = {"AlteraUvEpld256", 5, 25, 100, 100, 100, Text("ALTERA95", 0, 0, 0), 73, 201, {8, 77}, 0x80, false};
+            t = {"AlteraUvEpld256", 5, 25, 100, 100, 100, Text("ALTERA95", 0, 0, 0), 73, 201, {8, 77}, 0x80, false,
+                 62,                62};
         break;
     case 257:
-        t = {"AlteraUvEpld257", 8, 5, 127, 125, 127, Text("ALTERA88", 0xF7, 0xEF, 0), 89, 217, {47, 216}, 0x01, false};
+        t = {"AlteraUvEpld257", 8, 5, 127, 125, 127, Text("ALTERA88", 0xF7, 0xEF, 0), 89, 217, {47, 216}, 0x01, false,
+             60,                60};
         if (signatureType == 2)
-            t = {"AlteraUvEpld257", 8,    5,    100, 100, 100, Text("ALTERA95", 0xF3, 0xDF, 0), 89, 217,
-                 {40, 93},          0x01, false};
+            t = {"AlteraUvEpld257", 8,    5,     100, 100, 100, Text("ALTERA95", 0xF3, 0xDF, 0), 89, 217,
+                 {40, 93},          0x01, false, 60,  45};
         else if (signatureType == 1)
-            t = {"AlteraUvEpld257", 8,    5,    140, 125, 140, Text("ALTERA89", 0xFB, 0xDF, 0), 89, 217,
-                 {40, 93},          0x01, false};
+            t = {"AlteraUvEpld257", 8,    5,     140, 125, 140, Text("ALTERA89", 0xFB, 0xDF, 0), 89, 217,
+                 {40, 93},          0x01, false, 50,  50};
         break;
     default: return nullptr;
     }

@@ -50,7 +50,9 @@ struct UvEpldChipType {
     int signatureColumnHigh;
     std::pair<int, int> securityWord;
     uint8_t securityData;
-    bool highAddressPins; // the 254 type: rows 8 and up and columns 32 and up need pins 18 and 23 high
+    bool highAddressPins; // the 254 type: rows 8 and up and columns 32 and up need 13.7 V on pins 18 and 23
+    int vccProgram;       // 0.1 V: the Vcc a pulse needs (and a read after it may have)
+    int vccRead;          // 0.1 V: the Vcc of a read of the array
 };
 
 class UvEpldChip final : public SimChip {
@@ -88,12 +90,14 @@ public:
     std::map<std::pair<int, int>, int> wordPulsesNeeded;
     /// A cell that never programs: {row, column, bit}; none when row < 0.
     std::array<int, 3> stuckCell{-1, -1, -1};
-    uint64_t minPulseNs = 50'000;
+    /// 90% of the 100 us pulse the chip needs.
+    uint64_t minPulseNs = 90'000;
     UvEpldChipType type;
 
 private:
     std::pair<int, int> Address() const;
     bool At(int pin, int level) const;
+    bool VccWithin(int level) const;
     void EndPulse(uint64_t nowNs);
 
     const UvEpldChipType& type_ = type;

@@ -12,7 +12,7 @@ namespace {
 
 constexpr int32_t kHighMv = 9000;  // a pin at a programming level
 constexpr int32_t kWindowMv = 400; // the level counts within 0.4 V
-constexpr int32_t kLogicHighMv = 2400;
+constexpr int32_t kAddressWindowMv = 500; // the plane, column and enable pins act within 0.5 V of their level
 
 using Reg = WideEpldRegisters;
 
@@ -20,18 +20,18 @@ using Reg = WideEpldRegisters;
 const WideEpldChipType k22V10 = {
     .name = "UvEpld22V10", .imageClass = kWideEpldClass, .bits = 10,
     .readRegister = Reg::kReadStrobe, .readValue = 0, .pulseValue = 1, .pulsePin = 25, .levelPin = 25,
-    .enablePin = 0, .levelMv = 12500, .activeLowData = false, .planePin = 17, .planeMv = kLogicHighMv,
+    .enablePin = 0, .levelMv = 12500, .activeLowData = false, .planePin = 17, .planeMv = 10000,
     .planeRegister = false, .columnPin = 0, .columnLimit = 255, .securityBit = {5, 63, 1, 8},
-    .highPins = {13, 17, 25}, .minPulseNs = 80'000,
+    .highPins = {13, 17, 25}, .minPulseNs = 900'000,
 };
 
 // The 84-column type: as the 22V10 type, its columns above 63 behind pin 23.
 const WideEpldChipType k84Col = {
     .name = "UvEpld84Col", .imageClass = kWideEpldClass, .bits = 10,
     .readRegister = Reg::kReadStrobe, .readValue = 0, .pulseValue = 1, .pulsePin = 25, .levelPin = 25,
-    .enablePin = 0, .levelMv = 12500, .activeLowData = false, .planePin = 17, .planeMv = kLogicHighMv,
+    .enablePin = 0, .levelMv = 12500, .activeLowData = false, .planePin = 17, .planeMv = 10500,
     .planeRegister = false, .columnPin = 23, .columnLimit = 63, .securityBit = {3, 127, 0, 1},
-    .highPins = {13, 17, 23, 25}, .minPulseNs = 80'000,
+    .highPins = {13, 17, 23, 25}, .minPulseNs = 900'000,
 };
 
 // The 172-column type: 12-bit words read with register 3 at 0, pulses on pin
@@ -41,9 +41,9 @@ const WideEpldChipType k84Col = {
 const WideEpldChipType k172Col = {
     .name = "UvEpld172Col", .imageClass = kWideEpld12Class, .bits = 12,
     .readRegister = Reg::kReadStrobe12, .readValue = 0, .pulseValue = 1, .pulsePin = 24, .levelPin = 24,
-    .enablePin = 25, .levelMv = 12500, .activeLowData = false, .planePin = 26, .planeMv = kHighMv,
+    .enablePin = 25, .levelMv = 12500, .activeLowData = false, .planePin = 26, .planeMv = 12500,
     .planeRegister = true, .columnPin = 7, .columnLimit = 127, .securityBit = {8, 239, 3, 7},
-    .highPins = {7, 24, 25, 26}, .minPulseNs = 80'000,
+    .highPins = {7, 24, 25, 26}, .minPulseNs = 90'000,
 };
 
 // The 280 type: 4-bit words read with register 2 at 5; a pulse is register 4
@@ -101,18 +101,24 @@ void WideEpldChip::Sense(const ChipView& view)
     }
     if (pulsing_) {
         pulseMinMv_ = std::min(pulseMinMv_, PinMv(type_.levelPin));
-        if (type_.enablePin > 0 && PinMv(type_.enablePin) < kHighMv)
+        if (type_.enablePin > 0 && !AtAddressLevel(type_.enablePin))
             pulseEnabled_ = false;
     }
+}
+
+bool WideEpldChip::AtAddressLevel(int pin) const
+{
+    const int32_t mv = PinMv(pin);
+    return mv >= type_.planeMv - kAddressWindowMv && mv <= type_.planeMv + kAddressWindowMv;
 }
 
 WideEpldChip::Address WideEpldChip::Addressed() const
 {
     int column = regs_[Reg::kColumn];
-    if (type_.columnPin > 0 && column > type_.columnLimit && PinMv(type_.columnPin) < kLogicHighMv)
+    if (type_.columnPin > 0 && column > type_.columnLimit && !AtAddressLevel(type_.columnPin))
         column &= type_.columnLimit;
     int plane = 0;
-    if (type_.planePin > 0 && PinMv(type_.planePin) >= type_.planeMv)
+    if (type_.planePin > 0 && AtAddressLevel(type_.planePin))
         plane |= 1;
     if (type_.planeRegister && regs_[Reg::kPlane] == 1)
         plane |= 2;
@@ -163,7 +169,7 @@ void WideEpldChip::StartPulse(uint64_t nowNs)
     pulsing_ = true;
     pulseStartNs_ = nowNs;
     pulseMinMv_ = PinMv(type_.levelPin);
-    pulseEnabled_ = type_.enablePin == 0 || PinMv(type_.enablePin) >= kHighMv;
+    pulseEnabled_ = type_.enablePin == 0 || AtAddressLevel(type_.enablePin);
 }
 
 void WideEpldChip::EndPulse(uint64_t nowNs)
@@ -250,7 +256,13 @@ std::unique_ptr<WideEpldChip> MakeWideEpld(int algorithm, int variant, std::vect
             chip->levelMv = 12000;
         return chip;
     }
-    case 244: return std::make_unique<WideEpldChip>(k84Col, std::move(vcc), std::move(gnd));
+    case 244: {
+        // Its Variant 0 chips need the 1000 us pulse, the others 100 us.
+        auto chip = std::make_unique<WideEpldChip>(k84Col, std::move(vcc), std::move(gnd));
+        if (variant != 0)
+            chip->minPulseNs = 90'000;
+        return chip;
+    }
     case 245: {
         WideEpldChipType type = k172Col;
         if (adapterCode != 0) {

@@ -58,13 +58,13 @@ struct WideEpldChipType {
     int pulseValue;         // register 4 while a pulse may run (or is the pulse)
     int pulsePin;           // 0: the pulse is register 4 alone
     int levelPin;           // the pin whose level a pulse counts at
-    int enablePin;          // 0, or a pin that must be at a high voltage for a pulse to count
+    int enablePin;          // 0, or a pin that must be at planeMv for a pulse to count
     int32_t levelMv;
     bool activeLowData;
     int planePin;           // 0, or the pin that picks the plane of words of its own
-    int32_t planeMv;        // the level at which it does
+    int32_t planeMv;        // the level (within 0.5 V) at which it, the column pin and the enable pin act
     bool planeRegister;     // register 2 at 1 picks a second word
-    int columnPin;          // 0, or the pin of the columns above columnLimit
+    int columnPin;          // 0, or the pin of the columns above columnLimit (at planeMv)
     int columnLimit;
     std::array<int, 4> securityBit; // row, column, plane, bit
     std::vector<int> highPins;      // rated 13.5 V
@@ -119,6 +119,7 @@ private:
     void StartPulse(uint64_t nowNs);
     void EndPulse(uint64_t nowNs);
     int32_t PinMv(int pin) const;
+    bool AtAddressLevel(int pin) const;
     bool Powered() const { return vccMv_ >= 4000; }
 
     WideEpldChipType type_;

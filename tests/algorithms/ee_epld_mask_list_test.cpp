@@ -4,8 +4,8 @@
 // the operation driver, in a library of its own that holds the Variant's text
 // block: a seeded JEDEC map round-trips; the list's masks number the fuses; a
 // stuck bit fails the verify at its fuse; the identification, the security and
-// the erase that never blanks; a missing block or one without its "Version"
-// "1.00" pair.
+// the erase that never blanks; a missing block, or one that lists no location,
+// refused before power-up.
 #include "algorithms/gal_fixture.h"
 #include "buffer/fuse_map.h"
 #include "buffer/jedec_file.h"
@@ -172,18 +172,50 @@ TEST_F(MaskListTest, AWrongCodeIsRefusedWithItsMessage)
     }
 }
 
-TEST_F(MaskListTest, WithoutItsTextBlockEveryEntryFailsAndWithoutTheVersionPairTheListIsEmpty)
-{
-    sim::EpldChip* chip = Insert(1, {});
-    for (int op : {OpRead, OpProgram, OpErase, OpSecurity})
-        EXPECT_EQ(Operation(op), -1) << op;
-    EXPECT_EQ(chip->Pulses(), 0);
+struct EmptyListCase {
+    const char* Name;
+    int Variant;
+    std::vector<uint8_t> Block; // empty: no block in the library
+    const char* Line;
+};
 
-    chip = Insert(0, TextBlock(false));
+class MaskListWithoutList : public MaskListTest, public ::testing::WithParamInterface<EmptyListCase> {};
+
+// A block that yields no location would let every entry walk nothing and
+// report success: each entry fails before the socket is powered and names
+// the block.
+TEST_P(MaskListWithoutList, EveryEntryFailsBeforePowerUpNamingTheBlock)
+{
+    const EmptyListCase& c = GetParam();
+    sim::EpldChip* chip = Insert(c.Variant, c.Block);
     RandomFuses(6, FuseCount());
-    EXPECT_EQ(Operation(OpProgram), 1);
+    Config.BlankCheckBeforeProgram = 0;
+    for (int op : {OpBlankCheck, OpRead, OpVerify, OpProgram, OpErase, OpSecurity}) {
+        Log.Lines.clear();
+        EXPECT_EQ(Operation(op), -1) << op;
+        EXPECT_TRUE(LogHas(c.Line)) << op << ::testing::PrintToString(Log.Lines);
+        EXPECT_FALSE(LogHas("Program ok!")) << op;
+    }
     EXPECT_EQ(chip->Pulses(), 0);
+    EXPECT_TRUE(RailsOff(module));
 }
+
+std::vector<uint8_t> Text(const std::string& text)
+{
+    return {text.begin(), text.end()};
+}
+
+// clang-format off
+const EmptyListCase kEmptyLists[] = {
+    {"NoBlock",             1, {},                                        " Library block 80 is missing"},
+    {"NoVersionPair",       0, TextBlock(false),                          " Library block 291 lists no location"},
+    {"NothingAfterVersion", 1, Text("list\r\nVersion 1.00\r\n"),          " Library block 80 lists no location"},
+    {"VersionWithout100",   0, Text("Version 2.00\r\nMASK = 0F; AT : 0462;\r\n"), " Library block 291 lists no location"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Blocks, MaskListWithoutList, ::testing::ValuesIn(kEmptyLists),
+                         [](const ::testing::TestParamInfo<EmptyListCase>& p) { return std::string(p.param.Name); });
 
 } // namespace
 } // namespace velora::test

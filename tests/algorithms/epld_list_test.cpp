@@ -168,6 +168,7 @@ TEST_P(EpldMember, ASeededImageProgramsVerifiesAndReadsBackIntoAClearedBuffer)
     Config.BlankCheckBeforeProgram = 1;
     ASSERT_EQ(Operation(OpProgram), 1) << ::testing::PrintToString(Log.Lines);
     EXPECT_TRUE(LogHas("Verification ok!!"));
+    EXPECT_EQ(Device.Vccp, 500); // the programming Vcc shown, 5.00 V in 0.01 V
 
     ASSERT_EQ(FillBuffer(0, 0xFFFF, 0x00), 1);
     if (c.Variant == 3)

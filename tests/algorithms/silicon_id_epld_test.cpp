@@ -213,6 +213,31 @@ TEST_P(SiliconIdMember, EveryFuseOfTheMapIsReachedOnce)
     EXPECT_EQ(std::count(reached.begin(), reached.end(), 1), static_cast<long>(t.Fuses));
 }
 
+// The chip programs only at the level and for the time its silicon ID states
+// (within 0.3 V, 90% of Tpg): the ID's Vpg reaches the programming pin on the
+// channel that feeds it, whatever the level.
+TEST_P(SiliconIdMember, ProgramsAtTheLevelAndPulseTimeItsIdStates)
+{
+    const int algorithm = GetParam().Algorithm;
+    const char* text = algorithm == 232 ? "ALTERA9" : algorithm == 233 ? "ALTERA94" : "ALTERA96";
+    struct Code {
+        int Vpg;
+        int32_t Mv;
+    };
+    for (const Code code : {Code{0, 11200}, Code{7, 13000}}) {
+        Insert(GetParam());
+        chip->SetSiliconId(sim::SiliconIdEpldChip::IdBytes(algorithm, text, 1, 5, code.Vpg, algorithm == 290 ? 1 : 0));
+        RandomMap(static_cast<uint32_t>(algorithm + code.Vpg));
+        ASSERT_NO_FATAL_FAILURE(ExpectProgramReadRoundTrip(table.Fuses)) << code.Vpg;
+        ASSERT_TRUE(AnyRowPulse());
+        for (const sim::PldPulse& p : chip->Pulses()) {
+            EXPECT_TRUE(p.effective) << code.Vpg << ": " << p.editMv;
+            EXPECT_NEAR(p.editMv, code.Mv, 300) << code.Vpg;
+            EXPECT_GE(p.widthNs, 12'000'000u);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Members, SiliconIdMember,
                          ::testing::Values(Member{232, 0}, Member{233, 0}, Member{233, 1}, Member{234, 0},
                                            Member{234, 2}, Member{290, 0}),

@@ -132,15 +132,35 @@ TEST_F(UvEpldTest, AWordThatNeverProgramsFailsAfterItsFullPulsesAndOverprogramPu
     EXPECT_EQ(chip->PulsesAt(0, 2), 0); // the pass ended at the word
 }
 
-TEST_F(UvEpldTest, The254AddressesItsHighRowsAndColumnsThroughPins18And23)
+struct HighWord {
+    int Row;
+    int Column; // 2-37 of the array: fuse 36 row + column - 2 for bit 0
+};
+
+class UvEpld254HighWord : public UvEpldTest, public ::testing::WithParamInterface<HighWord> {};
+
+// Rows 8 and up take 13.7 V on socket pin 18, columns 32 and up 13.7 V on pin
+// 23, for the pulses as for the reads (pin 23 shares its channel with the read
+// pin): a pulse with a pin at a logic level lands on the low word.
+TEST_P(UvEpld254HighWord, ProgramsItsOwnWordAndNotTheLowOne)
 {
+    const HighWord& w = GetParam();
     sim::UvEpldChip* chip = Insert({254, 0});
     FillFuses(DeviceOf(254).DeviceSize + 8, 0);
-    SetBufferBit(36 * 8 + 35, 1); // row 8, column 37, bit 0
-    ASSERT_EQ(Operation(OpProgram), 1);
-    EXPECT_EQ(chip->Word(8, 37), 0x01);
-    EXPECT_EQ(chip->Word(0, 5), 0x00); // where the word would land without the pins
+    SetBufferBit(static_cast<uint32_t>(36 * w.Row + w.Column - 2), 1);
+    ASSERT_EQ(Operation(OpProgram), 1) << ::testing::PrintToString(Log.Lines);
+    EXPECT_EQ(chip->Word(w.Row, w.Column), 0x01);
+    EXPECT_EQ(chip->Word(w.Row & 7, w.Column & 31), w.Row > 7 || w.Column > 31 ? 0x00 : 0x01);
+    for (const sim::UvEpldChip::Pulse& p : chip->Pulses())
+        EXPECT_TRUE(p.counted) << p.row << "," << p.column;
 }
+
+INSTANTIATE_TEST_SUITE_P(Words, UvEpld254HighWord,
+                         ::testing::Values(HighWord{8, 37}, HighWord{8, 10}, HighWord{3, 32}, HighWord{0, 37},
+                                           HighWord{7, 31}),
+                         [](const ::testing::TestParamInfo<HighWord>& p) {
+                             return "row" + std::to_string(p.param.Row) + "_column" + std::to_string(p.param.Column);
+                         });
 
 TEST_F(UvEpldTest, ABlankCheckSkipsTheLastTwoFixedWords)
 {

@@ -9,6 +9,7 @@
 #include "algorithms/gal_fixture.h"
 #include "algorithms/logic/uv_epld.h"
 #include "buffer/fuse_map.h"
+#include "buffer/step_state.h"
 #include "core/config_options.h"
 #include "core/log.h"
 #include "device/device_record.h"
@@ -303,6 +304,34 @@ TEST_P(WideEpldMap, ThePassReachesEveryFuseOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, WideEpldMap, ::testing::ValuesIn(kMembers),
+                         [](const ::testing::TestParamInfo<Member>& p) { return Label(p.param); });
+
+class WideEpldStop : public WideEpldTest, public ::testing::WithParamInterface<Member> {};
+
+// Stop pressed while words are being programmed ends the pass at the next
+// progress report: no word gets a pulse after it, the result is a failure and
+// every rail is off.
+TEST_P(WideEpldStop, StopDuringProgramEndsAtTheNextProgressReportWithTheRailsOff)
+{
+    const Member& m = GetParam();
+    sim::WideEpldChip* chip = Insert(m);
+    FillFuses(DeviceOf(m.Algorithm).DeviceSize + 8, 0xFF);
+    Config.BlankCheckBeforeProgram = 0;
+    size_t pulsesAtStop = 0;
+    window.onProcessEvents = [&] {
+        if (Step.UserBreak == 0 && chip->Pulses().size() >= 20) {
+            Step.UserBreak = 1;
+            pulsesAtStop = chip->Pulses().size();
+        }
+    };
+    EXPECT_EQ(Operation(OpProgram), -1);
+    ASSERT_GT(pulsesAtStop, 0u);
+    EXPECT_EQ(chip->Pulses().size(), pulsesAtStop);
+    EXPECT_FALSE(LogHas("Program ok!"));
+    EXPECT_TRUE(RailsOff(module));
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, WideEpldStop, ::testing::Values(Member{246, 0}, Member{244, 0}, Member{245, 0, 0}),
                          [](const ::testing::TestParamInfo<Member>& p) { return Label(p.param); });
 
 } // namespace

@@ -10,10 +10,10 @@
 //
 // Every power-up reads the identification (manufacturer, product and, except
 // for an erase, the security code) and refuses a chip that does not match.
-// Without its text block the module refuses to run rather than walk an empty
-// list and report success; a block without the "Version" "1.00" pair still
-// walks empty. A walk also stops before a fuse number past the fuse map's
-// window.
+// Without its text block, or with one that lists no location (no "Version"
+// "1.00" pair, or nothing after it), the module refuses to run before it powers
+// the socket, naming the block, rather than walk an empty list and report
+// success. A walk also stops before a fuse number past the fuse map's window.
 #include "algorithms/logic/ee_epld_mask_list.h"
 
 #include "algorithms/common/frame.h"
@@ -177,7 +177,10 @@ auto Scope()
 }
 using Power = decltype(Scope());
 
-/// MaskListPowerUp: -1 (after the power-down) for a missing text block or a
+bool ListsALocation();
+
+/// MaskListPowerUp: -1 (after the power-down, before the socket is powered) for
+/// a missing text block or one that lists no location to walk, and for a
 /// refused identification.
 int PowerUp(Power& power, int mode)
 {
@@ -186,8 +189,15 @@ int PowerUp(Power& power, int mode)
         power.Down();
         return -1;
     }
-    s.TextLength = OpenLibrarySection(kTextBlocks[Device.Variant]);
+    const int block = kTextBlocks[Device.Variant];
+    s.TextLength = OpenLibrarySection(block);
     if (s.TextLength == 0) {
+        LogMessage(" Library block %d is missing", block);
+        power.Down();
+        return -1;
+    }
+    if (!ListsALocation()) {
+        LogMessage(" Library block %d lists no location", block);
         power.Down();
         return -1;
     }
@@ -272,6 +282,21 @@ bool Parse(uint32_t* address)
     }
     *address = TokenValue(token) & 0xFFFF;
     return true;
+}
+
+/// Whether the open text block yields a location to walk, as Walk parses it:
+/// a block without the "Version" "1.00" pair, or with nothing after it, would
+/// let every entry report success with no location touched.
+bool ListsALocation()
+{
+    MaskListState& s = State();
+    const uint32_t mask = s.Mask;
+    s.TextPos = 0;
+    uint32_t address = 0;
+    const bool found = Parse(&address) && s.TextPos < s.TextLength;
+    s.TextPos = 0;
+    s.Mask = mask;
+    return found;
 }
 
 int Walk(int mode)

@@ -271,7 +271,7 @@ int FiveIdPowerUp()
     Step.BlankValue = 0xFF;
     if (!OpenList(Five()))
         return -1;
-    Device.Vccp = 50;
+    Device.Vccp = 500; // 5.0 V in the record's 0.01 V
     Five().EpldVcc = 50;
     PrepareSocket(1, 50);
     ConnectGround(1);
@@ -470,7 +470,7 @@ void ThreeIdPowerDown()
 
 auto ThreeIdPowerUp()
 {
-    Device.Vccp = 50;
+    Device.Vccp = 500; // 5.0 V in the record's 0.01 V
     Three().EpldVcc = 50;
     PowerScope power([](int) { ThreeIdPowerDown(); }, 50);
     PrepareSocket(1, 50);
@@ -661,7 +661,7 @@ bool WideSetup()
 void WideEnterMode(int code)
 {
     EpldState& s = Wide();
-    Device.Vccp = 50;
+    Device.Vccp = 500; // 5.0 V in the record's 0.01 V
     s.EpldVcc = 50;
     if (Device.Variant == 0)
         SwitchGroundPin(17, 1);

@@ -497,10 +497,12 @@ int CheckId(const SiliconIdMember& m, int mode)
         LogMessage(" Invalid Chip ID");
         return -1;
     }
+    // The ID's programming level goes on the channel that feeds the
+    // programming pin (channel 2 for pin 46, channel 1 for pin 33).
     if (m.Power == Wiring::Pin46)
-        SetVoltage(DacVppOdd, mode == ModeProgram ? s.Vpg : kVppLevel);
+        SetVoltage(s.VppChannel, mode == ModeProgram ? s.Vpg : kVppLevel);
     else if (mode == ModeProgram)
-        SetVoltage(DacVppEven, s.Vpg);
+        SetVoltage(s.VppChannel, s.Vpg);
     Link.DelayUsOp(static_cast<uint32_t>(m.IdSettleUs));
     return 1;
 }

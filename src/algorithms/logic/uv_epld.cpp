@@ -113,6 +113,7 @@ int Type255 = kNoType;
 int Type256 = kNoType;
 int Type257 = kNoType;
 int ReadLevelNow = kFirstLevel; // the read level of the pass under way
+bool ColumnPinRaised = false;   // the 254 type's pin 23 is at 13.7 V for the word under way
 
 // clang-format off
 //                        alg  read pin/ch  vpp pin/ch  types      signature levels        columns   raised wait  strobe settle data  pulses  uv     clear
@@ -151,6 +152,7 @@ void SwitchAddressPins(bool on)
 {
     SwitchSupply(DacVppEven, 18, on ? 1 : 0, on ? kLevel254 : 50);
     SwitchSupply(DacVccOdd, 23, on ? 1 : 0, on ? kLevel254 : 50);
+    ColumnPinRaised = on;
 }
 
 void SetAddress(const UvMember& m, int row, int column)
@@ -161,8 +163,10 @@ void SetAddress(const UvMember& m, int row, int column)
         // Rows 8 and above and columns 32 and above take 13.7 V on pins 18 and 23.
         if (row > 7)
             SwitchSupply(DacVppEven, 18, 1, kLevel254);
-        if (column > 31)
+        if (column > 31) {
             SwitchSupply(DacVccOdd, 23, 1, kLevel254);
+            ColumnPinRaised = true;
+        }
     }
 }
 
@@ -171,7 +175,11 @@ void ReadWord(const UvMember& m)
     WriteReg(Reg::Mode, Reg::ModeRead);
     SwitchSupply(m.ReadChannel, m.ReadPin, 1, ReadLevelNow);
     Step.ChipData = ReadReg(Reg::Row);
-    SwitchSupply(m.ReadChannel, m.ReadPin, 0, 50);
+    // The 254 type's read pin shares its channel with pin 23: while pin 23
+    // addresses the high columns the channel stays at 13.7 V, or the pulses
+    // that follow the read would reach the word with pin 23 at 5.0 V.
+    const bool keepChannel = m.Types.empty() && m.ReadChannel == DacVccOdd && ColumnPinRaised;
+    SwitchSupply(m.ReadChannel, m.ReadPin, 0, keepChannel ? kLevel254 : 50);
 }
 
 void PulseWord(const UvMember& m)
@@ -230,6 +238,7 @@ void PowerDown254(int vcc)
     SwitchVpp(0, 50);
     Link.DelayUsOp(100);
     SwitchSupply(DacVccOdd, 23, 0, 50);
+    ColumnPinRaised = false;
     Link.DelayUsOp(100);
     SwitchSupply(DacVppEven, 18, 0, 50);
     Link.DelayUsOp(100);
@@ -408,6 +417,8 @@ int WordStep(const UvMember& m, const UvEpldWord& w, int mode, int overprogram)
             mask |= 1 << k;
         }
         Step.BufferData = static_cast<int32_t>(data);
+        if (Step.ErrorFlag == 1)
+            return -1; // a break while the word was assembled: no pulse for it
         SetAddress(m, w.Row, w.Column);
         ProgramWord(m, mask, overprogram);
     } else {
@@ -522,6 +533,7 @@ constexpr FamilyModule UvFamily(const char* tag)
             [] {
                 *Member.FoundType = Member.Types.empty() ? 0 : kNoType;
                 ReadLevelNow = kFirstLevel;
+                ColumnPinRaised = false;
             },
     };
 }
@@ -532,7 +544,8 @@ uint32_t UvEpldTransferBit(uint32_t fuse, int shift, uint32_t word, int mode)
 {
     if (mode == ModeProgram) {
         Step.FailAddress = fuse;
-        ReportProgress(fuse);
+        if (ReportProgress(fuse) != 1)
+            Step.ErrorFlag = 1;
         return GetBufferBitShifted(fuse, shift);
     }
     if (ReportProgress(fuse) != 1) {

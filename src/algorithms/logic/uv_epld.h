@@ -34,8 +34,8 @@ std::vector<UvEpldWord> UvEpldWords(int algorithm, int signatureType);
 /// 172-column member): mode 1 reports progress with the fuse and gives the
 /// fuse-map bit shifted into place, FailAddress at the fuse; other modes store
 /// or check bit `shift` of `word`, a mismatch setting FailAddress and
-/// ErrorFlag. A progress report other than 1 sets ErrorFlag as well, so a user
-/// break ends the pass like a failed check.
+/// ErrorFlag. A progress report other than 1 sets ErrorFlag as well, in every
+/// mode, so a user break ends the pass at the word like a failed check.
 uint32_t UvEpldTransferBit(uint32_t fuse, int shift, uint32_t word, int mode);
 
 /// A word of UvEpld22V10, UvEpld84Col, UvEpld172Col and UvEpld280: its address

@@ -124,9 +124,13 @@ bool Matches(int mask)
     return (~Step.ChipData & mask) == (Step.BufferData & mask);
 }
 
+// In mode 1 every member takes the bit through UvEpldTransferBit, whose break
+// (or lost module) at a progress report ends the pass at that word; the other
+// modes check as the member's fuse step does.
 uint32_t FuseBit(const WideMember& m, uint32_t fuse, int shift, uint32_t word, int mode)
 {
-    return Is172(m) ? UvEpldTransferBit(fuse, shift, word, mode) : TransferFuseBit(fuse, shift, word, mode);
+    return Is172(m) || mode == ModeProgram ? UvEpldTransferBit(fuse, shift, word, mode)
+                                           : TransferFuseBit(fuse, shift, word, mode);
 }
 
 // The 22V10 and 84-column rule: up to 124 pulses, each read back; the first
@@ -212,6 +216,8 @@ int WordStep(const WideMember& m, const UvEpldWideWord& w, int mode)
             mask |= 1 << k;
         }
         Step.BufferData = static_cast<int32_t>(data);
+        if (Step.ErrorFlag == 1)
+            return -1; // a break while the word was assembled: no pulse for it
     }
     WriteReg(Reg::Row, w.Row);
     WriteReg(Reg::Column, w.Column);
@@ -451,10 +457,12 @@ int WordStep280(const UvEpldWideWord& w, int mode)
         for (int k = 0; k < 4; ++k) {
             if (w.Fuse[k] == kNoUvFuse)
                 continue;
-            data |= TransferFuseBit(w.Fuse[k], k, 0, ModeProgram);
+            data |= UvEpldTransferBit(w.Fuse[k], k, 0, ModeProgram);
             mask |= 1 << k;
         }
         Step.BufferData = static_cast<int32_t>(data);
+        if (Step.ErrorFlag == 1)
+            return -1;
     }
     WriteReg(Reg280::Row, w.Row);
     WriteReg(Reg280::Column, w.Column);
