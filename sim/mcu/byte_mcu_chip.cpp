@@ -29,18 +29,18 @@ constexpr PinWindow kHigh(uint8_t pin) { return {pin, 17'000, 23'600}; }
 constexpr PinWindow kEntry(uint8_t pin) { return {pin, 11'000, 12'100}; }
 
 constexpr PersonalityRow kPersonalities[] = {
-    // algorithms  Variant  name                 pins Vcc Gnd erased read pins                      program pins                                  strobed min pulse  counter security  erase pin                 erase    rating
-    {102, 102, -1, {"MCU102 mux EPROM",  40,  40, 20, 0x00, {kHigh(7)},                   {kHigh(7), kVpp(26), kHigh(25)},            false,  80 * kUs, false,  0, 0,    {},                       0,       24'500}},
-    {103, 103, -1, {"MCU103 mux EPROM",  40,  40, 20, 0x00, {PinWindow{7, 11'500, 13'600}}, {PinWindow{7, 11'500, 13'600}, kVpp(26)}, true,   80 * kUs, false, 27, 0x1F, {},                       0,       14'000}},
-    {109, 109, -1, {"MCU109 EPROM",      40,  40, 20, 0xFF, {PinWindow{5, 4'500, 13'600}},  {kVpp(5)},                                true,  500 * kUs, false,  0, 0,    {},                       0,       14'000}},
-    {170, 170, -1, {"MCU170 EEPROM",     40,  40, 20, 0xFF, {PinWindow{31, 11'000, 14'600}}, {PinWindow{31, 11'000, 13'400}},         true,   50 * kUs, false,  0, 0,    {31, 13'500, 14'600},      50 * kMs, 15'000}},
-    {160, 161, -1, {"MCU160 OTP",        40,  40, 20, 0xFF, {kVpp(21)},                   {kVpp(21)},                                 true,   50 * kUs, true,   0, 0,    {},                       0,       14'000}},
-    {162, 162,  0, {"MCU162 OTP",        40,  40, 20, 0xFF, {kEntry(18)},                 {kEntry(18), kVpp(19)},                     true,   50 * kUs, false,  0, 0,    {},                       0,       14'000}},
-    {162, 162,  1, {"MCU162 OTP (B)",    40,  40, 20, 0xFF, {kEntry(17)},                 {kEntry(17), kVpp(18)},                     true,   50 * kUs, false,  0, 0,    {},                       0,       14'000}},
-    {163, 163, -1, {"MCU163 OTP",        40,  40, 20, 0xFF, {kVpp(12)},                   {kVpp(30), kVpp(12)},                       true,   50 * kUs, false,  0, 0,    {},                       0,       14'000}},
-    {164, 164,  0, {"MCU164 OTP",        40,  40, 20, 0xFF, {kVpp(18)},                   {kVpp(19)},                                 true,   50 * kUs, false,  0, 0,    {},                       0,       14'000}},
-    {164, 164,  1, {"MCU164 OTP (B)",    40,  40, 20, 0xFF, {kVpp(17)},                   {kVpp(18)},                                 true,   50 * kUs, false,  0, 0,    {},                       0,       14'000}},
-    {165, 165, -1, {"MCU165 OTP",        40,  40, 20, 0xFF, {kVpp(12)},                   {kVpp(30)},                                 true,   50 * kUs, false,  0, 0,    {},                       0,       14'000}},
+    // algorithms  Variant  name                 pins Vcc Gnd erased read pins                      program pins                                  strobed min pulse  counter security  erase pin                 erase    rating  mode settle
+    {102, 102, -1, {"MCU102 mux EPROM",  40,  40, 20, 0x00, {kHigh(7)},                   {kHigh(7), kVpp(26), kHigh(25)},            false,  90 * kUs, false,  0, 0,    {},                       0,       24'500,         0}},
+    {103, 103, -1, {"MCU103 mux EPROM",  40,  40, 20, 0x00, {PinWindow{7, 11'500, 13'600}}, {PinWindow{7, 11'500, 13'600}, kVpp(26)}, true,   90 * kUs, false, 27, 0x1F, {},                       0,       14'000,         0}},
+    {109, 109, -1, {"MCU109 EPROM",      40,  40, 20, 0xFF, {PinWindow{5, 4'500, 13'600}},  {kVpp(5)},                                true,  900 * kUs, false,  0, 0,    {},                       0,       14'000,         0}},
+    {170, 170, -1, {"MCU170 EEPROM",     40,  40, 20, 0xFF, {PinWindow{31, 11'000, 14'600}}, {PinWindow{31, 11'000, 13'400}},         true,   90 * kUs, false,  0, 0,    {31, 13'500, 14'600},      50 * kMs, 15'000,         0}},
+    {160, 161, -1, {"MCU160 OTP",        40,  40, 20, 0xFF, {kVpp(21)},                   {kVpp(21)},                                 true,   90 * kUs, true,   0, 0,    {},                       0,       14'000,         0}},
+    {162, 162,  0, {"MCU162 OTP",        40,  40, 20, 0xFF, {kEntry(18)},                 {kEntry(18), kVpp(19)},                     true,   90 * kUs, false,  0, 0,    {},                       0,       14'000,         0}},
+    {162, 162,  1, {"MCU162 OTP (B)",    40,  40, 20, 0xFF, {kEntry(17)},                 {kEntry(17), kVpp(18)},                     true,   90 * kUs, false,  0, 0,    {},                       0,       14'000,         0}},
+    {163, 163, -1, {"MCU163 OTP",        40,  40, 20, 0xFF, {kVpp(12)},                   {kVpp(30), kVpp(12)},                       true,   90 * kUs, false,  0, 0,    {},                       0,       14'000,         0}},
+    {164, 164,  0, {"MCU164 OTP",        40,  40, 20, 0xFF, {kVpp(18)},                   {kVpp(19)},                                 true,   90 * kUs, false,  0, 0,    {},                       0,       14'000, 90 * kMs}},
+    {164, 164,  1, {"MCU164 OTP (B)",    40,  40, 20, 0xFF, {kVpp(17)},                   {kVpp(18)},                                 true,   90 * kUs, false,  0, 0,    {},                       0,       14'000, 90 * kMs}},
+    {165, 165, -1, {"MCU165 OTP",        40,  40, 20, 0xFF, {kVpp(12)},                   {kVpp(30)},                                 true,   90 * kUs, false,  0, 0,    {},                       0,       14'000,         0}},
 };
 // clang-format on
 
@@ -126,10 +126,26 @@ void ByteMcuChip::SetBus(const ByteMcuBus& bus, uint64_t nowNs)
     Update(nowNs);
 }
 
+bool ByteMcuChip::ReadPinsHold() const
+{
+    return std::all_of(p_.readPins.begin(), p_.readPins.end(), [this](const PinWindow& w) { return Holds(w); });
+}
+
 void ByteMcuChip::Update(uint64_t nowNs)
 {
+    const bool readHolds = ReadPinsHold();
+    if (readHolds && !readHeld_)
+        readHeldSinceNs_ = nowNs;
+    readHeld_ = readHolds;
+    const bool programHolds = ProgramPinsHold();
+    if (programHolds && !programHeld_)
+        programHeldSinceNs_ = nowNs;
+    programHeld_ = programHolds;
     const bool powered = supplyMv_ >= kProgramSupplyMinMv && supplyMv_ <= kSupplyMaxMv;
-    const bool pulse = powered && ProgramPinsHold() && (!p_.strobed || bus_.strobe);
+    // A pulse that starts before the mode pins settled is not one; once started
+    // it lasts while the pins hold.
+    const bool pulse = powered && programHolds && (!p_.strobed || bus_.strobe) &&
+                       (pulsing_ || Settled(programHeldSinceNs_, nowNs));
     if (pulse && !pulsing_) {
         pulsing_ = true;
         pulseStartNs_ = nowNs;
@@ -208,12 +224,11 @@ void ByteMcuChip::EndErase(uint64_t nowNs)
     }
 }
 
-bool ByteMcuChip::Drives() const
+bool ByteMcuChip::Drives(uint64_t nowNs) const
 {
     if (supplyMv_ < kReadSupplyMinMv || supplyMv_ > kSupplyMaxMv)
         return false;
-    const auto holds = [this](const PinWindow& w) { return Holds(w); };
-    return std::all_of(p_.readPins.begin(), p_.readPins.end(), holds) || ProgramPinsHold();
+    return (readHeld_ && Settled(readHeldSinceNs_, nowNs)) || (programHeld_ && Settled(programHeldSinceNs_, nowNs));
 }
 
 uint8_t ByteMcuChip::Read() const

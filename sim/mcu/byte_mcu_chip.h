@@ -64,6 +64,9 @@ struct ByteMcuPersonality {
     uint64_t eraseNs;
     /// The rating of the pins of the windows above.
     int32_t ratingMv;
+    /// 164: the time its mode pins must have held their windows before the part
+    /// reads or takes a pulse; 0 for none.
+    uint64_t modeSettleNs;
 };
 
 /// What a strobe of the image writes or erases.
@@ -100,9 +103,9 @@ public:
     // The bus side, used by the images.
     void SetBus(const ByteMcuBus& bus, uint64_t nowNs);
     const ByteMcuBus& Bus() const { return bus_; }
-    /// Whether the part drives the bus: powered, with its read (or programming)
-    /// pins raised.
-    bool Drives() const;
+    /// Whether the part drives the bus at `nowNs`: powered, with its read (or
+    /// programming) pins raised, for the mode settle time where it has one.
+    bool Drives(uint64_t nowNs) const;
     /// The byte it drives at the bus address (the counter's, on 160).
     uint8_t Read() const;
     void StepCounter() { ++counter_; }
@@ -145,6 +148,9 @@ public:
 private:
     bool Holds(const PinWindow& w) const;
     bool ProgramPinsHold() const;
+    bool ReadPinsHold() const;
+    /// Whether pins that hold now have held since `sinceNs` for the settle time.
+    bool Settled(uint64_t sinceNs, uint64_t nowNs) const { return nowNs - sinceNs >= p_.modeSettleNs; }
     /// Follows the pulse and erase windows after a change of the bus or the pins.
     void Update(uint64_t nowNs);
     void EndPulse(uint64_t nowNs);
@@ -164,6 +170,11 @@ private:
     uint64_t supplyLostUnderHv_ = 0;
     int32_t supplyMv_ = 0;
     ByteMcuBus bus_;
+    /// Since when the read pins and the programming pins have held.
+    bool readHeld_ = false;
+    bool programHeld_ = false;
+    uint64_t readHeldSinceNs_ = 0;
+    uint64_t programHeldSinceNs_ = 0;
     uint32_t counter_ = 0;
     bool pulsing_ = false;
     uint64_t pulseStartNs_ = 0;

@@ -39,6 +39,11 @@ int32_t Mcu51Chip::ProgramSupplyMinMv() const
     return p_.flash.programSupplyMinMv ? p_.flash.programSupplyMinMv : kProgramSupplyMinMv;
 }
 
+int32_t Mcu51Chip::ProgramSupplyMaxMv() const
+{
+    return p_.flash.programSupplyMaxMv ? p_.flash.programSupplyMaxMv : kSupplyMaxMv;
+}
+
 bool Mcu51Chip::CodeHidden() const
 {
     return Locked(2) || (p_.flash.optionByte && !(option_ & 0x01));
@@ -54,7 +59,7 @@ void Mcu51Chip::SenseFlash(const ChipView& view)
     const uint64_t now = view.NowNs();
     Settle(now);
     vppMv_ = view.Millivolts(p_.vppPin);
-    const bool powered = supplyMv_ >= ProgramSupplyMinMv() && supplyMv_ <= kSupplyMaxMv && entryLow_;
+    const bool powered = supplyMv_ >= ProgramSupplyMinMv() && supplyMv_ <= ProgramSupplyMaxMv() && entryLow_;
     if (!powered) {
         pending_ = Pending::None;
         command_ = Command::Idle;

@@ -59,6 +59,11 @@ struct Mcu51Flash {
     /// The cells read out inverted: the erased array reads 00h, and a write of
     /// NOT(b) leaves a byte that reads b.
     bool invertedCells = false;
+    /// Highest supply at which the part writes and erases; 0 takes the EPROM
+    /// parts'.
+    int32_t programSupplyMaxMv = 0;
+    /// Pulses the option byte needs before it takes its data (optionByte).
+    uint16_t optionPulses = 0;
 };
 
 } // namespace velora::sim

@@ -13,17 +13,20 @@ namespace {
 // option byte, inverted cells.
 constexpr Mcu51Flash kAt89C5xFlash = {
     Mcu51Write::Strobed, {0x30, 0x31, 0x32}, 0, 11'400, 12'600, 11'400, 12'600, 13'000, 500'000, 9'000'000,
-    false, false, false};
+    false, false, false, 0, 0};
 constexpr Mcu51Flash kAt89C5x20PinFlash = {
     Mcu51Write::Strobed, {0x00, 0x01, 0x02}, 0, 11'400, 12'600, 11'400, 12'600, 13'000, 500'000, 9'000'000,
-    false, false, false};
-// Programs at a supply 0.6 V below 5 V; erases at 14 V.
+    false, false, false, 0, 0};
+// Programs and erases at a supply 0.6 V below 5 V (4.4 V, a window of 3.9-4.9 V:
+// full 5 V is refused); erases at 14 V; its option byte takes four pulses.
 constexpr Mcu51Flash kW78E5xFlash = {
-    Mcu51Write::Pulsed, {0x00, 0x01, 0x02}, 4'000, 12'200, 13'300, 13'800, 14'600, 15'000, 0, 40'000'000,
-    false, true, false};
+    Mcu51Write::Pulsed, {0x00, 0x01, 0x02}, 3'900, 12'200, 13'300, 13'800, 14'600, 15'000, 0, 40'000'000,
+    false, true, false, 4'900, 4};
+// A byte write takes 300 us: more than a few polls, within the fifty 10 us polls
+// the part's programming allows.
 constexpr Mcu51Flash kPolledFlash = {
-    Mcu51Write::Command, {0x30, 0x31, 0x32}, 0, 11'400, 12'600, 0, 0, 13'000, 40'000, 1'000'000'000,
-    false, false, true};
+    Mcu51Write::Command, {0x30, 0x31, 0x32}, 0, 11'400, 12'600, 0, 0, 13'000, 300'000, 1'000'000'000,
+    false, false, true, 0, 0};
 
 struct PersonalityRow {
     int algorithm;
@@ -92,7 +95,7 @@ void Mcu51Chip::Sense(const ChipView& view)
     const int32_t vppMin = p_.flash.writeVppMinMv ? p_.flash.writeVppMinMv : kVppMinMv;
     const int32_t vppMax = p_.flash.writeVppMaxMv ? p_.flash.writeVppMaxMv : kVppMaxMv;
     const bool ready =
-        supply >= ProgramSupplyMinMv() && supply <= kSupplyMaxMv && entryLow_ && vpp >= vppMin && vpp <= vppMax;
+        supply >= ProgramSupplyMinMv() && supply <= ProgramSupplyMaxMv() && entryLow_ && vpp >= vppMin && vpp <= vppMax;
     if (ready && !ready_)
         readySinceNs_ = view.NowNs();
     ready_ = ready;
@@ -189,8 +192,10 @@ void Mcu51Chip::Pulse(Mcu51Target target, uint32_t address, uint8_t data, uint64
         break;
     }
     case Mcu51Target::OptionRegister:
-        // An option byte has a lock bit of its own and stays programmable.
-        if (p_.flash.optionByte ? Charged(optionPulses_) : p_.optionRegister && !Locked(1) && Charged(optionPulses_))
+        // An option byte has a lock bit of its own and stays programmable; it
+        // takes its data only after the pulses it needs.
+        if (p_.flash.optionByte ? Charged(optionPulses_) && optionPulses_ >= p_.flash.optionPulses
+                                : p_.optionRegister && !Locked(1) && Charged(optionPulses_))
             option_ &= data;
         break;
     case Mcu51Target::ConfigByte:

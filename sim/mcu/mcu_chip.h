@@ -172,6 +172,7 @@ private:
     /// Code takes no more programming: lock bit 1, or an option byte's lock bit.
     bool CodeLocked() const;
     int32_t ProgramSupplyMinMv() const;
+    int32_t ProgramSupplyMaxMv() const;
     /// A Strobed part whose third signature byte is not FFh.
     bool FiveVoltPart() const;
     void SenseFlash(const ChipView& view);

@@ -25,9 +25,12 @@ constexpr int32_t kPinRatingMv = 14'000;
 constexpr int32_t kProgramSupplyMinMv = 4'500;
 constexpr int32_t kReadSupplyMinMv = 3'000;
 constexpr int32_t kSupplyMaxMv = 7'000;
-constexpr uint64_t kMainPulseNs = 50'000;
-constexpr uint64_t kFastRowPulseNs = 150'000;
-constexpr uint64_t kSlowPulseNs = 20'000'000;
+// About 90% of the pulses the parts are programmed with: 100 us in the main
+// array, 200 us in the rows with row programming on, 50 ms without and in the
+// blocks.
+constexpr uint64_t kMainPulseNs = 90'000;
+constexpr uint64_t kFastRowPulseNs = 180'000;
+constexpr uint64_t kSlowPulseNs = 45'000'000;
 constexpr uint8_t kEntryAddress = 6;
 constexpr uint8_t kIdAddress = 1;
 constexpr size_t kMaxRecordedPulses = 1u << 20;

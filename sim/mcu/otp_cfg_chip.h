@@ -15,10 +15,10 @@
 //
 // Cells go from 1 to 0 only, under a pulse given in programming mode with pin 4
 // at the programming voltage for the whole of it and the part powered: the main
-// array's and the rows' pulse is the image's data pulse, of at least 50 us for
-// the main array and, for a row, 150 us with row programming on or 20 ms
+// array's and the rows' pulse is the image's data pulse, of at least 90 us for
+// the main array and, for a row, 180 us with row programming on or 45 ms
 // without; a block's pulse is the image's strobe within the data pulse, of at
-// least 20 ms. Every pulse the part takes is recorded.
+// least 45 ms. Every pulse the part takes is recorded.
 #pragma once
 
 #include "sim/sim_chip.h"

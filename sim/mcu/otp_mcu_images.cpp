@@ -61,7 +61,7 @@ public:
         const ByteMcuChip* chip = Chip();
         if (!chip)
             return 0x00;
-        return chip->Drives() && Reading() ? chip->Read() : static_cast<uint8_t>(~chip->Personality().erased);
+        return chip->Drives(NowNs()) && Reading() ? chip->Read() : static_cast<uint8_t>(~chip->Personality().erased);
     }
 
 protected:

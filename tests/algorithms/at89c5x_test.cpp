@@ -158,15 +158,29 @@ TEST_P(At89C5xLockTest, SecureProgramsTheLockBitsOfTheDialogsLevel)
 
 INSTANTIATE_TEST_SUITE_P(Levels, At89C5xLockTest, ::testing::ValuesIn(kLockCases));
 
-TEST_F(At89C5xTest, Variant1SecureChecksTheLockBitsItReadsBack)
+// A lock write that never gets ready fails the Secure entry, in both variants of
+// the 40-pin part and on the 20-pin part, whatever the level asked.
+class At89C5xLockNeverReadyTest : public At89C5xTest, public ::testing::WithParamInterface<LockCase> {};
+
+TEST_P(At89C5xLockNeverReadyTest, SecureFailsWhenALockWriteNeverGetsReady)
 {
-    Select("ATMEL", "AT89C55");
-    FlashMcuSettings.At89C5xProtect = 1;
+    Select("ATMEL", GetParam().Name);
+    (Device.AlgorithmNumber == 105 ? FlashMcuSettings.At89C5xProtect : FlashMcuSettings.At89C5x20PinProtect) =
+        GetParam().Protect;
     chip->neverReady = true;
     EXPECT_EQ(Run(OpSecurity), -1);
     EXPECT_TRUE(LogHas("Security error!"));
+    EXPECT_FALSE(LogHas("Security ok!"));
     EXPECT_EQ(chip->LockBits(), 0);
+    EXPECT_TRUE(SocketIdle());
 }
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Parts, At89C5xLockNeverReadyTest, ::testing::Values(
+    LockCase{"AT89C51",   0, 0}, LockCase{"AT89C51",   2, 0},
+    LockCase{"AT89C55",   1, 0},
+    LockCase{"AT89C2051", 0, 0}, LockCase{"AT89C2051", 1, 0}));
+// clang-format on
 
 TEST_F(At89C5xTest, ProgrammingALockedPartFailsAtItsFirstByte)
 {

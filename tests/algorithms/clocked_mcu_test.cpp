@@ -20,6 +20,14 @@ protected:
         Config.ChipEnd = 0;
         Buffer.BufferWindow[0] = value;
     }
+
+    std::string LogText() const
+    {
+        std::string text;
+        for (const std::string& line : Log.Lines)
+            text += line + "\n";
+        return text;
+    }
 };
 
 TEST_F(ClockedMcuTest, RandomImageProgramsVerifiesReadsAndCompares)
@@ -97,13 +105,58 @@ TEST_F(ClockedMcuTest, SecureChecksTheSecurityBitAndSendsTheLastPassAddress)
     EXPECT_FALSE(clocked->secured);
 }
 
-TEST_F(ClockedMcuTest, AnEngineThatStaysBusyFailsTheByteAfterItsBoundedWaits)
+// An engine that never finishes a run ends every operation with a failure and
+// the line that says so, whatever the bytes it did not collect would compare to.
+class ClockedMcuStuckEngine : public ClockedMcuTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ClockedMcuStuckEngine, FailsTheOperationAndSaysTheEngineStaysBusy)
 {
-    OneByte(0x35);
+    Config.BlankCheckBeforeProgram = 0;
+    Config.VerifyAfterProgram = 0;
+    Config.VerifyAfterRead = 0;
+    FillRandom(404);
     clocked->engineStuckBusy = true;
-    EXPECT_EQ(Run(OpProgram), -1);
-    EXPECT_TRUE(LogHas("Program error!"));
+    EXPECT_EQ(Run(GetParam()), -1);
+    EXPECT_TRUE(LogHas(" The clock engine stays busy: the chip was not reached.")) << LogText();
+    for (const char* ok : {"Read ok!", "Program ok!", "Blank check ok!", "Verification ok!!", "Security ok!"})
+        EXPECT_FALSE(LogHas(ok)) << ok;
+    EXPECT_EQ(clocked->Bursts(), 0u);
     EXPECT_TRUE(SocketIdle());
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, ClockedMcuStuckEngine,
+                         ::testing::Values(OpProgram, OpRead, OpVerify, OpBlankCheck, OpSecurity));
+
+// A cable pulled in the middle of programming: every engine run then reads busy.
+// The operation must end soon after, as a lost module, not as a failing chip.
+TEST_F(ClockedMcuTest, ACablePulledDuringProgramIsSeenWithinATenthOfASecond)
+{
+    Config.BlankCheckBeforeProgram = 0;
+    Config.VerifyAfterProgram = 0;
+    Config.ChipEnd = 0x3F;
+    FillRandom(405);
+    // Pulled a few bytes into the pass, after the second progress report.
+    uint64_t fault = 0;
+    int reports = 0;
+    window.onProcessEvents = [&] {
+        if (++reports == 2) {
+            fault = module.Accesses() + 2000;
+            module.UnplugAtAccess = fault;
+        }
+        Step.EventsDueUs = 0;
+    };
+    module.IdleStatus = 0x7F;
+    EXPECT_EQ(Run(OpProgram), -1);
+    ASSERT_NE(fault, 0u);
+    ASSERT_GT(module.Accesses(), fault);
+    EXPECT_LE((module.Accesses() - fault) * module.AccessCostNs, 100'000'000u);
+    EXPECT_EQ(std::count_if(Log.Lines.begin(), Log.Lines.end(),
+                            [](const std::string& l) { return l.find("Programmer does not answer") == 0; }),
+              1)
+        << LogText();
+    EXPECT_FALSE(LogHas(" The clock engine stays busy: the chip was not reached."));
+    EXPECT_FALSE(LogHas("Program ok!"));
+    EXPECT_FALSE(clocked->Latched().empty());
 }
 
 TEST_F(ClockedMcuTest, UserBreakInMidPassEndsItWithEveryRailOff)

@@ -168,5 +168,27 @@ TEST_F(GangOtpMcuTest, BlankCheckAndVerifyNameTheBadSocketOfAGang)
     EXPECT_EQ(Run(OpBlankCheck), 1);
 }
 
+// The gang's data lines are a wired AND: read together, a socket whose byte has
+// a 1 where the others have 0 is hidden. Each socket must answer for itself.
+TEST_F(GangOtpMcuTest, ASocketWithAnExtraBitFailsItsOwnBlankCheckAndVerify)
+{
+    PlaceGang(3);
+    FewBytes();
+    GangChip(2).SetCell(3, 0x10);
+    EXPECT_EQ(Run(OpBlankCheck), -1);
+    EXPECT_TRUE(LogHas("Soclet3 Blank check error!"));
+    for (const int s : {0, 1, 3})
+        EXPECT_TRUE(LogHas("Soclet" + std::to_string(s + 1) + " Blank check ok!")) << s;
+
+    GangChip(2).SetCell(3, 0x00);
+    ASSERT_EQ(Run(OpProgram), 1);
+    GangChip(2).SetCell(7, 0xC3 | 0x04);
+    Log.Lines.clear();
+    EXPECT_EQ(Run(OpVerify), -1);
+    EXPECT_TRUE(LogHas("Soclet3 Verification error!"));
+    for (const int s : {0, 1, 3})
+        EXPECT_TRUE(LogHas("Soclet" + std::to_string(s + 1) + " Verification ok!!")) << s;
+}
+
 } // namespace
 } // namespace velora::test

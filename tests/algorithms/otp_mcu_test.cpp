@@ -249,6 +249,30 @@ INSTANTIATE_TEST_SUITE_P(Variants, Mcu102VariantTest,
                              return "Variant" + std::to_string(p.param.Variant);
                          });
 
+// 162 and 164 with Variant 1 take their mode pins one lower (package pins 18 and
+// 17): the part programs and reads, and package pin 19, a mode pin only of
+// Variant 0, never sees a high voltage.
+class HvModePinVariantTest : public OtpMcuTest, public ::testing::WithParamInterface<MemberCase> {};
+
+TEST_P(HvModePinVariantTest, Variant1ProgramsThroughItsOwnModePins)
+{
+    SelectMember(GetParam().Name);
+    Device.Variant = 1;
+    InsertBlankChip();
+    Config.ChipEnd = 0x3FF;
+    ExpectRoundTrip(330);
+    EXPECT_EQ(byteMcu->PulsesRefused(), 0u);
+    EXPECT_LT(byteMcu->PeakMv(19), 7000);
+    EXPECT_GT(byteMcu->PeakMv(18), 11000);
+    EXPECT_GT(byteMcu->PeakMv(17), 11000);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Members, HvModePinVariantTest, ::testing::Values(
+    MemberCase{"Hv162", "4K OTP MCU, HV entry 162"},
+    MemberCase{"Hv164", "4K OTP MCU, HV entry 164"}), CaseName);
+// clang-format on
+
 TEST_F(OtpMcuTest, Mcu170ErasesVerifiesAtFourPointThreeVoltsAndSecures)
 {
     SelectMember("4K EEPROM MCU, 4.3 V check");

@@ -55,21 +55,49 @@ INSTANTIATE_TEST_SUITE_P(Choices, W78E5xOptionByteTest, ::testing::Values(
     OptionByteCase{1, 1, 0xFC}));
 // clang-format on
 
-TEST_F(W78E5xTest, OptionBitsOfAnotherVariantReportSuccessWhateverHappened)
+// The option byte's result is reported for every variant of the record: a chip
+// with a wrong signature, or whose option byte does not take its pulses, fails.
+enum class OptionFault { None, WrongSignature, NeverTakes };
+
+struct OptionResultCase {
+    int32_t Variant;
+    OptionFault Fault;
+};
+
+class W78E5xOptionResultTest : public W78E5xTest, public ::testing::WithParamInterface<OptionResultCase> {};
+
+TEST_P(W78E5xOptionResultTest, ReportsWhatTheChipDid)
 {
-    chip->signature[0] = 0x00;
-    window.onOptionDialog = [](const std::string&) { W78E5xOptionProgram(); };
+    const OptionResultCase& c = GetParam();
+    Device.Variant = c.Variant;
+    if (c.Fault == OptionFault::WrongSignature)
+        chip->signature[0] = 0x00;
+    if (c.Fault == OptionFault::NeverTakes)
+        chip->pulsesNeeded = 1000;
+    const int expected = c.Fault == OptionFault::None ? 1 : -1;
+    window.onOptionDialog = [](const std::string&) {
+        W78E5xOptionChange({1, 0});
+        W78E5xOptionProgram();
+    };
     LogLineNumber line = 0;
     RunOptionCommand(&line);
-    EXPECT_TRUE(LogHas(" Device secured or incorrect device."));
-    EXPECT_TRUE(LogHas("Option Bits Program Error!"));
-    EXPECT_EQ(FlashMcuSettings.W78E5xOptionResult, -1);
-
-    Device.Variant = 1;
-    RunOptionCommand(&line);
-    EXPECT_TRUE(LogHas("Option Bits Program Ok!"));
-    EXPECT_EQ(chip->OptionRegister(), 0xFF);
+    EXPECT_EQ(FlashMcuSettings.W78E5xOptionResult, expected);
+    EXPECT_EQ(LogHas("Option Bits Program Ok!"), expected == 1);
+    EXPECT_EQ(LogHas("Option Bits Program Error!"), expected == -1);
+    EXPECT_EQ(LogHas(" Device secured or incorrect device."), c.Fault == OptionFault::WrongSignature);
+    EXPECT_EQ(chip->OptionRegister(), expected == 1 ? 0xFE : 0xFF);
+    EXPECT_TRUE(SocketIdle());
 }
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Variants, W78E5xOptionResultTest, ::testing::Values(
+    OptionResultCase{0, OptionFault::WrongSignature},
+    OptionResultCase{0, OptionFault::NeverTakes},
+    OptionResultCase{1, OptionFault::None},
+    OptionResultCase{1, OptionFault::WrongSignature},
+    OptionResultCase{1, OptionFault::NeverTakes},
+    OptionResultCase{2, OptionFault::WrongSignature}));
+// clang-format on
 
 TEST_F(W78E5xTest, ChipThatErasesAtOnceGetsOnePulse)
 {

@@ -235,20 +235,23 @@ int At89C5xSecure()
         return -1;
     const int protect = FlashMcuSettings.At89C5xProtect;
     Step.BufferData = 0xFF;
+    // A lock write that never gets ready did not take: the part is not secured.
     if (Device.Variant == 0) {
-        // The results of the lock writes are not looked at.
         WriteReg(Reg::Data, 0xFF);
         WriteReg(Reg::Mode, CodeLockBit1);
         WriteReg(Reg::Outputs, 0xFF);
-        At89C5xWriteByte();
+        if (At89C5xWriteByte() != 1)
+            return -1;
         if (protect != 0) {
             WriteReg(Reg::Mode, CodeLockBit2);
-            At89C5xWriteByte();
+            if (At89C5xWriteByte() != 1)
+                return -1;
         }
         if (protect == 2) {
             WriteReg(Reg::Mode, CodeLockBit3);
             WriteReg(Reg::Outputs, 0x00);
-            At89C5xWriteByte();
+            if (At89C5xWriteByte() != 1)
+                return -1;
         }
         return 1;
     }
@@ -256,12 +259,12 @@ int At89C5xSecure()
     WriteReg(Reg::Data, Step.BufferData);
     WriteReg(Reg::Mode, CodeLockBit3);
     WriteReg(Reg::Outputs, 0x00);
-    At89C5xWriteByte();
+    const int written = At89C5xWriteByte();
     WriteReg(Reg::Mode, CodeLockBit2);
     WriteReg(Reg::Outputs, 0xFF);
     Link.DelayUsOp(10);
     Step.ChipData = ReadReg(Reg::Data);
-    return (Step.ChipData & 0x03) == ((Step.BufferData >> 5) & 0x07) ? 1 : -1;
+    return written == 1 && (Step.ChipData & 0x03) == ((Step.BufferData >> 5) & 0x07) ? 1 : -1;
 }
 
 const FamilyModule At89C5xModule = {

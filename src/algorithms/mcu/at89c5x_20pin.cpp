@@ -159,13 +159,15 @@ int At89C5x20PinSecure()
     if (At89C5x20PinCheckId() != 1)
         return -1;
     const auto power = At89C5x20PinPowerUp(ModeProgram);
-    // The results of the lock writes are not looked at.
+    // A lock write that never gets ready did not take: the part is not secured.
     Step.BufferData = 0xFF;
     WriteReg(Reg::Mode, CodeLockBit1);
-    At89C5x20PinWriteByte();
+    if (At89C5x20PinWriteByte() != 1)
+        return -1;
     if (FlashMcuSettings.At89C5x20PinProtect != 0) {
         WriteReg(Reg::Mode, CodeLockBit2);
-        At89C5x20PinWriteByte();
+        if (At89C5x20PinWriteByte() != 1)
+            return -1;
     }
     return 1;
 }

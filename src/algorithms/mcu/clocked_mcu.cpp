@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // ClockedMcu (algorithm 171). The module loads a bit pattern or a clock count
-// into the engine's registers, lets it run and waits for its busy flag (an
-// engine that stays busy is waited for 1000 reads and then passed over, as the
-// chip's read-back then fails the byte). Programming a byte is 156 bursts of 24
+// into the engine's registers, lets it run and waits for its busy flag. A run
+// is at most 256 clocks of the engine (a few hundred microseconds); an engine
+// still busy after 1000 reads of its flag (5000 port accesses, far past any run)
+// has stopped: the pass ends with -1, and the log says whether the module no
+// longer answers or its engine stays busy. Once a run has failed, no further run
+// is waited for until the next power-up. Programming a byte is 156 bursts of 24
 // clocks with the programming voltage on, then a read-back; up to 25 tries.
 //
 // The loop address lives in the module's state: it keeps its value between
@@ -14,7 +17,9 @@
 #include "algorithms/common/frame.h"
 #include "buffer/step_state.h"
 #include "device/device_record.h"
+#include "core/log.h"
 #include "link/link_state.h"
+#include "link/module_check.h"
 #include "link/registers.h"
 #include "link/supply.h"
 
@@ -55,15 +60,32 @@ constexpr int RestLevel = 50;
 struct ClockedMcuState {
     /// The loop address, kept between entries (0 before any pass).
     uint32_t ClockedMcuAddress = 0;
+    /// Set when a run of the engine did not end since the last power-up.
+    bool EngineFailed = false;
 };
 
 ClockedMcuState ClockedMcuPrivate;
 
+/// Starts a run of n clocks and waits for its end. A run that never ends marks
+/// the engine failed, once, with the line that says why: the module's own check
+/// for a lost module first (a pulled cable reads busy too), else the engine.
 void ClockedMcuClock(int n)
 {
+    if (ClockedMcuPrivate.EngineFailed || Link.LinkLost)
+        return;
     WriteReg(Reg::Count, n - 1);
-    for (int i = 0; i < BusyReads && (ReadReg(Reg::Shift) & Busy); ++i) {
-    }
+    for (int i = 0; i < BusyReads; ++i)
+        if ((ReadReg(Reg::Shift) & Busy) == 0)
+            return;
+    ClockedMcuPrivate.EngineFailed = true;
+    if (CheckModuleAnswers())
+        LogMessage(" The clock engine stays busy: the chip was not reached.");
+}
+
+/// Whether every engine run since the power-up ended and the module answers.
+bool ClockedMcuEngineOk()
+{
+    return !ClockedMcuPrivate.EngineFailed && !Link.LinkLost;
 }
 
 void ClockedMcuSendAddress(uint32_t a)
@@ -110,6 +132,7 @@ void ClockedMcuPowerDown(int vcc)
 auto ClockedMcuPower(int mode, int function)
 {
     Step.ProgressInterval = 16;
+    ClockedMcuPrivate.EngineFailed = false;
     const int vcc = ModeVcc(mode);
     PrepareSocket(1, vcc);
     ConnectGround(1);
@@ -135,7 +158,7 @@ bool ClockedMcuTry(int r)
     for (int i = 0; i < ProgramBursts; ++i)
         ClockedMcuClock(24);
     ClockedMcuReadData();
-    return Step.ChipData == r;
+    return ClockedMcuEngineOk() && Step.ChipData == r;
 }
 
 /// BufferData is sent bit-reversed and holds the reversed byte from then on;
@@ -143,7 +166,12 @@ bool ClockedMcuTry(int r)
 int ClockedMcuProgramByte()
 {
     Step.BufferData = ReverseBits(static_cast<uint8_t>(Step.BufferData));
-    return RetryUntilRight(ProgramTries, [] { return ClockedMcuTry(Step.BufferData); }) ? 1 : -1;
+    // A try whose engine runs failed ends the tries: the rest could not reach the
+    // chip either.
+    for (int n = 0; n < ProgramTries && ClockedMcuEngineOk(); ++n)
+        if (ClockedMcuTry(Step.BufferData))
+            return 1;
+    return -1;
 }
 
 int ClockedMcuProgram()
@@ -151,6 +179,8 @@ int ClockedMcuProgram()
     const auto power = ClockedMcuPower(ModeProgram, ModeNormal);
     return ProgramPass([](uint32_t address, bool) {
         ClockedMcuPrivate.ClockedMcuAddress = address;
+        if (!ClockedMcuEngineOk())
+            return -1;
         return Step.BufferData == 0xFF ? 1 : ClockedMcuProgramByte();
     });
 }
@@ -158,12 +188,14 @@ int ClockedMcuProgram()
 int ClockedMcuRun(int mode)
 {
     const auto power = ClockedMcuPower(ModeRead, ModeNormal);
-    return ReadPass(mode, [](uint32_t address, bool) {
+    // A byte that an engine run never collected is not stored or compared.
+    return AddressPass([mode](uint32_t address, bool) {
         ClockedMcuPrivate.ClockedMcuAddress = address;
         ClockedMcuSendAddress(address);
         ClockedMcuSendData(0xFF);
         ClockedMcuReadData();
         Step.ChipData = ReverseBits(static_cast<uint8_t>(Step.ChipData));
+        return ClockedMcuEngineOk() && StepByte(mode) == 1 && MovePageWhenUsedUp(mode) ? 1 : -1;
     });
 }
 
@@ -176,13 +208,15 @@ int ClockedMcuSecure()
         const auto power = ClockedMcuPower(ModeProgram, ModeSecureWrite);
         Step.BufferData = 0xFF;
         ClockedMcuTry(Step.BufferData);
+        if (!ClockedMcuEngineOk())
+            return -1;
     }
     const auto power = ClockedMcuPower(ModeProgram, ModeSecureCheck);
     WriteReg(Reg::Function, FunctionRead);
     ClockedMcuClock(24);
     const int s = ReadReg(Reg::Shift) & SecurityBit;
     ClockedMcuClock(24);
-    return s == 0 ? 1 : -1;
+    return ClockedMcuEngineOk() && s == 0 ? 1 : -1;
 }
 
 } // namespace

@@ -209,7 +209,9 @@ int W78E5xProgramOptionBits()
             result = W78E5xProgramTry(OptionPulses) ? 1 : -1;
         }
     }
-    return Device.Variant == 0 ? result : 1;
+    // Every variant reports what happened: a part that was not reached or whose
+    // option byte did not read back is a failure.
+    return result;
 }
 
 const FamilyModule W78E5xModule = {

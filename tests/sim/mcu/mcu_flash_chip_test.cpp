@@ -182,7 +182,9 @@ TEST_F(CommandPart, ComplementedWriteReadsBackAsTheByteAfterDataPolling)
     chip->CommandCycle(0x40, static_cast<uint8_t>(~0xA7), view.now);
     // Busy: bit 7 is the complement of the byte meant, the rest reads 0.
     EXPECT_EQ(chip->ReadPolled(0x40, view.now + 10 * kUs), 0x00);
-    EXPECT_EQ(chip->ReadPolled(0x40, view.now + 50 * kUs), 0xA7);
+    // A byte write takes longer than a few 10 us polls.
+    EXPECT_EQ(chip->ReadPolled(0x40, view.now + 100 * kUs), 0x00);
+    EXPECT_EQ(chip->ReadPolled(0x40, view.now + 350 * kUs), 0xA7);
     EXPECT_EQ(chip->Code(0x40), 0xA7);
 }
 
@@ -231,6 +233,11 @@ TEST(PulsedPart, OptionByteLockHidesCodeAndSignatureUntilTheErase)
     pulse(Mcu51Target::Code, 0x10, 0x3C);
     EXPECT_EQ(chip->ReadCode(0x10), 0x3C);
     EXPECT_EQ(chip->ReadSignature(0), 0xDA);
+    // The option byte takes its data at its fourth pulse.
+    for (int n = 1; n < 4; ++n) {
+        pulse(Mcu51Target::OptionRegister, 0xFFFF, 0xFE);
+        EXPECT_EQ(chip->ReadCode(0xFFFF), 0xFF) << n;
+    }
     pulse(Mcu51Target::OptionRegister, 0xFFFF, 0xFE);
     EXPECT_EQ(chip->ReadCode(0xFFFF), 0xFE);
     EXPECT_EQ(chip->ReadCode(0x10), 0xFF);
@@ -250,6 +257,32 @@ TEST(PulsedPart, OptionByteLockHidesCodeAndSignatureUntilTheErase)
     EXPECT_EQ(chip->Erases(), 1u);
     EXPECT_EQ(chip->ReadCode(0xFFFF), 0xFF);
     EXPECT_EQ(chip->ReadSignature(0), 0xDA);
+}
+
+// The W78E5x-type part runs 0.6 V below 5 V: a pulse at a full 5.0 V, or one
+// shorter than 90 us, is not taken; one at 4.4 V is.
+TEST(PulsedPart, PulsesCountOnlyAtTheLoweredSupplyAndForTheirWidth)
+{
+    struct Case {
+        int32_t vccMv;
+        uint64_t widthNs;
+        bool taken;
+    };
+    for (const Case c : {Case{4400, 100 * kUs, true}, Case{5000, 100 * kUs, false}, Case{3700, 100 * kUs, false},
+                         Case{4400, 40 * kUs, false}}) {
+        auto chip = CreateMcu51Chip(108);
+        FakeView view;
+        view.vcc = c.vccMv;
+        view.mv[31] = 12500;
+        chip->Sense(view);
+        view.now += kMs;
+        const uint64_t start = view.now;
+        view.now += c.widthNs;
+        chip->Pulse(Mcu51Target::Code, 0x10, 0x3C, start, view.now);
+        view.vcc = 5000;
+        chip->Sense(view);
+        EXPECT_EQ(chip->ReadCode(0x10), c.taken ? 0x3C : 0xFF) << c.vccMv << " mV, " << c.widthNs << " ns";
+    }
 }
 
 class At90sPart : public ::testing::Test {

@@ -1,0 +1,204 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// Every demo microcontroller of the 8051-type, AVR-type, OTP, byte-wide
+// EPROM/EEPROM, clock-engine, gang and pin-mapped families, end to end: a random
+// image over the device's buffer range is programmed (with the program step's
+// own blank check and verify), read back into a buffer cleared to the image's
+// complement, and compared with what was programmed. A row that holds less than
+// the buffer range says which part of it is compared, and why.
+#include "buffer/data_buffer.h"
+#include "mcu_fixture.h"
+
+#include <optional>
+
+namespace velora::test {
+namespace {
+
+struct RoundTripCase {
+    const char* Label;
+    const char* Manufacturer;
+    const char* Name;
+    /// Buffer bytes compared, the buffer range when empty.
+    std::optional<std::pair<uint32_t, uint32_t>> Compared;
+    /// Why the row compares less than the buffer range ("" when it does not).
+    const char* Why;
+    /// The bits of the buffer byte at an address that the part holds; all of
+    /// them when null.
+    uint8_t (*Held)(uint32_t address) = nullptr;
+    /// Sets in the random image what a program pass cannot program.
+    void (*Prepare)(std::vector<uint8_t>& image, uint32_t first) = nullptr;
+};
+
+// The configuration areas of the OTP parts with configuration rows, as the
+// parts hold them: rows of option bytes with 3 or 2 bits, block 4's control bytes,
+// block 8; the rest of the buffer above the main array holds nothing.
+uint8_t Otp32kHeld(uint32_t a)
+{
+    if (a < 0x8000)
+        return 0xFF;
+    if (a >= 0x8040 && a <= 0x81BF)
+        return (a & 0x0F) > 7 ? 0x03 : 0x07;
+    switch (a) {
+    case 0x81D0: return 0x07; // Variant 0
+    case 0x81D1: return 0x07;
+    case 0x81D2: return 0x0B;
+    case 0x81D3: return 0x05; // bit 1 is the security bit: Secure programs it
+    case 0x81E4: return 0x07;
+    default: return a >= 0x81E0 && a <= 0x81E3 ? 0xFF : 0x00;
+    }
+}
+
+uint8_t Otp64kHeld(uint32_t a)
+{
+    if (a < 0x10000)
+        return 0xFF;
+    if (a <= 0x101FF)
+        return (a & 0x0F) > 8 ? 0x03 : 0x07;
+    switch (a) {
+    case 0x10250: return 0x0F; // Variant 0
+    case 0x10251: return 0x0F;
+    case 0x10252: return 0x0B;
+    case 0x10253: return 0x07;
+    case 0x10264:
+    case 0x10265: return 0x07;
+    default: return a >= 0x10260 && a <= 0x10263 ? 0xFF : 0x00;
+    }
+}
+
+// The 64 KB part's security bit (bit 1 of block 4 byte 3) is compared but only
+// the Secure entry programs it: an image that would read back from a part that
+// was not secured has it set.
+void Otp64kUnsecured(std::vector<uint8_t>& image, uint32_t first)
+{
+    image[0x10253 - first] |= 0x02;
+}
+
+constexpr const char* kAvrWhy =
+    "the buffer past the flash and its EEPROM bytes (flash, then EEPROM from the flash size on) holds nothing of the "
+    "part";
+
+// clang-format off
+const RoundTripCase kRoundTrips[] = {
+    {"I87C51",     "INTEL",   "87C51",    {}, ""},
+    {"I8751BH",    "INTEL",   "8751BH",   {}, ""},
+    {"P87C51",     "PHILIPS", "87C51",    {}, ""},
+    {"P87C52X2",   "PHILIPS", "87C52X2",  {}, ""},
+    {"P87C751",    "PHILIPS", "87C751",   {}, ""},
+    {"AT89C51",    "ATMEL",   "AT89C51",  {}, ""},
+    {"AT89C55",    "ATMEL",   "AT89C55",  {}, ""},
+    {"AT89C2051",  "ATMEL",   "AT89C2051", {}, ""},
+    {"W78E52",     "WINBOND", "W78E52",   {}, ""},
+    {"SST89C54",   "SST",     "SST89C54", {}, ""},
+    // 1 KB flash and 64 EEPROM bytes; 2 KB and 128; 4 KB and 256; 8 KB and 512.
+    {"AT90S1200",  "ATMEL",   "AT90S1200", std::pair{0x0u, 0x43Fu},  kAvrWhy},
+    {"AT90S2313",  "ATMEL",   "AT90S2313", std::pair{0x0u, 0x87Fu},  kAvrWhy},
+    {"AT90S4414",  "ATMEL",   "AT90S4414", std::pair{0x0u, 0x10FFu}, kAvrWhy},
+    {"AT90S8515",  "ATMEL",   "AT90S8515", std::pair{0x0u, 0x21FFu}, kAvrWhy},
+    {"Otp32k",     "GENERIC-ALGORITHM", "32K OTP MCU, config rows", {},
+     "only the bits of each configuration byte's mask exist", Otp32kHeld},
+    {"Otp64k",     "GENERIC-ALGORITHM", "64K OTP MCU, config rows", {},
+     "only the bits of each configuration byte's mask exist", Otp64kHeld, Otp64kUnsecured},
+    {"Mux102",     "GENERIC-ALGORITHM", "4K mux EPROM MCU, 18 V", {}, ""},
+    {"Mux103",     "GENERIC-ALGORITHM", "4K mux EPROM MCU, secure", {}, ""},
+    {"Latch109",   "GENERIC-ALGORITHM", "4K latched EPROM MCU", {}, ""},
+    {"Ee170",      "GENERIC-ALGORITHM", "4K EEPROM MCU, 4.3 V check", {}, ""},
+    {"Ctr160",     "GENERIC-ALGORITHM", "4K OTP MCU, counter", {}, ""},
+    {"Hv162",      "GENERIC-ALGORITHM", "4K OTP MCU, HV entry 162", {}, ""},
+    {"Hv163",      "GENERIC-ALGORITHM", "4K OTP MCU, HV entry 163", {}, ""},
+    {"Hv164",      "GENERIC-ALGORITHM", "4K OTP MCU, HV entry 164", {}, ""},
+    {"Hv165",      "GENERIC-ALGORITHM", "4K OTP MCU, HV entry 165", {}, ""},
+    {"Clocked171", "GENERIC-ALGORITHM", "256-byte clock-engine MCU", {}, ""},
+    {"Gang172",    "GENERIC-ALGORITHM", "2K gang OTP MCU", {}, ""},
+    {"PinMap190",  "GENERIC-ALGORITHM", "1K pin-mapped MCU", {}, ""},
+    {"PinMap191",  "GENERIC-ALGORITHM", "1K pin-mapped MCU, secure", {}, ""},
+};
+// clang-format on
+
+class McuRoundTrip : public McuTest, public ::testing::WithParamInterface<RoundTripCase> {
+protected:
+    McuRoundTrip() { Select(GetParam().Manufacturer, GetParam().Name); }
+
+    /// Buffer bytes first..last.
+    static std::vector<uint8_t> BufferRange(uint32_t first, uint32_t last)
+    {
+        std::vector<uint8_t> bytes;
+        EXPECT_EQ(ForEachBufferPiece(first, last,
+                                     [&](uint8_t* b, uint32_t n) {
+                                         bytes.insert(bytes.end(), b, b + n);
+                                         return true;
+                                     }),
+                  1);
+        return bytes;
+    }
+
+    /// Writes `bytes` into the buffer from `first` on.
+    static void SetBufferRange(uint32_t first, const std::vector<uint8_t>& bytes)
+    {
+        size_t i = 0;
+        EXPECT_EQ(ForEachBufferPiece(first, first + static_cast<uint32_t>(bytes.size()) - 1,
+                                     [&](uint8_t* b, uint32_t n) {
+                                         std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(i), n, b);
+                                         i += n;
+                                         return true;
+                                     }),
+                  1);
+    }
+};
+
+TEST_P(McuRoundTrip, ProgramsARandomImageAndReadsItBackIntoAComplementBuffer)
+{
+    const RoundTripCase& c = GetParam();
+    const uint32_t first = Config.BufferStart;
+    const uint32_t last = Config.BufferEnd;
+    ASSERT_LE(first, last);
+    std::mt19937_64 random(0x5EED ^ last);
+    std::vector<uint8_t> image(last - first + 1);
+    for (uint8_t& b : image)
+        b = static_cast<uint8_t>(random());
+    if (c.Prepare)
+        c.Prepare(image, first);
+    SetBufferRange(first, image);
+    ASSERT_EQ(Run(OpProgram), 1);
+    EXPECT_TRUE(LogHas("Program ok!"));
+    EXPECT_TRUE(LogHas("Verification ok!!"));
+
+    std::vector<uint8_t> complement(image.size());
+    std::transform(image.begin(), image.end(), complement.begin(), [](uint8_t b) { return static_cast<uint8_t>(~b); });
+    SetBufferRange(first, complement);
+    ASSERT_EQ(Run(OpRead), 1);
+    const std::vector<uint8_t> back = BufferRange(first, last);
+
+    const uint32_t from = c.Compared ? c.Compared->first : first;
+    const uint32_t to = c.Compared ? c.Compared->second : last;
+    ASSERT_GE(from, first);
+    ASSERT_LE(to, last);
+    for (uint32_t a = from; a <= to; ++a) {
+        const uint8_t held = c.Held ? c.Held(a) : 0xFF;
+        ASSERT_EQ(back[a - first] & held, image[a - first] & held)
+            << "buffer address " << std::hex << a << " " << c.Why;
+    }
+    EXPECT_TRUE(SocketIdle());
+
+    // One unit changed in the buffer: the verify fails and the compare names it
+    // alone; the programmed part is not blank.
+    const uint32_t changed = from + (to - from) / 3;
+    SetBufferRange(first, image);
+    SetBufferRange(changed, {static_cast<uint8_t>(image[changed - first] ^ 0x01)});
+    Log.Lines.clear();
+    EXPECT_EQ(Run(OpVerify), -1);
+    EXPECT_FALSE(LogHas("Verification ok!!"));
+    char line[16];
+    // A part of 16-bit units names the word.
+    std::snprintf(line, sizeof line, "%08Xh:", Device.WordWidth > 8 ? changed / 2 : changed);
+    const std::string report = CompareReport();
+    ASSERT_GT(report.size(), std::strlen(kCompareHeader)) << report;
+    EXPECT_EQ(report.compare(std::strlen(kCompareHeader), std::strlen(line), line), 0) << report;
+    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 3) << report;
+    EXPECT_EQ(Run(OpBlankCheck), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(DemoDevices, McuRoundTrip, ::testing::ValuesIn(kRoundTrips),
+                         [](const ::testing::TestParamInfo<RoundTripCase>& p) { return std::string(p.param.Label); });
+
+} // namespace
+} // namespace velora::test
