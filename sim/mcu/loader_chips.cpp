@@ -12,7 +12,9 @@ constexpr uint32_t kMemoryBytes = 0x10000;
 constexpr int32_t kReadSupplyMinMv = 2000;
 constexpr int32_t kSupplyMaxMv = 6500;
 constexpr int32_t kProgramSupplyMinMv = 4500;
-constexpr int32_t kHighPinRatingMv = 18000;
+// The programming pins are rated at 14 V.
+constexpr int32_t kHighPinRatingMv = 14000;
+constexpr int32_t kPinRatingMv = 7000;
 
 uint8_t Filler(size_t i)
 {
@@ -148,7 +150,8 @@ void LoaderCpuChip::Sense(const ChipView& view)
 {
     const int32_t supply = view.SupplyMillivolts();
     const bool powered = supply >= kReadSupplyMinMv && supply <= kSupplyMaxMv;
-    const bool entry = powered && view.Millivolts(p_.entryPin) >= p_.entryMinMv;
+    const int32_t entryMv = view.Millivolts(p_.entryPin);
+    const bool entry = powered && entryMv >= p_.entryMinMv && entryMv <= p_.entryMaxMv;
     if (entry && !mode_) {
         ResetProgram();
         received_ = 0;
@@ -160,13 +163,18 @@ void LoaderCpuChip::Sense(const ChipView& view)
     if (!powered)
         ResetProgram();
     mode_ = entry;
-    programLevels_ = entry && supply >= kProgramSupplyMinMv && view.Millivolts(p_.vppPin) >= p_.vppMinMv;
+    const auto inVppWindow = [&](int pin) {
+        const int32_t mv = view.Millivolts(pin);
+        return mv >= p_.vppMinMv && mv <= p_.vppMaxMv;
+    };
+    programLevels_ = entry && supply >= kProgramSupplyMinMv && inVppWindow(p_.vppPin) &&
+                     (p_.vppPin2 == 0 || inVppWindow(p_.vppPin2));
 }
 
 int32_t LoaderCpuChip::MaxMillivolts(int packagePin) const
 {
-    (void)packagePin;
-    return kHighPinRatingMv;
+    const bool high = packagePin == p_.entryPin || packagePin == p_.vppPin || packagePin == p_.vppPin2;
+    return high ? p_.highRatingMv : kPinRatingMv;
 }
 
 void LoaderCpuChip::LoaderByte(uint8_t b)
@@ -257,7 +265,8 @@ uint8_t LoaderCpuChip::Read()
     uint32_t address = 0;
     if (running_ != ProgramPass::Read || !NextStepped(address))
         return 0x00;
-    return Byte(address);
+    // A secured part keeps its memory from the read loader.
+    return secured_ ? 0x00 : Byte(address);
 }
 
 // ---------------------------------------------------------------------------
@@ -283,13 +292,13 @@ void BootstrapChip::Sense(const ChipView& view)
     if (!powered)
         ResetProgram();
     powered_ = powered;
-    programLevels_ = powered && supply >= kProgramSupplyMinMv && view.Millivolts(p_.vppPin) >= p_.vppMinMv;
+    const int32_t vpp = view.Millivolts(p_.vppPin);
+    programLevels_ = powered && supply >= kProgramSupplyMinMv && vpp >= p_.vppMinMv && vpp <= p_.vppMaxMv;
 }
 
 int32_t BootstrapChip::MaxMillivolts(int packagePin) const
 {
-    (void)packagePin;
-    return kHighPinRatingMv;
+    return packagePin == p_.vppPin ? kHighPinRatingMv : kPinRatingMv;
 }
 
 void BootstrapChip::SerialByte(uint8_t b)

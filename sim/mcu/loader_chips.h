@@ -132,12 +132,22 @@ struct LoaderCpuPersonality {
     const char* name;
     int algorithm;
     int loaderBytes;
+    /// The mode-entry pin and the window of its level (the entry level, or a
+    /// programming level that shares its channel).
     uint8_t entryPin;
     int32_t entryMinMv;
-    uint8_t vppPin; // the pin that carries the programming voltage
+    int32_t entryMaxMv;
+    /// The pins of the programming voltage (0: none for the second) and its
+    /// window: a byte programs only with every one of them inside it.
+    uint8_t vppPin;
+    uint8_t vppPin2;
     int32_t vppMinMv;
+    int32_t vppMaxMv;
     bool steps;   // 138: the part walks its windows itself
     bool nibbles; // 136: addresses and data by nibbles
+    /// The rating of the entry and programming pins; every other pin, the
+    /// supply among them, is rated at 7 V.
+    int32_t highRatingMv;
 };
 
 class LoaderCpuChip final : public ProgramCpu {
@@ -191,6 +201,7 @@ struct BootstrapPersonality {
     int talkerBytes;
     uint8_t vppPin;
     int32_t vppMinMv;
+    int32_t vppMaxMv;
 };
 
 class BootstrapChip final : public ProgramCpu {

@@ -56,16 +56,20 @@ struct LoaderPart {
 // The 136 part's supply pin by Variant.
 constexpr int kSupply136Variant1 = 37, kSupply136Other = 33;
 
-//  name               alg  bytes entry  level  Vpp  level  steps  nibbles   Vcc  ground
+// The programming voltage is 12.5 V (16.5 V on 136) within 0.5 V either way;
+// the entry pins take 10.0 V (141, 132 and 131 up to the programming level
+// their channel is ramped to), 140's the supply level, 138's 10.0 V or its
+// programming level, 136's 12.0 V ramped to 16.5 V.
+//  name                alg  bytes entry  min    max    Vpp  Vpp2  min    max    steps  nibbles rating    Vcc  ground
 const LoaderPart kParts[] = {
-    {{"loader MCU 141", 141, 176, 18, 9000,  36, 12000, false, false}, 17, {37},    {{0x100, 0x1FF, true}}},
-    {{"loader MCU 137", 137, 176, 18, 9000,  36, 12000, false, false}, 17, {37},    {{0x100, 0x1FF, true}}},
-    {{"loader MCU 140", 140, 176, 17, 4500,  20, 12000, false, false}, 14, {5, 37}, {{0x100, 0x1FF, true}}},
-    {{"loader MCU 139", 139, 176, 18, 9000,  10, 12000, false, false}, 17, {37},    {}},
-    {{"loader MCU 132", 132, 176, 4,  8500,  6,  12000, false, false}, 46, {24},    {}},
-    {{"loader MCU 131", 131, 176, 4,  8500,  5,  12000, false, false}, 46, {24},    {}},
-    {{"loader MCU 138", 138, 176, 15, 9000,  15, 12000, true,  false}, 0,  {},      {{0xF00, 0x1F00, false}, {0x1FF0, 0x1FFF, false}}},
-    {{"loader MCU 136", 136, 224, 28, 11000, 28, 16000, false, true},  0,  {},      {}},
+    {{"loader MCU 141", 141, 176, 18, 9500,  13000, 36, 10, 12000, 13000, false, false, 14000}, 17, {37},    {{0x100, 0x1FF, true}}},
+    {{"loader MCU 137", 137, 176, 18, 9500,  10500, 36, 10, 12000, 13000, false, false, 14000}, 17, {37},    {{0x100, 0x1FF, true}}},
+    {{"loader MCU 140", 140, 176, 17, 4500,  5500,  20, 0,  12000, 13000, false, false, 14000}, 14, {5, 37}, {{0x100, 0x1FF, true}}},
+    {{"loader MCU 139", 139, 176, 18, 9500,  10500, 10, 0,  12000, 13000, false, false, 14000}, 17, {37},    {}},
+    {{"loader MCU 132", 132, 176, 4,  8500,  13000, 6,  0,  12000, 13000, false, false, 14000}, 46, {24},    {}},
+    {{"loader MCU 131", 131, 176, 4,  9500,  10500, 5,  0,  12000, 13000, false, false, 14000}, 46, {24},    {}},
+    {{"loader MCU 138", 138, 176, 15, 9500,  13000, 15, 0,  12000, 13000, true,  false, 14000}, 0,  {},      {{0xF00, 0x1F00, false}, {0x1FF0, 0x1FFF, false}}},
+    {{"loader MCU 136", 136, 224, 28, 11500, 17000, 28, 0,  16000, 17000, false, true,  17500}, 0,  {},      {}},
 };
 // clang-format on
 
@@ -99,7 +103,7 @@ std::unique_ptr<SimChip> MakeBootstrapChip(const DeviceRecord& device, std::vect
         gnd = {5};
     if (vppPin == 0)
         return nullptr;
-    const BootstrapPersonality p{device.Variant, r.LoaderLength, static_cast<uint8_t>(vppPin), 12000};
+    const BootstrapPersonality p{device.Variant, r.LoaderLength, static_cast<uint8_t>(vppPin), 12000, 13000};
     return std::make_unique<BootstrapChip>(p, std::move(vcc), std::move(gnd), std::move(windows));
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/pic_options.h"
 
+#include "buffer/buffer_state.h"
 #include "core/log.h"
 #include "device/device_record.h"
 
@@ -19,6 +20,36 @@ const PicConfigRoutines* RoutinesOf()
 {
     const PicConfigRecord* record = PicConfigRecordFor(Device.SubVariant);
     return record ? PicConfigRoutinesOf(record->Routines) : nullptr;
+}
+
+/// The window words the dialog shows: the configuration word, then the ID words.
+using DialogWords = std::array<uint16_t, 1 + PicIdWordCount>;
+
+bool WordInWindow(int32_t index)
+{
+    return index >= 0 && static_cast<uint32_t>(index) < kWindowMoveWords;
+}
+
+DialogWords HeldWords(const OptPicFields& fields)
+{
+    DialogWords words{};
+    const uint16_t* window = Buffer.BufferWindowWords;
+    if (WordInWindow(fields.PicConfigIndex))
+        words[0] = window[fields.PicConfigIndex];
+    for (int k = 0; k < PicIdWordCount; ++k)
+        if (fields.PicIdIndex != 0 && WordInWindow(fields.PicIdIndex + k))
+            words[static_cast<size_t>(1 + k)] = window[fields.PicIdIndex + k];
+    return words;
+}
+
+void RestoreWords(const OptPicFields& fields, const DialogWords& words)
+{
+    uint16_t* window = Buffer.BufferWindowWords;
+    if (WordInWindow(fields.PicConfigIndex))
+        window[fields.PicConfigIndex] = words[0];
+    for (int k = 0; k < PicIdWordCount; ++k)
+        if (fields.PicIdIndex != 0 && WordInWindow(fields.PicIdIndex + k))
+            window[fields.PicIdIndex + k] = words[static_cast<size_t>(1 + k)];
 }
 
 } // namespace
@@ -64,8 +95,21 @@ void Change(const OptPicFields& fields, const OptPicInput& input)
 
 void OptPicRead(const OptPicFields& fields)
 {
-    if (const PicConfigRoutines* routines = RoutinesOf(); routines && fields.HasRecord)
-        routines->ReadConfig();
+    const PicConfigRoutines* routines = RoutinesOf();
+    if (!routines || !fields.HasRecord) {
+        LogMessage("Configuration Fuse Read error!");
+        return;
+    }
+    // A read that does not complete may have written part of the globals and
+    // of the words: the dialog keeps what it showed before the click.
+    const PicConfigState held = Pic;
+    const DialogWords words = HeldWords(fields);
+    if (routines->ReadConfig() != 1) {
+        Pic = held;
+        RestoreWords(fields, words);
+        LogMessage("Configuration Fuse Read error!");
+        return;
+    }
     DecodePicConfiguration();
     LogMessage("Configuration Fuse Read ok!");
 }

@@ -56,7 +56,10 @@ struct OptPicInput {
 void Change(const OptPicFields& fields, const OptPicInput& input);
 
 /// ButtonReadClick: the record's ReadConfig, the globals decoded, and "Configuration
-/// Fuse Read ok!" in the log. The window then shows ShowPicOptions.
+/// Fuse Read ok!" in the log. A read that fails (a stuck shift engine, a lost
+/// module, a page that cannot be brought in) logs "Configuration Fuse Read error!"
+/// and leaves the globals and the dialog's buffer words as they were. The window
+/// then shows ShowPicOptions.
 void OptPicRead(const OptPicFields& fields);
 
 /// ButtonProgramClick: the encoding of Change (globals to buffer), the record's

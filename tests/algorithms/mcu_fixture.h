@@ -17,6 +17,7 @@
 
 #include "algorithms/mcu/clocked_mcu.h"
 #include "algorithms/mcu/pic_config_table.h"
+#include "algorithms/mcu/pic_config_view.h"
 #include "buffer/buffer_state.h"
 #include "buffer/data_buffer.h"
 #include "buffer/step_state.h"
@@ -24,6 +25,7 @@
 #include "core/log.h"
 #include "device/device_record.h"
 #include "device/encryption_state.h"
+#include "dialogs/pic_options.h"
 #include "device/library.h"
 #include "shell/operation_driver.h"
 #include "sim/device_chips.h"
@@ -317,14 +319,44 @@ protected:
         return result;
     }
 
-    /// The configuration routines PicConfigTable gives the PIC device selected.
+    /// The configuration dialog's Read button with `fault` struck just before
+    /// it, the dialog holding choices and an ID other than the blank part's:
+    /// the read must say it failed and leave the dialog's values and the
+    /// buffer's words as they were.
+    void ExpectFailedDialogReadKeepsTheDialog(const std::function<void()>& fault)
+    {
+        InOptionDialog([&] {
+            const OptPicFields fields = OptPicOpen();
+            OptPicInput input;
+            input.CustomerId = "Qz";
+            input.Selected.fill(0);
+            Change(fields, input);
+            const PicConfigState before = Pic;
+            const std::vector<uint16_t> words(Buffer.BufferWindowWords, Buffer.BufferWindowWords + kWindowMoveWords);
+            const std::vector<std::string> shown = PicConfigLines(ShowPicOptions(fields));
+            Log.Lines.clear();
+            fault();
+            OptPicRead(fields);
+            EXPECT_TRUE(LogHas("Configuration Fuse Read error!"));
+            EXPECT_FALSE(LogHas("Configuration Fuse Read ok!"));
+            EXPECT_EQ(Pic.PicConfigWord, before.PicConfigWord);
+            EXPECT_EQ(Pic.PicIdWords, before.PicIdWords);
+            EXPECT_EQ(Pic.PicCustomerId, before.PicCustomerId);
+            EXPECT_EQ(Pic.PicChoiceValues, before.PicChoiceValues);
+            EXPECT_TRUE(std::equal(words.begin(), words.end(), Buffer.BufferWindowWords)) << "buffer words changed";
+            EXPECT_EQ(PicConfigLines(ShowPicOptions(fields)), shown);
+            return 1;
+        });
+    }
+
+    /// The configuration routines PicConfigTable gives the PIC device selected.    /// The configuration routines PicConfigTable gives the PIC device selected.
     const PicConfigRoutines& PicRoutines() const
     {
         const PicConfigRecord* record = PicConfigRecordFor(Device.SubVariant);
         EXPECT_NE(record, nullptr);
         const PicConfigRoutines* routines = record ? PicConfigRoutinesOf(record->Routines) : nullptr;
         EXPECT_NE(routines, nullptr);
-        static constexpr PicConfigRoutines kNone = {[] {}, [] { return 0; }};
+        static constexpr PicConfigRoutines kNone = {[] { return -1; }, [] { return 0; }};
         return routines ? *routines : kNone;
     }
 

@@ -185,6 +185,11 @@ TEST_P(PicParallelModuleTest, BlankCheckFailsOnAProgrammedWord)
     EXPECT_EQ(Step.BufferIndex, 0x123u);
 }
 
+TEST_P(PicParallelModuleTest, ADialogReadOnALostModuleSaysSoAndKeepsTheDialogsValues)
+{
+    ExpectFailedDialogReadKeepsTheDialog([this] { module.UnplugAtAccess = module.Accesses() + 60; });
+}
+
 INSTANTIATE_TEST_SUITE_P(Modules, PicParallelModuleTest, ::testing::ValuesIn(kParallelDevices),
                          [](const auto& param) { return std::string(param.param.label); });
 

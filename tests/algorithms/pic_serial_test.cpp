@@ -6,6 +6,7 @@
 #include "algorithms/mcu/pic_config_table.h"
 #include "buffer/hex_files.h"
 #include "buffer/step_state.h"
+#include "link/registers.h"
 #include "mcu_fixture.h"
 
 #include <ostream>
@@ -170,6 +171,21 @@ TEST_P(PicModuleTest, StuckEngineEndsTheEntryInBoundedTime)
     EXPECT_EQ(Run(OpProgram), -1);
     EXPECT_TRUE(LogHas("Program error!"));
     EXPECT_TRUE(SocketIdle());
+}
+
+TEST_P(PicModuleTest, ADialogReadThatFailsSaysSoAndKeepsTheDialogsValues)
+{
+    const struct { const char* what; std::function<void()> fault; } faults[] = {
+        {"stuck engine", [this] { pic->clockHeldLow = true; }},
+        {"lost module", [this] { module.UnplugAtAccess = module.Accesses() + 60; }},
+    };
+    for (const auto& f : faults) {
+        SCOPED_TRACE(f.what);
+        ExpectFailedDialogReadKeepsTheDialog(f.fault);
+        pic->clockHeldLow = false;
+        module.Unplugged = false;
+        ResetProgrammer();
+    }
 }
 
 TEST_P(PicModuleTest, BreakInMidPassEndsPoweredDown)

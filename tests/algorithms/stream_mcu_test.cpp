@@ -124,6 +124,27 @@ TEST_F(McuTest, A134ThatStaysBusyFailsProgramWithEveryRailOff)
     EXPECT_TRUE(SocketIdle());
 }
 
+// 134 knows the streams of Variants 0-2 only: any other is refused before
+// power-up, where it once clocked nothing and reported every step good.
+TEST_F(McuTest, A134VariantWithoutAStreamLayoutIsRefusedBeforePowerUp)
+{
+    Select("PHILIPS", "87C752");
+    FillRandom(21);
+    for (const uint8_t variant : {3, 255}) {
+        Device.Variant = variant;
+        const std::string refusal = " Variant " + std::to_string(variant) + " is not known to this algorithm";
+        for (const int operation : {OpProgram, OpVerify, OpRead, OpBlankCheck}) {
+            Log.Lines.clear();
+            RecordSwitches();
+            EXPECT_EQ(Run(operation), -1) << int(variant) << " " << operation;
+            EXPECT_TRUE(LogHas(refusal)) << int(variant) << " " << operation;
+            EXPECT_FALSE(LogHas("Program ok!") || LogHas("Verification ok!!") || LogHas("Blank check ok!"));
+            EXPECT_FALSE(AnySwitchClosed()) << int(variant) << " " << operation;
+        }
+    }
+    EXPECT_FALSE(loader->Clocked(0x20));
+}
+
 // A window byte 00h is clocked without its 3 ms wait.
 TEST_F(McuTest, A133ByteOf00hSkipsItsWait)
 {

@@ -144,6 +144,18 @@ void Loader13xPowerDown(int)
 // ---------------------------------------------------------------------------
 // CounterLoaderMcu134
 
+// 134 knows the stream layouts of Variants 0-2 only; any other would clock
+// nothing and still end in success, so it is refused before power-up.
+constexpr uint8_t kLoader134Variants = 3;
+
+bool Loader134Refused()
+{
+    if (Device.Variant < kLoader134Variants)
+        return StartRefused(0);
+    LogMessage(" Variant %d is not known to this algorithm", Device.Variant);
+    return true;
+}
+
 auto Loader134PowerUp(int mode)
 {
     PowerScope power(Loader13xPowerDown, ModeVcc(mode));
@@ -171,7 +183,7 @@ bool Loader134Ready()
 
 int CounterLoaderMcu134Program()
 {
-    if (StartRefused(0))
+    if (Loader134Refused())
         return -1;
     const auto power = Loader134PowerUp(ModeProgram);
     if (!Loader134Ready())
@@ -218,12 +230,10 @@ int CounterLoaderMcu134Program()
 
 int CounterLoaderMcu134Run(int mode)
 {
-    if (StartRefused(0))
+    if (Loader134Refused())
         return -1;
     const auto power = Loader134PowerUp(mode);
     const int variant = Device.Variant;
-    if (variant > 2)
-        return 1;
     return PassResult(AddressPass([&](uint32_t a, bool) {
         Link.DelayUsOp(120);
         bool window = false;

@@ -263,8 +263,13 @@ int ReadByte()
     return 1;
 }
 
+/// A supply pin on or off. A pin is switched on only once its channel holds the
+/// level asked for: the presets leave some channels higher (15.5 V) than the
+/// programming level the pin then takes.
 void Pin(int channel, int pin, int on, int v)
 {
+    if (on && SetVoltage(channel, v) < 0)
+        return;
     SwitchSupply(channel, pin, on, v);
 }
 
@@ -448,6 +453,8 @@ void PowerDown137(const LoaderEntry&, int vcc)
     Pin(2, 18, 0, 0);
     Link.DelayUsOp(100);
     SwitchVcc(0, vcc);
+    // Pin 19, held at 5.0 V on the Vcc channel since the power-up, goes with Vcc.
+    Pin(3, 19, 0, 0);
     WriteReg(0, 0);
 }
 
@@ -572,9 +579,9 @@ void PowerDown132(const LoaderEntry&, int)
     else
         Pin(2, 6, 0, 50);
     Link.DelayUsOp(100);
-    // The entry pin is left on channel 2 at level 0; the driver's reset after
-    // the step opens it.
-    Pin(2, EntryPin132(), 1, 0);
+    // The entry pin goes to level 0 and is opened: no switch of the part stays
+    // closed once its supply is off.
+    Pin(2, EntryPin132(), 0, 0);
     Link.DelayUsOp(100);
     SwitchVcc(0, Step.StepVcc);
     WriteReg(0, 0);
@@ -671,7 +678,10 @@ void Vpp136(const LoaderEntry&)
 void PowerDown136(const LoaderEntry&, int)
 {
     WriteReg(0, 0xE0);
-    SwitchVpp(0, 0);
+    // Pin 28, the entry and programming pin on channel 2 (up to 16.5 V), opens
+    // before the part's supply: the package has no Vpp pin of its own that a
+    // SwitchVpp would reach.
+    Pin(2, 28, 0, 0);
     Link.DelayUsOp(100);
     Pin(1, SupplyPin136(), 0, 50);
     WriteReg(0, 0);

@@ -11,6 +11,7 @@
 #include "algorithms/mcu/pic_serial_engine.h"
 #include "buffer/buffer_state.h"
 #include "device/device_record.h"
+#include "link/link_state.h"
 
 namespace velora {
 
@@ -27,11 +28,11 @@ void StepToIdWords()
 
 } // namespace
 
-void Pic12KeepLastReadConfig()
+int Pic12KeepLastReadConfig()
 {
     if (!PicSerialBegin(Pic12KeepLastMember, false) || !Pic12IdWordsAccepted())
-        return;
-    WithBufferPage(0, [] {
+        return -1;
+    const bool paged = WithBufferPage(0, [] {
         const auto power = PicPower(ModeRead);
         uint16_t* words = Buffer.BufferWindowWords;
         PicReadData(PicReadProgramData);
@@ -48,6 +49,7 @@ void Pic12KeepLastReadConfig()
             words[Device.DeviceSize + k] = static_cast<uint16_t>(id);
         }
     });
+    return paged && !Link.LinkLost ? PicSerialResult(1) : -1;
 }
 
 int Pic12KeepLastProgramConfig()

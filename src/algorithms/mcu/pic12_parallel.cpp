@@ -172,11 +172,8 @@ int Pic12ParallelRun(int mode)
         });
     }
     // This module logs nothing about the configuration it reads.
-    if (result == 1 && mode == ModeRead) {
-        Pic12ParallelReadConfig();
-        if (Link.LinkLost)
-            return -1;
-    }
+    if (result == 1 && mode == ModeRead && Pic12ParallelReadConfig() != 1)
+        return -1;
     return result;
 }
 
@@ -198,11 +195,11 @@ int Pic12ParallelProgram()
     });
 }
 
-void Pic12ParallelReadConfig()
+int Pic12ParallelReadConfig()
 {
     if (!Pic12IdWordsAccepted())
-        return;
-    WithBufferPage(0, [] {
+        return -1;
+    const bool paged = WithBufferPage(0, [] {
         const auto power = PowerUp(ModeRead);
         uint16_t* words = Buffer.BufferWindowWords;
         ReadNext();
@@ -216,6 +213,7 @@ void Pic12ParallelReadConfig()
             words[Device.DeviceSize + k] = static_cast<uint16_t>(id);
         }
     });
+    return paged && !Link.LinkLost ? 1 : -1;
 }
 
 int Pic12ParallelProgramConfig()

@@ -37,10 +37,10 @@ ConfigWrite Pic14EpromConfigWrite(int32_t config)
 
 } // namespace
 
-void Pic14EpromReadConfig()
+int Pic14EpromReadConfig()
 {
     PicSerialBegin(Pic14EpromMember, false);
-    PicReadConfig14(0xFFFF, 0xFFFF);
+    return PicReadConfig14(0xFFFF, 0xFFFF);
 }
 
 int Pic14EpromProgramConfig()

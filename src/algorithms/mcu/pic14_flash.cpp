@@ -138,10 +138,10 @@ int Pic14FlashErase()
     return PicSerialResult(1);
 }
 
-void Pic14FlashReadConfig()
+int Pic14FlashReadConfig()
 {
     PicSerialBegin(Pic14FlashMember, false);
-    PicReadConfig14(0x3FFF, ReadConfigMask());
+    return PicReadConfig14(0x3FFF, ReadConfigMask());
 }
 
 int Pic14FlashProgramConfig()

@@ -12,10 +12,10 @@
 
 namespace velora {
 
-void Pic14KeepLastReadConfig()
+int Pic14KeepLastReadConfig()
 {
     PicSerialBegin(Pic14KeepLastMember, false);
-    PicReadConfig14(0xFFFF, 0xFFFF);
+    return PicReadConfig14(0xFFFF, 0xFFFF);
 }
 
 int Pic14KeepLastProgramConfig()

@@ -213,9 +213,9 @@ int Pic16CoreProgram()
     });
 }
 
-void Pic16CoreReadConfig()
+int Pic16CoreReadConfig()
 {
-    ReadConfigWord();
+    return ReadConfigWord() && !Link.LinkLost ? 1 : -1;
 }
 
 int Pic16CoreProgramConfig()

@@ -149,9 +149,11 @@ const PicConfigRecord* PicConfigRecordFor(int subVariant);
 
 /// A module's configuration routines: ReadConfig reads the ID words and the
 /// configuration word from the device into the configuration globals and the
-/// buffer; ProgramConfig programs them from the globals and returns 1 or -1.
+/// buffer and returns 1, or -1 when the read did not complete (the globals and
+/// words may then be partly written); ProgramConfig programs them from the
+/// globals and returns 1 or -1.
 struct PicConfigRoutines {
-    void (*ReadConfig)();
+    int (*ReadConfig)();
     int (*ProgramConfig)();
 };
 

@@ -31,7 +31,7 @@ int Pic12ParallelProgram();
 /// The configuration word (where the device's counter starts) into buffer word
 /// FFFh, the ID nibbles from device word DeviceSize into buffer words DeviceSize
 /// on, and both into the configuration globals.
-void Pic12ParallelReadConfig();
+int Pic12ParallelReadConfig();
 /// One 10 ms pulse on the configuration word (read back on the record's choice
 /// bits), then one pulse on each ID word; 1, or -1 at the first that reads wrong.
 int Pic12ParallelProgramConfig();
@@ -42,7 +42,7 @@ int Pic16CoreProgram();
 /// buffer page 1. It brings page 1 into the window for the read when the window
 /// holds another and puts that page back; when the page cannot be brought in it
 /// reads nothing.
-void Pic16CoreReadConfig();
+int Pic16CoreReadConfig();
 /// Programs the configuration locations FE00h + b that PicConfigWord clears
 /// (b = 0-4 and 6, and 15 for the code-protected microcontroller mode on
 /// Variant 1). Reports no failure of its own: 1, or -1 when the module stopped

@@ -32,7 +32,7 @@ extern const FamilyModule Pic12KeepLastModule;
 
 /// ID words 2000h-2003h and the configuration word 2007h into the configuration
 /// globals and the buffer.
-void Pic14EpromReadConfig();
+int Pic14EpromReadConfig();
 /// Programs the ID words and the configuration word W that Variant composes
 /// from PicConfigWord (a W of 3FFFh programs the ID words only).
 int Pic14EpromProgramConfig();
@@ -41,15 +41,15 @@ int Pic14FlashRun(int mode);
 int Pic14FlashProgram();
 /// Bulk erase of program memory, data EEPROM, ID and configuration words.
 int Pic14FlashErase();
-void Pic14FlashReadConfig();
+int Pic14FlashReadConfig();
 int Pic14FlashProgramConfig();
 
-void Pic14KeepLastReadConfig();
+int Pic14KeepLastReadConfig();
 int Pic14KeepLastProgramConfig();
 
 /// The configuration word (where the device's counter starts) into buffer word
 /// FFFh, the ID words from device word DeviceSize into buffer words DeviceSize on.
-void Pic12KeepLastReadConfig();
+int Pic12KeepLastReadConfig();
 int Pic12KeepLastProgramConfig();
 
 } // namespace velora

@@ -247,8 +247,10 @@ int PicFinishRun(int result, int mode)
 {
     if (result == 1 && mode == ModeRead && !SerialEntry.EngineTimedOut) {
         // The configuration read starts the engine's state afresh; a time-out in
-        // it still fails this entry.
-        Member().ReadConfig();
+        // it, or a module lost in it, fails this entry: the buffer's ID and
+        // configuration words were not read.
+        if (Member().ReadConfig() != 1)
+            return -1;
         LogPicConfiguration();
     }
     return PicSerialResult(result);
@@ -289,9 +291,9 @@ bool PicProgramIdWords(int32_t fill, int (*programWord)(int32_t mask))
     return true;
 }
 
-void PicReadConfig14(int32_t loadWord, int32_t configMask)
+int PicReadConfig14(int32_t loadWord, int32_t configMask)
 {
-    WithBufferPage(0, [&] {
+    const bool paged = WithBufferPage(0, [&] {
         const auto power = PicPower(ModeRead);
         Step.BufferData = loadWord;
         PicSendCommand(PicLoadConfiguration);
@@ -312,6 +314,7 @@ void PicReadConfig14(int32_t loadWord, int32_t configMask)
             words[Pic14ConfigWordIndex] = static_cast<uint16_t>(Pic.PicConfigWord);
         }
     });
+    return paged && !Link.LinkLost ? PicSerialResult(1) : -1;
 }
 
 int PicProgramConfig14(int32_t w, int32_t m)

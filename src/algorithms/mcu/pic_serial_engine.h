@@ -44,7 +44,7 @@ struct PicSerialMember {
     bool VariantFiveParity;  // Variant 5 frames carry two parity bits (18 bits)
     bool StartsAtConfigWord; // the device's counter starts at its configuration word
     bool KeepsLastWord;      // the last program word is read, never written or checked
-    void (*ReadConfig)();    // the configuration read that ends a read pass
+    int (*ReadConfig)();     // the configuration read that ends a read pass
 };
 
 // clang-format off
@@ -144,6 +144,6 @@ int PicProgramConfig14(int32_t w, int32_t m);
 /// The shared ReadConfig of the 14-bit cores: ID words 2000h-2003h and the
 /// configuration word, which `configMask` cuts, into the globals and the buffer.
 /// `loadWord` is the word of the load after command 0.
-void PicReadConfig14(int32_t loadWord, int32_t configMask);
+int PicReadConfig14(int32_t loadWord, int32_t configMask);
 
 } // namespace velora

@@ -14,7 +14,7 @@ namespace {
 
 // A part of algorithm 138: mode entry and programming voltage on pin 15, two
 // windows it walks itself; supply on pin 48, ground on 24.
-constexpr sim::LoaderCpuPersonality kStepping = {"stepping", 138, 176, 15, 9000, 15, 12000, true, false};
+constexpr sim::LoaderCpuPersonality kStepping = {"stepping", 138, 176, 15, 9500, 13000, 15, 0, 12000, 13000, true, false, 14000};
 
 class LoaderCpuTest : public ::testing::Test {
 protected:
@@ -78,7 +78,7 @@ TEST_F(LoaderCpuTest, ASteppingPartTakesItsWindowBytesInOrderAndProgramsOnlyAtVp
 
 TEST(BootstrapCpu, TakesTheStartByteAndItsTalkerThenGivesItsWindowsAscending)
 {
-    const sim::BootstrapPersonality p{12, 0x100, 13, 12000};
+    const sim::BootstrapPersonality p{12, 0x100, 13, 12000, 13000};
     sim::BootstrapChip chip(p, {37}, {27}, {{0xB600, 0xB601, true}, {0x9000, 0x9001, false}});
     test::FakeChipView view;
     chip.Sense(view);
