@@ -2,12 +2,14 @@
 //
 // A module that loses its power and comes back in the middle of an operation,
 // the cable still in: its FPGA has no configuration, so it answers no frame and
-// reads as an empty port until the next download. For one demo device of each
-// image class and each of read, blank check, verify and erase it offers, the
-// power-up is struck halfway through the operation's steps. Whatever the moment, the operation ends with -1, says once that the
-// programmer does not answer, reports no step as done and leaves every supply
-// switch open and every rail at code 0; and the next operation, which loads the
-// image again, works.
+// reads as an empty port until the next download; and a module whose cable is
+// pulled, on either kind of empty port. For one demo device of each image class
+// and each of read, blank check, verify and erase it offers, the fault strikes
+// halfway through the operation's steps: the operation ends with -1 within a
+// tenth of a second of virtual time, says once that the programmer does not
+// answer and reports no step as done; the switched-off module is left with every
+// supply switch open and every rail at code 0. The next operation, which loads
+// the image again, ends as it does undisturbed.
 #include "buffer/data_buffer.h"
 #include "core/config_options.h"
 #include "core/log.h"
@@ -183,7 +185,7 @@ protected:
     sim::SimModule module{static_cast<uint16_t>(0x378)};
 };
 
-TEST_P(PowerCycleMidOperation, NeverEndsInSuccessAndSaysSoOnce)
+TEST_P(PowerCycleMidOperation, NeverEndsInSuccessAndIsSeenWithinATenthOfASecond)
 {
     const StruckOperation& op = *GetParam().Operation;
     // The strike falls into the steps: a module switched off before or during
@@ -197,16 +199,31 @@ TEST_P(PowerCycleMidOperation, NeverEndsInSuccessAndSaysSoOnce)
     const uint64_t length = module.Accesses() - start;
     ASSERT_GT(length, detection + 100);
 
-    {
+    enum class Fault { PowerCycle, Unplugged7F, UnpluggedFF };
+    for (const Fault fault : {Fault::PowerCycle, Fault::Unplugged7F, Fault::UnpluggedFF}) {
+        SCOPED_TRACE(fault == Fault::PowerCycle ? "power cycle" : fault == Fault::Unplugged7F ? "cable 7Fh" : "cable FFh");
         Prepare();
+        uint64_t struckNs = 0;
+        module.IdleStatus = fault == Fault::UnpluggedFF ? 0xFF : 0x7F;
         module.CallAtAccess = module.Accesses() + detection + 50 + (length - detection - 50) / 2;
-        module.AtAccess = [this] { module.PowerCycle(); };
+        module.AtAccess = [&] {
+            struckNs = module.Clock().NowNs();
+            if (fault == Fault::PowerCycle)
+                module.PowerCycle();
+            else
+                module.Unplugged = true;
+        };
         EXPECT_EQ(RunOp(op.Code), -1) << LogText();
+        ASSERT_NE(struckNs, 0u);
+        EXPECT_LE(module.Clock().NowNs() - struckNs, 100'000'000u) << "seen only after that long";
         EXPECT_EQ(LinesWith("Programmer does not answer: "), 1u) << LogText();
         EXPECT_EQ(LinesEqual(op.Ok), 0u) << LogText();
         EXPECT_EQ(LinesWith("Chip addr:"), 0u) << LogText();
-        EXPECT_TRUE(test::BoardIdle(module));
+        if (fault == Fault::PowerCycle) {
+            EXPECT_TRUE(test::BoardIdle(module));
+        }
         EXPECT_TRUE(module.Socket().Hazards().empty()) << module.Socket().DescribeHazards();
+        module.Unplugged = false;
     }
 
     // The next operation loads the image again and ends as it did undisturbed.
