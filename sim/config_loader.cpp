@@ -18,6 +18,7 @@ void SimConfigLoader::ControlWrite(uint8_t value)
     if (start && !start_) {
         state_ = State::Clearing;
         module_.LoadImage(nullptr);
+        module_.SetFpgaConfigured(false);
     } else if (!start && start_ && state_ == State::Clearing) {
         state_ = State::Receiving;
         bits_ = 0;
@@ -54,6 +55,7 @@ void SimConfigLoader::DataWrite(uint8_t value)
     state_ = State::Idle;
     lastImage_ = bytes_;
     ++loads_;
+    module_.SetFpgaConfigured(true);
     const int index = ImageClassIndex(lastImage_);
     module_.Record().Add(module_.Clock().NowNs(), EventKind::Download, static_cast<uint32_t>(index),
                          static_cast<uint32_t>(lastImage_.size()));

@@ -87,6 +87,7 @@ void SimModule::CountAccess()
 void SimModule::PowerCycle()
 {
     LoadImage(nullptr);
+    fpgaConfigured_ = false;
     loader_.PowerOn();
     address_ = 0;
     highPending_ = false;
@@ -137,7 +138,9 @@ void SimModule::Out(uint16_t port, uint8_t value)
     switch (port & 3) {
     case 0:
         loader_.DataWrite(value);
-        DataWrite(value);
+        // An FPGA without a configuration decodes no frame.
+        if (fpgaConfigured_)
+            DataWrite(value);
         break;
     case 2:
         control_ = value;
@@ -153,7 +156,9 @@ uint8_t SimModule::In(uint16_t port)
     if (Unplugged || (port & ~3) != base_)
         return IdleStatus;
     uint8_t value = 0;
-    if ((port & 3) == 1)
+    if ((port & 3) == 1 && !fpgaConfigured_)
+        value = IdleStatus; // nothing drives the status lines
+    else if ((port & 3) == 1)
         value = static_cast<uint8_t>((nibble_ & 0x0F) << 3) | (TimerDone() ? 0x80 : 0x00);
     else if ((port & 3) == 2)
         value = control_;

@@ -130,11 +130,22 @@ public:
     /// Port accesses so far, plugged or not.
     uint64_t Accesses() const { return accesses_; }
 
-    /// Switches the module off and on again: the FPGA forgets its image, the board
-    /// registers, latches, DAC codes, the timer and the frame decoder are at their
-    /// power-on values and the identification EEPROM is idle. The chips in the
-    /// socket keep their contents; the cable stays as it was.
+    /// Switches the module off and on again: the FPGA forgets its configuration,
+    /// and with it every register the protocol reaches (the board registers 13-31
+    /// are the FPGA's too): until a configuration completes the module takes no
+    /// frame and its status lines float, so the port reads IdleStatus, as an
+    /// empty one does. The latches, DAC codes, the timer and the frame decoder
+    /// are at their power-on values (switches open, rails at code 0) and the
+    /// identification EEPROM is idle. The chips in the socket keep their
+    /// contents; the cable stays as it was.
     void PowerCycle();
+
+    /// Whether the FPGA holds a completed configuration, so that register frames
+    /// reach the board registers. A new module stands for one an earlier session
+    /// left configured; PowerCycle() and the start pulse of a configuration clear
+    /// it, a completed configuration sets it.
+    bool FpgaConfigured() const { return fpgaConfigured_; }
+    void SetFpgaConfigured(bool configured) { fpgaConfigured_ = configured; }
 
     /// Keeps the module's virtual time in step with the wall clock (or stops
     /// doing so): each access then takes its virtual cost in real time too, the
@@ -169,6 +180,7 @@ private:
     std::chrono::steady_clock::time_point paceWall_;
     Recorder recorder_;
     uint64_t accesses_ = 0;
+    bool fpgaConfigured_ = true;
 
     // Frame decoder.
     int address_ = 0;

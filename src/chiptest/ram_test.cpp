@@ -10,6 +10,7 @@
 #include "link/download.h"
 #include "link/insertion_test.h"
 #include "link/link_state.h"
+#include "link/module_check.h"
 #include "link/registers.h"
 #include "link/supply.h"
 
@@ -146,13 +147,17 @@ int RunRamTest(int t)
     if (DetectProgrammer(DetectQuiet) != 1)
         return RamTestNoProgrammer;
     if (!LoadImage(PinConfigDownloadNumber))
-        return RamTestNotReady;
+        return LinkUp() ? RamTestNotReady : RamTestNoProgrammer;
     PinMap map;
     ProbeSocketPins(map, kRamProbeThreshold);
+    // An empty port reads as an empty socket, and every cell of the walk as a
+    // bad one: a module that stopped answering is reported as such, first.
+    if (!CheckModuleAnswers())
+        return RamTestNoProgrammer;
     if (std::memchr(map, 'G', SocketPinCount) == nullptr)
         return RamTestSocketEmpty;
     if (!LoadImage(static_cast<int>(type.ConfigImage)))
-        return RamTestNotReady;
+        return LinkUp() ? RamTestNotReady : RamTestNoProgrammer;
 
     Step.UserBreak = 0;
     ResetProgrammer();
@@ -176,6 +181,8 @@ int RunRamTest(int t)
             break;
         }
     }
+    if (result != RamTestBreak && !CheckModuleAnswers())
+        result = RamTestNoProgrammer;
     if (result == RamTestGood)
         ShowTestProgress(type.AddressCount - 1, type.AddressCount);
 

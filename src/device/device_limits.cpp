@@ -4,6 +4,8 @@
 #include "core/log.h"
 #include "device/device_tables.h"
 
+#include <algorithm>
+
 namespace velora {
 
 namespace {
@@ -68,10 +70,41 @@ std::string CheckSize(const DeviceListEntry& entry)
     return {};
 }
 
+// Whether the package pin list ("10,31": decimal pins, commas between) names
+// `pin`; false for a null list.
+bool ListsPin(const char* list, int pin)
+{
+    if (!list)
+        return false;
+    int value = 0;
+    for (const char* p = list;; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            value = std::min(value * 10 + (*p - '0'), 1000);
+            continue;
+        }
+        if (value == pin)
+            return true;
+        value = 0;
+        if (*p == '\0')
+            return false;
+    }
+}
+
 std::string CheckPackage(const DeviceListEntry& entry)
 {
     const int package = EntryPackageIndex(entry);
     const int pins = PackagePinCount(package);
+    // Programming voltage on a pin the package does not have, or on one it gives
+    // to Vcc or ground, would short a rail through the switches.
+    if (package < PackageTableRows && pins > 0) {
+        const PackageEntry& row = PackageTable[package];
+        if (row.VppPin > pins)
+            return FormatText("package row %d puts the programming voltage on pin %d of its %d", package, row.VppPin,
+                              pins);
+        if (row.VppPin != 0 && (ListsPin(row.VccPins, row.VppPin) || ListsPin(row.GndPins, row.VppPin)))
+            return FormatText("package row %d puts the programming voltage on its supply pin %d", package,
+                              row.VppPin);
+    }
     if (GetDeviceParam(entry, ParamAdapterCode, 1) != 0)
         return {}; // an adapter maps the package onto the socket
     if (pins == 0)

@@ -200,40 +200,65 @@ int DeviceListSection(int kind)
     }
 }
 
+namespace {
+
+// Device names are printable ASCII text.
+bool IsNameChar(uint8_t c)
+{
+    return c >= 0x20 && c <= 0x7E;
+}
+
+// Why the walk over a device-list section would lose its step, with the offset
+// of the record where it does; an empty text when every record's name is
+// printable text ending with its NUL inside the record's name bytes and the last
+// record ends with the section. A damaged name-length byte moves every later
+// record, whose garbage would otherwise be taken for devices and run.
+std::string DeviceListWalkFault(uint32_t length, uint32_t& at)
+{
+    for (at = 0; at < length;) {
+        const uint32_t name_length = LibraryByte(at + 1);
+        const uint64_t next = static_cast<uint64_t>(at) + 2 + name_length + LibraryDeviceParamBytes;
+        if (next > length)
+            return "ends inside the entry";
+        uint32_t k = 0;
+        while (k < name_length && IsNameChar(LibraryByte(at + 2 + k)))
+            ++k;
+        if (k == name_length)
+            return "has a name that runs past its bytes at the entry";
+        if (LibraryByte(at + 2 + k) != 0)
+            return "has a name that is not printable text at the entry";
+        if (k == 0)
+            return "has an empty name at the entry";
+        at = static_cast<uint32_t>(next);
+    }
+    return {};
+}
+
+} // namespace
+
 int ForEachLibraryDeviceEntry(int section, const std::function<bool(const LibraryDeviceEntry&)>& visit)
 {
     const uint32_t length = OpenLibrarySection(section);
+    uint32_t fault_at = 0;
+    if (const std::string fault = DeviceListWalkFault(length, fault_at); !fault.empty()) {
+        LogMessage("Device library damaged: device list %d %s at offset %u of %s; the list is refused.", section,
+                   fault.c_str(), fault_at, LibraryFilePath().string().c_str());
+        return 0;
+    }
     int visited = 0;
     LibraryDeviceEntry record;
     uint32_t at = 0;
     while (at < length) {
         const uint32_t name_length = LibraryByte(at + 1);
-        const uint64_t next = static_cast<uint64_t>(at) + 2 + name_length + LibraryDeviceParamBytes;
-        if (next > length) {
-            LogMessage("Device library damaged: device list %d ends inside the entry at offset %u.", section, at);
-            break;
-        }
         record.Offset = at;
         record.ManufacturerIndex = LibraryByte(at);
         record.DeviceName.clear();
-        bool terminated = false;
-        for (uint32_t k = 0; k < name_length; ++k) {
-            const char c = static_cast<char>(LibraryByte(at + 2 + k));
-            if (c == '\0') {
-                terminated = true;
-                break;
-            }
-            record.DeviceName.push_back(c);
-        }
+        for (uint32_t k = 0; k < name_length && LibraryByte(at + 2 + k) != 0; ++k)
+            record.DeviceName.push_back(static_cast<char>(LibraryByte(at + 2 + k)));
         for (int k = 0; k < LibraryDeviceParamBytes; ++k)
             record.Params[static_cast<size_t>(k)] = LibraryByte(at + 2 + name_length + static_cast<uint32_t>(k));
-        at = static_cast<uint32_t>(next);
+        at += 2 + name_length + LibraryDeviceParamBytes;
 
-        if (!terminated) {
-            LogMessage("Device library: device list %d, entry at offset %u refused: its name has no terminating NUL.",
-                       section, record.Offset);
-            continue;
-        }
         if (record.ManufacturerIndex >= ManufacturerTableRows) {
             LogMessage("Device library: device list %d, entry at offset %u refused: manufacturer index %d is outside "
                        "the manufacturer table.",

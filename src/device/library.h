@@ -98,10 +98,13 @@ inline constexpr int LibraryDeviceParamBytes = 40;
 int DeviceListSection(int kind);
 
 /// Opens `section` and calls `visit` with each record, in order, until the section
-/// ends or `visit` returns false. A record that runs past the section ends the
-/// walk; a record whose name has no NUL within its length or whose manufacturer
-/// index lies outside the manufacturer table is skipped. Both are logged. `visit`
-/// must not open another section. Returns the number of records visited.
+/// ends or `visit` returns false. The walk is checked first: where a record runs
+/// past the section, or its name is empty, is not printable text or has no NUL
+/// within its name bytes, every later record would be read out of step, so the
+/// whole list is refused with one line naming the library file and the offset,
+/// and nothing is visited. A record whose manufacturer index lies outside the
+/// manufacturer table is skipped and logged. `visit` must not open another
+/// section. Returns the number of records visited.
 int ForEachLibraryDeviceEntry(int section, const std::function<bool(const LibraryDeviceEntry&)>& visit);
 
 /// The 92-byte entry the device list makes of a record of the list of `kind`:

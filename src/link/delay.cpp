@@ -60,7 +60,9 @@ void SetTimerBase(int a, int b)
 
 bool WaitReady(uint64_t expectedUs)
 {
-    if (Link.LinkLost)
+    // A port whose every line floats high shows the timer done at once: a loop of
+    // short waits meets the register check here.
+    if (!ModuleRegistersAnswerEvery())
         return false;
     PortIo& port = CurrentPort();
     const uint16_t status = StatusPort();

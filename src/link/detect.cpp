@@ -156,16 +156,18 @@ int DetectProgrammer(int msgMode)
     // follows ends the operation as a module that stopped answering does.
     CurrentPort().Reconnect();
     SetPortLostHandler(MarkLinkLost);
-    // The module may have lost its power since it was last seen, and its FPGA its
-    // image; nothing in the protocol shows that, so the image counts as gone and
-    // the caller loads the one it needs.
-    Link.CurrentDownloadNumber = kNoDownload;
     // A module lost in the middle of an operation kept its socket as it was; if
     // it answers again, the programming voltage goes first.
     if (!LinkUp())
         SwitchOffProgrammingVoltage();
     ResetLinkWatch();
     int r = CheckModuleSignature(); // the module usually answers where it was last found
+    // Every register is the FPGA's: a module that lost its power since it was
+    // last seen has no configuration and answers no frame, so an identification
+    // read without a download first proves the FPGA still holds the image last
+    // loaded. Where it does not answer, that image counts as gone.
+    if (r == -1)
+        Link.CurrentDownloadNumber = kNoDownload;
     // A module that answered and then stopped is not searched for elsewhere.
     if (r == -1 && LinkUp()) {
         const int selection = Config.PortSelection;

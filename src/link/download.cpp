@@ -19,6 +19,8 @@ constexpr uint32_t kConfigImageBytes = ConfigImageBits / 8;
 // The FPGA needs time to clear itself after the start pulse; these loops were
 // sized for the slowest supported machine and SpinLoop keeps the optimiser off them.
 constexpr int32_t kConfigStartLoops = 30000;
+// Bytes of the image between two looks at the link: 4096 bits, about 10 ms.
+constexpr uint32_t kLinkCheckBytes = 512;
 } // namespace
 
 void SendConfigImage()
@@ -33,6 +35,11 @@ void SendConfigImage()
     PortOut(control, 0x00);
     SpinLoop(kConfigStartLoops);
     for (uint32_t i = 0; i < kConfigImageBytes; ++i) {
+        // Nothing on the module can be asked while its FPGA takes the image (its
+        // status lines float until the last bit is in), but a port that reported
+        // itself lost ends the stream here rather than at its end.
+        if (i % kLinkCheckBytes == 0 && Link.LinkLost)
+            break;
         const uint8_t byte = LibraryByte(i);
         for (int bit = 0; bit < 8; ++bit) {
             if ((byte >> bit) & 1) {

@@ -9,6 +9,7 @@
 #include "device/device_record.h"
 #include "device/device_tables.h"
 #include "link/link_state.h"
+#include "link/module_check.h"
 #include "link/pins.h"
 #include "link/registers.h"
 #include "link/supply.h"
@@ -49,6 +50,10 @@ int CountEntries(const char* list)
 
 void LogInsertMessage(const char* text)
 {
+    // An empty port reads every pin high, as an empty socket does: a module that
+    // stopped answering is reported as such, and the socket is not blamed.
+    if (!CheckModuleAnswers())
+        return;
     LogMessage("%s", text);
 }
 

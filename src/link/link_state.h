@@ -45,14 +45,17 @@ struct LinkState {
     bool TimerSeenIdle = false;
     /// PortAccesses() at the last module check made from a pass.
     uint64_t LastModuleCheck = 0;
+    /// PortAccesses() at the last register check made from a read or a wait.
+    uint64_t LastRegisterCheck = 0;
     /// Microseconds one timer count lasts at the base last set (SetTimerBase).
     uint32_t TimerCountUs = 10;
 
     /// The FPGA image now loaded, as far as the program knows; none until a
-    /// download succeeds. The module cannot show whether it lost power (and its
-    /// image with it) since the last operation, so every detection forgets it and
-    /// each operation loads its image again; a lost link and a download that
-    /// started but did not end forget it too.
+    /// download succeeds. A module that lost its power lost its image and with it
+    /// every register: detection forgets the image when the module does not
+    /// answer before a download, and keeps it when it does, so an operation loads
+    /// its image only when another one (or none) is loaded. A lost link and a
+    /// download that started but did not end forget it too.
     int CurrentDownloadNumber = kNoDownload;
 
     /// The 64 words of the identification EEPROM, word i little-endian at byte 2i

@@ -26,6 +26,17 @@ bool ModuleRegistersAnswer()
     return true;
 }
 
+bool ModuleRegistersAnswerEvery()
+{
+    if (Link.LinkLost)
+        return false;
+    if (!Link.ModuleFound || PortAccesses() - Link.LastRegisterCheck < kModuleCheckInterval)
+        return true;
+    // Set first: the check reads a register itself.
+    Link.LastRegisterCheck = PortAccesses();
+    return ModuleRegistersAnswer();
+}
+
 bool CheckModuleAnswers()
 {
     if (Link.LinkLost)
@@ -61,6 +72,7 @@ void ResetLinkWatch()
     Link.ModuleFound = false;
     Link.TimerSeenIdle = false;
     Link.LastModuleCheck = PortAccesses();
+    Link.LastRegisterCheck = Link.LastModuleCheck;
 }
 
 } // namespace velora

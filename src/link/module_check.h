@@ -49,6 +49,12 @@ bool CheckModuleAnswersEvery();
 /// The register half of the check, for use while a timer run is in progress.
 bool ModuleRegistersAnswer();
 
+/// ModuleRegistersAnswer at most every kModuleCheckInterval port accesses, true
+/// in between; false at once after a loss. ReadReg and WaitReady run it, so no
+/// loop that polls the module can go past the interval without it. Only the
+/// register half: a register may be read while a timer run is in progress.
+bool ModuleRegistersAnswerEvery();
+
 /// Starts a fresh link session: not lost, no timer run seen yet, the next
 /// periodic check due after one interval. Called by detection.
 void ResetLinkWatch();

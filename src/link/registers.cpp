@@ -8,6 +8,7 @@
 #include "core/config_options.h"
 #include "link/delay.h"
 #include "link/link_state.h"
+#include "link/module_check.h"
 #include "platform/port_io.h"
 
 namespace velora {
@@ -39,6 +40,12 @@ void WriteReg(int reg, int value)
 
 int ReadReg(int reg)
 {
+    // Every poll of the module reads through here: a lost module is read as the
+    // empty port it is without touching the port again, so a loop that waits for
+    // a bit ends within its own bound at no cost, and a module that stops
+    // answering is seen within kModuleCheckInterval accesses whatever the loop.
+    if (!ModuleRegistersAnswerEvery())
+        return NoAnswerValue;
     const uint16_t data = DataPort();
     const uint16_t status = StatusPort();
     PortOut(data, static_cast<uint8_t>(PortPhaseAddress | (reg & 0x1F)));

@@ -241,7 +241,7 @@ TEST_P(LoaderMemberTest, AProgramSectionThatIsWrongShortOrMissingNeverWritesAByt
     // clang-format off
     const struct { const char* what; std::optional<std::vector<uint8_t>> bytes; bool powered; } cases[] = {
         {"wrong",   program("READ"),        true},
-        {"short",   shortened,              true},
+        {"short",   shortened,              false},
         {"missing", std::nullopt,           false},
         {"empty",   std::vector<uint8_t>{}, false},
     };
@@ -257,7 +257,10 @@ TEST_P(LoaderMemberTest, AProgramSectionThatIsWrongShortOrMissingNeverWritesAByt
         EXPECT_TRUE(Written().empty()) << c.what;
         EXPECT_EQ(AnySwitchClosed(), c.powered) << c.what;
         const bool logged = std::any_of(Log.Lines.begin(), Log.Lines.end(), [](const std::string& line) {
-            return line.find("cannot be read.") != std::string::npos;
+            // A section shorter than the member's loader is refused before
+            // power-up as one that cannot be read is, naming the section.
+            return line.find(" (library section ") != std::string::npos &&
+                   (line.find("cannot be read.") != std::string::npos || line.find("fewer than") != std::string::npos);
         });
         EXPECT_EQ(logged, !c.powered) << c.what;
         EXPECT_TRUE(SocketIdle());

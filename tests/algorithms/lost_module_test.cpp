@@ -112,6 +112,9 @@ protected:
     // to program with a sparse image (every 256th byte).
     void Prepare(int operation)
     {
+        // Every run loads the image, so that the landmarks of the dry run (the
+        // download among them) fall where they do in the run with the fault.
+        Link.CurrentDownloadNumber = kNoDownload;
         PlaceChips();
         const bool programmed = operation == OpRead || operation == OpVerify;
         if (programmed)

@@ -8,6 +8,7 @@
 // nothing back, and the word-wide command-driven part (144), which answers its
 // identification and reads or writes one word per strobe from 1040h.
 #include "algorithms/mcu_fixture.h"
+#include "link/link_state.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,7 @@ TEST_F(McuTest, A133ByteOf00hSkipsItsWait)
     for (const uint8_t value : {uint8_t{0x55}, uint8_t{0x00}}) {
         InsertBlankChip();
         Buffer.BufferWindow[0x710] = value;
+        Link.CurrentDownloadNumber = kNoDownload; // both runs load the image
         const uint64_t start = module.Clock().NowNs();
         EXPECT_EQ(Run(OpProgram), 1);
         took.push_back(module.Clock().NowNs() - start);

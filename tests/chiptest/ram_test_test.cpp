@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <set>
 #include <string>
@@ -130,6 +132,62 @@ TEST_F(RamTest, AMissingProgrammerIsReportedWithItsTwoLines)
     EXPECT_EQ(RamTestClick(k6116), RamTestNoProgrammer);
     EXPECT_EQ(Lines(), (std::vector<std::string>{"Can not be executed with Communication Error!", "Break!"}));
 }
+
+// A module that stops answering during the test (its cable pulled on either kind
+// of empty port, or switched off and on) reads as an empty socket in the probe
+// and as a bad chip in the walk: it is reported as a module that does not answer,
+// first, and neither the socket nor the chip is blamed.
+struct RamLoss {
+    const char* name;
+    bool powerCycle;
+    uint8_t idleStatus;
+    bool inProbe; // else halfway through the walk
+};
+
+class RamTestLoss : public RamTest, public ::testing::WithParamInterface<RamLoss> {};
+
+TEST_P(RamTestLoss, IsReportedAsTheModuleFirst)
+{
+    const RamLoss& c = GetParam();
+    Insert6116();
+    module.Record().Enable(EventKind::Download);
+    const uint64_t start = module.Accesses();
+    ASSERT_EQ(RamTestClick(k6116), RamTestGood);
+    const uint64_t end = module.Accesses();
+    const auto downloads = module.Record().OfKind(EventKind::Download);
+    ASSERT_EQ(downloads.size(), 2u); // the pin image, then the RAM image
+    const uint64_t probe = downloads[0].timeNs / module.AccessCostNs;
+    const uint64_t walk = downloads[1].timeNs / module.AccessCostNs;
+    ASSERT_LT(start, probe);
+    Log = LogState{};
+
+    // The pin image is loaded again for the probe, which the struck run repeats.
+    Link.CurrentDownloadNumber = kNoDownload;
+    module.IdleStatus = c.idleStatus;
+    const uint64_t at = c.inProbe ? probe + 2000 : walk + (end - walk) / 2;
+    module.CallAtAccess = module.Accesses() + (at - start);
+    module.AtAccess = [&] {
+        if (c.powerCycle)
+            module.PowerCycle();
+        else
+            module.Unplugged = true;
+    };
+    EXPECT_EQ(RamTestClick(k6116), RamTestNoProgrammer);
+    const std::vector<std::string> lines = Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].rfind("Programmer does not answer: ", 0), 0u) << lines[0];
+    for (const char* blamed : {"Defective Memory!", "Socket is empty!", "Good Memory!"})
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), blamed), 0) << blamed;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, RamTestLoss,
+                         ::testing::Values(RamLoss{"PowerCycleInProbe", true, 0x7F, true},
+                                           RamLoss{"PowerCycleInWalk", true, 0x7F, false},
+                                           RamLoss{"Unplugged7FInProbe", false, 0x7F, true},
+                                           RamLoss{"Unplugged7FInWalk", false, 0x7F, false},
+                                           RamLoss{"UnpluggedFFInProbe", false, 0xFF, true},
+                                           RamLoss{"UnpluggedFFInWalk", false, 0xFF, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RamTest, AMissingImageEndsTheTestBeforePower)
 {

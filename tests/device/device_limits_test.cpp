@@ -82,6 +82,14 @@ std::vector<Damage> Damages()
              Put(e, ParamAdapterCode, 1, 0);
          },
          "more than the socket"},
+        // Row 62 (a 28-pin PLCC) gives pin 15 both to ground and to the
+        // programming voltage: switched on, the Vpp rail would meet ground.
+        {"VppOnAGroundPin", true, true,
+         [](auto& e) {
+             Put(e, IsPld(e) ? ParamPldPackageIndex : ParamPackageIndex, 1, 62);
+             Put(e, ParamAdapterCode, 1, 0);
+         },
+         "programming voltage on its supply pin 15"},
         {"PackageWithoutPins", true, true,
          [](auto& e) {
              Put(e, IsPld(e) ? ParamPldPackageIndex : ParamPackageIndex, 1, 66);

@@ -303,12 +303,9 @@ std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> parts)
     return all;
 }
 
-TEST_F(LibraryTest, DeviceListWalkSkipsDamagedRecordsAndStopsAtATruncatedOne)
+TEST_F(LibraryTest, DeviceListWalkSkipsARecordOfAnUnknownMakerAndStopsWhenTheVisitorSays)
 {
-    std::vector<uint8_t> truncated = Record(5, "AT28C256", 0x11);
-    truncated.resize(truncated.size() - 1);
-    Install({{0, Join({Record(2, "Am2764", 0x21), Record(2, "NONUL", 0x22, 5), Record(200, "X", 0x23),
-                       Record(5, "AT28C64", 0x24), truncated})}});
+    Install({{0, Join({Record(2, "Am2764", 0x21), Record(200, "X", 0x23), Record(5, "AT28C64", 0x24)})}});
 
     std::vector<LibraryDeviceEntry> seen;
     const int visited = ForEachLibraryDeviceEntry(0, [&](const LibraryDeviceEntry& e) {
@@ -323,13 +320,62 @@ TEST_F(LibraryTest, DeviceListWalkSkipsDamagedRecordsAndStopsAtATruncatedOne)
     EXPECT_EQ(seen[0].Params[2], 0x21); // P+1
     EXPECT_EQ(seen[1].DeviceName, "AT28C64");
     EXPECT_EQ(seen[1].Params[39], 0x24);
-    EXPECT_TRUE(Logged("device list 0, entry at offset 49 refused: its name has no terminating NUL"));
     EXPECT_TRUE(Logged("manufacturer index 200 is outside the manufacturer table"));
-    EXPECT_TRUE(Logged("Device library damaged: device list 0 ends inside the entry at offset"));
 
     // The walk stops when the visitor says so.
     EXPECT_EQ(ForEachLibraryDeviceEntry(0, [](const LibraryDeviceEntry&) { return false; }), 1);
 }
+
+// A record whose walk would lose its step refuses the whole list: one line names
+// the library and the offset of the record, and no record is visited, the good
+// ones before it included, since the records after it would be read out of step.
+struct WalkCase {
+    const char* name;
+    std::vector<uint8_t> damaged; // follows a good record of 49 bytes
+    const char* logged;
+    bool last = false; // no good record after it
+};
+
+std::vector<WalkCase> WalkCases()
+{
+    std::vector<uint8_t> truncated = Record(5, "AT28C256", 0x11);
+    truncated.resize(truncated.size() - 1);
+    std::vector<uint8_t> longer = Record(5, "AT28C64", 0x00);
+    longer[1] = 9; // the NUL and the spare byte: the next record starts a byte late
+    std::vector<uint8_t> control = Record(5, "AT28C64", 0x00);
+    control[4] = 0x07;
+    return {
+        {"Truncated", truncated, "ends inside the entry at offset 49", true},
+        {"NoNul", Record(2, "NONUL", 0x22, 5), "has a name that runs past its bytes at the entry at offset 49"},
+        {"ControlCharacter", control, "has a name that is not printable text at the entry at offset 49"},
+        {"Empty", Record(2, "", 0x22), "has an empty name at the entry at offset 49"},
+        // The name length one too long takes the spare byte into the name; the
+        // next record then begins one byte late, inside the first one's params.
+        {"NameLengthOneMore", longer, "at offset 100"},
+    };
+}
+
+class DeviceListWalkTest : public LibraryTest, public ::testing::WithParamInterface<WalkCase> {};
+
+TEST_P(DeviceListWalkTest, RefusesTheListNamingTheLibraryAndOffset)
+{
+    std::vector<uint8_t> list = Join({Record(2, "Am2764", 0x00), GetParam().damaged});
+    if (!GetParam().last)
+        list = Join({list, Record(5, "AT28C64", 0x00), Record(5, "AT28C16", 0x00)});
+    Install({{0, list}});
+    int visited = 0;
+    EXPECT_EQ(ForEachLibraryDeviceEntry(0, [&](const LibraryDeviceEntry&) { return ++visited, true; }), 0);
+    EXPECT_EQ(visited, 0);
+    ASSERT_EQ(window.lines.size(), 1u);
+    const std::string& line = window.lines[0];
+    EXPECT_EQ(line.rfind("Device library damaged: device list 0 ", 0), 0u) << line;
+    EXPECT_NE(line.find(GetParam().logged), std::string::npos) << line;
+    EXPECT_NE(line.find(LibraryFilePath().string()), std::string::npos) << line;
+    EXPECT_NE(line.find("the list is refused"), std::string::npos) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DeviceListWalkTest, ::testing::ValuesIn(WalkCases()),
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(LibraryTest, DeviceListEntriesAreBuiltAndCheckedForTheDialog)
 {

@@ -85,9 +85,9 @@ TEST_P(DetectionCases, ResultImageMessagesAndDelays)
         EXPECT_EQ(Link.DelayMsOp, &DelayMs);
         EXPECT_EQ(Link.DelayUsOp, &DelayUs);
         EXPECT_EQ(Link.DelayPulseUsOp, &DelayPulseUs);
-        // Even found where it was, the module may have been switched off since:
-        // its image is loaded again by whoever needs it.
-        EXPECT_EQ(Link.CurrentDownloadNumber, kNoDownload);
+        // Found where it was before any download: its FPGA still holds the image
+        // last loaded, since a module switched off since answers no frame.
+        EXPECT_EQ(Link.CurrentDownloadNumber, 12);
         // Detection ends with the module reset.
         EXPECT_FALSE(module.UpperBankSelected());
         EXPECT_EQ(module.NormalRegister(RegControl), CtlBiasPullDown);
@@ -123,6 +123,32 @@ INSTANTIATE_TEST_SUITE_P(
         DetectCase{"NoModuleAtStartUp", {}, true, DetectStartUp, -1, {kNotFound}},
         DetectCase{"NoModuleCommunicationError", {}, true, DetectCommunicationError, -1, {kCommunication}}),
     [](const ::testing::TestParamInfo<DetectCase>& param) { return std::string(param.param.name); });
+
+// A module switched off and on since it was last seen answers no frame until it
+// has a configuration: detection finds it only after its download, and the image
+// it loaded is the one that counts, not the one the module held before.
+TEST_F(LinkTest, APowerCycledModuleIsFoundAfterTheDownloadAndHoldsThatImage)
+{
+    Device.DownloadNumber = PinConfigDownloadNumber;
+    WritePinLibrary();
+    Link.CurrentDownloadNumber = 12;
+    module.PowerCycle();
+    module.Record().Enable(sim::EventKind::Download);
+    EXPECT_EQ(DetectProgrammer(DetectQuiet), 1);
+    EXPECT_EQ(module.Record().OfKind(sim::EventKind::Download).size(), 1u);
+    EXPECT_EQ(Link.CurrentDownloadNumber, PinConfigDownloadNumber);
+    EXPECT_STREQ(module.ImageClassName(), "pins");
+
+    // Found again at once, it keeps it; switched off again, it is loaded again.
+    module.Record().Clear();
+    EXPECT_EQ(DetectProgrammer(DetectQuiet), 1);
+    EXPECT_TRUE(module.Record().OfKind(sim::EventKind::Download).empty());
+    EXPECT_EQ(Link.CurrentDownloadNumber, PinConfigDownloadNumber);
+    module.PowerCycle();
+    Device.DownloadNumber = 12; // not in the library: the FPGA stays empty
+    EXPECT_EQ(DetectProgrammer(DetectQuiet), -1);
+    EXPECT_EQ(Link.CurrentDownloadNumber, kNoDownload);
+}
 
 // A module that answers and then stops during detection (its cable pulled in
 // the middle of the EEPROM read, on either kind of empty port) or whose timer

@@ -299,6 +299,13 @@ TEST(FakePpdev, DrivesTheControlLinesFromItsSoftCopy)
 TEST(PpdevBackend, ReachesTheModuleAsTheDirectBackendDoes)
 {
     Bench bench(Path::Ppdev);
+    // Register frames first: the control values below include the start pulse
+    // of a configuration, which clears the FPGA.
+    PortOut(kModuleBase, 0x40 | 17); // the timer-count register, then a value
+    PortOut(kModuleBase, 0x20);
+    PortOut(kModuleBase, 0x05);
+    EXPECT_EQ(bench.module.NormalRegister(17), 0x05);
+    EXPECT_FALSE(PortIn(kModuleBase + 1) & 0x80); // the timer runs
     // Control values as the direct backend writes them: the data direction (20h)
     // goes to the kernel as a request of its own, the lines as PPWCONTROL.
     for (const uint8_t value : {0x01, 0x00, 0x21, 0x20, 0x0F, 0x2A, 0x00}) {
@@ -306,11 +313,6 @@ TEST(PpdevBackend, ReachesTheModuleAsTheDirectBackendDoes)
         EXPECT_EQ(bench.module.ControlPortValue(), value);
         EXPECT_EQ(PortIn(kModuleBase + 2), value);
     }
-    PortOut(kModuleBase, 0x40 | 17); // the timer-count register, then a value
-    PortOut(kModuleBase, 0x20);
-    PortOut(kModuleBase, 0x05);
-    EXPECT_EQ(bench.module.NormalRegister(17), 0x05);
-    EXPECT_FALSE(PortIn(kModuleBase + 1) & 0x80); // the timer runs
 
     // A base no port is listed for reads the idle pattern and asks nothing.
     EXPECT_EQ(PortIn(0x3BC + 1), 0x7F);

@@ -684,14 +684,14 @@ TEST_F(DriverTest, TheInsertionTestRunsOnThePinImageBeforeTheDevicesOwn)
     module.Socket().InsertCentred(std::make_unique<sim::PassiveChip>(28, std::vector<int>{28}, std::vector<int>{14}));
     EXPECT_EQ(Run(OpBlankCheck), 1);
     EXPECT_EQ(LogLines(), (Lines{"Blank check ok!", T}));
-    // Each operation loads the pin image, then the device's: the module may have
-    // been switched off in between, and nothing would show it.
+    // The pin image stays loaded from the first operation, which the empty socket
+    // ended; the device's own comes after the test. A module that answered before
+    // any download still holds what was loaded.
     const auto downloads = module.Record().OfKind(sim::EventKind::Download);
     const auto pins = static_cast<uint32_t>(sim::ImageClassIndex(sim::TaggedImage("pins")));
-    ASSERT_EQ(downloads.size(), 3u);
+    ASSERT_EQ(downloads.size(), 2u);
     EXPECT_EQ(downloads[0].a, pins);
-    EXPECT_EQ(downloads[1].a, pins);
-    EXPECT_EQ(downloads[2].a, 0xFFFFFFFFu);
+    EXPECT_EQ(downloads[1].a, 0xFFFFFFFFu);
     EXPECT_EQ(Link.CurrentDownloadNumber, kDeviceImage);
 
     // A device on an adapter other than P, Q and R is not tested.

@@ -234,6 +234,29 @@ int ProgramPass(Program&& program, uint32_t step = static_cast<uint32_t>(Step.Ad
 }
 
 // ---------------------------------------------------------------------------
+// Polls of the module
+
+/// The poll every family's wait for a chip (busy, ready, an engine) goes
+/// through: up to `polls` times `between(n)` (the wait before poll n, 0-based),
+/// then `ready()`. A lost module ends it at once: its reads (FFh on every
+/// register) would otherwise pass for a ready chip or keep a loop busy.
+/// ReadReg and the waits meet the lost-module check within every
+/// kModuleCheckInterval port accesses, so the bound needs to cover only the
+/// time the chip may take.
+/// \returns 1 when `ready()` held with the module still answering, -1 after
+///          `polls` polls or a lost module.
+template <typename Between, typename Ready>
+int PollModule(int polls, Between&& between, Ready&& ready)
+{
+    for (int n = 0; n < polls && !Link.LinkLost; ++n) {
+        between(n);
+        if (ready())
+            return Link.LinkLost ? -1 : 1;
+    }
+    return -1;
+}
+
+// ---------------------------------------------------------------------------
 // Pulse programming
 
 /// The overprogramming pulse after a unit read right at try `tries`, in us:

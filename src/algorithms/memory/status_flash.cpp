@@ -58,13 +58,13 @@ void DelayUs(uint32_t us)
 template <typename Ready>
 int PollEveryTenthSecond(int polls, Ready&& ready)
 {
-    for (int n = 0; n < polls; ++n) {
-        ShowElapsedTime(n);
-        DelayMs(100);
-        if (ready())
-            return 1;
-    }
-    return -1;
+    return PollModule(
+        polls,
+        [](int n) {
+            ShowElapsedTime(n);
+            DelayMs(100);
+        },
+        ready);
 }
 
 // The read pass of an image that steps its counter: `read`() puts the unit into
