@@ -32,12 +32,15 @@ CounterPldChip::CounterPldChip(int algorithm, uint16_t chipId)
       wide_(Wide(algorithm)),
       chipId_(chipId)
 {
-    editMinMv = 11000;
+    // Edited and written at 12.0 V +-0.5 V; a write takes 2 ms, an erase 1 s,
+    // each counting from 90%.
+    editMinMv = 11500;
+    editMaxMv = 12500;
     programMinMv = 11500;
-    programMaxMv = 12800;
+    programMaxMv = 12500;
     editPinMaxMv = 13500;
-    minPulseNs = 1'000'000;
-    minEraseNs = 500'000'000;
+    minPulseNs = 1'800'000;
+    minEraseNs = 900'000'000;
     const int n = Bits();
     const auto add = [&](int rowFirst, int rowLast, int columnFirst, int columnLast, PldRowKind kind) {
         for (int r = rowFirst; r <= rowLast; ++r)

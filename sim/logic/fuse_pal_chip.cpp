@@ -322,6 +322,41 @@ public:
 
     LinkKey SecurityLink() const override { return Link(1, 5, 63, 1); }
 
+    // The 22V10 map (5828 fuses): the asynchronous reset row (output-enable
+    // plane, row 3, output 1), then per output b its output-enable row (row 0)
+    // and its product terms (rows 0.., 8, 10, 12, 14, 16, 16, 14, 12, 10, 8 of
+    // them), the synchronous preset row (row 3, output 8), and two architecture
+    // fuses per output at column 63, rows 1 and 2; 44 columns a row.
+    bool LinkOfFuse(uint32_t fuse, LinkKey& link) const override
+    {
+        static constexpr int kTermRows[10] = {8, 10, 12, 14, 16, 16, 14, 12, 10, 8};
+        constexpr uint32_t kColumns = 44;
+        const auto column = static_cast<int>(fuse % kColumns);
+        uint32_t rowIndex = fuse / kColumns; // rows of 44 from the start
+        if (rowIndex == 0) {
+            link = Link(1, 3, column, 1);
+            return true;
+        }
+        --rowIndex;
+        for (int b = 0; b < 10; ++b) {
+            const auto rows = static_cast<uint32_t>(kTermRows[b]) + 1;
+            if (rowIndex < rows) {
+                link = rowIndex == 0 ? Link(1, 0, column, b) : Link(0, static_cast<int>(rowIndex) - 1, column, b);
+                return true;
+            }
+            rowIndex -= rows;
+        }
+        if (rowIndex == 0) {
+            link = Link(1, 3, column, 8);
+            return true;
+        }
+        const uint32_t architecture = fuse - 5808;
+        if (fuse < 5808 || architecture >= 20)
+            return false;
+        link = Link(1, 1 + static_cast<int>(architecture % 2), 63, static_cast<int>(architecture / 2));
+        return true;
+    }
+
 private:
     static constexpr int kSelectPin = 13;
     static constexpr int kOePin = 17;

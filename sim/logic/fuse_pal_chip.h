@@ -63,8 +63,8 @@ public:
     void Preblow(LinkKey link) { blown_.insert(link); }
 
     /// Where the chip keeps the link of map fuse `fuse`, by the chip's own fuse
-    /// map; false for a fuse the chip has no map of (the register-addressed
-    /// sparse and 22V10 parts).
+    /// map; false for a fuse outside it, and on the register-addressed sparse
+    /// parts, which keep no map.
     virtual bool LinkOfFuse(uint32_t fuse, LinkKey& link) const
     {
         (void)fuse;

@@ -26,12 +26,15 @@ LibMapPld::LibMapPld(int rows)
       addressBits_(rows == 84 ? 7 : 6),
       register_(static_cast<size_t>(positions_ + addressBits_))
 {
-    editMinMv = 11000;
+    // Edited and programmed at 12.0 V +-0.5 V; rows in 10 ms, the erase in
+    // 100 ms, each counting from 90%.
+    editMinMv = 11500;
+    editMaxMv = 12500;
     programMinMv = 11500;
-    programMaxMv = 12800;
+    programMaxMv = 12500;
     editPinMaxMv = 13500;
-    minPulseNs = 5'000'000;
-    minEraseNs = 50'000'000;
+    minPulseNs = 9'000'000;
+    minEraseNs = 90'000'000;
     for (int r = 0; r < rows_; ++r)
         AddRow(AddressOf(r), positions_, PldRowKind::Array);
 }

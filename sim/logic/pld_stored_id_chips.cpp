@@ -274,10 +274,16 @@ void Cpld1500Chip::OnPulse(int32_t mv, uint64_t widthNs)
 
 // --- Factories ---
 
+// The bulk erase of each type counts from 90% of its shortest: 200 ms for the
+// 16V8Z types, 50 ms for the others.
+constexpr uint64_t kEraseMs = 1'000'000;
+
 std::unique_ptr<StoredIdPld> MakePld16V8Z(const std::vector<uint8_t>& id)
 {
-    return std::make_unique<StoredIdPld>("PLD16V8Z", 20, kSidPld20Class, 32,
-                                         IdCells(id, IdPacking::LastByteLowBitFirst));
+    auto chip = std::make_unique<StoredIdPld>("PLD16V8Z", 20, kSidPld20Class, 32,
+                                              IdCells(id, IdPacking::LastByteLowBitFirst));
+    chip->minEraseNs = 180 * kEraseMs;
+    return chip;
 }
 
 std::unique_ptr<StoredIdPld> MakePld16V8StoredId(const std::vector<uint8_t>& id)
@@ -285,6 +291,7 @@ std::unique_ptr<StoredIdPld> MakePld16V8StoredId(const std::vector<uint8_t>& id)
     auto chip = std::make_unique<StoredIdPld>("PLD16V8 stored ID", 20, kSidPld20Class, 32,
                                               IdCells(id, IdPacking::LastByteLowBitFirst));
     chip->eraseMv = 12500; // its bulk erase wants 12.5 V
+    chip->minEraseNs = 45 * kEraseMs;
     return chip;
 }
 
@@ -292,12 +299,15 @@ std::unique_ptr<StoredIdPld> MakePld20V8B(const std::vector<uint8_t>& id, IdPack
 {
     auto chip = std::make_unique<StoredIdPld>("PLD20V8B", 24, kSidPld24Class, 40, IdCells(id, packing));
     chip->eraseMv = 12500;
+    chip->minEraseNs = 45 * kEraseMs;
     return chip;
 }
 
 std::unique_ptr<SerialStoredIdPld> MakePld22V10B(const std::vector<uint8_t>& id)
 {
-    return std::make_unique<SerialStoredIdPld>("PLD22V10B", IdCells(id, IdPacking::LastByteLowBitFirst));
+    auto chip = std::make_unique<SerialStoredIdPld>("PLD22V10B", IdCells(id, IdPacking::LastByteLowBitFirst));
+    chip->minEraseNs = 45 * kEraseMs;
+    return chip;
 }
 
 std::unique_ptr<Cpld1500Chip> MakeCpld1500(const std::vector<uint8_t>& id, int variant, int packageIndex)

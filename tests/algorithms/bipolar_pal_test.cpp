@@ -111,14 +111,13 @@ bool OneFusePerAccess(int algorithm)
 }
 
 // Where the chip keeps the link of a fuse: by the chip's own fuse map where it
-// has one; for the register-addressed sparse and 22V10 parts, which have none,
-// the walk's access as the chip sees it.
+// has one; for the register-addressed sparse parts, which have none, the walk's
+// access as the chip sees it.
 FusePalChip::LinkKey LinkOfFuse(const FusePalChip* chip, int algorithm, uint32_t fuse)
 {
     if (FusePalChip::LinkKey link = 0; chip && chip->LinkOfFuse(fuse, link))
         return link;
-    EXPECT_TRUE(algorithm == AlgBipolarPalSparse64 || algorithm == AlgBipolarPalSparse80 ||
-                algorithm == AlgBipolarPal22V10)
+    EXPECT_TRUE(algorithm == AlgBipolarPalSparse64 || algorithm == AlgBipolarPalSparse80)
         << "the chip has no map of fuse " << fuse;
     std::optional<FusePalChip::LinkKey> key;
     WalkOf(algorithm)([&](const BipolarPalAccess& a) {

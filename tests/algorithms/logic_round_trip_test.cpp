@@ -7,8 +7,8 @@
 // and gives the map again; a verify against the map with one compared fuse
 // changed fails at that fuse. None of these devices offers a Data Compare.
 //
-// Where a device reads back less than it programs, its row names the fuses it
-// compares and why.
+// Every one of them reads back every fuse of its map (fuses 0 .. DeviceSize -
+// 1) and takes any map, so every row compares the whole map.
 #include "buffer/buffer_state.h"
 #include "buffer/data_buffer.h"
 #include "buffer/fuse_map.h"
@@ -37,11 +37,6 @@ namespace {
 
 struct RoundTripRow {
     const char* Name; // the demo device
-    /// Fuses compared: 0 .. Compared - 1 (0: the whole DeviceSize).
-    uint32_t Compared = 0;
-    /// Fuses programmed as 0 whatever the random map says, with the reason.
-    std::vector<uint32_t> Fixed = {};
-    const char* Why = "";
 };
 
 // clang-format off
@@ -137,13 +132,11 @@ TEST_P(LogicRoundTrip, ARandomMapProgramsFailsBlankCheckReadsBackIntoTheCompleme
     const RoundTripRow& row = GetParam();
     ASSERT_TRUE(SelectDemo(row.Name)) << "no chip model";
     const uint32_t size = Device.DeviceSize;
-    const uint32_t compared = row.Compared ? row.Compared : size;
+    const uint32_t compared = size;
     const uint32_t bytes = (size + 7) / 8 + 32; // and the tail a long UES row shifts
     std::mt19937 random(size * 31u + static_cast<uint32_t>(Device.AlgorithmNumber));
     for (uint32_t i = 0; i < bytes; ++i)
         Buffer.BufferWindow[i] = static_cast<uint8_t>(random());
-    for (const uint32_t f : row.Fixed)
-        SetBufferBit(f, 0);
     std::vector<uint8_t> image(bytes);
     for (uint32_t i = 0; i < bytes; ++i)
         image[i] = Buffer.BufferWindow[i];
@@ -161,7 +154,7 @@ TEST_P(LogicRoundTrip, ARandomMapProgramsFailsBlankCheckReadsBackIntoTheCompleme
     ASSERT_EQ(Operation(OpRead), 1);
     const std::vector<uint8_t> read = Fuses(compared);
     for (uint32_t f = 0; f < compared; ++f)
-        ASSERT_EQ(read[f], map[f]) << "fuse " << f << " " << row.Why;
+        ASSERT_EQ(read[f], map[f]) << "fuse " << f;
 
     // One changed fuse, in the middle of the map: the verify names it.
     for (uint32_t i = 0; i < bytes; ++i)

@@ -218,6 +218,12 @@ TEST_P(PinBusMap, PutsAFuseAtItsLink)
 // clang-format off
 const MapCase kMapCases[] = {
     {"Pal2048",            270, 0, 2,  3 * 256 + 5 * 32 + 17, FusePalChip::Link(0, 5, 17, 3)},
+    {"Pal1600",            274, 0, 2,  9 * 160 + 3 * 40 + 38, FusePalChip::Link(0, 3, 38, 9)},
+    {"Pal22V10Reset",      275, 0, 2,  7,                     FusePalChip::Link(1, 3, 7, 1)},
+    {"Pal22V10Enable1",    275, 0, 2,  44 + 9 * 44 + 2,       FusePalChip::Link(1, 0, 2, 1)},
+    {"Pal22V10Term1",      275, 0, 2,  44 + 10 * 44 + 3 * 44, FusePalChip::Link(0, 3, 0, 1)},
+    {"Pal22V10Preset",     275, 0, 2,  5764 + 43,             FusePalChip::Link(1, 3, 43, 8)},
+    {"Pal22V10Arch",       275, 0, 2,  5808 + 2 * 4 + 1,      FusePalChip::Link(1, 2, 63, 4)},
     {"Pal2048B",           276, 0, 2,  7 * 256 + 7 * 32 + 31, FusePalChip::Link(0, 7, 31, 7)},
     {"Pal2560B",           277, 0, 46, 2 * 320 + 7 * 40 + 39, FusePalChip::Link(0, 7, 39, 2)},
     {"Pal1280",            278, 0, 2,  9 * 160 + 3 * 40 + 38, FusePalChip::Link(0, 3, 38, 9)},
