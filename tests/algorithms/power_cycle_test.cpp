@@ -231,6 +231,52 @@ TEST_P(PowerCycleMidOperation, NeverEndsInSuccessAndIsSeenWithinATenthOfASecond)
     EXPECT_EQ(RunOp(op.Code), undisturbed) << LogText();
 }
 
+// The clock-engine microcontroller polls its engine between clocks: with the cable
+// pulled halfway through Program the operation still ends within a tenth of a
+// second of virtual time.
+TEST(ClockEngineMcu, ACablePulledDuringProgramIsSeenWithinATenthOfASecond)
+{
+    CleanProgram();
+    std::vector<DeviceListEntry> entries;
+    AppendDeviceList(KindMicro, entries, 10000);
+    const auto clocked = std::find_if(entries.begin(), entries.end(), [](const DeviceListEntry& e) {
+        return GetDeviceParam(e, ParamAlgorithmNumber, 2) == 171;
+    });
+    ASSERT_NE(clocked, entries.end());
+    test::FakeWindow window;
+    sim::SimModule module(static_cast<uint16_t>(0x378));
+    InstallPort(&module);
+    ASSERT_EQ(InitBuffers(), 1);
+    ASSERT_TRUE(ApplyDeviceRecord(*clocked));
+    ASSERT_EQ(sim::InsertChipsForDevice(module, Device, 0), 1);
+    ASSERT_EQ(FillBuffer(Config.BufferStart, Config.BufferEnd, 0x5A), 1);
+    Config.BlankCheckBeforeProgram = 0;
+    Config.VerifyAfterProgram = 0;
+    const uint64_t start = module.Accesses();
+    EXPECT_EQ(RunOp(OpProgram), 1) << LogText();
+    const uint64_t length = module.Accesses() - start;
+
+    for (const uint8_t idle : {uint8_t{0x7F}, uint8_t{0xFF}}) {
+        Log = LogState{};
+        sim::InsertChipsForDevice(module, Device, 0);
+        uint64_t struckNs = 0;
+        module.IdleStatus = idle;
+        module.CallAtAccess = module.Accesses() + length - length / 3;
+        module.AtAccess = [&] {
+            struckNs = module.Clock().NowNs();
+            module.Unplugged = true;
+        };
+        EXPECT_EQ(RunOp(OpProgram), -1) << LogText();
+        ASSERT_NE(struckNs, 0u);
+        EXPECT_LE(module.Clock().NowNs() - struckNs, 100'000'000u);
+        EXPECT_EQ(LinesWith("Programmer does not answer: "), 1u) << LogText();
+        module.Unplugged = false;
+    }
+    InstallPort(nullptr);
+    FreeBuffers();
+    CleanProgram();
+}
+
 INSTANTIATE_TEST_SUITE_P(ImageClasses, PowerCycleMidOperation, ::testing::ValuesIn(PowerCases()),
                          [](const ::testing::TestParamInfo<PowerCase>& param) { return param.param.Name; });
 

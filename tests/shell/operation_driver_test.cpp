@@ -672,6 +672,47 @@ TEST_F(DriverTest, AFailedImageDownloadFailsTheOperation)
     EXPECT_EQ(Calls(), "");
 }
 
+// A module that stops answering while the insertion test probes the socket (its
+// cable pulled on either kind of empty port, or switched off and on) reads as an
+// empty socket: the operation fails with the line that the programmer does not
+// answer, and none of the test's own lines blames the device.
+TEST_F(DriverTest, AModuleLostInTheInsertionTestIsReportedAsSuchAndNoDeviceIsBlamed)
+{
+    Config.InsertTest = 1;
+    module.Socket().InsertCentred(std::make_unique<sim::PassiveChip>(28, std::vector<int>{28}, std::vector<int>{14}));
+    module.Record().Enable(sim::EventKind::Download);
+    const uint64_t dryStart = module.Accesses();
+    ASSERT_EQ(Run(OpBlankCheck), 1);
+    const auto downloads = module.Record().OfKind(sim::EventKind::Download);
+    ASSERT_FALSE(downloads.empty());
+    // Accesses from the start of the operation to a moment inside the probe, just
+    // after the pin image is in (an access costs AccessCostNs of virtual time).
+    const uint64_t probe = downloads[0].timeNs / module.AccessCostNs - dryStart + 2000;
+    module.Record().Enable(sim::EventKind::Download, false);
+
+    enum class Fault { PowerCycle, Unplugged7F, UnpluggedFF };
+    for (const Fault fault : {Fault::PowerCycle, Fault::Unplugged7F, Fault::UnpluggedFF}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        Link.CurrentDownloadNumber = kNoDownload; // the run repeats the first one's downloads
+        Log = LogState{};
+        module.IdleStatus = fault == Fault::UnpluggedFF ? 0xFF : 0x7F;
+        module.CallAtAccess = module.Accesses() + probe;
+        module.AtAccess = [&] {
+            if (fault == Fault::PowerCycle)
+                module.PowerCycle();
+            else
+                module.Unplugged = true;
+        };
+        EXPECT_EQ(Run(OpBlankCheck), -1);
+        const Lines lines = LogLines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0].rfind("Programmer does not answer: ", 0), 0u) << lines[0];
+        for (const char* blamed : {"Insert device.", "Insert device correctly.", "Wrong device.", "Blank check ok!"})
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), blamed), 0) << blamed;
+        module.Unplugged = false;
+    }
+}
+
 TEST_F(DriverTest, TheInsertionTestRunsOnThePinImageBeforeTheDevicesOwn)
 {
     Config.InsertTest = 1;
