@@ -503,6 +503,34 @@ TEST_P(SerialOtpEpromRangeEnd, ProgramsReadsAndVerifiesExactlyTheRange)
 INSTANTIATE_TEST_SUITE_P(Ends, SerialOtpEpromRangeEnd, ::testing::Values(0x0Fu, 0x10u, 0x11u, 0x12u),
                          [](const ::testing::TestParamInfo<uint32_t>& p) { return "End" + std::to_string(p.param); });
 
+// The stream parts program a range that ends inside a unit up to ChipEnd only:
+// the rest of the unit stays unprogrammed, whatever the buffer holds there.
+class OtpRangeEndsInsideAUnit : public SerialPromDevice {};
+
+TEST_P(OtpRangeEndsInsideAUnit, BurnsNothingPastChipEnd)
+{
+    const std::vector<uint8_t> image = FillDevice(0x3306);
+    const uint32_t end = 0x12;
+    SetRange(0, end);
+    ASSERT_EQ(Run(OpProgram), 1) << LogText();
+    const std::vector<uint8_t> cells = ChipBytes();
+    for (uint32_t i = 0; i <= end; ++i)
+        EXPECT_EQ(cells[i], image[i]) << "byte " << i;
+    for (uint32_t i = end + 1; i < 0x20; ++i)
+        EXPECT_EQ(cells[i], 0xFF) << "byte " << i << " past ChipEnd was burned";
+}
+
+// clang-format off
+constexpr DeviceCase kOtpStreams[] = {
+    {"Xc17xxx",          "XC1765"},
+    {"Xc17xxx32",        "XC17S10"},
+    {"SerialConfigProm", "EPC1064"},
+    {"SerialOtpEprom",   "37LV65"},
+    {"BitSerialOtpProm", "XC1736"},
+};
+// clang-format on
+INSTANTIATE_TEST_SUITE_P(Streams, OtpRangeEndsInsideAUnit, ::testing::ValuesIn(kOtpStreams), Label);
+
 // A damaged Variant would ask for a column field wider than any address: the
 // module refuses it before the power-up, and the family builds no chip for it.
 TEST_F(SerialPromTest, SerialOtpEpromRefusesAColumnFieldPastItsAddress)
