@@ -571,6 +571,20 @@ TEST_F(SerialPromTest, BitSerialOtpPromFailsOnTheFirstBitThatDoesNotTake)
     EXPECT_TRUE(SocketIdle());
 }
 
+// The stream starts at the counter reset whatever ChipStart is: a range from
+// inside the buffer is laid onto the chip from its first bit.
+TEST_F(SerialPromTest, BitSerialOtpPromProgramsFromAnyChipStartAtTheCounterReset)
+{
+    ASSERT_NO_FATAL_FAILURE(Select("XC1736"));
+    const std::vector<uint8_t> image = FillDevice(0x3502);
+    SetRange(0x10, 0x1F);
+    ASSERT_EQ(Run(OpProgram), 1) << LogText();
+    EXPECT_TRUE(LogHas("Verification ok!!"));
+    const std::vector<uint8_t> cells = ChipBytes();
+    for (uint32_t i = 0; i < 0x10; ++i)
+        EXPECT_EQ(cells[i], image[0x10 + i]) << "stream byte " << i;
+}
+
 TEST_F(SerialPromTest, BitSerialOtpPromReadStoresNothingPastChipEnd)
 {
     ASSERT_NO_FATAL_FAILURE(Select("XC1736"));
