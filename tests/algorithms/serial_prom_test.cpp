@@ -6,6 +6,7 @@
 #include "algorithms/memory/serial_prom.h"
 
 #include "algorithms/eprom_fixture.h"
+#include "algorithms/serial_failure_reports.h"
 #include "buffer/step_state.h"
 #include "core/config_options.h"
 #include "link/link_state.h"
@@ -157,6 +158,27 @@ TEST_P(SerialPromDevice, LostModuleEndsThePassInBoundedTime)
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoDevices, SerialPromDevice, ::testing::ValuesIn(kDevices), Label);
+
+class SerialPromReports : public FailureReportChecks<SerialPromTest>, public ::testing::WithParamInterface<DeviceCase> {
+protected:
+    void SetUp() override
+    {
+        FailureReportChecks<SerialPromTest>::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Select(GetParam().Name));
+    }
+};
+
+TEST_P(SerialPromReports, BlankCheckOfAProgrammedChipFailsAtTheFirstProgrammedUnit)
+{
+    ExpectBlankCheckFailsAtTheProgrammedUnit();
+}
+
+TEST_P(SerialPromReports, DataCompareNamesTheOneDifferingUnit)
+{
+    ExpectCompareNamesTheOneDifferingUnit();
+}
+
+INSTANTIATE_TEST_SUITE_P(DemoDevices, SerialPromReports, ::testing::ValuesIn(kDevices), Label);
 
 // ---------------------------------------------------------------------------
 // MicrowireEeprom16 subtypes: each reads and writes its words, and ends a write
