@@ -20,7 +20,7 @@ void SpiSlave::Select(bool selected, uint64_t nowNs)
 
 void SpiSlave::Clock(bool si, uint64_t nowNs)
 {
-    if (!selected_ || !Awake())
+    if (!selected_ || !Awake() || Held())
         return;
     in_ = static_cast<uint8_t>(in_ << 1 | (si ? 1 : 0));
     ++bits_;

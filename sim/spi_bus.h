@@ -30,7 +30,7 @@ public:
     /// the bit, the falling edge puts out the next.
     void Clock(bool si, uint64_t nowNs);
     /// Whether the slave drives its data-out line, and the level it drives.
-    bool DrivesDataOut() const { return selected_ && Awake(); }
+    bool DrivesDataOut() const { return selected_ && Awake() && !Held(); }
     /// The level on the data-out line while the slave drives it.
     bool DataOut(uint64_t nowNs) const;
     bool Selected() const { return selected_; }
@@ -55,6 +55,8 @@ protected:
         return (out_ & 0x80) != 0;
     }
     virtual bool Awake() const { return true; }
+    /// The slave's /HOLD is low: it ignores the clock and lets data out float.
+    virtual bool Held() const { return false; }
 
     /// The byte being shifted out.
     uint8_t OutByte() const { return out_; }

@@ -41,6 +41,8 @@ public:
     /// Lines of the image beyond clock and data (device select, write protect,
     /// mode lines); what they mean is the chip's.
     virtual void SelectLines(uint8_t lines, uint64_t nowNs) { (void)lines, (void)nowNs; }
+    /// The image's data-line mode register as last written.
+    virtual void DataMode(uint8_t mode) { (void)mode; }
 
 protected:
     /// A start (or repeated start) was seen.

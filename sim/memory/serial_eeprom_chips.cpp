@@ -141,6 +141,8 @@ bool TwoWireEeprom::OnByte(uint8_t byte, bool first, uint64_t nowNs)
 {
     if (first) {
         phase_ = Phase::Idle;
+        if (traits_.selectStrap >= 0 && (lines_ & 0x07) != traits_.selectStrap)
+            return false;
         if (Busy(nowNs)) {
             ++nackedSelects;
             return false;

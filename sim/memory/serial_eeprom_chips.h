@@ -118,6 +118,12 @@ struct TwoWireEepromTraits : SerialChipTraits {
     bool protectRegister = false;
     uint8_t protectSelect = 0xBE;
     uint32_t protectWord = 0xFF;
+    /// The levels its select lines (register 0 bits 0-2) must have for the chip
+    /// to answer at all; -1 for none.
+    int selectStrap = -1;
+    /// Its data line reaches the engine only on the path of data-line mode bit 3
+    /// (09h drive, 0Bh receive); with the bit clear it sees no bus.
+    bool needsModeBit3 = false;
 };
 
 class TwoWireEeprom : public SerialMemory, public TwoWireSlave {
@@ -128,6 +134,7 @@ public:
     const TwoWireEepromTraits& Traits() const { return traits_; }
     /// Register 0 of the two-wire images: bits 0-2 pins A0-A2, bit 3 pin 7.
     void SelectLines(uint8_t lines, uint64_t nowNs) override;
+    void DataMode(uint8_t mode) override { mode_ = mode; }
 
     /// The protect register: bits 3-4 block protect, bit 7 WPEN (PPEN), bit 1 the
     /// write-enable latch, bit 2 the register-write latch.
@@ -148,7 +155,7 @@ protected:
     void OnStop(uint64_t nowNs) override;
     bool OnByte(uint8_t byte, bool first, uint64_t nowNs) override;
     uint8_t OnReadByte(uint64_t nowNs) override;
-    bool Awake() const override { return Powered(); }
+    bool Awake() const override { return Powered() && (!traits_.needsModeBit3 || (mode_ & 0x08) != 0); }
     void OnPowerLost() override;
 
     /// The byte at a full address (the pointer is not wrapped): the array by
@@ -175,6 +182,7 @@ private:
 
     TwoWireEepromTraits traits_;
     uint8_t lines_ = 0;
+    uint8_t mode_ = 0;
 
     Phase phase_ = Phase::Idle;
     uint8_t select_ = 0;
@@ -297,6 +305,7 @@ protected:
     uint8_t NextOutByte(uint64_t nowNs) override;
     bool IdleOutLevel(uint64_t nowNs) const override;
     bool Awake() const override { return Powered(); }
+    bool Held() const override { return (lines_ & 0x04) == 0; }
     void OnPowerLost() override;
 
 private:

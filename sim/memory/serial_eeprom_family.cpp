@@ -37,14 +37,11 @@ constexpr int kSocketPins = 48;
 constexpr uint64_t kPolledWriteNs = 3'000'000;
 constexpr uint64_t kSpiWriteNs = 4'000'000;
 
-// Write time of a part that the module waits out with a fixed PulseWidth: a
-// little shorter than the wait.
-uint64_t FixedWaitWriteNs(const DeviceRecord& device)
-{
-    return static_cast<uint64_t>(std::max(device.PulseWidth, 0)) * 800;
-}
+// The write time of the two-wire parts that give no sign of its end: 8 ms of
+// the 10 ms their sheets allow.
+constexpr uint64_t kUnpolledWriteNs = 8'000'000;
 
-// Name, pins, size, page and the fixed-wait write time, from the record.
+// Name, pins, size and page from the record; the chip's own write time.
 template <class Traits>
 Traits CommonTraits(const DeviceRecord& device, const PackageEntry& package)
 {
@@ -56,7 +53,7 @@ Traits CommonTraits(const DeviceRecord& device, const PackageEntry& package)
     t.gndPins = PackagePinList(package.GndPins, package.PinCount);
     t.sizeBytes = device.DeviceSize;
     t.pageBytes = device.PageSize;
-    t.writeNs = FixedWaitWriteNs(device);
+    t.writeNs = kUnpolledWriteNs;
     return t;
 }
 
@@ -88,6 +85,14 @@ std::unique_ptr<SimChip> Make24xxxChip(const DeviceRecord& device, const Package
     return std::make_unique<TwoWireEeprom>(std::move(t));
 }
 
+// The select-line levels each kind of Eeprom24Fxxx part is wired to answer at,
+// by SubVariant: A1 high; A0 and A2 high; A2 high; all low.
+struct TwoWireStrap {
+    int SubVariant;
+    int Lines;
+};
+constexpr TwoWireStrap k24FxxxStraps[] = {{0, 0x02}, {1, 0x05}, {2, 0x04}, {3, 0x00}};
+
 // Eeprom24Fxxx (14): device bytes from 80h (Variant 0) or 00h with block bits,
 // the protect register at word FFh of the last block; Variant 2 A0h with two
 // address bytes and the register at FFFFh.
@@ -95,6 +100,10 @@ std::unique_ptr<SimChip> Make24FxxxChip(const DeviceRecord& device, const Packag
 {
     auto t = CommonTraits<TwoWireEepromTraits>(device, package);
     t.protectRegister = true;
+    t.needsModeBit3 = true;
+    for (const TwoWireStrap& s : k24FxxxStraps)
+        if (s.SubVariant == device.SubVariant)
+            t.selectStrap = s.Lines;
     if (device.Variant == 2) {
         t.addressing = TwoWireAddressing::TwoBytes;
         t.protectSelect = 0xA0;
@@ -135,8 +144,7 @@ std::unique_ptr<SimChip> MakeSpiChip(const DeviceRecord& device, const PackageEn
     t.addressBytes = (device.Variant & 1) ? 2 : 1;
     t.busyOnDataOut = (device.Variant & 2) != 0;
     t.layout = device.SubVariant == 2 ? SpiStatusLayout::BlockLock : SpiStatusLayout::Standard;
-    if (device.SubVariant != 99)
-        t.writeNs = kSpiWriteNs;
+    t.writeNs = kSpiWriteNs;
     return std::make_unique<SpiEeprom>(std::move(t));
 }
 

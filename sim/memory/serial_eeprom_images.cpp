@@ -90,6 +90,8 @@ void TwoWireImage::Write(int reg, uint8_t value)
         break;
     case R::kDataMode:
         mode_ = value;
+        if (slave)
+            slave->DataMode(value);
         ApplyLines(slave, now);
         break;
     case R::kShift: out_ = value; break;

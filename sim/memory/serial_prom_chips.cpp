@@ -91,6 +91,8 @@ void MicrowireEeprom::OnPowerLost()
 
 void MicrowireEeprom::Select(bool selected, uint64_t nowNs)
 {
+    if (organisation_ != wordOrganisation)
+        selected = false;
     if (!Powered()) {
         selected_ = selected;
         return;
@@ -410,16 +412,26 @@ void Xc17Prom::SensePowered(const ChipView& view)
 {
     nowNs_ = view.NowNs();
     const int32_t mv = view.Millivolts(prom_.vppPin);
+    readPinMv_ = mv;
     const bool high = mv >= prom_.vppMinMv;
-    if (high && !vppHigh_)
+    if (high && !vppHigh_) {
         vppRiseNs_ = nowNs_;
+        vppPeakMv_ = mv;
+    }
+    if (high)
+        vppPeakMv_ = std::max(vppPeakMv_, mv);
     if (!high && vppHigh_ && programming_ && loadBits_ > 0) {
-        if (nowNs_ - vppRiseNs_ >= prom_.minPulseNs)
+        if (nowNs_ - vppRiseNs_ >= prom_.minPulseNs && vppPeakMv_ <= prom_.vppWindowMaxMv)
             Burn();
         else
             refusedPulses += 1;
     }
     vppHigh_ = high;
+}
+
+bool Xc17Prom::OnIdPathOnly() const
+{
+    return prom_.idOnIdPath && programming_ && position_ == prom_.idPosition;
 }
 
 void Xc17Prom::Burn()
@@ -446,7 +458,7 @@ bool Xc17Prom::PolarityProgrammed() const
 
 bool Xc17Prom::PolarityBit() const
 {
-    return Powered() && programming_ && PolarityProgrammed();
+    return Powered() && programming_ && position_ == prom_.polaritySensePosition && PolarityProgrammed();
 }
 
 uint8_t Xc17Prom::Byte(uint32_t a) const
@@ -550,7 +562,11 @@ bool Xc17Prom::Clock(bool dataIn)
     }
     if ((control_ & 0x01) || ResetActive())
         return true;
-    const bool out = UnitBit(position_, bit_);
+    // Read with the programming pin outside its read level, the cells give
+    // no sure level: the bit comes out inverted.
+    const bool pinRight =
+        prom_.readPinMaxMv == 0 || (readPinMv_ >= prom_.readPinMinMv && readPinMv_ <= prom_.readPinMaxMv);
+    const bool out = UnitBit(position_, bit_) == pinRight;
     bit_ += 1;
     if (bit_ == unitBits && !prom_.wordByEnable) {
         position_ += 1;
@@ -797,13 +813,14 @@ void OtpEprom33Chip::Lines(uint8_t lines, bool programmerDrives, uint64_t nowNs)
 // BitSerialOtpChip
 
 BitSerialOtpChip::BitSerialOtpChip(SerialPromTraits traits, BitSerialOtpWiring pins, int32_t vppMinMv,
-                                   uint64_t minPulseNs)
+                                   int32_t vppMaxMv, uint64_t minPulseNs)
     : SerialPromChip([&] {
           traits.unitBits = 8;
           return traits;
       }()),
       pins_(pins),
       vppMinMv_(vppMinMv),
+      vppMaxMv_(vppMaxMv),
       minPulseNs_(minPulseNs)
 {
 }
@@ -815,7 +832,8 @@ int32_t BitSerialOtpChip::MaxMillivolts(int packagePin) const
 
 void BitSerialOtpChip::OnPowerLost()
 {
-    counter_ = 0;
+    // The counter comes up anywhere: only the reset pulse brings it to bit 0.
+    counter_ = kPowerUpCount;
     driving_ = false;
     lastPulse_ = false;
 }
@@ -826,7 +844,8 @@ void BitSerialOtpChip::SensePowered(const ChipView& view)
     const bool clock = view.Level(pins_.clock);
     const bool reset = view.Level(pins_.reset);
     const bool pulse = view.Level(pins_.pulse);
-    const bool vpp = pins_.vpp != 0 && view.Millivolts(pins_.vpp) >= vppMinMv_;
+    const int32_t vppMv = pins_.vpp != 0 ? view.Millivolts(pins_.vpp) : 0;
+    const bool vpp = vppMv >= vppMinMv_;
     if (reset && !lastReset_)
         counter_ = 0;
     if (clock && !lastClock_)
@@ -835,6 +854,8 @@ void BitSerialOtpChip::SensePowered(const ChipView& view)
         pulseRiseNs_ = now;
         pulseCounts_ = vpp;
     }
+    if (pulse && vppMv > vppMaxMv_)
+        pulseCounts_ = false;
     driving_ = !view.Level(pins_.outputEnable);
     const uint32_t byte = counter_ / 8 % Units();
     const int bit = static_cast<int>(counter_ % 8);

@@ -105,6 +105,11 @@ public:
     MicrowireEeprom(const SerialPromTraits& traits, int addressBits, uint64_t writeNs);
 
     void Select(bool selected, uint64_t nowNs);
+    /// The organisation lines (bits 1-2 of the image's select register).
+    void Organisation(uint8_t lines) { organisation_ = lines & 0x06; }
+    /// The lines that put the part in its 16-bit organisation: with any other
+    /// levels it is organised otherwise and takes no instruction of the module.
+    uint8_t wordOrganisation = 0x02;
     /// One clock with `dataIn`; returns data out after the rising edge.
     bool Clock(bool dataIn, uint64_t nowNs);
     bool DataOut(uint64_t nowNs) const;
@@ -122,6 +127,7 @@ private:
 
     int addressBits_;
     uint64_t writeNs_;
+    uint8_t organisation_ = 0x02;
     bool selected_ = false;
     Phase phase_ = Phase::Idle;
     int bits_ = 0;
@@ -218,10 +224,23 @@ struct Xc17PromTraits {
     /// In normal mode each word is read on its own and the chip enable's rising
     /// edge moves to the next (Xc17xxx32); else the stream runs on by clock.
     bool wordByEnable = false;
+    /// Where the polarity bit shows in programming mode: the polarity location
+    /// (Xc17xxx), or the identification position (Xc17xxx32).
+    uint32_t polaritySensePosition = 2048;
+    /// The identification comes out on the image's identification path only
+    /// (register 7); the data path (register 6) reads FFh there.
+    bool idOnIdPath = false;
     int vppPin = 7;
+    /// The programming window: a pulse counts only when its level stayed inside.
     int32_t vppMinMv = 11000;
+    int32_t vppWindowMaxMv = 14000;
+    /// The pin's rating: above it, a hazard.
     int32_t vppMaxMv = 14000;
     uint64_t minPulseNs = 90'000;
+    /// Outside programming mode the stream is right only with the programming
+    /// pin inside this window (0, 0: any level).
+    int32_t readPinMinMv = 0;
+    int32_t readPinMaxMv = 0;
 };
 
 class Xc17Prom final : public SerialPromChip {
@@ -235,6 +254,8 @@ public:
     bool Clock(bool dataIn);
     bool PolarityBit() const;
     bool ProgrammingMode() const { return programming_; }
+    /// The data path gives nothing here: the identification is on its own path.
+    bool OnIdPathOnly() const;
     /// The stream byte at device address `a`.
     uint8_t Byte(uint32_t a) const;
     bool ResetActiveLow() const { return PolarityProgrammed(); }
@@ -257,6 +278,8 @@ private:
     bool programming_ = false;
     int entryStep_ = 0;
     bool vppHigh_ = false;
+    int32_t vppPeakMv_ = 0;
+    int32_t readPinMv_ = 0;
     uint64_t vppRiseNs_ = 0;
     uint64_t nowNs_ = 0;
     uint8_t control_ = 0x03;
@@ -273,8 +296,9 @@ struct ConfigPromTraits {
     int readPin = 4;
     int vppPin = 7;
     int32_t highVoltageMinMv = 11000;
-    int32_t vppMinMv = 12000;
-    int32_t vppMaxMv = 15000;
+    // Programming at 14.0 V within 0.5 V.
+    int32_t vppMinMv = 13500;
+    int32_t vppMaxMv = 14500;
     uint64_t minPulseNs = 90'000;
 };
 
@@ -366,7 +390,12 @@ struct BitSerialOtpWiring {
 
 class BitSerialOtpChip final : public SerialPromChip {
 public:
-    BitSerialOtpChip(SerialPromTraits traits, BitSerialOtpWiring pins, int32_t vppMinMv, uint64_t minPulseNs);
+    /// A pulse counts with the programming pin within vppMinMv..vppMaxMv for at
+    /// least minPulseNs.
+    BitSerialOtpChip(SerialPromTraits traits, BitSerialOtpWiring pins, int32_t vppMinMv, int32_t vppMaxMv,
+                     uint64_t minPulseNs);
+    /// The bit counter after power-up, before any reset pulse: not bit 0.
+    static constexpr uint32_t kPowerUpCount = 0x2A5;
     ChipOutput Output(int packagePin) const override;
     int32_t MaxMillivolts(int packagePin) const override;
     uint32_t Counter() const { return counter_; }
@@ -377,8 +406,9 @@ private:
 
     BitSerialOtpWiring pins_;
     int32_t vppMinMv_;
+    int32_t vppMaxMv_;
     uint64_t minPulseNs_;
-    uint32_t counter_ = 0;
+    uint32_t counter_ = kPowerUpCount;
     bool lastClock_ = false;
     bool lastReset_ = false;
     bool lastPulse_ = false;

@@ -34,6 +34,12 @@ constexpr ImageClass kImageClasses[] = {
 constexpr uint32_t kMaxBytes = 1u << 20;
 constexpr uint64_t kMicrowireWriteNs = 2'000'000;
 constexpr uint64_t kPinEepromWriteNs = 2'000'000;
+// The Microwire part without a ready output writes in 8 ms; the NOVRAM's store
+// needs its pin low for 8 ms.
+constexpr uint64_t kMicrowireUnpolledWriteNs = 8'000'000;
+constexpr uint64_t kNovramMinStoreNs = 8'000'000;
+// The OTP EPROM's programming level: 13.0 V within 0.5 V.
+constexpr int32_t kOtp33VppMv = 13000;
 
 // The Microwire parts by subtype: the address field after the 2-bit opcode, and
 // whether the part has no ready output (its module waits a fixed time).
@@ -41,6 +47,9 @@ constexpr uint64_t kPinEepromWriteNs = 2'000'000;
 constexpr std::array<int, 11> kMicrowireAddressField = {6, 7, 8, 6, 9, 8, 10, 8, 6, 6, 10};
 // clang-format on
 constexpr int kMicrowireFixedWaitSubtype = 8;
+// The 10-bit part of subtype 10 is put in its word organisation with both
+// organisation lines high, the others with the first.
+constexpr int kMicrowireWideSubtype = 10;
 
 // The configuration PROMs' clock positions by Variant (the last row for the
 // others): identification and polarity of the unit parts, identification of
@@ -60,11 +69,6 @@ constexpr std::array<Xc17Layout, 4> kXc17Layouts = {{
 const Xc17Layout& LayoutOf(int variant)
 {
     return kXc17Layouts[std::min<size_t>(static_cast<size_t>(variant), kXc17Layouts.size() - 1)];
-}
-
-uint64_t PercentOfPulse(const DeviceRecord& device, int percent)
-{
-    return static_cast<uint64_t>(std::max(device.PulseWidth, 0)) * 10 * static_cast<uint64_t>(percent);
 }
 
 SerialPromTraits CommonTraits(const DeviceRecord& device, const PackageEntry& package)
@@ -90,9 +94,10 @@ std::unique_ptr<SimChip> MakeMicrowire(const DeviceRecord& device, const Package
         return nullptr;
     auto t = CommonTraits(device, package);
     t.unitBits = 16;
-    const uint64_t writeNs =
-        device.Variant == kMicrowireFixedWaitSubtype ? PercentOfPulse(device, 80) : kMicrowireWriteNs;
-    return std::make_unique<MicrowireEeprom>(t, kMicrowireAddressField[device.Variant], writeNs);
+    const uint64_t writeNs = device.Variant == kMicrowireFixedWaitSubtype ? kMicrowireUnpolledWriteNs : kMicrowireWriteNs;
+    auto chip = std::make_unique<MicrowireEeprom>(t, kMicrowireAddressField[device.Variant], writeNs);
+    chip->wordOrganisation = device.Variant == kMicrowireWideSubtype ? 0x06 : 0x02;
+    return chip;
 }
 
 PinSerialWiring PinWiring(const PackageEntry& package)
@@ -120,38 +125,68 @@ std::unique_ptr<SimChip> MakeNovram(const DeviceRecord& device, const PackageEnt
         return nullptr;
     auto t = CommonTraits(device, package);
     t.unitBits = 16;
-    return std::make_unique<SerialNovramChip>(t, PinWiring(package), PercentOfPulse(device, 80));
+    return std::make_unique<SerialNovramChip>(t, PinWiring(package), kNovramMinStoreNs);
 }
 
-Xc17PromTraits Xc17Common(const DeviceRecord& device, const PackageEntry& package)
+// The configuration PROMs' own programming figures: 12.5 V on the programming
+// pin, counted within 12.0-13.0 V (rated 14 V), and a 1 ms pulse of which 90 %
+// counts.
+constexpr int32_t kXc17VppMv = 12500;
+constexpr int32_t kXc17VppWindowMv = 500;
+constexpr int32_t kXc17VppRatingMv = 14000;
+constexpr uint64_t kXc17MinPulseNs = 900'000;
+
+// The level the byte parts need on the programming pin while they are read: the
+// 5 V parts (SubVariant 1) 5.2 V, the 3.3 V parts (SubVariant 2) 3.7 V, each
+// within 0.5 V; the others take any level.
+struct Xc17ReadPin {
+    int SubVariant;
+    int32_t Mv;
+};
+constexpr Xc17ReadPin kXc17ReadPins[] = {{1, 5200}, {2, 3700}};
+
+// The bit-serial OTP parts take the same 12.5 V, each bit with a pulse of 200 us
+// of which 90 % counts.
+constexpr uint64_t kBitSerialMinPulseNs = 180'000;
+
+Xc17PromTraits Xc17Common(const PackageEntry& package)
 {
     Xc17PromTraits p;
     p.vppPin = Pin(package, 27);
-    p.vppMinMv = device.Vpp * 10 - 1000;
-    p.vppMaxMv = device.Vpp * 10 + 1000;
-    p.minPulseNs = PercentOfPulse(device, 90);
+    p.vppMinMv = kXc17VppMv - kXc17VppWindowMv;
+    p.vppWindowMaxMv = kXc17VppMv + kXc17VppWindowMv;
+    p.vppMaxMv = kXc17VppRatingMv;
+    p.minPulseNs = kXc17MinPulseNs;
     return p;
 }
 
 std::unique_ptr<SimChip> MakeXc17(const DeviceRecord& device, const PackageEntry& package)
 {
-    auto p = Xc17Common(device, package);
+    auto p = Xc17Common(package);
     p.unitBytes = device.Variant == 0 ? 4 : 8;
     p.dataUnits = device.DeviceSize / static_cast<uint32_t>(p.unitBytes);
     p.idPosition = LayoutOf(device.Variant).id;
     p.polarityPosition = LayoutOf(device.Variant).polarity;
+    p.polaritySensePosition = p.polarityPosition;
+    p.idOnIdPath = true;
     p.id = {static_cast<uint8_t>(device.ManufacturerCode), static_cast<uint8_t>(device.DeviceCode << 4)};
+    for (const Xc17ReadPin& r : kXc17ReadPins)
+        if (r.SubVariant == device.SubVariant) {
+            p.readPinMinMv = r.Mv - 500;
+            p.readPinMaxMv = r.Mv + 500;
+        }
     return std::make_unique<Xc17Prom>(CommonTraits(device, package), p);
 }
 
 // The word parts keep their polarity in the word after the data.
 std::unique_ptr<SimChip> MakeXc17Words(const DeviceRecord& device, const PackageEntry& package)
 {
-    auto p = Xc17Common(device, package);
+    auto p = Xc17Common(package);
     p.unitBytes = 4;
     p.dataUnits = device.DeviceSize / 4;
     p.idPosition = LayoutOf(device.Variant).id32;
     p.polarityPosition = p.dataUnits;
+    p.polaritySensePosition = p.idPosition;
     p.id = {static_cast<uint8_t>(device.ManufacturerCode), static_cast<uint8_t>(device.DeviceCode)};
     p.wordByEnable = true;
     return std::make_unique<Xc17Prom>(CommonTraits(device, package), p);
@@ -176,8 +211,8 @@ std::unique_ptr<SimChip> MakeOtp33(const DeviceRecord& device, const PackageEntr
     OtpEprom33Traits p;
     p.columnBits = 4 + device.Variant;
     p.vppPin = package.VppPin;
-    p.vppMinMv = device.Vpp * 10 - 1000;
-    p.vppMaxMv = device.Vpp * 10 + 1000;
+    p.vppMinMv = kOtp33VppMv - 500;
+    p.vppMaxMv = kOtp33VppMv + 500;
     return std::make_unique<OtpEprom33Chip>(t, p);
 }
 
@@ -192,8 +227,8 @@ std::unique_ptr<SimChip> MakeBitSerialOtp(const DeviceRecord& device, const Pack
     w.clock = Pin(package, 26);
     w.reset = Pin(package, 27);
     w.vpp = package.VppPin;
-    return std::make_unique<BitSerialOtpChip>(CommonTraits(device, package), w, device.Vpp * 10 - 1000,
-                                              PercentOfPulse(device, 90));
+    return std::make_unique<BitSerialOtpChip>(CommonTraits(device, package), w, kXc17VppMv - kXc17VppWindowMv,
+                                              kXc17VppMv + kXc17VppWindowMv, kBitSerialMinPulseNs);
 }
 
 using ChipMaker = std::unique_ptr<SimChip> (*)(const DeviceRecord& device, const PackageEntry& package);

@@ -43,8 +43,10 @@ public:
         MicrowireEeprom* chip = SocketChip();
         switch (reg) {
         case R::kSelect:
-            if (chip)
+            if (chip) {
+                chip->Organisation(value);
                 chip->Select(value & 0x01, Now());
+            }
             break;
         case R::kReadyRoute: route_ = value; break;
         case R::kShiftLow: shift_ = static_cast<uint16_t>((shift_ & 0xFF00) | value); break;
@@ -110,8 +112,10 @@ public:
         case R::kClocks:
             for (int i = 0; i < value; ++i) {
                 const bool drive = shiftMode_ == R::kShiftIn;
+                const bool idOnly = chip && chip->OnIdPathOnly();
                 const bool bit = chip ? chip->Clock(drive ? ((out_ >> (i % 8)) & 1) != 0 : true) : true;
-                in_ = static_cast<uint8_t>(in_ >> 1 | (bit ? 0x80 : 0));
+                in_ = static_cast<uint8_t>(in_ >> 1 | (bit || idOnly ? 0x80 : 0));
+                idIn_ = static_cast<uint8_t>(idIn_ >> 1 | (bit ? 0x80 : 0));
             }
             Run(value);
             break;
@@ -123,8 +127,8 @@ public:
     {
         using R = Xc17Registers;
         switch (reg) {
-        case R::kShift:
-        case R::kIdShift: return in_;
+        case R::kShift: return in_;
+        case R::kIdShift: return idIn_;
         case R::kStatus: {
             const Xc17Prom* chip = SocketChip();
             return static_cast<uint8_t>(Busy() | (chip && chip->PolarityBit() ? R::kPolarityBit : 0));
@@ -137,6 +141,7 @@ private:
     uint8_t shiftMode_ = 3;
     uint8_t out_ = 0;
     uint8_t in_ = 0;
+    uint8_t idIn_ = 0;
 };
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "algorithms/memory/serial_eeprom.h"
 
 #include "algorithms/eprom_fixture.h"
+#include "algorithms/serial_failure_reports.h"
 #include "buffer/step_state.h"
 #include "link/link_state.h"
 #include "link/registers.h"
@@ -279,6 +280,28 @@ TEST_P(SerialModule, ZeroPageSizeIsRefusedBeforeThePowerUp)
 
 INSTANTIATE_TEST_SUITE_P(Modules, SerialModule, ::testing::ValuesIn(kModules), Label);
 
+class SerialEepromReports : public FailureReportChecks<SerialEepromTest>,
+                            public ::testing::WithParamInterface<DeviceCase> {
+protected:
+    void SetUp() override
+    {
+        FailureReportChecks<SerialEepromTest>::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Select(GetParam().Name));
+    }
+};
+
+TEST_P(SerialEepromReports, BlankCheckOfAProgrammedChipFailsAtTheFirstProgrammedUnit)
+{
+    ExpectBlankCheckFailsAtTheProgrammedUnit();
+}
+
+TEST_P(SerialEepromReports, DataCompareNamesTheOneDifferingUnit)
+{
+    ExpectCompareNamesTheOneDifferingUnit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modules, SerialEepromReports, ::testing::ValuesIn(kModules), Label);
+
 // ---------------------------------------------------------------------------
 // Ends of a write.
 
@@ -349,6 +372,29 @@ TEST_F(SerialEepromTest, NoDeviceProgramsBlindlyAndFailsVerification)
 
 // ---------------------------------------------------------------------------
 // The configuration EEPROM's identification and RESET polarity.
+
+// In split mode each page is still taken from consecutive window bytes, while
+// the index moves on by twice the page for the next one.
+TEST_F(SerialEepromTest, At17SplitModeTakesEachPageFromConsecutiveBytes)
+{
+    ASSERT_NO_FATAL_FAILURE(Select("AT17C65"));
+    const auto page = static_cast<uint32_t>(Device.PageSize);
+    Config.Split = 2; // odd bytes: AddressStep 2, offset 1
+    std::vector<uint8_t> bytes(4 * page);
+    for (uint32_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<uint8_t>(i * 37 + 11);
+        SetBufferByte(i, bytes[i]);
+    }
+    Config.ChipEnd = 2 * page - 1;
+    Config.BufferEnd = 4 * page - 1;
+    Config.VerifyAfterProgram = 0;
+    ASSERT_EQ(Run(OpProgram), 1) << LogText();
+    for (uint32_t i = 0; i < page; ++i) {
+        ASSERT_EQ(ChipCell(i), bytes[1 + i]) << "page 0, byte " << i;
+        ASSERT_EQ(ChipCell(page + i), bytes[1 + 2 * page + i]) << "page 1, byte " << i;
+    }
+    EXPECT_EQ(ChipCell(2 * page), 0xFF);
+}
 
 TEST_F(SerialEepromTest, At17WrongIdentificationIsRefusedBeforeAnyData)
 {

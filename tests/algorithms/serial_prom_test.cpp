@@ -6,6 +6,7 @@
 #include "algorithms/memory/serial_prom.h"
 
 #include "algorithms/eprom_fixture.h"
+#include "algorithms/serial_failure_reports.h"
 #include "buffer/step_state.h"
 #include "core/config_options.h"
 #include "link/link_state.h"
@@ -157,6 +158,27 @@ TEST_P(SerialPromDevice, LostModuleEndsThePassInBoundedTime)
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoDevices, SerialPromDevice, ::testing::ValuesIn(kDevices), Label);
+
+class SerialPromReports : public FailureReportChecks<SerialPromTest>, public ::testing::WithParamInterface<DeviceCase> {
+protected:
+    void SetUp() override
+    {
+        FailureReportChecks<SerialPromTest>::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Select(GetParam().Name));
+    }
+};
+
+TEST_P(SerialPromReports, BlankCheckOfAProgrammedChipFailsAtTheFirstProgrammedUnit)
+{
+    ExpectBlankCheckFailsAtTheProgrammedUnit();
+}
+
+TEST_P(SerialPromReports, DataCompareNamesTheOneDifferingUnit)
+{
+    ExpectCompareNamesTheOneDifferingUnit();
+}
+
+INSTANTIATE_TEST_SUITE_P(DemoDevices, SerialPromReports, ::testing::ValuesIn(kDevices), Label);
 
 // ---------------------------------------------------------------------------
 // MicrowireEeprom16 subtypes: each reads and writes its words, and ends a write
@@ -503,6 +525,34 @@ TEST_P(SerialOtpEpromRangeEnd, ProgramsReadsAndVerifiesExactlyTheRange)
 INSTANTIATE_TEST_SUITE_P(Ends, SerialOtpEpromRangeEnd, ::testing::Values(0x0Fu, 0x10u, 0x11u, 0x12u),
                          [](const ::testing::TestParamInfo<uint32_t>& p) { return "End" + std::to_string(p.param); });
 
+// The stream parts program a range that ends inside a unit up to ChipEnd only:
+// the rest of the unit stays unprogrammed, whatever the buffer holds there.
+class OtpRangeEndsInsideAUnit : public SerialPromDevice {};
+
+TEST_P(OtpRangeEndsInsideAUnit, BurnsNothingPastChipEnd)
+{
+    const std::vector<uint8_t> image = FillDevice(0x3306);
+    const uint32_t end = 0x12;
+    SetRange(0, end);
+    ASSERT_EQ(Run(OpProgram), 1) << LogText();
+    const std::vector<uint8_t> cells = ChipBytes();
+    for (uint32_t i = 0; i <= end; ++i)
+        EXPECT_EQ(cells[i], image[i]) << "byte " << i;
+    for (uint32_t i = end + 1; i < 0x20; ++i)
+        EXPECT_EQ(cells[i], 0xFF) << "byte " << i << " past ChipEnd was burned";
+}
+
+// clang-format off
+constexpr DeviceCase kOtpStreams[] = {
+    {"Xc17xxx",          "XC1765"},
+    {"Xc17xxx32",        "XC17S10"},
+    {"SerialConfigProm", "EPC1064"},
+    {"SerialOtpEprom",   "37LV65"},
+    {"BitSerialOtpProm", "XC1736"},
+};
+// clang-format on
+INSTANTIATE_TEST_SUITE_P(Streams, OtpRangeEndsInsideAUnit, ::testing::ValuesIn(kOtpStreams), Label);
+
 // A damaged Variant would ask for a column field wider than any address: the
 // module refuses it before the power-up, and the family builds no chip for it.
 TEST_F(SerialPromTest, SerialOtpEpromRefusesAColumnFieldPastItsAddress)
@@ -541,6 +591,20 @@ TEST_F(SerialPromTest, BitSerialOtpPromFailsOnTheFirstBitThatDoesNotTake)
     EXPECT_EQ(Step.BufferData, 0xFE);
     EXPECT_TRUE(Prom()->IsBlank());
     EXPECT_TRUE(SocketIdle());
+}
+
+// The stream starts at the counter reset whatever ChipStart is: a range from
+// inside the buffer is laid onto the chip from its first bit.
+TEST_F(SerialPromTest, BitSerialOtpPromProgramsFromAnyChipStartAtTheCounterReset)
+{
+    ASSERT_NO_FATAL_FAILURE(Select("XC1736"));
+    const std::vector<uint8_t> image = FillDevice(0x3502);
+    SetRange(0x10, 0x1F);
+    ASSERT_EQ(Run(OpProgram), 1) << LogText();
+    EXPECT_TRUE(LogHas("Verification ok!!"));
+    const std::vector<uint8_t> cells = ChipBytes();
+    for (uint32_t i = 0; i < 0x10; ++i)
+        EXPECT_EQ(cells[i], image[0x10 + i]) << "stream byte " << i;
 }
 
 TEST_F(SerialPromTest, BitSerialOtpPromReadStoresNothingPastChipEnd)

@@ -112,15 +112,19 @@ const Xc17Case kXc17Cases[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, Xc17Dialog, ::testing::ValuesIn(kXc17Cases),
                          [](const ::testing::TestParamInfo<Xc17Case>& p) { return p.param.Label; });
 
-TEST_F(ResetPolarityTest, Xc17xxxReportsABitThatStaysActiveHigh)
+class Xc17StuckPolarity : public Xc17Dialog {};
+
+TEST_P(Xc17StuckPolarity, ReportsABitThatStaysActiveHigh)
 {
-    ASSERT_NO_FATAL_FAILURE(Select("XC1765"));
     Xc17().polarityStuck = true;
     int result = 0;
     InDialog([&] { result = ResetPolarityXc17xxxDialog().BitBtn1Click(); });
     EXPECT_EQ(result, -1);
     EXPECT_TRUE(LogHas("RESET Polarity Program Fail!"));
+    EXPECT_FALSE(LogHas("Now Set RESET Polarity(Active Low)!"));
 }
+INSTANTIATE_TEST_SUITE_P(Rows, Xc17StuckPolarity, ::testing::ValuesIn(kXc17Cases),
+                         [](const ::testing::TestParamInfo<Xc17Case>& p) { return p.param.Label; });
 
 // The word parts' polarity word follows the data, whatever the chip range.
 TEST_F(ResetPolarityTest, Xc17xxx32PolarityWordFollowsTheDeviceNotTheRange)

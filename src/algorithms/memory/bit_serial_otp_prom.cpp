@@ -70,7 +70,10 @@ int ProgramBit(uint32_t a, int i)
     const int bit = (Step.BufferData >> i) & 1;
     SetPin(kDataPin, bit ? PinHigh : PinLow);
     SwitchVpp(kOn, DeviceVpp());
-    if (a == 0 && i == 0)
+    // The stream starts at the counter reset, whatever ChipStart is: the counter
+    // is reset before the pass's first bit (a pass from another address would
+    // otherwise burn bits wherever the counter came up).
+    if (a == Config.ChipStart && i == 0)
         PulsePin(kResetPin, PulseHighLow);
     SetPin(kPulsePin, PinHigh);
     Link.DelayPulseUsOp(static_cast<uint32_t>(Device.PulseWidth));

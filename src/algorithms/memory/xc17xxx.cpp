@@ -175,9 +175,15 @@ auto ProgramModeOn(const Xc17Call& call)
     return power;
 }
 
-/// The next window byte for a unit, the window moved on once it is used up.
-bool TakeWindowByte(int& b)
+/// The next window byte for the unit byte at device address `a`, the window
+/// moved on once it is used up. A byte past ChipEnd is FFh, which burns nothing:
+/// the last unit of a range that ends inside it leaves the rest unprogrammed.
+bool TakeWindowByte(int& b, uint64_t a)
 {
+    if (a > Config.ChipEnd) {
+        b = 0xFF;
+        return true;
+    }
     if (Step.BufferIndex >= kWindowMoveBytes)
         return false;
     b = Buffer.BufferWindow[Step.BufferIndex];
@@ -288,14 +294,14 @@ bool UnitReadsRight(const Xc17Call& call, const uint8_t* unit)
     return right && !Link.LinkLost;
 }
 
-int ProgramUnit(const Xc17Call& call)
+int ProgramUnit(const Xc17Call& call, uint32_t a)
 {
     WriteReg(Reg::ShiftMode, kShiftIn);
     uint8_t unit[8];
     bool blank = true;
     for (int i = 0; i < call.UnitBytes; ++i) {
         int b = 0xFF;
-        if (!TakeWindowByte(b))
+        if (!TakeWindowByte(b, uint64_t{a} + static_cast<uint64_t>(i)))
             return -1;
         unit[i] = static_cast<uint8_t>(b);
         blank = blank && b == 0xFF;
@@ -322,8 +328,8 @@ int Xc17xxxProgram()
     if (Setup(call, ModeProgram) != 1)
         return -1;
     const auto power = ProgramModeOn(call);
-    return UnitPass(call.UnitBytes, [&call](uint32_t) {
-        if (ProgramUnit(call) != 1)
+    return UnitPass(call.UnitBytes, [&call](uint32_t a) {
+        if (ProgramUnit(call, a) != 1)
             return -1;
         AdvanceUnit();
         return 1;
@@ -409,14 +415,14 @@ int Xc17xxx32Program()
     if (Setup32(call, ModeProgram) != 1)
         return -1;
     const auto power = ProgramModeOn(call);
-    return UnitPass(4, [&call](uint32_t) {
+    return UnitPass(4, [&call](uint32_t a) {
         uint8_t word[4];
         bool blank = true;
-        for (uint8_t& b : word) {
+        for (uint32_t i = 0; i < 4; ++i) {
             int v = 0xFF;
-            if (!TakeWindowByte(v))
+            if (!TakeWindowByte(v, uint64_t{a} + i))
                 return -1;
-            b = static_cast<uint8_t>(v);
+            word[i] = static_cast<uint8_t>(v);
             blank = blank && v == 0xFF;
         }
         if (!blank) {
@@ -492,14 +498,21 @@ int Xc17xxx32ProgramResetPolarity()
     Xc17Call call;
     if (Setup32(call, ModeProgram) != 1)
         return -1;
-    const auto power = ProgramModeOn(call);
-    WriteReg(Reg::ControlLines, kLinesAdvance);
-    Clocks(static_cast<int>(std::min<uint32_t>(Device.DeviceSize / 4, 0x7FFFFFFF)));
     WriteReg(Reg::ControlLines, kLinesIdle);
-    const uint8_t zero[4] = {0, 0, 0, 0};
-    LoadWord32(zero);
-    VppPulse(call, static_cast<uint32_t>(Device.PulseWidth));
-    return Link.LinkLost ? -1 : 1;
+    {
+        const auto power = ProgramModeOn(call);
+        WriteReg(Reg::ControlLines, kLinesAdvance);
+        Clocks(static_cast<int>(std::min<uint32_t>(Device.DeviceSize / 4, 0x7FFFFFFF)));
+        WriteReg(Reg::ControlLines, kLinesIdle);
+        const uint8_t zero[4] = {0, 0, 0, 0};
+        LoadWord32(zero);
+        VppPulse(call, static_cast<uint32_t>(Device.PulseWidth));
+    }
+    // Reported good only when the polarity now reads active low.
+    Xc17Call check = call;
+    check.Vcc = kFiveVolts;
+    check.IdlePinLevel = kFiveVolts;
+    return CheckId32(check) == 1 && check.ResetPolarityBit != 0 ? 1 : -1;
 }
 
 void ShowOptXc17xxx()

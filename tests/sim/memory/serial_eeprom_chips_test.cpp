@@ -254,6 +254,96 @@ TEST(At17ChipModel, IdentifiesOnlyUnderTheIdentificationVoltage)
     EXPECT_EQ(chip.MaxMillivolts(4), 13500);
 }
 
+TwoWireEepromTraits At17TwoByteArray()
+{
+    TwoWireEepromTraits t;
+    t.sizeBytes = 0x2000;
+    t.pageBytes = 64;
+    t.selectCode = 0xA6;
+    t.selectMask = 0xFE;
+    t.addressing = TwoWireAddressing::TwoBytes;
+    return t;
+}
+
+TEST(At17ChipModel, IdentificationAnswersOnlyItsOwnAddressPhase)
+{
+    At17Chip chip(At17TwoByteArray(), ResetPolarityStore::OutsideArray, 4, 0x1E, 0x11);
+    FakeView view;
+    view.mv[4] = 11500;
+    chip.Sense(view);
+    TwoWireBench bus(chip);
+    for (const uint8_t low : {0x10, 0x00}) {
+        bus.Start();
+        bus.Send({0xA6, 0x00, low});
+        bus.Start();
+        bus.Send(0xA7);
+        const uint8_t first = bus.Receive(true);
+        const uint8_t second = bus.Receive(false);
+        bus.Stop();
+        if (low == 0x00)
+            EXPECT_EQ((std::vector<uint8_t>{first, second}), (std::vector<uint8_t>{0x1E, 0x11}));
+        else
+            EXPECT_EQ((std::vector<uint8_t>{first, second}), (std::vector<uint8_t>{0xFF, 0xFF}));
+    }
+}
+
+// The two-byte part keeps its polarity at 20000h, reached with three address
+// bytes; two-byte addresses reach only the array.
+TEST(At17ChipModel, PolarityBytesLieApartFromATwoByteArray)
+{
+    At17Chip chip(At17TwoByteArray(), ResetPolarityStore::OutsideArray, 4, 0x1E, 0x11);
+    FakeView view;
+    chip.Sense(view);
+    TwoWireBench bus(chip);
+    auto write = [&](std::initializer_list<uint8_t> bytes) {
+        bus.Start();
+        EXPECT_TRUE(bus.Send(bytes));
+        bus.Stop();
+        bus.t += 20'000'000;
+    };
+    write({0xA6, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}); // what two address bytes make of 20000h
+    EXPECT_FALSE(chip.ResetActiveLow());
+    EXPECT_EQ(chip.Cell(3), 0x00);
+    write({0xA6, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
+    EXPECT_TRUE(chip.ResetActiveLow());
+    EXPECT_EQ(chip.Cell(0x200), 0xFF);
+    EXPECT_EQ(chip.Cell(0x203), 0xFF);
+    bus.Start();
+    bus.Send({0xA6, 0x02, 0x00, 0x00});
+    bus.Start();
+    bus.Send(0xA7);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(bus.Receive(i < 3), 0x00);
+    bus.Stop();
+}
+
+// The Eeprom24Fxxx kind answers only on the data path of mode bit 3, and only
+// with its select lines at its strap.
+TEST(TwoWireStrapped, AnswersOnlyOnItsModeAndStrap)
+{
+    TwoWireEepromTraits t = Small24C02();
+    t.selectCode = 0x80;
+    t.needsModeBit3 = true;
+    t.selectStrap = 0x02;
+    TwoWireEeprom chip(t);
+    FakeView view;
+    chip.Sense(view);
+    TwoWireBench bus(chip);
+    auto answers = [&] {
+        bus.Start();
+        const bool ack = bus.Send(0x80);
+        bus.Stop();
+        return ack;
+    };
+    chip.SelectLines(0x02, 0);
+    chip.DataMode(0x01);
+    EXPECT_FALSE(answers());
+    chip.DataMode(0x09);
+    EXPECT_TRUE(answers());
+    chip.SelectLines(0x05, 0);
+    EXPECT_FALSE(answers());
+}
+
 // An SPI master as the program's module uses the engine.
 class SpiChip : public ::testing::Test {
 protected:
@@ -297,6 +387,20 @@ TEST_F(SpiChip, WritesNeedTheEnableLatchAndAddressBit8RidesInTheInstruction)
     Transfer(0xFF);
     EXPECT_EQ(Transfer(0x00), 0x5A);
     master.Select(&chip, false, t);
+}
+
+// With /HOLD low the chip ignores the clock: a frame does nothing.
+TEST_F(SpiChip, HeldChipTakesNothing)
+{
+    chip.ControlLines(0x03);
+    Frame({0x06});
+    Frame({0x02, 0x10, 0x5A});
+    EXPECT_EQ(chip.Cell(0x10), 0xFF);
+    EXPECT_EQ(chip.pageWrites, 0);
+    chip.ControlLines(0x07);
+    Frame({0x06});
+    Frame({0x02, 0x10, 0x5A});
+    EXPECT_EQ(chip.Cell(0x10), 0x5A);
 }
 
 TEST_F(SpiChip, StatusRepeatsWhileSelectedAndShowsTheWrite)

@@ -23,7 +23,16 @@ using sim::SerialPromTraits;
 
 class BitSerialOtp : public ::testing::Test {
 protected:
-    BitSerialOtp() : chip(Traits(), Wiring(), 11500, 180'000) { Sense(); }
+    BitSerialOtp() : chip(Traits(), Wiring(), 12000, 13000, 180'000)
+    {
+        Sense();
+        ResetCounter();
+    }
+    void ResetCounter()
+    {
+        Set(12, 5000);
+        Set(12, 0);
+    }
 
     static SerialPromTraits Traits()
     {
@@ -71,14 +80,32 @@ TEST_F(BitSerialOtp, ABitBurnsOnlyUnderACountedPulse)
 {
     Pulse(200, 5000, false);  // no programming voltage
     Pulse(100, 12500, false); // too short
+    Pulse(200, 11500, false); // below the window
+    Pulse(200, 13500, false); // above it
     EXPECT_TRUE(chip.IsBlank());
-    EXPECT_EQ(chip.refusedPulses, 2u);
+    EXPECT_EQ(chip.refusedPulses, 4u);
     Pulse(200, 12500, false);
     EXPECT_EQ(chip.Cell(0), 0xFEu);
     EXPECT_EQ(chip.countedPulses, 1u);
     // A 1 leaves the bit as it is: nothing moves back towards erased.
     Pulse(200, 12500, true);
     EXPECT_EQ(chip.Cell(0), 0xFEu);
+}
+
+// Powered up, the counter stands anywhere but at bit 0: only the reset pulse
+// brings it there, so a pass without it burns the wrong bit.
+TEST_F(BitSerialOtp, CounterNeedsItsResetAfterPowerUp)
+{
+    view.vcc = 0;
+    Sense();
+    view.vcc = 5000;
+    Sense();
+    EXPECT_NE(chip.Counter(), 0u);
+    Pulse(200, 12500, false);
+    EXPECT_EQ(chip.Cell(0) & 0x01u, 0x01u) << "bit 0 burned without the counter reset";
+    EXPECT_FALSE(chip.IsBlank());
+    ResetCounter();
+    EXPECT_EQ(chip.Counter(), 0u);
 }
 
 TEST_F(BitSerialOtp, CounterNamesTheBitTheChipDrives)
@@ -167,6 +194,20 @@ TEST_F(Microwire, WritesOnlyAfterWriteEnableAndShowsReadyOnDataOut)
     chip.Select(false, now);
     now += 2'000'000;
     EXPECT_EQ(ReadWord(5), 0xFFFFu);
+}
+
+// With its organisation lines at other levels the part is not in the word
+// organisation the instructions are meant for: it takes none of them.
+TEST_F(Microwire, TakesNoInstructionOutsideItsWordOrganisation)
+{
+    chip.Organisation(0x06); // the 10-bit part's levels, not this part's
+    Instruction(0, 0x30);
+    chip.Select(false, now);
+    EXPECT_FALSE(chip.WriteEnabled());
+    chip.Organisation(0x02);
+    Instruction(0, 0x30);
+    chip.Select(false, now);
+    EXPECT_TRUE(chip.WriteEnabled());
 }
 
 TEST_F(Microwire, WriteEnableIsLostWithTheSupply)
