@@ -14,6 +14,9 @@ namespace {
 using R = EpldRegisters;
 
 constexpr int32_t kRampMv = 9500;
+constexpr int32_t kCycleMv = 13500; // the 251 type's high-voltage cycle
+constexpr int32_t kCycleWindowMv = 500;
+constexpr uint32_t kSecurityLocation251 = 0x5EB; // programs without the cycle
 constexpr int kCodeProgram = 12;
 constexpr int kCodeRead = 13;
 
@@ -77,6 +80,8 @@ void EpldChip::Update(uint64_t nowNs)
     } else if (vppMv_ >= kRampMv) {
         rampSeen_ = true;
     }
+    if (Powered() && vppMv_ >= kCycleMv - kCycleWindowMv && vppMv_ <= kCycleMv + kCycleWindowMv)
+        cycled_ = true;
     if (rampSeen_ && Powered()) {
         if (entry_ == Entry::Code) {
             const uint8_t take = erasable_.on ? 8 : 4;
@@ -110,9 +115,10 @@ void EpldChip::Update(uint64_t nowNs)
         pulseStartNs_ = nowNs;
     } else if (!pulse && pulseOn_) {
         pulseOn_ = false;
-        if (nowNs - pulseStartNs_ < minPulseNs)
-            return;
         const uint32_t address = regs_[R::kAddressLow] | (uint32_t{regs_[R::kAddressHigh]} << 8);
+        if (nowNs - pulseStartNs_ < minPulseNs ||
+            (needsHighVoltageCycle && !cycled_ && address != kSecurityLocation251))
+            return;
         const uint16_t data =
             static_cast<uint16_t>(regs_[R::kData] | (twelveBit_ ? (regs_[R::kDataHigh] & 0x0F) << 8 : 0xF00));
         ++pulses_;
@@ -138,9 +144,15 @@ void EpldChip::Registers(const uint8_t* regs, uint64_t nowNs)
     Update(nowNs);
 }
 
+bool EpldChip::Driving() const
+{
+    return Powered() && mode_ != 0 && (regs_[R::kEngine] & 2) && !(regs_[R::kStrobes] & 2) && vppMv_ >= readMinMv &&
+           vppMv_ <= readMaxMv;
+}
+
 uint8_t EpldChip::DataLow() const
 {
-    if (!Powered() || mode_ == 0 || !(regs_[R::kEngine] & 2) || (regs_[R::kStrobes] & 2))
+    if (!Driving())
         return 0x00;
     const uint32_t address = regs_[R::kAddressLow] | (uint32_t{regs_[R::kAddressHigh]} << 8);
     return static_cast<uint8_t>(cells_[address] & 0xFF);
@@ -148,7 +160,7 @@ uint8_t EpldChip::DataLow() const
 
 uint8_t EpldChip::DataHigh() const
 {
-    if (!twelveBit_ || !Powered() || mode_ == 0 || !(regs_[R::kEngine] & 2) || (regs_[R::kStrobes] & 2))
+    if (!twelveBit_ || !Driving())
         return 0x00;
     const uint32_t address = regs_[R::kAddressLow] | (uint32_t{regs_[R::kAddressHigh]} << 8);
     return static_cast<uint8_t>((cells_[address] >> 8) & 0x0F);
@@ -184,11 +196,14 @@ std::unique_ptr<EpldChip> MakeEpld(int algorithm, int variant, int pins)
     }
     case 251:
         chip = make("EPLD251", 44, 1, EpldChip::Entry::Code, false);
+        chip->needsHighVoltageCycle = true;
+        chip->readMaxMv = 7400; // reads at 5.9 V, verifies at 6.9 V
         for (const IdCell& c : kFiveIdCells)
             chip->SetCell(c.address, c.value);
         return chip;
     case 252:
         chip = make("EPLD252", 48, 1, EpldChip::Entry::RampOnly, false);
+        chip->readMaxMv = 7400; // reads at 6.0 V, verifies at 6.9 V
         for (const IdCell& c : kThreeIdCells)
             chip->SetCell(c.address, c.value);
         return chip;
@@ -204,6 +219,8 @@ std::unique_ptr<EpldChip> MakeEpld(int algorithm, int variant, int pins)
                                                        EpldChip::Entry::Code, false, erasable);
         chip->programMinMv = 10500;
         chip->programMaxMv = 12500;
+        chip->readMinMv = 3000; // blank-checks at 3.5 V, reads at 6.6 V
+        chip->readMaxMv = 7500;
         const uint16_t ids[8] = {0x7F, 0xBF, 0x3F, 0xFF, 0xBF, 0x3F, 0xBF, 0x3F};
         for (size_t k = 0; k < 8; ++k)
             chip->SetCell(erasable.kept[k], static_cast<uint16_t>(0xF00 | ids[k]));

@@ -74,12 +74,23 @@ public:
     bool eraseNeverBlanks = false;
     int32_t eraseMinMv = 11500;
     uint64_t minEraseNs = 100'000'000;
+    /// A location drives out only with the programming pin within these
+    /// levels (the chip's read and verify margins; at the programming level it
+    /// is programming, unpowered it senses nothing).
+    int32_t readMinMv = 4000;
+    int32_t readMaxMv = 8500;
+    /// The 251 type: pulses on its array count only once the chip has had its
+    /// high-voltage cycle (the programming pin within 0.5 V of 13.5 V with Vcc
+    /// on); its security location 5EBh programs without it.
+    bool needsHighVoltageCycle = false;
+    bool HadHighVoltageCycle() const { return cycled_; }
     int Erases() const { return erases_; }
 
 private:
     bool Powered() const { return vccMv_ >= 4000; }
     bool ProgramMode() const;
     bool PulseCondition() const;
+    bool Driving() const;
     void Update(uint64_t nowNs);
 
     const char* name_;
@@ -93,6 +104,7 @@ private:
     int32_t vccMv_ = 0;
     int32_t vppMv_ = 0;
     bool rampSeen_ = false;
+    bool cycled_ = false;
     int mode_ = 0;
     bool pulseOn_ = false;
     uint64_t pulseStartNs_ = 0;

@@ -172,6 +172,19 @@ TEST_F(MaskListTest, AWrongCodeIsRefusedWithItsMessage)
     }
 }
 
+// Secure reports success only when the security bits read back programmed.
+TEST_F(MaskListTest, ASecureWhosePulsesDoNotTakeFails)
+{
+    sim::EpldChip* chip = Insert(0, TextBlock());
+    chip->pulsesNeeded = 1000;
+    EXPECT_EQ(Operation(OpSecurity), -1);
+    chip->pulsesNeeded = 1;
+    EXPECT_EQ(Operation(OpSecurity), 1);
+    Log.Lines.clear();
+    EXPECT_EQ(Operation(OpRead), -1);
+    EXPECT_TRUE(LogHas(" Device Secured!")) << ::testing::PrintToString(Log.Lines);
+}
+
 struct EmptyListCase {
     const char* Name;
     int Variant;

@@ -12,14 +12,21 @@
 // those as they were, here the complement). The silicon-ID members' encoded
 // groups hold only the codes a group can take (p of 0 to S; a column member's
 // groups as an unwritten group reads), so their random map is drawn that way.
+// The address-list EPLDs store listed locations, not fuse bits: their rows
+// compare the masked bits of the listed locations (a read stores 1 in the bits
+// outside a group's mask and leaves unlisted locations alone), and their
+// changed unit is a masked bit of a listed location.
 #include "algorithms/gal_fixture.h"
+#include "algorithms/logic/epld_list.h"
 #include "algorithms/logic/silicon_id_epld.h"
 #include "algorithms/logic/uv_epld.h"
+#include "buffer/data_buffer.h"
 #include "buffer/fuse_map.h"
 #include "core/config_options.h"
 #include "core/log.h"
 #include "mklib/silicon_id_table.h"
 #include "shell/operation_driver.h"
+#include "sim/logic/epld_chips.h"
 #include "sim/logic/pld_family.h"
 #include "sim/logic/silicon_id_epld_chips.h"
 #include "sim/logic/uv_epld_chips.h"
@@ -27,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <random>
@@ -41,13 +50,56 @@ enum class Compared {
     UvWords,    // the fuses the words of UvEpldWords carry (the 254 type's map has gaps)
     WideWords,  // the fuses the words of UvEpldWideWords carry
     SiliconId,  // every fuse, the encoded groups drawn as the chip can hold them
+    MaskList,   // every fuse of a small mask list (253)
+    Locations,  // the masked bits of the listed locations (250-252)
 };
 
 struct RoundTripRow {
     const char* Name;
     int Algorithm;
     Compared What;
+    int Variant = 0;
+    int Package = 0; // the list EPLDs: 28 PLCC44, 55 DIP48
 };
+
+/// The list of the address-list rows: a masked group and a full one.
+struct ListGroup {
+    uint16_t Mask;
+    uint16_t First;
+    uint16_t Count;
+};
+constexpr ListGroup kList[] = {{0x3C, 0x100, 12}, {0xFF, 0x1200, 20}};
+
+std::vector<uint8_t> ListBlock()
+{
+    std::vector<uint8_t> bytes;
+    const auto word = [&bytes](uint16_t w) {
+        bytes.push_back(static_cast<uint8_t>(w & 0xFF));
+        bytes.push_back(static_cast<uint8_t>(w >> 8));
+    };
+    for (size_t g = 0; g < std::size(kList); ++g) {
+        if (g > 0)
+            word(0xFFFF);
+        word(kList[g].Mask);
+        for (uint16_t i = 0; i < kList[g].Count; ++i)
+            word(static_cast<uint16_t>(kList[g].First + i));
+    }
+    word(0xFFFE);
+    return bytes;
+}
+
+/// The mask-list text of the 253 row and its fuse count.
+constexpr uint32_t kMaskListFuses = 4 + 4 + 8 * 16;
+std::vector<uint8_t> MaskListBlock()
+{
+    std::string text = "Version 1.00\r\nMASK = 0F; AT : 0462;\r\n0463;\r\nMASK = FF; AT : 1000;\r\n";
+    for (int a = 0x1001; a < 0x1010; ++a) {
+        char line[16];
+        std::snprintf(line, sizeof line, "%04X;\r\n", a);
+        text += line;
+    }
+    return {text.begin(), text.end()};
+}
 
 std::string RowName(const ::testing::TestParamInfo<RoundTripRow>& p)
 {
@@ -60,7 +112,8 @@ protected:
     /// socket; the fuse count of the device.
     uint32_t Insert(const RoundTripRow& r)
     {
-        GalDevice device = DeviceOf(r.Algorithm);
+        const bool list = r.What == Compared::Locations || r.What == Compared::MaskList;
+        GalDevice device = list ? GalDevice{} : DeviceOf(r.Algorithm);
         std::unique_ptr<sim::SimChip> chip;
         switch (r.What) {
         case Compared::UvWords: {
@@ -87,6 +140,18 @@ protected:
             break;
         }
         case Compared::All: chip = sim::MakePldChipFor(r.Algorithm, device.Variant, device.SubVariant); break;
+        case Compared::MaskList:
+            sections = {{291, MaskListBlock()}};
+            device = GalDevice{"EE EPLD", 253, "epld44", 28, kMaskListFuses, 0};
+            chip = sim::MakeEpld(253, 0, 44);
+            break;
+        case Compared::Locations:
+            sections = {{EpldListBlocks[r.Variant], ListBlock()}};
+            device = GalDevice{"EPLD",    r.Algorithm, r.Package == 28 && r.Algorithm == 251 ? "epld44" : "epld48",
+                               r.Package, 0x10000,     0,
+                               r.Variant};
+            chip = sim::MakeEpld(r.Algorithm, r.Variant, r.Package == 28 ? 44 : 48);
+            break;
         }
         EXPECT_NE(chip, nullptr);
         Use(device, std::move(chip));
@@ -96,7 +161,7 @@ protected:
     /// The fuses the row compares.
     std::vector<uint32_t> ComparedFuses(const RoundTripRow& r, uint32_t size) const
     {
-        std::vector<bool> carried(size, r.What == Compared::All || r.What == Compared::SiliconId);
+        std::vector<bool> carried(size, r.What != Compared::UvWords && r.What != Compared::WideWords);
         if (r.What == Compared::UvWords)
             for (const UvEpldWord& w : UvEpldWords(r.Algorithm, 0))
                 for (const uint32_t f : w.Fuse)
@@ -139,10 +204,70 @@ protected:
     mklib::PositionTable table;
 };
 
+/// The address-list rows: a random image of the listed locations (bits
+/// outside a group's mask 1, unlisted locations FFh) programmed, read into the
+/// image's complement, compared on the masked bits; then the blank check and
+/// the verify with one masked bit changed.
+uint8_t BufferByte(uint32_t address)
+{
+    uint8_t value = 0;
+    ForEachBufferPiece(address, address, [&](uint8_t* b, uint32_t) {
+        value = *b;
+        return true;
+    });
+    SwapToPage(0, 0);
+    return value;
+}
+
+void ExpectLocationsRoundTrip(uint32_t seed, const std::function<int(int)>& operation)
+{
+    std::mt19937 generator(seed);
+    ASSERT_EQ(FillBuffer(0, 0xFFFF, 0xFF), 1);
+    std::vector<std::pair<uint16_t, uint8_t>> image; // address, value
+    for (const ListGroup& g : kList)
+        for (uint16_t i = 0; i < g.Count; ++i) {
+            const auto a = static_cast<uint16_t>(g.First + i);
+            const auto v = static_cast<uint8_t>(generator() | ~uint32_t{g.Mask});
+            ASSERT_TRUE(StoreBufferByte(a, v));
+            image.emplace_back(a, v);
+        }
+    SwapToPage(0, 0);
+    ASSERT_EQ(operation(OpProgram), 1);
+
+    ASSERT_EQ(FillBuffer(0, 0xFFFF, 0x00), 1);
+    for (const auto& [a, v] : image)
+        ASSERT_TRUE(StoreBufferByte(a, static_cast<uint8_t>(~v)));
+    SwapToPage(0, 0);
+    ASSERT_EQ(operation(OpRead), 1);
+    size_t k = 0;
+    for (const ListGroup& g : kList)
+        for (uint16_t i = 0; i < g.Count; ++i, ++k) {
+            const uint8_t back = BufferByte(image[k].first);
+            EXPECT_EQ(back & g.Mask, image[k].second & g.Mask) << std::hex << image[k].first;
+        }
+    SwapToPage(0, 0);
+
+    for (const auto& [a, v] : image)
+        ASSERT_TRUE(StoreBufferByte(a, v));
+    const uint16_t changed = image[3].first; // in the masked group
+    ASSERT_TRUE(StoreBufferByte(changed, static_cast<uint8_t>(image[3].second ^ 0x04)));
+    SwapToPage(0, 0);
+    EXPECT_EQ(operation(OpBlankCheck), -1) << "a programmed chip passed its blank check";
+    Log.Lines.clear();
+    EXPECT_EQ(operation(OpVerify), -1);
+    EXPECT_TRUE(std::find(Log.Lines.begin(), Log.Lines.end(), FailAddressLine(changed)) != Log.Lines.end())
+        << ::testing::PrintToString(Log.Lines);
+}
+
 TEST_P(EpldRoundTrip, ReadsBackWhatWasProgrammedIntoAComplementBufferAndCatchesOneChangedFuse)
 {
     const RoundTripRow& r = GetParam();
     const uint32_t size = Insert(r);
+    if (r.What == Compared::Locations) {
+        ExpectLocationsRoundTrip(static_cast<uint32_t>(r.Algorithm + r.Variant),
+                                 [this](int op) { return Operation(op); });
+        return;
+    }
     RandomMap(r, size);
     const std::vector<uint8_t> map = Fuses(0, size);
     ASSERT_EQ(Operation(OpProgram), 1) << ::testing::PrintToString(Log.Lines);
@@ -199,6 +324,12 @@ const RoundTripRow kRows[] = {
     {"TAPCPLD264",    264, Compared::All},
     {"TAPCPLD265",    265, Compared::All},
     {"CPLD1500",      242, Compared::All},
+    {"EPLD250",       250, Compared::Locations, 0, 55},
+    {"EPLD250PLCC44", 250, Compared::Locations, 1, 28},
+    {"EPLD250_12BIT", 250, Compared::Locations, 3, 55},
+    {"EPLD251",       251, Compared::Locations, 0, 28},
+    {"EPLD252",       252, Compared::Locations, 0, 55},
+    {"EEEPLD253",     253, Compared::MaskList},
 };
 // clang-format on
 

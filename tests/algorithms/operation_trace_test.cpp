@@ -549,7 +549,7 @@ constexpr TraceRow kTraceRows[] = {
     {"GENERIC-ALGORITHM", "EE EPLD 253",               "Erase",       1,    669320, 0xD61411C7B95B14C4ull},
     {"GENERIC-ALGORITHM", "EE EPLD 253",               "Program",     1,    484738, 0x27EDEE03A5240BC7ull},
     {"GENERIC-ALGORITHM", "EE EPLD 253",               "Read",        1,    266477, 0xF03DA8E50B2ADF49ull},
-    {"GENERIC-ALGORITHM", "EE EPLD 253",               "Secure",      1,    266950, 0x80BC8350526A1A4Full},
+    {"GENERIC-ALGORITHM", "EE EPLD 253",               "Secure",      1,    267271, 0x33734F3BF0D5A8EEull},
     {"GENERIC-ALGORITHM", "EE EPLD 253",               "Verify",      1,    266477, 0xF03DA8E50B2ADF49ull},
     {"INTEL",             "87C51",                     "BlankCheck",  1,    790701, 0x9D0DEB18142FFDD9ull},
     {"INTEL",             "87C51",                     "Program",     1,   5850566, 0x3FE90144CF477616ull},

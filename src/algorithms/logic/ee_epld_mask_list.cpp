@@ -376,6 +376,12 @@ int EeEpldMaskListSecure()
         SetAddress(address);
         ProgramLocation(0x40, 100);
     }
+    // The security bits are read back at the read level, as a verify reads:
+    // at the programming level the chip drives nothing, and bits read as 0
+    // would pass for a secured chip whatever the pulses did.
+    RampVoltageDown(DacVppOdd, kProgramLevel, kAfterProgram, 1, 0);
+    SetVoltage(DacVppOdd, kReadLevel);
+    Link.DelayUsOp(50);
     WriteReg(Reg::Strobes, 5);
     ReadIds();
     WriteReg(Reg::Strobes, 7);

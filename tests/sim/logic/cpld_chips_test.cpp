@@ -113,7 +113,7 @@ TEST(ShiftedCpld, AProgramPulseTakesOnlyAtTheLevelAndForItsTime)
     EXPECT_EQ(chip->SelectedRows(), std::vector<int>{0});
 
     b.Vpp(9200);
-    b.Pulse(2, 5); // too short
+    b.Pulse(2, 40); // shorter than 90% of the 50 ms the chip needs
     b.Vpp(5000);
     b.Pulse(2, 50); // too low
     EXPECT_TRUE(chip->Blank());
@@ -146,7 +146,9 @@ TEST(ShiftedCpld, AllOnesInTheRowSelectEraseEveryRowAndTheSecurity)
         b.Drive(CpldLine::Clocks, 0);
     }
     b.Vpp(9200);
-    b.Pulse(1, 20); // shorter than an erase needs
+    b.Pulse(1, 50); // a program pulse's time: shorter than 90% of the 100 ms an erase needs
+    EXPECT_FALSE(chip->Blank());
+    b.Pulse(1, 80);
     EXPECT_FALSE(chip->Blank());
     b.Pulse(1, 100);
     EXPECT_TRUE(chip->Blank());
