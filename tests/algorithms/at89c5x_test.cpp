@@ -112,23 +112,30 @@ TEST_F(At89C5xTest, EraseGoesOnWhateverTheSignatureAndSaysNothing)
     }
 }
 
-TEST_F(At89C5xTest, EraseOfAnEmptySocketRunsItsSequenceAndSucceeds)
-{
-    Select("ATMEL", "AT89C51");
-    module.Socket().Remove();
-    EXPECT_EQ(Run(OpErase), 1);
-    EXPECT_TRUE(LogHas("Erase ok!"));
-}
+// The erase is reported good only when the array reads erased afterwards, not
+// for a part that did not erase in its strobe.
+class At89C5xEraseCheckTest : public At89C5xTest, public ::testing::WithParamInterface<const char*> {};
 
-TEST_F(At89C5xTest, SlowEraseLeavesTheArrayProgrammed)
+TEST_P(At89C5xEraseCheckTest, EraseFailsUnlessTheArrayReadsErased)
 {
-    Select("ATMEL", "AT89C51");
+    Select("ATMEL", GetParam());
     ProgramSmallImage(108);
     chip->eraseNeededNs = 30'000'000;
-    ASSERT_EQ(Run(OpErase), 1);
+    Log.Lines.clear();
+    EXPECT_EQ(Run(OpErase), -1);
+    EXPECT_TRUE(LogHas("Erase error!"));
+    EXPECT_FALSE(LogHas("Erase ok!"));
     EXPECT_EQ(chip->Erases(), 0u);
-    EXPECT_EQ(Run(OpBlankCheck), -1);
+    EXPECT_TRUE(SocketIdle());
+
+    chip->eraseNeededNs = 9'000'000;
+    Log.Lines.clear();
+    EXPECT_EQ(Run(OpErase), 1);
+    EXPECT_TRUE(LogHas("Erase ok!"));
+    EXPECT_EQ(Run(OpBlankCheck), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Parts, At89C5xEraseCheckTest, ::testing::Values("AT89C51", "AT89C55", "AT89C2051"));
 
 struct LockCase {
     const char* Name;

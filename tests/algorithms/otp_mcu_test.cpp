@@ -486,6 +486,28 @@ TEST_P(OtpCfgTest, SecuredChipStillVerifiesOnThe32kPart)
     EXPECT_EQ(Run(OpVerify), Wide() ? -1 : 1);
 }
 
+// The passes cover the whole part: a narrower range would program and compare
+// bytes the user left out, so it is refused before any switch closes.
+TEST_P(OtpCfgTest, AChipRangeOtherThanTheWholePartIsRefusedBeforePowerUp)
+{
+    const uint32_t whole = Config.ChipEnd;
+    RecordSwitches();
+    for (const auto& [start, end] : {std::pair{0u, 0xFFu}, std::pair{0x100u, whole}}) {
+        Config.ChipStart = start;
+        Config.ChipEnd = end;
+        for (const int operation : {OpProgram, OpRead, OpVerify}) {
+            Log.Lines.clear();
+            EXPECT_EQ(Run(operation), -1) << operation;
+            char line[96];
+            std::snprintf(line, sizeof line,
+                          " This part is programmed and read whole: set the chip range to 000000h-%06Xh.", whole);
+            EXPECT_TRUE(LogHas(line)) << operation;
+        }
+    }
+    EXPECT_FALSE(AnySwitchClosed());
+    EXPECT_TRUE(otpCfg->Pulses().empty());
+}
+
 TEST_P(OtpCfgTest, UserBreakInMidPassEndsItWithEveryRailOff)
 {
     SetBuffer(RandomImage(363));

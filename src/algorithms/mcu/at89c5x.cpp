@@ -217,13 +217,25 @@ int At89C5xRun(int mode)
 
 int At89C5xErase()
 {
-    // The erase runs whatever the signature says, and says nothing about it.
+    // The erase runs whatever the signature says, and says nothing about it; it
+    // then reads the array back.
     int id = 0;
     const auto power = At89C5xPowerUp(ModeProgram, true, id);
     WriteReg(Reg::Mode, CodeErase);
     WriteReg(Reg::Outputs, 0x00);
     At89C5xStrobe([] { Link.DelayMsOp(10); });
     WriteReg(Reg::Outputs, 0xFF);
+    // The erase is good only when the array reads erased: a part that did not
+    // take the strobe, or an empty socket, is no success.
+    WriteReg(Reg::Mode, CodeCode);
+    for (uint32_t a = 0; a < Device.DeviceSize; ++a) {
+        if (Link.LinkLost)
+            return -1;
+        WriteAddress(a);
+        At89C5xReadByte();
+        if (Step.ChipData != 0xFF)
+            return -1;
+    }
     return 1;
 }
 

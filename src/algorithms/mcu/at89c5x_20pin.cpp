@@ -177,6 +177,17 @@ int At89C5x20PinErase()
     const auto power = At89C5x20PinPowerUp(ModeProgram);
     WriteReg(Reg::Mode, CodeErase);
     At89C5x20PinStrobe([] { Link.DelayMsOp(10); });
+    // The erase is good only when the array reads erased, from the address
+    // counter's 0 on.
+    WriteReg(Reg::Mode, CodeRead);
+    for (uint32_t a = 0; a < Device.DeviceSize; ++a) {
+        if (Link.LinkLost)
+            return -1;
+        Step.ChipData = ReadReg(Reg::Data);
+        if (Step.ChipData != 0xFF)
+            return -1;
+        At89C5x20PinClockAddress();
+    }
     return 1;
 }
 

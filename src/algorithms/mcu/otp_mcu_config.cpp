@@ -11,9 +11,9 @@
 // keeps its configuration areas in buffer page 0 above the main array and reads
 // an identification byte that picks fast or slow row programming; the 64 KB part
 // keeps them in page 1 and always programs its rows fast. Every pass runs its
-// own fixed range (the chip's whole main array, then the areas), not
-// ChipStart..ChipEnd, and ends with the failure data masked, so the report shows
-// only the bits that exist.
+// own fixed range (the chip's whole main array, then the areas), so a chip range
+// other than the whole part is refused before power-up; a pass ends with the
+// failure data masked, so the report shows only the bits that exist.
 #include "algorithms/common/frame.h"
 #include "algorithms/mcu/otp_mcu.h"
 #include "algorithms/mcu/otp_mcu_registers.h"
@@ -22,6 +22,7 @@
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
 #include "core/config_options.h"
+#include "core/log.h"
 #include "device/device_record.h"
 #include "link/link_state.h"
 #include "link/registers.h"
@@ -453,8 +454,22 @@ int OtpCfgAreas(const OtpCfgMember& m, int mode)
     return 1;
 }
 
+/// The passes cover the whole part, main array and areas: a narrower chip
+/// range would have them program, read or compare bytes the user left out, so
+/// it is refused before power-up.
+bool OtpCfgWholeRange()
+{
+    if (Config.ChipStart == 0 && Device.DeviceSize > 0 && Config.ChipEnd == Device.DeviceSize - 1)
+        return true;
+    LogMessage(" This part is programmed and read whole: set the chip range to 000000h-%06Xh.",
+               Device.DeviceSize > 0 ? Device.DeviceSize - 1 : 0);
+    return false;
+}
+
 int OtpCfgPass(const OtpCfgMember& m, int mode)
 {
+    if (!OtpCfgWholeRange())
+        return -1;
     int result;
     {
         auto power = OtpCfgPower();
