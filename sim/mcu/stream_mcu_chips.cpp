@@ -276,10 +276,11 @@ void SelfVerifyChip::Clock(uint8_t data)
     }
 }
 
-WordMcuChip::WordMcuChip(uint16_t identification)
+WordMcuChip::WordMcuChip(uint16_t identification, bool shortCommands)
     : SimChip(kPins, {kVccPin}, {kGndPin}),
       id(identification),
-      words_(kWords, 0xFFFF)
+      words_(kWords, 0xFFFF),
+      shortCommands_(shortCommands)
 {
 }
 
@@ -300,19 +301,15 @@ void WordMcuChip::Command(uint16_t command)
 {
     if (!inMode_)
         return;
-    switch (command) {
-    case 0x0070: state_ = State::Identify; break;
-    case 0x2080:
-    case 0x0080:
-        state_ = State::Read;
+    const uint16_t read = shortCommands_ ? 0x0080 : 0x2080;
+    const uint16_t program = shortCommands_ ? 0xA080 : 0x2081;
+    if (command == 0x0070) {
+        state_ = State::Identify;
+    } else if (command == read || command == program) {
+        state_ = command == read ? State::Read : State::Program;
         next_ = kFirstWord;
-        break;
-    case 0x2081:
-    case 0xA080:
-        state_ = State::Program;
-        next_ = kFirstWord;
-        break;
-    default: state_ = State::Idle; break;
+    } else {
+        state_ = State::Idle;
     }
 }
 
@@ -327,13 +324,14 @@ uint16_t WordMcuChip::ReadStrobe()
     return words_[next_++];
 }
 
-void WordMcuChip::WriteStrobe(uint16_t word)
+void WordMcuChip::WriteStrobe(uint16_t word, uint64_t lowNs)
 {
+    constexpr uint64_t kWriteMinNs = 450'000;
     if (!inMode_ || state_ != State::Program || next_ >= kWords)
         return;
     lowest_ = std::min(lowest_, next_);
     highest_ = std::max(highest_, next_);
-    if (static_cast<int64_t>(next_) != deadWord)
+    if (static_cast<int64_t>(next_) != deadWord && lowNs >= kWriteMinNs)
         words_[next_] = word;
     ++next_;
 }
@@ -352,8 +350,10 @@ std::unique_ptr<SimChip> MakeStreamMcuChip(const DeviceRecord& device)
         return std::make_unique<SelfVerifyChip>(device.DeviceSize <= 0x10000 ? device.DeviceSize : 0x10000,
                                                 device.Variant == 0 ? 13 : 8);
     case AlgWordMcu:
-        return std::make_unique<WordMcuChip>(device.Variant < std::size(kWordMcuIds) ? kWordMcuIds[device.Variant]
-                                                                                     : 0x0000);
+        // The part of row 5 (898Ch) is the one kind with the short read and
+        // program commands.
+        return std::make_unique<WordMcuChip>(
+            device.Variant < std::size(kWordMcuIds) ? kWordMcuIds[device.Variant] : 0x0000, device.Variant == 5);
     case AlgSyncSerialMcu: return MakeSyncSerialChip(device);
     default: return nullptr;
     }

@@ -176,7 +176,10 @@ private:
 /// each strobe from 1040h on. Blank words are FFFFh.
 class WordMcuChip final : public SimChip {
 public:
-    explicit WordMcuChip(uint16_t id);
+    /// `shortCommands`: the kind that takes the read and program commands
+    /// 0080h and A080h; the others take 2080h and 2081h. Each kind ignores the
+    /// other's.
+    WordMcuChip(uint16_t id, bool shortCommands);
 
     const char* Name() const override { return "word-wide microcontroller"; }
     void Sense(const ChipView& view) override;
@@ -184,7 +187,9 @@ public:
 
     void Command(uint16_t command);
     uint16_t ReadStrobe();
-    void WriteStrobe(uint16_t word);
+    /// A write strobe held low for `lowNs`: shorter than 450 us (the 500 us the
+    /// part needs, less 10%) it steps on without programming the word.
+    void WriteStrobe(uint16_t word, uint64_t lowNs);
     uint16_t Word(uint32_t address) const { return address < words_.size() ? words_[address] : 0xFFFF; }
     /// The lowest and highest word written since the chip was made (none: 0, -1).
     uint32_t LowestWritten() const { return lowest_; }
@@ -198,6 +203,7 @@ public:
 private:
     enum class State : uint8_t { Idle, Identify, Read, Program };
     std::vector<uint16_t> words_;
+    bool shortCommands_;
     bool inMode_ = false;
     State state_ = State::Idle;
     uint32_t next_ = 0;

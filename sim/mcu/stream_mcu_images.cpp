@@ -123,11 +123,22 @@ private:
             return;
         if (reg == R::kBus && value == R::kBusRead && old != value)
             read_ = chip->ReadStrobe();
-        if (reg == R::kBus && value == R::kBusWrite && old == R::kBusIdle)
-            chip->WriteStrobe(Word());
+        // The word is written as the strobe rises again after its time low.
+        if (reg == R::kBus && value == R::kBusWrite && old == R::kBusIdle) {
+            writeWord_ = Word();
+            writeFellNs_ = NowNs();
+            writing_ = true;
+        }
+        if (reg == R::kBus && value == R::kBusIdle && writing_) {
+            writing_ = false;
+            chip->WriteStrobe(writeWord_, NowNs() - writeFellNs_);
+        }
     }
 
     uint16_t read_ = 0xFFFF;
+    bool writing_ = false;
+    uint16_t writeWord_ = 0;
+    uint64_t writeFellNs_ = 0;
 };
 
 } // namespace

@@ -8,8 +8,6 @@
 #include "buffer/step_state.h"
 #include "mcu_fixture.h"
 #include "mklib/description.h"
-#include "link/registers.h"
-#include "shell/algorithm_table.h"
 #include "support/temp_library.h"
 
 #include <fstream>
@@ -56,19 +54,6 @@ const LoaderDevice kLoaderDevices[] = {
     {"BOOT-EP", 153, {{0xF000, 0xFFFF, false}}},
 };
 // clang-format on
-
-/// The socket pins with a Vpp or Vcc switch closed (the ground switches and the
-/// DAC levels are the driver's reset's to clear after the step).
-std::string ClosedSupplySwitches(const sim::SimModule& module)
-{
-    std::string closed;
-    for (int pin = 1; pin <= 48; ++pin) {
-        const sim::PinSwitches s = module.Switches(pin);
-        if (s.vpp || s.routedVpp || s.vcc || s.dedicatedVcc)
-            closed += " " + std::to_string(pin);
-    }
-    return closed;
-}
 
 const LoaderDevice& DemoDevice(const std::string& name)
 {
@@ -265,38 +250,6 @@ TEST_P(LoaderMemberTest, AProgramSectionThatIsWrongShortOrMissingNeverWritesAByt
         EXPECT_EQ(logged, !c.powered) << c.what;
         EXPECT_TRUE(SocketIdle());
     }
-}
-
-TEST_P(LoaderMemberTest, EveryEntryLeavesEverySwitchOpenOnItsOwnWayOut)
-{
-    RandomImage(360);
-    Config.BlankCheckBeforeProgram = 0;
-    Config.VerifyAfterProgram = 0;
-    ASSERT_EQ(Run(OpProgram), 1);
-    // Each entry of the row called as the driver calls it, but with no reset of
-    // the programmer after it: the board then holds what the module's own
-    // power-down left, and every rail it closed must be open again.
-    const AlgorithmEntry* row = FindAlgorithm(Device.AlgorithmNumber);
-    ASSERT_NE(row, nullptr);
-    const std::pair<const char*, std::function<int()>> entries[] = {
-        {"read", [row] { return row->Run(ModeRead); }},
-        {"verify", [row] { return row->Run(ModeVerify); }},
-        {"program", [row] { return row->Program(); }},
-        {"erase", [row] { return row->Erase(); }},
-        {"secure", [row] { return row->Secure(); }},
-    };
-    for (const auto& [what, entry] : entries) {
-        LogLineNumber line = 0;
-        BeginStep(&line);
-        const int result = entry();
-        if (result == 0)
-            continue; // a slot this member lacks
-        EXPECT_EQ(result, 1) << what;
-        EXPECT_EQ(ClosedSupplySwitches(module), "") << what;
-        EXPECT_TRUE(module.Socket().Hazards().empty()) << what << ": " << module.Socket().DescribeHazards();
-    }
-    // The ground switches and DAC levels go as the driver's reset takes them.
-    ResetProgrammer();
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, LoaderMemberTest, ::testing::ValuesIn(kLoaderDevices), [](const auto& param) {

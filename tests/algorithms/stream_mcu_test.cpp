@@ -430,6 +430,24 @@ TEST_F(WordMcuTest, AWrongOrSecuredIdentificationStopsBeforeAnyWord)
     }
 }
 
+// Row 5's part takes the short read and program commands, the others the long
+// ones; each ignores the other kind's. Both program and read back.
+TEST_F(WordMcuTest, EachKindProgramsAndReadsWithItsOwnCommands)
+{
+    for (const uint8_t variant : {1, 5}) {
+        Device.Variant = variant;
+        InsertBlankChip();
+        const uint32_t last = variant == 5 ? 0x1FFF : kLastWord;
+        const std::vector<uint16_t> words = FillRandomWords(40 + variant, 0x2800, 0xFFFF);
+        Log.Lines.clear();
+        ASSERT_EQ(Run(OpProgram), 1) << int(variant);
+        EXPECT_TRUE(LogHas("Verification ok!!")) << int(variant);
+        for (const uint32_t a : {0x1040u, 0x1500u, last})
+            EXPECT_EQ(wordMcu->Word(a), words[a]) << int(variant) << " " << a;
+        EXPECT_EQ(wordMcu->HighestWritten(), last) << int(variant);
+    }
+}
+
 TEST_F(WordMcuTest, ADeadWordFailsVerify)
 {
     wordMcu->deadWord = 0x2000;

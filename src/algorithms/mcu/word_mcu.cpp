@@ -92,7 +92,9 @@ void WordMcuProgramWord()
     WriteReg(Reg::Bus, 8);
 }
 
-void WordMcuPowerDown(int)
+// The programming pins open first, then the supply: no way out leaves Vcc for
+// the driver's reset to open.
+void WordMcuPowerDown(int vcc)
 {
     WriteReg(Reg::Command, 0);
     WriteReg(Reg::Bus, 0);
@@ -100,6 +102,7 @@ void WordMcuPowerDown(int)
     Link.DelayUsOp(100);
     SwitchSupply(DacVppOdd, kVppPinA, kOff, 50);
     Link.DelayUsOp(100);
+    SwitchVcc(kOff, vcc);
     for (const int reg : {Reg::EngineA, Reg::WordLow, Reg::WordHigh, Reg::EngineB, Reg::ReadHigh})
         WriteReg(reg, 0);
 }
