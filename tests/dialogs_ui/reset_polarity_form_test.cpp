@@ -72,7 +72,9 @@ TEST_F(ResetPolarityFormTest, Xc17xxxCancelCallsNothing)
     EXPECT_TRUE(Log.Lines.empty());
 }
 
-TEST_F(ResetPolarityFormTest, At17CxxxReadsWhenCreatedAndTogglesOnOk)
+// With no device in the socket the read and the write fail: OK reports the
+// failed write, keeps the polarity and closes the form.
+TEST_F(ResetPolarityFormTest, At17CxxxReadsWhenCreatedAndWritesOnOk)
 {
     Device.AlgorithmNumber = 31;
     Device.Variant = 1;
@@ -88,8 +90,9 @@ TEST_F(ResetPolarityFormTest, At17CxxxReadsWhenCreatedAndTogglesOnOk)
               "The polarity of the Reset/OE \npin may be toggle.\n\nPress Ok to make RESET to \ntoggle polarity.");
 
     Child<QPushButton>(&form, "BitBtn1")->click();
-    EXPECT_TRUE(Logged("Now RESET Polarity Active Low!"));
-    EXPECT_EQ(SerialEeprom.At17CxxxResetPolarity, 1u);
+    EXPECT_TRUE(Logged("RESET Polarity Program Fail!"));
+    EXPECT_FALSE(Logged("Now RESET Polarity Active Low!"));
+    EXPECT_EQ(SerialEeprom.At17CxxxResetPolarity, 0u);
     EXPECT_FALSE(form.isVisible());
 }
 
