@@ -153,10 +153,20 @@ protected:
         InstallPort(&module);
         ASSERT_EQ(InitBuffers(), 1);
         ASSERT_TRUE(ApplyDeviceRecord(GetParam().Entry));
-        // Small ranges keep the sweep fast; a PLD's fuse map is taken whole.
-        if (Device.DeviceKind != KindPld)
-            Config.ChipEnd = std::min<uint64_t>(Config.ChipEnd, Config.ChipStart + 0x1FF);
+        // Small ranges keep the sweep fast; a PLD's fuse map is taken whole, and
+        // so is a part that is programmed and read only whole (it refuses a
+        // shorter range before power-up, with the range it takes).
         ASSERT_EQ(sim::InsertChipsForDevice(module, Device, 0), 1);
+        if (Device.DeviceKind != KindPld) {
+            const uint32_t whole = Config.ChipEnd;
+            Config.ChipEnd = std::min<uint64_t>(Config.ChipEnd, Config.ChipStart + 0x1FF);
+            if (Config.ChipEnd != whole) {
+                RunOp(OpBlankCheck);
+                if (LinesWith("set the chip range to") > 0)
+                    Config.ChipEnd = whole;
+                Log = LogState{};
+            }
+        }
         ASSERT_EQ(FillBuffer(Config.BufferStart, Config.BufferEnd, 0x5A), 1);
     }
 
