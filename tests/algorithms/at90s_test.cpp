@@ -115,14 +115,22 @@ TEST_F(At90sTest, SecurityModeChoosesTheLockByte)
     }
 }
 
-TEST_F(At90sTest, SlowEraseCutOffByThePowerDownLeavesTheChipSecured)
+// An erase cut off by the power-down: the flash does not read erased, so the
+// erase is no success, and the chip stays as it was.
+TEST_F(At90sTest, SlowEraseCutOffByThePowerDownFailsAndLeavesTheChipSecured)
 {
-    avr->SetLockBits(0x03);
+    RandomBuffer(905);
+    ASSERT_EQ(Run(OpProgram), 1);
+    avr->SetLockBits(0x01);
     avr->eraseNeededNs = 20'000'000;
-    EXPECT_EQ(Run(OpErase), 1);
+    Log.Lines.clear();
+    EXPECT_EQ(Run(OpErase), -1);
+    EXPECT_TRUE(LogHas("Erase error!"));
+    EXPECT_FALSE(LogHas("Erase ok!"));
     EXPECT_EQ(avr->Erases(), 0u);
     EXPECT_EQ(Run(OpBlankCheck), -1);
-    EXPECT_TRUE(LogHas(" Device Secured!(Lock bit 1 and 2)"));
+    EXPECT_TRUE(LogHas(" Device Secured!(Lock bit 1)"));
+    EXPECT_TRUE(SocketIdle());
 }
 
 struct FuseCase {

@@ -348,6 +348,16 @@ int At90sErase()
     WriteReg(Reg::Lines, LinesWriteLow);
     WriteReg(Reg::Lines, LinesIdle);
     Link.DelayMsOp(10);
+    // The erase is good only when the flash reads erased afterwards.
+    At90sLoad(LoadCommand, CommandReadFlash);
+    for (uint32_t w = 0; w < Device.DeviceSize / 2; ++w) {
+        if (Link.LinkLost)
+            return -1;
+        At90sLoadAddress(w);
+        At90sReadWord();
+        if (Step.ChipData != 0xFFFF)
+            return -1;
+    }
     return 1;
 }
 
