@@ -496,5 +496,21 @@ TEST_F(SerialEepromTest, Eeprom24FxxxFindsItsProtectRegisterWhereverTheBufferEnd
     EXPECT_TRUE(LogHas(" Protect Register : 90"));
 }
 
+// This module looks at no acknowledge: a protect write that the chip did not
+// take (none in the socket, or the register locked by PPEN with pin 7 high)
+// is found by reading the register back.
+TEST_F(SerialEepromTest, Eeprom24FxxxProtectWriteThatDidNotTakeFails)
+{
+    ASSERT_NO_FATAL_FAILURE(Select("X24F016"));
+    TwoWire()->SetProtectBits(1, true);
+    TwoWire()->writePinTiedHigh = true;
+    SerialEeprom.Eeprom24FxxxBlockProtect = 2;
+    SerialEeprom.Eeprom24FxxxPpen = 0;
+    AsDialogButton([] { EXPECT_EQ(Eeprom24FxxxWriteProtect(), -1); });
+    EXPECT_EQ(TwoWire()->ProtectRegister() & 0x98, 0x88);
+    module.Socket().Remove();
+    AsDialogButton([] { EXPECT_EQ(Eeprom24FxxxWriteProtect(), -1); });
+}
+
 } // namespace
 } // namespace velora::test

@@ -72,8 +72,9 @@ int Eeprom24xxxWriteProtect();
 /// block protect and PPEN into the settings; 1, or -1 when the module stopped
 /// answering.
 int Eeprom24FxxxReadProtect();
-/// Writes the settings into the protect register and waits 10 ms; 1, or -1 when
-/// the module stopped answering.
+/// Writes the settings into the protect register, waits 10 ms and reads it
+/// back; 1 when it holds them, -1 when it does not or the module stopped
+/// answering.
 int Eeprom24FxxxWriteProtect();
 
 // Eeprom25xxx status register.

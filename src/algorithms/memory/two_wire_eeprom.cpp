@@ -491,28 +491,37 @@ int Eeprom24xxxWriteProtect()
     return result;
 }
 
+namespace {
+
+// Reads the protect register into ChipData in a power cycle of its own; false
+// when the module was lost.
+bool Eeprom24FxxxReadRegister()
+{
+    const auto power = Eeprom24FxxxPower(ModeRead);
+    Start();
+    if (Device.Variant == 2) {
+        F24Send(0xA0);
+        F24Send(0xFF);
+        F24Send(0xFF);
+        Start();
+        F24Send(0xA1);
+    } else {
+        const uint32_t p = Eeprom24FxxxProtectByte();
+        F24Send(p);
+        F24Send(0xFF);
+        Start();
+        F24Send(p | 1);
+    }
+    ReceiveClocked(kModes24Fxxx, true);
+    Stop();
+    return !Link.LinkLost;
+}
+
+} // namespace
+
 int Eeprom24FxxxReadProtect()
 {
-    {
-        const auto power = Eeprom24FxxxPower(ModeRead);
-        Start();
-        if (Device.Variant == 2) {
-            F24Send(0xA0);
-            F24Send(0xFF);
-            F24Send(0xFF);
-            Start();
-            F24Send(0xA1);
-        } else {
-            const uint32_t p = Eeprom24FxxxProtectByte();
-            F24Send(p);
-            F24Send(0xFF);
-            Start();
-            F24Send(p | 1);
-        }
-        ReceiveClocked(kModes24Fxxx, true);
-        Stop();
-    }
-    if (Link.LinkLost)
+    if (!Eeprom24FxxxReadRegister())
         return -1;
     LogMessage(" Protect Register : %02x", static_cast<unsigned>(Step.ChipData) & 0xFF);
     SerialEeprom.Eeprom24FxxxBlockProtect = (static_cast<uint32_t>(Step.ChipData) >> 3) & 3;
@@ -532,7 +541,12 @@ int Eeprom24FxxxWriteProtect()
         Stop();
         Link.DelayMsOp(10);
     }
-    const int result = Link.LinkLost ? -1 : 1;
+    // The module looks at no acknowledge: the write counts only when the
+    // register reads back with its block protect and PPEN bits.
+    const int wanted = Step.BufferData;
+    const bool right = !Link.LinkLost && Eeprom24FxxxReadRegister() && (Step.ChipData & 0x98) == wanted;
+    Step.BufferData = wanted;
+    const int result = right ? 1 : -1;
     SerialEeprom.LastOptionResult = result;
     return result;
 }
