@@ -23,6 +23,9 @@ public:
     virtual void Write(int reg, uint8_t value) = 0;
     /// The value register 0-12 presents to a read frame. Called once per frame.
     virtual uint8_t Read(int reg) = 0;
+    /// A write of the board's control register (13), for an image that latches
+    /// on its strobe bit.
+    virtual void ControlWritten(uint8_t value) { (void)value; }
 };
 
 } // namespace velora::sim

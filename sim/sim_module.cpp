@@ -234,6 +234,8 @@ void SimModule::WriteRegister(int reg, uint8_t value)
         const uint8_t bias = (normal_[RegControl] ^ value) & (CtlBiasOn | CtlBiasPullDown);
         normal_[RegControl] = value;
         eeprom_.SetLines(value);
+        if (image_)
+            image_->ControlWritten(value);
         if (bias)
             socket_.Changed();
         break;

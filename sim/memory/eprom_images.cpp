@@ -33,6 +33,15 @@ public:
     }
     const char* ClassName() const override { return name_; }
 
+    // The engine takes its mode on the rising edge of the control strobe.
+    void ControlWritten(uint8_t value) override
+    {
+        const bool strobe = (value & CtlStrobe) != 0;
+        if (strobe && !controlStrobe_)
+            latchedMode_ = mode_;
+        controlStrobe_ = strobe;
+    }
+
     void Write(int reg, uint8_t value) override
     {
         switch (reg) {
@@ -131,12 +140,13 @@ private:
                     chip->WriteCycle(t, address, static_cast<uint16_t>(data & mask_));
     }
     // The engine starts on the count only in a mode of its own that the control
-    // strobe of register 13 has latched, and with the bus handed to it: /CE low,
-    // /OE high and /PGM high (the engine strobes /PGM itself).
+    // strobe of register 13 has latched since the last burst, and with the bus
+    // handed to it: /CE low, /OE high and /PGM high (the engine strobes /PGM
+    // itself).
     bool EngineArmed() const
     {
         const bool mode = mode_ == E::kModeAddressed || mode_ == E::kModeDataOnly;
-        const bool latched = module_ && (module_->NormalRegister(RegControl) & CtlStrobe) != 0;
+        const bool latched = latchedMode_ == mode_;
         const bool lines = (lines_ & R::kLineChipEnable) == 0 && (lines_ & R::kLineOutputEnable) != 0 &&
                            (lines_ & R::kLineProgram) != 0;
         return mode && latched && lines;
@@ -171,6 +181,7 @@ private:
             WriteUnit(t, address, data);
         }
         fifo_.clear();
+        latchedMode_ = -1;
         SetAddress(address);
         engineBusyUntilNs_ = t + E::kCycleNs;
     }
@@ -188,6 +199,8 @@ private:
     uint8_t countHigh_ = 0;
     std::vector<uint8_t> fifo_;
     uint64_t engineBusyUntilNs_ = 0;
+    bool controlStrobe_ = false;
+    int latchedMode_ = -1;
 };
 
 // eprom8v.

@@ -9,11 +9,13 @@
 #include "shell/operation_driver.h"
 #include "sim/memory/fuse_prom_chip.h"
 #include "sim/memory/page_eeprom_chip.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -141,6 +143,71 @@ INSTANTIATE_TEST_SUITE_P(Rows, EveryPromEepromRow, ::testing::Values(
     RangeCase{"Eeprom28xxx16InsideAPage",kAt28C1024, KindEprom, 0x7F23,  0x80F0},
     RangeCase{"Eeprom28xxx16LowVoltage", kAt28Lv1024,KindEprom, 0x100,   0x4FF},
     RangeCase{"ByteWriteMemory",         kByteWrite, KindEprom, 0,       0}),
+    CaseName<RangeCase>);
+// clang-format on
+
+// ---------------------------------------------------------------------------
+// Every demo device, programmed: the blank check fails with the driver's report
+// at the first unit that is not blank, and a Data Compare against a part that
+// differs from the buffer in one unit names that unit alone in its report.
+
+class ProgrammedPart : public PromEepromTest, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(ProgrammedPart, FailsTheBlankCheckAtItsFirstProgrammedUnitAndComparesUnitByUnit)
+{
+    const RangeCase& c = GetParam();
+    Select(c.device, 0, c.kind);
+    SetRange(c.start, c.end);
+    std::vector<uint16_t> image = RandomImage(c.end * 7 + 1);
+    const bool bipolar = Prom() && Prom()->Traits().kind != sim::FuseKind::Cmos;
+    const uint16_t blank = bipolar ? 0 : Mask();
+    // The first few units blank, so that the first programmed one is not the first.
+    for (uint32_t i = 0; i < 3; ++i) {
+        image[i] = blank;
+        SetUnit(c.start + i, blank);
+    }
+    image[3] = static_cast<uint16_t>(blank ^ 0x21);
+    SetUnit(c.start + 3, image[3]);
+    ASSERT_EQ(Run(OpProgram), 1) << LogText();
+
+    Log = LogState{};
+    EXPECT_EQ(Run(OpBlankCheck), -1);
+    EXPECT_TRUE(LogHas("Blank check error!")) << LogText();
+    EXPECT_TRUE(LogHas(FormatText(" Chip addr: %06Xh  data: %04Xh", c.start + 3, image[3]))) << LogText();
+
+    const uint32_t unit = c.start + static_cast<uint32_t>(image.size()) / 2;
+    const uint16_t other = static_cast<uint16_t>(image[unit - c.start] ^ 0x01); // as a part programmed elsewhere
+    if (auto* prom = Prom())
+        prom->SetCell(unit, static_cast<uint8_t>(other));
+    else
+        Eeprom()->SetCell(unit, other);
+    test::TempDir dir;
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    const int compared = Run(OpDataCompare);
+    const auto report = test::ReadFileBytes(dir.File(CompareReportName));
+    std::filesystem::current_path(cwd);
+    ASSERT_EQ(compared, 1) << LogText();
+    const std::string line = Words() ? FormatText("%08Xh:(%04X)-(%04X)\r\n", unit, image[unit - c.start], other)
+                                     : FormatText("%08Xh:(%02X)-(%02X)\r\n", unit, image[unit - c.start], other);
+    EXPECT_EQ(std::string(report.begin(), report.end()),
+              "Compare file\r\nAddress : (Buffer data)-(Chip data)\r\n" + line);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Devices, ProgrammedPart, ::testing::Values(
+    RangeCase{"FuseAmd",         kAm27S19,    KindProm,  0,     0x1F},
+    RangeCase{"FuseNational",    kDm74S288,   KindProm,  0,     0x1F},
+    RangeCase{"FuseFujitsu",     kMb7051,     KindProm,  0,     0x1F},
+    RangeCase{"FuseTi",          kTbp28S166,  KindProm,  0x40,  0x7F},
+    RangeCase{"FuseCmos",        kAt27Hc191,  KindProm,  0x40,  0x7F},
+    RangeCase{"Eeprom28xxx",     kAt28C256,   KindEprom, 0x40,  0xBF},
+    RangeCase{"Eeprom28xxxNoSdp",kX28C64,     KindEprom, 0x40,  0xBF},
+    RangeCase{"Eeprom28xxxSingle",kX2816C,    KindEprom, 0x40,  0x7F},
+    RangeCase{"Eeprom28xxxBoot", kAt28C010,   KindEprom, 0x40,  0xBF},
+    RangeCase{"Eeprom28xxx16",   kAt28C1024,  KindEprom, 0x40,  0xBF},
+    RangeCase{"Eeprom28xxx16Lv", kAt28Lv1024, KindEprom, 0x40,  0xBF},
+    RangeCase{"ByteWriteMemory", kByteWrite,  KindEprom, 0,     0x7F}),
     CaseName<RangeCase>);
 // clang-format on
 

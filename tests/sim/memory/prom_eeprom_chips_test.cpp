@@ -2,6 +2,7 @@
 //
 // The page-write EEPROM and fuse PROM models on a bench that sets their pins,
 // their supply and virtual time directly.
+#include "sim/memory/eprom_chip.h"
 #include "sim/memory/fuse_prom_chip.h"
 #include "sim/memory/page_eeprom_chip.h"
 
@@ -379,6 +380,99 @@ TEST(FusePromChip, ReadsOnlyWithVccInsideItsReadWindow)
         bench.Power(vcc);
         EXPECT_EQ(chip.Output(1).drive, drives ? sim::Drive::High : sim::Drive::None) << vcc;
     }
+}
+
+// ---------------------------------------------------------------------------
+// EPROM: a 28-pin erasable part, Vpp on pin 1 (12.75 V, 100 us pulses), the
+// erase level on pin 24, the extra word reached with a high level on pin 22.
+
+sim::EpromChipTraits EpromTraits()
+{
+    sim::EpromChipTraits t;
+    t.units = 0x100;
+    t.vppMv = 12'750;
+    t.minPulseNs = 90'000;
+    t.erasePin = 24;
+    t.extraWordPin = 22;
+    return t;
+}
+
+// One held pulse at unit 5 with `vppMv` on the Vpp pin (and `eraseMv` on the
+// erase pin) for `widthNs`.
+void HeldPulse(sim::EpromChip& chip, Bench& bench, int32_t vppMv, int32_t eraseMv, uint64_t widthNs, uint16_t data)
+{
+    bench.pins[1] = vppMv;
+    bench.pins[24] = eraseMv;
+    bench.Settle();
+    chip.HoldLines(bench.now, {5, data, true});
+    bench.Wait(widthNs);
+    chip.HoldLines(bench.now, {5, data, false});
+    bench.pins[1] = 5'000;
+    bench.pins[24] = 0;
+    bench.Settle();
+}
+
+struct EpromPulseCase {
+    const char* name;
+    int32_t vppMv;
+    int32_t eraseMv;
+    uint64_t widthNs;
+    bool programmed; // unit 5 took 12h
+    bool erased;     // the preprogrammed unit 6 went back to FFh
+};
+
+class EpromChipRule : public ::testing::TestWithParam<EpromPulseCase> {};
+
+TEST_P(EpromChipRule, OnlyTheLevelInsideItsWindowForItsOwnMinimumActs)
+{
+    const EpromPulseCase& c = GetParam();
+    sim::EpromChip chip(EpromTraits());
+    chip.SetCell(6, 0x00);
+    Bench bench(chip);
+    HeldPulse(chip, bench, c.vppMv, c.eraseMv, c.widthNs, 0x12);
+    EXPECT_EQ(chip.Cell(5) == 0x12, c.programmed);
+    EXPECT_EQ(chip.Cell(6) == 0xFF, c.erased);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Levels, EpromChipRule, ::testing::Values(
+    EpromPulseCase{"Programs",          12'750, 0,      100'000,    true,  false},
+    EpromPulseCase{"VppAboveWindow",    13'500, 0,      100'000,    false, false},
+    EpromPulseCase{"VppBelowWindow",    12'000, 0,      100'000,    false, false},
+    EpromPulseCase{"PulseTooShort",     12'750, 0,      80'000,     false, false},
+    EpromPulseCase{"Erases",            14'000, 14'000, 50'000'000, false, true},
+    EpromPulseCase{"EraseLevelLow",     14'000, 13'000, 50'000'000, false, false},
+    EpromPulseCase{"EraseLevelHigh",    14'600, 14'600, 50'000'000, false, false},
+    EpromPulseCase{"EraseTooShort",     14'000, 14'000, 40'000'000, false, false}),
+    [](const ::testing::TestParamInfo<EpromPulseCase>& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST(EpromChip, ReadsOnlyWithVppAtVccOrAtAProgrammingOrEraseLevel)
+{
+    sim::EpromChip chip(EpromTraits());
+    chip.SetCell(3, 0x5A);
+    Bench bench(chip);
+    for (const auto& [vpp, reads] :
+         {std::pair{5'000, true}, {0, true}, {6'500, false}, {12'750, true}, {14'000, true}, {10'000, false}}) {
+        bench.Set(1, vpp);
+        uint16_t value = 0;
+        EXPECT_EQ(chip.BusRead(3, &value), reads) << vpp;
+        if (reads)
+            EXPECT_EQ(value, 0x5A) << vpp;
+    }
+}
+
+TEST(EpromChip, TheExtraWordTakesOnlyItsOwnLongerPulse)
+{
+    sim::EpromChip chip(EpromTraits());
+    Bench bench(chip);
+    bench.Set(22, 12'750);
+    HeldPulse(chip, bench, 12'750, 0, 5'000'000, 0x34);
+    EXPECT_EQ(chip.ExtraWord(), 0xFF) << "half the extra word's pulse";
+    bench.Set(22, 12'750);
+    HeldPulse(chip, bench, 12'750, 0, 10'000'000, 0x34);
+    EXPECT_EQ(chip.ExtraWord(), 0x34);
+    EXPECT_EQ(chip.Cell(5), 0xFF) << "the array's unit is left alone";
 }
 
 } // namespace
