@@ -3,9 +3,9 @@
 // Every demo device of the PIC, loader, bootstrap, counter-clocked, EEPROM with
 // option registers, self-verifying, word-wide and sync-serial families, one row
 // each: a random image programmed, a blank check of it failed, read back into a
-// buffer that holds the
-// complement of the image, and compared over the units the part holds; then a
-// verify against the image with one of those units changed must fail at it.
+// buffer that holds the complement of the image, and compared over the units
+// the part holds; then a verify against the image with one of those units
+// changed must fail at it.
 // A row names the units it compares and why the others are left out. Each
 // device's entries, called without the driver's reset after them, must also
 // leave every supply switch open.
