@@ -19,6 +19,9 @@ constexpr int kGndPin = 20;
 constexpr int kVppPin = 1;
 constexpr int32_t kPoweredMv = 4000;
 constexpr int32_t kEntryMv = 11000;
+constexpr int32_t kWindowMv = 500;
+constexpr int32_t kEntry135Mv = 12000;
+constexpr int32_t kLoaderVppMv = 12750;
 constexpr int32_t kRatingMv = 14000;
 constexpr uint32_t kFirstWord = 0x1040;
 constexpr uint32_t kWords = 0x10000;
@@ -35,15 +38,23 @@ constexpr uint32_t kLoaderBytes = 0x2000;
 constexpr uint64_t kLoaderBusyNs = 500'000;
 
 CounterLoaderChip::CounterLoaderChip(LoaderCounting counting, uint8_t programPass, int entryPin,
-                                     std::vector<Window> windows)
+                                     uint64_t programNs, std::vector<Window> windows)
     : SimChip(kPins, {kVccPin}, {kGndPin}),
       counting_(counting),
       programPass_(programPass),
       entryPin_(entryPin),
       windows_(std::move(windows)),
       cells_(kLoaderBytes, 0x00),
-      clocked_(kLoaderBytes, false)
+      clocked_(kLoaderBytes, false),
+      programNs_(programNs)
 {
+}
+
+void CounterLoaderChip::EndPending(uint64_t nowNs)
+{
+    if (pending_ != kNone && nowNs - pendingNs_ < programNs_)
+        cells_[pending_] = 0x00;
+    pending_ = kNone;
 }
 
 int32_t CounterLoaderChip::MaxMillivolts(int packagePin) const
@@ -53,16 +64,23 @@ int32_t CounterLoaderChip::MaxMillivolts(int packagePin) const
 
 void CounterLoaderChip::Sense(const ChipView& view)
 {
-    const bool powered =
-        view.SupplyMillivolts() >= kPoweredMv && (entryPin_ == 0 || view.Millivolts(entryPin_) >= kEntryMv);
+    // The entry pin takes 12.0 V and the programming pin 12.75 V, each within
+    // 0.5 V either way.
+    const auto within = [&view](int pin, int32_t mv) {
+        const int32_t at = view.Millivolts(pin);
+        return at >= mv - kWindowMv && at <= mv + kWindowMv;
+    };
+    const bool powered = view.SupplyMillivolts() >= kPoweredMv && (entryPin_ == 0 || within(entryPin_, kEntry135Mv));
     if (powered != powered_) {
         powered_ = powered;
         count_ = 0;
         skip_ = false;
     }
-    const bool vpp = powered && view.Millivolts(kLoaderVppPin) >= kEntryMv;
+    const bool vpp = powered && within(kLoaderVppPin, kLoaderVppMv);
     if (vpp && !vpp_)
         readyNs_ = view.NowNs() + kLoaderBusyNs;
+    if (!vpp)
+        EndPending(view.NowNs());
     vpp_ = vpp;
 }
 
@@ -84,14 +102,20 @@ uint32_t CounterLoaderChip::Address() const
     return kLoaderBytes;
 }
 
-void CounterLoaderChip::Clock(uint8_t data)
+void CounterLoaderChip::Clock(uint8_t data, uint64_t nowNs)
 {
     if (!powered_)
         return;
+    EndPending(nowNs);
     const uint32_t a = Address();
     if (Programming() && a < kLoaderBytes) {
-        if (static_cast<int64_t>(a) != deadByte)
+        if (static_cast<int64_t>(a) != deadByte) {
             cells_[a] = data;
+            if (data != 0x00) {
+                pending_ = a;
+                pendingNs_ = nowNs;
+            }
+        }
         clocked_[a] = true;
         if (counting_ == LoaderCounting::SkipsUnsetByte && count_ == 0x1F)
             skip_ = data == 0x00;
@@ -339,11 +363,14 @@ void WordMcuChip::WriteStrobe(uint16_t word, uint64_t lowNs)
 std::unique_ptr<SimChip> MakeStreamMcuChip(const DeviceRecord& device)
 {
     switch (device.AlgorithmNumber) {
-    case AlgCounterLoaderMcu133: return std::make_unique<CounterLoaderChip>(LoaderCounting::EveryAddress, 7, 0);
-    case AlgCounterLoaderMcu134: return std::make_unique<CounterLoaderChip>(LoaderCounting::SkipsUnsetByte, 7, 0);
+    // Programming times: 3 ms (133), 6 ms (134), 5 ms (135), less 10%.
+    case AlgCounterLoaderMcu133:
+        return std::make_unique<CounterLoaderChip>(LoaderCounting::EveryAddress, 7, 0, 2'700'000);
+    case AlgCounterLoaderMcu134:
+        return std::make_unique<CounterLoaderChip>(LoaderCounting::SkipsUnsetByte, 7, 0, 5'400'000);
     case AlgCounterLoaderMcu135:
         return std::make_unique<CounterLoaderChip>(
-            LoaderCounting::WindowsOnly, 1, device.Variant == 0 ? 2 : 0,
+            LoaderCounting::WindowsOnly, 1, device.Variant == 0 ? 2 : 0, 4'500'000,
             std::vector<CounterLoaderChip::Window>{{0x20, 0x4F}, {0xA80, 0x1E80}, {0x1FF0, 0x1FFF}});
     case AlgEeMorMcu: return std::make_unique<EeMorChip>();
     case AlgSelfVerifyMcu:

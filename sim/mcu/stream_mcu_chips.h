@@ -40,14 +40,18 @@ public:
         uint32_t last;
     };
     /// 40 pins, Vcc 40, ground 20, Vpp 31; `entryPin` 0 for none.
-    CounterLoaderChip(LoaderCounting counting, uint8_t programPass, int entryPin, std::vector<Window> windows = {});
+    /// `programNs`: how long a byte other than 00h needs after its clock, with
+    /// the programming voltage held, before the next clock; sooner, it keeps
+    /// its blank 00h.
+    CounterLoaderChip(LoaderCounting counting, uint8_t programPass, int entryPin, uint64_t programNs,
+                      std::vector<Window> windows = {});
 
     const char* Name() const override { return "counter-clocked microcontroller"; }
     void Sense(const ChipView& view) override;
     int32_t MaxMillivolts(int packagePin) const override;
 
     void SetPass(uint8_t pass) { pass_ = pass; }
-    void Clock(uint8_t data);
+    void Clock(uint8_t data, uint64_t nowNs);
     /// The byte of the address the part is at.
     uint8_t Out() const;
     bool Busy(uint64_t nowNs) const;
@@ -74,6 +78,13 @@ private:
     uint32_t count_ = 0;
     bool skip_ = false;
     uint64_t readyNs_ = 0;
+    uint64_t programNs_;
+    /// The byte being programmed: its address (none: kNone) and clock time.
+    static constexpr uint32_t kNone = UINT32_MAX;
+    uint32_t pending_ = kNone;
+    uint64_t pendingNs_ = 0;
+    /// Ends the byte being programmed at `nowNs`: cut short, it stays blank.
+    void EndPending(uint64_t nowNs);
 };
 
 /// The EEPROM microcontroller with option registers (algorithm 142). Its

@@ -36,7 +36,7 @@ private:
         if (reg == R::kPass)
             chip->SetPass(value);
         if (reg == R::kClock && Rose(old, value, 0x01))
-            chip->Clock(Reg(R::kPresent));
+            chip->Clock(Reg(R::kPresent), NowNs());
     }
 };
 

@@ -2,9 +2,10 @@
 //
 // Every demo device of the PIC, loader, bootstrap, counter-clocked, EEPROM with
 // option registers, self-verifying, word-wide and sync-serial families, one row
-// each: a random image programmed, read back into a buffer that holds the
-// complement of the image, and compared over the units the part holds; then a
-// verify against the image with one of those units changed must fail at it.
+// each: a random image programmed, a blank check of it failed, read back into a
+// buffer that holds the complement of the image, and compared over the units
+// the part holds; then a verify against the image with one of those units
+// changed must fail at it.
 // A row names the units it compares and why the others are left out. Each
 // device's entries, called without the driver's reset after them, must also
 // leave every supply switch open.
@@ -119,6 +120,10 @@ TEST_P(McuRoundTripLoaders, ARandomImageReadsBackIntoAComplementedBufferAndOneCh
     ASSERT_EQ(Run(OpProgram), 1) << ::testing::PrintToString(Log.Lines);
 
     if (row.reads) {
+        // The programmed part is not blank.
+        Log.Lines.clear();
+        EXPECT_EQ(Run(OpBlankCheck), -1);
+        EXPECT_FALSE(LogHas("Blank check ok!"));
         // Every unit of the buffer holds what was not programmed there.
         const uint32_t units = row.words ? (Config.BufferEnd + 1) / 2 : Config.BufferEnd + 1;
         for (uint32_t a = Config.BufferStart; a < units; ++a)

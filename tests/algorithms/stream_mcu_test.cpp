@@ -8,6 +8,7 @@
 // nothing back, and the word-wide command-driven part (144), which answers its
 // identification and reads or writes one word per strobe from 1040h.
 #include "algorithms/mcu_fixture.h"
+#include "buffer/step_state.h"
 #include "link/link_state.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,41 @@ TEST_F(McuTest, A134VariantWithoutAStreamLayoutIsRefusedBeforePowerUp)
         }
     }
     EXPECT_FALSE(loader->Clocked(0x20));
+}
+
+// The Variants and windows past the demo devices' first: each programs, reads
+// back over its windows and fails a verify against one changed window byte.
+TEST_F(McuTest, CounterLoaderVariantsAndLaterWindowsRoundTrip)
+{
+    // clang-format off
+    const struct { const char* name; uint8_t variant; uint32_t end; std::vector<std::pair<uint32_t, uint32_t>> windows; } cases[] = {
+        {"87C750", 0, 0xFFF,  {{0x700, 0xF00}, {0xFF0, 0xFFF}}},
+        {"87C752", 1, 0x1FFF, {{0x20, 0x4F}, {0x100, 0x900}, {0x1FF0, 0x1FFF}}},
+        {"87C752", 2, 0x1FFF, {{0x20, 0x4F}, {0x100, 0x12FF}, {0x1EFF, 0x1EFF}, {0x1FF0, 0x1FFF}}},
+        {"87C754", 0, 0x1FFF, {{0x20, 0x4F}, {0xA80, 0x1E80}, {0x1FF0, 0x1FFF}}},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " Variant " + std::to_string(c.variant));
+        Select("PHILIPS", c.name);
+        Device.Variant = c.variant;
+        InsertBlankChip();
+        Config.ChipEnd = c.end;
+        const std::vector<uint8_t> image = FillRandom(60 + c.variant);
+        ASSERT_EQ(Run(OpProgram), 1);
+        EXPECT_TRUE(LogHas("Verification ok!!"));
+        for (uint32_t a = 0; a <= c.end; ++a)
+            Buffer.BufferWindow[a] = static_cast<uint8_t>(~image[a]);
+        ASSERT_EQ(Run(OpRead), 1);
+        for (const auto& [first, last] : c.windows)
+            for (uint32_t a = first; a <= last; ++a)
+                ASSERT_EQ(Buffer.BufferWindow[a], image[a]) << std::hex << a;
+        std::copy(image.begin(), image.end(), Buffer.BufferWindow);
+        const uint32_t changed = c.windows.back().first;
+        Buffer.BufferWindow[changed] ^= 0x01;
+        EXPECT_EQ(Run(OpVerify), -1);
+        EXPECT_EQ(Step.BufferIndex, changed);
+    }
 }
 
 // A window byte 00h is clocked without its 3 ms wait.
