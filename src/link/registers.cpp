@@ -74,7 +74,9 @@ void SwitchOffProgrammingVoltage()
     WriteReg(RegBank, EffectiveClockSelect());
     for (int reg = 26; reg <= 31; ++reg)
         WriteReg(reg, 0);
-    for (int channel = 1; channel <= 2; ++channel) {
+    // The Vcc channels too: some parts take their programming level through a
+    // Vcc switch, and the reset opens the supply pin's switch before theirs.
+    for (int channel = 1; channel <= 4; ++channel) {
         WriteReg(RegControl, channel - 1);
         WriteReg(RegDacValue, 0);
     }

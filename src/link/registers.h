@@ -96,10 +96,11 @@ void LatchControl();
 /// Puts every switch, latch, DAC and register of the module into its idle state.
 void ResetProgrammer();
 
-/// Opens every programming-voltage switch and sets both programming rails to
-/// code 0, in the normal bank: what comes before ResetProgrammer (which opens the
-/// Vcc switches first) on a module that may have been left with its socket
-/// powered, so that no pin keeps the programming voltage without Vcc.
+/// Opens every programming-voltage switch and sets every rail to code 0 (the
+/// programming rails first), in the normal bank: what comes before
+/// ResetProgrammer (which opens the Vcc switches first, register by register)
+/// on a module that may have been left with its socket powered, so that no pin
+/// keeps a programming level once the part's supply pin is opened.
 void SwitchOffProgrammingVoltage();
 
 /// ClockSelect as the hardware takes it: a configuration file may hold any value,

@@ -6,6 +6,7 @@
 // libraries of the test's own, built from the demo description with one loader
 // or talker section changed, for the faults of the sections.
 #include "buffer/step_state.h"
+#include "link/detect.h"
 #include "mcu_fixture.h"
 #include "mklib/description.h"
 #include "support/temp_library.h"
@@ -210,6 +211,29 @@ TEST_P(LoaderMemberTest, BreakInMidPassEndsPoweredDown)
     EXPECT_GE(Written().size(), 40u);
     EXPECT_LT(Written().size(), WindowBytes(BufferBytes(Config.ChipEnd + 1)).size());
     EXPECT_TRUE(SocketIdle());
+}
+
+// The cable pulled with the programming levels up leaves the board as it was; once
+// it is back, the next detection brings it to idle without lifting the part's
+// supply pin through a pin that still holds its programming level.
+TEST_P(LoaderMemberTest, ACablePulledMidPassIsSwitchedOffSafelyByTheNextDetection)
+{
+    RandomImage(355);
+    Config.BlankCheckBeforeProgram = 0;
+    module.IdleStatus = 0x7F;
+    window.onProcessEvents = [this] {
+        Step.EventsDueUs = 0;
+        if (Written().size() >= 40)
+            module.Unplugged = true;
+    };
+    EXPECT_EQ(Run(OpProgram), -1);
+    window.onProcessEvents = nullptr;
+    ASSERT_TRUE(module.Unplugged);
+    EXPECT_FALSE(SocketIdle()); // the module kept its socket powered
+    module.Unplugged = false;
+    EXPECT_EQ(DetectProgrammer(DetectQuiet), 1);
+    EXPECT_TRUE(module.Socket().Hazards().empty()) << module.Socket().DescribeHazards();
+    EXPECT_TRUE(BoardIdle(module));
 }
 
 TEST_P(LoaderMemberTest, AProgramSectionThatIsWrongShortOrMissingNeverWritesAByte)
