@@ -156,10 +156,11 @@ int DetectProgrammer(int msgMode)
     // follows ends the operation as a module that stopped answering does.
     CurrentPort().Reconnect();
     SetPortLostHandler(MarkLinkLost);
-    // A module lost in the middle of an operation kept its socket as it was; if
-    // it answers again, the programming voltage goes first.
-    if (!LinkUp())
-        SwitchOffProgrammingVoltage();
+    // A module lost in the middle of an operation, or left by a program that
+    // ended in the middle of one, kept its socket as it was: the programming
+    // levels go first, so the reset that follows never opens a part's supply pin
+    // while another pin still holds a programming level.
+    SwitchOffProgrammingVoltage();
     ResetLinkWatch();
     int r = CheckModuleSignature(); // the module usually answers where it was last found
     // Every register is the FPGA's: a module that lost its power since it was

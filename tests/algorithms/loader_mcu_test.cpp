@@ -8,6 +8,7 @@
 #include "buffer/step_state.h"
 #include "link/detect.h"
 #include "mcu_fixture.h"
+#include "shell/program_state.h"
 #include "mklib/description.h"
 #include "support/temp_library.h"
 
@@ -231,6 +232,29 @@ TEST_P(LoaderMemberTest, ACablePulledMidPassIsSwitchedOffSafelyByTheNextDetectio
     ASSERT_TRUE(module.Unplugged);
     EXPECT_FALSE(SocketIdle()); // the module kept its socket powered
     module.Unplugged = false;
+    EXPECT_EQ(DetectProgrammer(DetectQuiet), 1);
+    EXPECT_TRUE(module.Socket().Hazards().empty()) << module.Socket().DescribeHazards();
+    EXPECT_TRUE(BoardIdle(module));
+}
+
+// A program that ended in the middle of a pass leaves the board powered too; the
+// first detection of the next start, which knows nothing of it, brings it to
+// idle the same safe way.
+TEST_P(LoaderMemberTest, TheNextStartSwitchesOffABoardLeftPoweredSafely)
+{
+    RandomImage(356);
+    Config.BlankCheckBeforeProgram = 0;
+    module.IdleStatus = 0x7F;
+    window.onProcessEvents = [this] {
+        Step.EventsDueUs = 0;
+        if (Written().size() >= 40)
+            module.Unplugged = true;
+    };
+    EXPECT_EQ(Run(OpProgram), -1);
+    window.onProcessEvents = nullptr;
+    ASSERT_FALSE(SocketIdle());
+    module.Unplugged = false;
+    ResetProgramState(); // a new start: no memory of the board's state
     EXPECT_EQ(DetectProgrammer(DetectQuiet), 1);
     EXPECT_TRUE(module.Socket().Hazards().empty()) << module.Socket().DescribeHazards();
     EXPECT_TRUE(BoardIdle(module));
