@@ -135,6 +135,25 @@ protected:
 class LoaderMemberTest : public LoaderMcuTest, public ::testing::WithParamInterface<LoaderDevice> {
 protected:
     LoaderMemberTest() { Use(GetParam().name); }
+
+    /// Pulls the cable 40 bytes into a Program pass, so that the module keeps
+    /// its socket powered at the programming levels, then plugs it back in.
+    void LeaveTheBoardPoweredMidPass(uint64_t seed)
+    {
+        RandomImage(seed);
+        Config.BlankCheckBeforeProgram = 0;
+        module.IdleStatus = 0x7F;
+        window.onProcessEvents = [this] {
+            Step.EventsDueUs = 0;
+            if (Written().size() >= 40)
+                module.Unplugged = true;
+        };
+        EXPECT_EQ(Run(OpProgram), -1);
+        window.onProcessEvents = nullptr;
+        ASSERT_TRUE(module.Unplugged);
+        EXPECT_FALSE(SocketIdle()); // the module kept its socket powered
+        module.Unplugged = false;
+    }
 };
 
 TEST_P(LoaderMemberTest, RandomImageProgramsVerifiesReadsBackAndComparesThroughTheLoader)
@@ -214,24 +233,12 @@ TEST_P(LoaderMemberTest, BreakInMidPassEndsPoweredDown)
     EXPECT_TRUE(SocketIdle());
 }
 
-// The cable pulled with the programming levels up leaves the board as it was; once
-// it is back, the next detection brings it to idle without lifting the part's
-// supply pin through a pin that still holds its programming level.
+// Once the cable is back, the next detection brings the board to idle without
+// lifting the part's supply pin through a pin that still holds its programming
+// level.
 TEST_P(LoaderMemberTest, ACablePulledMidPassIsSwitchedOffSafelyByTheNextDetection)
 {
-    RandomImage(355);
-    Config.BlankCheckBeforeProgram = 0;
-    module.IdleStatus = 0x7F;
-    window.onProcessEvents = [this] {
-        Step.EventsDueUs = 0;
-        if (Written().size() >= 40)
-            module.Unplugged = true;
-    };
-    EXPECT_EQ(Run(OpProgram), -1);
-    window.onProcessEvents = nullptr;
-    ASSERT_TRUE(module.Unplugged);
-    EXPECT_FALSE(SocketIdle()); // the module kept its socket powered
-    module.Unplugged = false;
+    LeaveTheBoardPoweredMidPass(355);
     EXPECT_EQ(DetectProgrammer(DetectQuiet), 1);
     EXPECT_TRUE(module.Socket().Hazards().empty()) << module.Socket().DescribeHazards();
     EXPECT_TRUE(BoardIdle(module));
@@ -242,18 +249,7 @@ TEST_P(LoaderMemberTest, ACablePulledMidPassIsSwitchedOffSafelyByTheNextDetectio
 // idle the same safe way.
 TEST_P(LoaderMemberTest, TheNextStartSwitchesOffABoardLeftPoweredSafely)
 {
-    RandomImage(356);
-    Config.BlankCheckBeforeProgram = 0;
-    module.IdleStatus = 0x7F;
-    window.onProcessEvents = [this] {
-        Step.EventsDueUs = 0;
-        if (Written().size() >= 40)
-            module.Unplugged = true;
-    };
-    EXPECT_EQ(Run(OpProgram), -1);
-    window.onProcessEvents = nullptr;
-    ASSERT_FALSE(SocketIdle());
-    module.Unplugged = false;
+    LeaveTheBoardPoweredMidPass(356);
     ResetProgramState(); // a new start: no memory of the board's state
     EXPECT_EQ(DetectProgrammer(DetectQuiet), 1);
     EXPECT_TRUE(module.Socket().Hazards().empty()) << module.Socket().DescribeHazards();
