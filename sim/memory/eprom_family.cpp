@@ -123,6 +123,7 @@ struct PartFacts {
 // clang-format off
 constexpr PartFacts kParts[] = {
     // name                            Vpp     pulse
+    {"Am27128",                        21'000, 1'000'000},
     {"AM27C256",                       12'750, 100'000},
     {"M27C4001",                       12'750, 100'000},
     {"W27C512",                        12'000, 100'000},

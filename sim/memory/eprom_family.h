@@ -20,7 +20,8 @@ extern const SimFamily EpromFamily;
 /// A blank EPROM of the device's kind, for the devices of the family's modules
 /// (algorithms 0, 3, 4, 65, 66, 301, 302); null for any other device or a
 /// package the socket cannot hold. The pins come from the device's package row,
-/// the levels and the pulse width from the record.
+/// the programming voltage and pulse width from the family's own table of the
+/// parts (the record's only for a part the table does not list).
 std::unique_ptr<SimChip> MakeEpromChip(const DeviceRecord& device);
 
 } // namespace velora::sim

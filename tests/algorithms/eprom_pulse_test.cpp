@@ -6,6 +6,7 @@
 #include "link/link_state.h"
 #include "link/registers.h"
 #include "sim/image_registry.h"
+#include "sim/memory/eprom_family.h"
 #include "sim/memory/eprom_images.h"
 #include "support/temp_dir.h"
 #include "support/temp_library.h"
@@ -15,7 +16,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace velora {
 namespace {
@@ -104,6 +107,35 @@ TEST_P(EveryDemoDevice, BlankChecksProgramsVerifiesAndReadsBack)
               "Compare file\r\nAddress : (Buffer data)-(Chip data)\r\n" + line);
 
     EXPECT_EQ(Run(OpBlankCheck), -1);
+}
+
+// Two units programmed by the module into a blank chip: the blank check fails
+// with the driver's report at the first of them, and at no other unit.
+TEST_P(EveryDemoDevice, ABlankCheckOfAProgrammedChipFailsAtItsFirstProgrammedUnit)
+{
+    Select(GetParam().device);
+    SetRange(0x100, 0x1FF);
+    const uint16_t blank = Chip().Traits().erased;
+    const uint16_t mask = Words() ? 0xFFFF : 0xFF;
+    const uint16_t first = static_cast<uint16_t>((blank ^ 0x1234) & mask);
+    ASSERT_EQ(FillBuffer(Config.BufferStart, Config.BufferEnd, blank & 0xFF), 1);
+    SetUnit(0x143, first);
+    SetUnit(0x1A7, static_cast<uint16_t>((blank ^ 0x0081) & mask));
+    ASSERT_EQ(Run(OpProgram), 1) << LogText();
+    ASSERT_EQ(Chip().ReadValue(0x143), first);
+
+    Log = LogState{};
+    EXPECT_EQ(Run(OpBlankCheck), -1);
+    EXPECT_TRUE(LogHas("Blank check error!")) << LogText();
+    const auto reports = std::count_if(Log.Lines.begin(), Log.Lines.end(), [](const std::string& line) {
+        return line.find("Chip addr:") != std::string::npos;
+    });
+    EXPECT_EQ(reports, 1) << LogText();
+    // The two-level check reads with the programming level on the margin pin,
+    // where the part gives the complement of its cells.
+    const uint16_t shown = Chip().Traits().marginPin != 0 ? static_cast<uint16_t>(~first & mask) : first;
+    EXPECT_TRUE(LogHas(FormatText(" Chip addr: %06Xh  data: %04Xh", 0x143, shown))) << LogText();
+    EXPECT_FALSE(AnySupplyOnTheSocket(module));
 }
 
 // clang-format off
@@ -269,6 +301,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, WrongPulse, ::testing::Values(
     WrongPulseCase{"PulseTooShort", 1275, 50}),
     CaseName<WrongPulseCase>);
 // clang-format on
+
+// The chip takes its programming voltage and pulse from what the part needs, so
+// that a module which reads those record fields wrongly is caught: for no EPROM
+// demo device does the model fall back on the record.
+TEST_F(EpromTest, NoDemoDevicesChipTakesItsVppOrPulseFromTheRecord)
+{
+    std::vector<DeviceListEntry> entries;
+    AppendDeviceList(KindEprom, entries, 1000);
+    std::vector<std::string> seen;
+    for (const DeviceListEntry& entry : entries) {
+        ASSERT_TRUE(ApplyDeviceRecord(entry));
+        const std::unique_ptr<sim::SimChip> made = sim::MakeEpromChip(Device);
+        const auto* chip = dynamic_cast<const sim::EpromChip*>(made.get());
+        if (!chip)
+            continue; // a device of another family
+        seen.push_back(Device.DeviceName);
+        Device.Vpp += 150;
+        Device.PulseWidth = Device.PulseWidth * 3 + 7;
+        const std::unique_ptr<sim::SimChip> spoilt = sim::MakeEpromChip(Device);
+        const auto* other = dynamic_cast<const sim::EpromChip*>(spoilt.get());
+        ASSERT_NE(other, nullptr) << Device.DeviceName;
+        EXPECT_EQ(other->Traits().vppMv, chip->Traits().vppMv) << Device.DeviceName;
+        EXPECT_EQ(other->Traits().minPulseNs, chip->Traits().minPulseNs) << Device.DeviceName;
+    }
+    // Every module's demo devices are among them.
+    for (const char* name : {"Am27128", "AM27C256", "M27C4001", "W27C512", "AM27C1024", "CY7C291A",
+                             "16K x16 EPROM, extra word", "8K x8 pin-driven EPROM", "16K x8 pin-driven EPROM"})
+        EXPECT_NE(std::find(seen.begin(), seen.end(), name), seen.end()) << name;
+}
 
 // ---------------------------------------------------------------------------
 // The 27C4001: eight pages of the buffer.
