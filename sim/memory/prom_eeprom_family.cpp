@@ -53,8 +53,10 @@ constexpr PageModuleRow kPageModules[] = {
 };
 // clang-format on
 
-// Parts whose write cycle is not the 1 ms of the polled pages: 90 % of the
-// time their data sheets give.
+// Parts whose write cycle is not the 1 ms of the polled pages, at the whole
+// time their data sheets give: a write cycle is the part's own busy time, which
+// a module has to wait out (unlike a pulse, whose minimum is a little below its
+// stated width, the part may take all of it).
 struct PartWriteTime {
     const char* name;
     uint64_t ns;
@@ -62,7 +64,7 @@ struct PartWriteTime {
 
 // clang-format off
 constexpr PartWriteTime kWriteTimes[] = {
-    {"X2816C", 1'800'000}, // 2 ms byte write
+    {"X2816C", 2'000'000}, // 2 ms byte write
 };
 // clang-format on
 

@@ -2,13 +2,16 @@
 //
 // The page-write EEPROM and fuse PROM models on a bench that sets their pins,
 // their supply and virtual time directly.
+#include "device/device_record.h"
 #include "sim/memory/eprom_chip.h"
 #include "sim/memory/fuse_prom_chip.h"
 #include "sim/memory/page_eeprom_chip.h"
+#include "sim/memory/prom_eeprom_family.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -147,6 +150,36 @@ TEST_F(PageEepromChipTest, AWriteCycleIsPolledOnBit7UntilItsTimeIsOver)
     Write(0x240, 0x00);
     WaitWrite();
     EXPECT_EQ(Read(0x240) & 0x80, 0x80) << "a part that is never ready keeps polling";
+}
+
+// The X2816C takes its byte 150 us after the write (its load window) and is
+// busy for the whole 2 ms of its write from there, whatever the record's
+// PulseWidth says: a read 10 us before the end polls, one 10 us after gives the
+// byte.
+TEST(PageEepromPart, TheX2816CIsBusyForItsWholeTwoMillisecondWrite)
+{
+    DeviceRecord d;
+    d.AlgorithmNumber = 1;
+    d.DeviceName = "X2816C";
+    d.PackageIndex = 96;
+    d.DeviceSize = 0x800;
+    d.WordWidth = 8;
+    d.PageSize = 16;
+    d.ProgramAlgorithm = 6;
+    d.PulseWidth = 1000;
+    const std::unique_ptr<sim::SimChip> made = sim::MakePromEepromChip(d);
+    auto* chip = dynamic_cast<sim::PageEepromChip*>(made.get());
+    ASSERT_NE(chip, nullptr);
+    Bench bench(*chip);
+    constexpr uint64_t kWrite = 1'000;
+    constexpr uint64_t kTaken = kWrite + 150'000;
+    chip->WriteCycle(kWrite, 0x10, 0x5A);
+
+    uint16_t value = 0;
+    ASSERT_TRUE(chip->ReadCycle(kTaken + 1'990'000, 0x10, &value));
+    EXPECT_EQ(value & 0x80, 0x80) << "bit 7 of 5Ah inverted: still writing";
+    ASSERT_TRUE(chip->ReadCycle(kTaken + 2'010'000, 0x10, &value));
+    EXPECT_EQ(value, 0x5A);
 }
 
 TEST_F(PageEepromChipTest, CommandsDecodeFifteenAddressBitsAndABrokenSequenceIsData)
