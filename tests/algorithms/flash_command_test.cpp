@@ -530,8 +530,11 @@ TEST_P(GangSockets, OneDifferingUnitFailsTheVerifyOfItsSocket)
 INSTANTIATE_TEST_SUITE_P(Rows, GangSockets, ::testing::Values(
     test::GangDeviceCase{"Flash12v8_Variant0", k28F010,      true},
     test::GangDeviceCase{"Flash12v8_Variant1", k28F001B,     true},
+    test::GangDeviceCase{"Flash12v8_Variant3", k28F010A,     true},
     test::GangDeviceCase{"Flash12v16",         kFlash12v16,  true},
     test::GangDeviceCase{"StatusFlash8",       k28F004,      true},
+    test::GangDeviceCase{"StatusFlash8_Erase64K", k28F004S5, true},
+    test::GangDeviceCase{"StatusFlash8_C3",    kLH28F004,    true},
     test::GangDeviceCase{"StatusFlash16",      kLH28F400,    true},
     test::GangDeviceCase{"BootBlockFlash16",   k28F400,      true},
     test::GangDeviceCase{"BlockFlash16",       kBlock16,     true},

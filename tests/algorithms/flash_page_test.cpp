@@ -198,6 +198,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, PageGangSockets, ::testing::Values(
     test::GangDeviceCase{"CommandFlash5555_Page", kPage5555, true},
     test::GangDeviceCase{"CommandFlash5555_Byte", kByte12V,  true},
     test::GangDeviceCase{"Flash49fxx",            kW49F002,  true},
+    test::GangDeviceCase{"Flash49fxx_Variant1",   k28SF040,  true},
     test::GangDeviceCase{"Flash49fxx16",          kW49F102,  true},
     test::GangDeviceCase{"JedecPageFlash",        kAt29C010, true},
     test::GangDeviceCase{"Xx8C64A",               kX68C64,   false},
