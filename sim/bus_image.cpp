@@ -5,6 +5,8 @@
 #include "sim/gang_adapter.h"
 #include "sim/sim_module.h"
 
+#include <array>
+
 namespace velora::sim {
 
 namespace {
@@ -78,23 +80,55 @@ uint16_t BusImage::ReadCycle(uint32_t address, uint8_t socketMask) const
     if (!module_)
         return mask_;
     const uint64_t now = Now();
-    uint16_t value = mask_;
-    bool driven = false;
-    auto read = [&](BusChip* chip) {
-        uint16_t v = 0;
-        if (chip && chip->ReadCycle(now, address, &v)) {
-            value &= v;
-            driven = true;
-        }
-    };
     if (!GangFitted()) {
-        read(SocketChip());
-    } else {
-        for (int s = 0; s < kGangSockets; ++s)
-            if (!((socketMask >> s) & 1))
-                read(GangChip(s));
+        uint16_t v = 0;
+        BusChip* chip = SocketChip();
+        return chip && chip->ReadCycle(now, address, &v) ? static_cast<uint16_t>(v & mask_) : PullLevel();
     }
-    return driven ? static_cast<uint16_t>(value & mask_) : PullLevel();
+    // Every picked gang socket answers for itself; count, per data line, the
+    // outputs that drive it high.
+    int drivers = 0;
+    std::array<int, 16> highs{};
+    uint16_t all = mask_; // the lines every driver holds high
+    uint16_t any = 0;     // the lines some driver holds high
+    for (int s = 0; s < kGangSockets; ++s) {
+        if ((socketMask >> s) & 1)
+            continue;
+        BusChip* chip = GangChip(s);
+        uint16_t v = 0;
+        if (!chip || !chip->ReadCycle(now, address, &v))
+            continue;
+        v &= mask_;
+        ++drivers;
+        all &= v;
+        any |= v;
+        for (int b = 0; b < 16; ++b)
+            highs[static_cast<size_t>(b)] += (v >> b) & 1;
+    }
+    if (drivers == 0)
+        return PullLevel();
+    // A line the outputs fight over has no level of its own. The bus never reads
+    // it as the level most sockets agree on: it reads the level fewer of them
+    // drive, and with as many on each side low and high on alternate fights. So
+    // a read over several sockets matches their data only when every socket
+    // holds the same.
+    uint16_t value = all;
+    const uint16_t fought = static_cast<uint16_t>(all ^ any);
+    for (int b = 0; b < 16; ++b) {
+        const auto bit = static_cast<uint16_t>(1u << b);
+        if (!(fought & bit))
+            continue;
+        const int high = highs[static_cast<size_t>(b)];
+        const int low = drivers - high;
+        if (high < low) {
+            value |= bit;
+        } else if (high == low) {
+            if (tiedHigh_ & bit)
+                value |= bit;
+            tiedHigh_ ^= bit;
+        }
+    }
+    return static_cast<uint16_t>(value & mask_);
 }
 
 uint16_t BusImage::PullLevel() const

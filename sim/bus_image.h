@@ -8,8 +8,9 @@
 // the gang adapter the socket's chip; with it fitted, the chip in every gang
 // socket, the sockets wired in parallel. Lines and write cycles reach every chip;
 // a read is answered only by the sockets it picks (register 3 of most images,
-// active low: bit i = gang socket i), their outputs meeting as a wired AND. Data
-// lines that no chip drives read the bias level of register 13 (04h pull-up: 1s,
+// active low: bit i = gang socket i), each chip for itself; where they disagree
+// on a line the read shows the odd ones out, never the level the others agree
+// on (ReadCycle). Data lines that no chip drives read the bias level of register 13 (04h pull-up: 1s,
 // 0Ch pull-down: 0s), else the socket's floating level.
 //
 // PatternBusImage is a complete image built from a table (PatternImageTable): the
@@ -54,9 +55,11 @@ protected:
     /// The same at virtual time `nowNs` (not before Now()): an engine of the
     /// image that runs a burst of cycles on its own clock.
     void WriteCycleAt(uint64_t nowNs, uint32_t address, uint16_t data) const;
-    /// One read cycle: the wired AND of what the picked chips drive, or the pull
-    /// level when none drives. `socketMask` (active low) picks the gang sockets;
-    /// without the gang adapter the socket's chip always answers.
+    /// One read cycle: what the picked chips drive, or the pull level when none
+    /// drives. `socketMask` (active low) picks the gang sockets; without the gang
+    /// adapter the socket's chip always answers. Where picked sockets drive a
+    /// line both ways the line reads the level fewer of them drive (on a tie,
+    /// low and high in turn), never the level the others agree on.
     uint16_t ReadCycle(uint32_t address, uint8_t socketMask) const;
     /// The level of data lines that nothing drives.
     uint16_t PullLevel() const;
@@ -65,6 +68,10 @@ protected:
 
     uint16_t mask_;
     SimModule* module_ = nullptr;
+
+private:
+    /// The level each line reads at its next tied fight.
+    mutable uint16_t tiedHigh_ = 0;
 };
 
 /// What registers 0-12 mean in a PatternBusImage.

@@ -12,7 +12,10 @@
 // The gang sockets are wired in parallel to the 48-pin socket: a chip in gang
 // socket i sees the supplies and levels of the socket pins it would sit on,
 // centred, while the adapter is powered (nothing while it is not). Their data
-// lines reach the programmer only through the images that serve gang devices.
+// lines reach the programmer only through the images that serve gang devices;
+// where a read picks several sockets, a line they drive both ways reads as the
+// odd ones out drive it (BusImage::ReadCycle), so no socket hides behind the
+// others.
 #pragma once
 
 #include "sim/sim_chip.h"

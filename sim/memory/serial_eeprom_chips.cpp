@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sim/memory/serial_eeprom_chips.h"
 
+#include "sim/memory/serial_eeprom_registers.h"
+
 #include <algorithm>
 #include <limits>
 #include <utility>
@@ -300,7 +302,8 @@ At17Chip::At17Chip(TwoWireEepromTraits traits, ResetPolarityStore store, int idP
 void At17Chip::Sense(const ChipView& view)
 {
     TwoWireEeprom::Sense(view);
-    idMode_ = Powered() && idPin_ > 0 && view.Millivolts(idPin_) >= kIdModeMv;
+    const int32_t idMv = idPin_ > 0 ? view.Millivolts(idPin_) : 0;
+    idMode_ = Powered() && idMv >= kIdModeMinMv && idMv <= kIdModeMaxMv;
 }
 
 ChipOutput At17Chip::Output(int packagePin) const
@@ -442,6 +445,12 @@ void SpiEeprom::SetProtection(int blockProtect, bool wpen)
     wpen_ = wpen;
 }
 
+// /HOLD low pauses the chip: it ignores its clock and leaves data out alone.
+bool SpiEeprom::Held() const
+{
+    return (lines_ & SpiRegisters::kLineHold) == 0;
+}
+
 bool SpiEeprom::Protected(uint32_t address) const
 {
     const uint32_t size = SizeBytes();
@@ -574,7 +583,7 @@ void SpiEeprom::OnDeselect(bool wholeBytes, uint64_t nowNs)
             break;
         ++statusWrites;
         wel_ = false;
-        const bool wpLow = writeProtectTiedLow || (lines_ & 0x02) == 0;
+        const bool wpLow = writeProtectTiedLow || (lines_ & SpiRegisters::kLineWriteProtect) == 0;
         if (wpen_ && wpLow)
             break;
         if (traits_.layout == SpiStatusLayout::BlockLock) {

@@ -228,6 +228,9 @@ public:
     uint8_t deviceCode;
     /// Package pin of RESET/OE.
     static constexpr int kResetPin = 3;
+    /// The identification level: 11.5 V within 0.5 V on the identification pin.
+    static constexpr int32_t kIdModeMinMv = 11000;
+    static constexpr int32_t kIdModeMaxMv = 12000;
 
 protected:
     void OnStart(uint64_t nowNs) override;
@@ -239,7 +242,6 @@ protected:
 
 private:
     static constexpr uint32_t kPolarityAddress = 0x20000;
-    static constexpr int32_t kIdModeMv = 10500;
 
     /// The address phase of a write select so far (address and data bytes).
     bool PhaseIs(std::initializer_list<uint8_t> bytes) const;
@@ -305,7 +307,7 @@ protected:
     uint8_t NextOutByte(uint64_t nowNs) override;
     bool IdleOutLevel(uint64_t nowNs) const override;
     bool Awake() const override { return Powered(); }
-    bool Held() const override { return (lines_ & 0x04) == 0; }
+    bool Held() const override;
     void OnPowerLost() override;
 
 private:

@@ -62,6 +62,8 @@ struct SpiRegisters {
     /// Bit 0 select (low selects), bit 1 /WP, bit 2 /HOLD.
     static constexpr int kSelect = 0;
     static constexpr uint8_t kLineSelect = 0x01;
+    static constexpr uint8_t kLineWriteProtect = 0x02;
+    static constexpr uint8_t kLineHold = 0x04;
     /// Bit 0: the engine drives the lines.
     static constexpr int kPower = 4;
     /// Write: the byte to shift out; read: the byte shifted in.

@@ -103,6 +103,7 @@ class MicrowireEeprom final : public SerialPromChip {
 public:
     /// `addressBits`: the address field after the 2-bit opcode.
     MicrowireEeprom(const SerialPromTraits& traits, int addressBits, uint64_t writeNs);
+    int AddressBits() const { return addressBits_; }
 
     void Select(bool selected, uint64_t nowNs);
     /// The organisation lines (bits 1-2 of the image's select register).
@@ -246,6 +247,7 @@ struct Xc17PromTraits {
 class Xc17Prom final : public SerialPromChip {
 public:
     Xc17Prom(SerialPromTraits traits, Xc17PromTraits prom);
+    const Xc17PromTraits& Prom() const { return prom_; }
     int32_t MaxMillivolts(int packagePin) const override { return packagePin == prom_.vppPin ? prom_.vppMaxMv : 7000; }
 
     void ControlLines(uint8_t value);

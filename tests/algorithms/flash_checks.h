@@ -96,4 +96,59 @@ protected:
     }
 };
 
+/// A demo device on a gang of three, a case of a table: whether its module
+/// reads each socket on its own in a verify, or every socket at once.
+struct GangDeviceCase {
+    const char* name;
+    const char* device;
+    bool socketBySocket;
+};
+
+/// Each gang socket's chip answers for itself. Three chips hold the buffer's
+/// image; then one socket holds one unit that differs, with a 1 where the image
+/// has a 0, or a 0 where it has a 1: the verify fails. A module that reads
+/// socket by socket names that socket alone; one that reads every socket at
+/// once fails each socket's verify, as it cannot tell them apart.
+class GangOddSocket : public FlashTest, public ::testing::WithParamInterface<GangDeviceCase> {
+protected:
+    void OneDifferingUnitFailsTheVerify()
+    {
+        const GangDeviceCase& c = GetParam();
+        Select(c.device, 2);
+        SetRange(0x200, 0x2FF);
+        std::vector<uint16_t> image = RandomImage(0x6A6);
+        constexpr uint32_t kUnit = 0x2A7;
+        const auto data = static_cast<uint16_t>(0x5AA5 & Mask());
+        image[kUnit - 0x200] = data;
+        SetUnit(kUnit, data);
+        auto fillAll = [&] {
+            for (int s = 0; s < 3; ++s)
+                for (uint32_t u = 0; u < image.size(); ++u)
+                    Flash(s).SetCell(0x200 + u, image[u]);
+        };
+        fillAll();
+        ASSERT_EQ(Run(OpVerify), 1) << LogText();
+
+        struct Odd {
+            int socket;
+            uint16_t flip; // the bits of the unit that differ
+        };
+        const Odd odds[] = {{0, 0x0002}, {1, 0x0001}, {2, 0x0040}, {1, 0x0080}};
+        for (const Odd& odd : odds) {
+            fillAll();
+            Flash(odd.socket).SetCell(kUnit, static_cast<uint16_t>(data ^ odd.flip));
+            Log.Lines.clear();
+            EXPECT_EQ(Run(OpVerify), -1) << LogText();
+            for (int s = 0; s < 3; ++s) {
+                const std::string prefix = "Soclet" + std::to_string(s + 1) + " Verification ";
+                const bool fails = !c.socketBySocket || s == odd.socket;
+                EXPECT_TRUE(LogHas(prefix + (fails ? "error!" : "ok!!")))
+                    << "socket " << odd.socket << " flip " << odd.flip << "\n" << LogText();
+            }
+            EXPECT_FALSE(LogStarts("  Chip addr")) << "no failure report with a gang";
+        }
+        EXPECT_FALSE(AnySupplyOnTheSocket(module));
+    }
+};
+
 } // namespace velora::test

@@ -468,14 +468,16 @@ TEST_F(FlashTest, AStatusFlash16HalfThatTimesOutStillLetsTheOtherHalfErase)
 struct GangCase {
     const char* name;
     const char* device;
-    bool failsInProgram; // the module checks every socket while programming
+    bool failsInProgram; // the module's program step sees every socket
 };
 
 class GangOfThree : public FlashTest, public ::testing::WithParamInterface<GangCase> {};
 
-// The bad chip's stuck bit keeps a 0 from programming at one address; the byte
-// there has bit 7 at 0, so a part polled in bit 7 through the gang's wired AND
-// still ends its poll.
+// The bad chip's stuck bit keeps a 0 from programming at one address. A module
+// that reads every socket back, one by one or in a poll over all of them at once
+// (where the odd socket shows through), fails the program step; one that polls
+// only bit 7 of the status or the data, which the bad chip gets right, ends its
+// poll, and the verify finds the socket.
 TEST_P(GangOfThree, OneBadSocketFailsTheStepThatChecksIt)
 {
     Select(GetParam().device, 2);
@@ -507,14 +509,40 @@ INSTANTIATE_TEST_SUITE_P(Rows, GangOfThree, ::testing::Values(
     GangCase{"Flash12v8_Variant3", k28F010A,     true},
     GangCase{"Flash12v16",         kFlash12v16,  true},
     GangCase{"StatusFlash8",       k28F004,      false},
-    GangCase{"StatusFlash16",      kLH28F400,    false},
+    GangCase{"StatusFlash16",      kLH28F400,    true},
     GangCase{"BootBlockFlash16",   k28F400,      false},
     GangCase{"BlockFlash16",       kBlock16,     false},
-    GangCase{"SectorFlash",        k29F040,      false},
-    GangCase{"JedecFlash8",        k29F400,      false},
+    GangCase{"SectorFlash",        k29F040,      true},
+    GangCase{"JedecFlash8",        k29F400,      true},
     GangCase{"PartitionFlash8",    kPartition8,  false},
     GangCase{"PartitionFlash16",   kPartition16, false}),
     CaseName<GangCase>);
+// clang-format on
+
+class GangSockets : public test::GangOddSocket {};
+
+TEST_P(GangSockets, OneDifferingUnitFailsTheVerifyOfItsSocket)
+{
+    OneDifferingUnitFailsTheVerify();
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rows, GangSockets, ::testing::Values(
+    test::GangDeviceCase{"Flash12v8_Variant0", k28F010,      true},
+    test::GangDeviceCase{"Flash12v8_Variant1", k28F001B,     true},
+    test::GangDeviceCase{"Flash12v8_Variant3", k28F010A,     true},
+    test::GangDeviceCase{"Flash12v16",         kFlash12v16,  true},
+    test::GangDeviceCase{"StatusFlash8",       k28F004,      true},
+    test::GangDeviceCase{"StatusFlash8_Erase64K", k28F004S5, true},
+    test::GangDeviceCase{"StatusFlash8_C3",    kLH28F004,    true},
+    test::GangDeviceCase{"StatusFlash16",      kLH28F400,    true},
+    test::GangDeviceCase{"BootBlockFlash16",   k28F400,      true},
+    test::GangDeviceCase{"BlockFlash16",       kBlock16,     true},
+    test::GangDeviceCase{"SectorFlash",        k29F040,      true},
+    test::GangDeviceCase{"JedecFlash8",        k29F400,      true},
+    test::GangDeviceCase{"PartitionFlash8",    kPartition8,  true},
+    test::GangDeviceCase{"PartitionFlash16",   kPartition16, true}),
+    CaseName<test::GangDeviceCase>);
 // clang-format on
 
 // ---------------------------------------------------------------------------

@@ -150,9 +150,8 @@ struct GangCase {
 
 class PageGangOfThree : public FlashTest, public ::testing::WithParamInterface<GangCase> {};
 
-// The bad chip's bit reads 0 where the byte has a 1: the multiplexed bus has no
-// socket mask, every socket answers its reads as a wired AND, and only a 0 shows
-// through it.
+// The bad chip's bit reads 0 where the byte has a 1. The multiplexed bus has no
+// socket mask: every socket answers its reads, and the odd one shows through.
 TEST_P(PageGangOfThree, OneBadSocketFailsTheOperation)
 {
     Select(GetParam().device, 2);
@@ -182,6 +181,29 @@ INSTANTIATE_TEST_SUITE_P(Rows, PageGangOfThree, ::testing::Values(
     GangCase{"Xx8C64A",               kX68C64},
     GangCase{"Xx8C64B",               kX68C64B}),
     CaseName<GangCase>);
+// clang-format on
+
+class PageGangSockets : public test::GangOddSocket {};
+
+TEST_P(PageGangSockets, OneDifferingUnitFailsTheVerify)
+{
+    OneDifferingUnitFailsTheVerify();
+}
+
+// The multiplexed bus has no socket mask: its reads reach every socket at once.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rows, PageGangSockets, ::testing::Values(
+    test::GangDeviceCase{"CommandFlashAaaa_Byte", kByteAaaa, true},
+    test::GangDeviceCase{"CommandFlashAaaa_Page", kPageAaaa, true},
+    test::GangDeviceCase{"CommandFlash5555_Page", kPage5555, true},
+    test::GangDeviceCase{"CommandFlash5555_Byte", kByte12V,  true},
+    test::GangDeviceCase{"Flash49fxx",            kW49F002,  true},
+    test::GangDeviceCase{"Flash49fxx_Variant1",   k28SF040,  true},
+    test::GangDeviceCase{"Flash49fxx16",          kW49F102,  true},
+    test::GangDeviceCase{"JedecPageFlash",        kAt29C010, true},
+    test::GangDeviceCase{"Xx8C64A",               kX68C64,   false},
+    test::GangDeviceCase{"Xx8C64B",               kX68C64B,  false}),
+    CaseName<test::GangDeviceCase>);
 // clang-format on
 
 // Flash49fxx reads every socket back while programming: the bad socket fails

@@ -5,12 +5,15 @@
 #include "algorithms/memory/serial_eeprom.h"
 
 #include "algorithms/eprom_fixture.h"
+#include "algorithms/memory/serial_eeprom_registers.h"
+#include "algorithms/serial_by_hand.h"
 #include "algorithms/serial_failure_reports.h"
 #include "buffer/step_state.h"
 #include "link/link_state.h"
 #include "link/registers.h"
 #include "sim/memory/flash_chips.h"
 #include "sim/memory/serial_eeprom_chips.h"
+#include "sim/memory/serial_eeprom_registers.h"
 
 #include <gtest/gtest.h>
 
@@ -510,6 +513,144 @@ TEST_F(SerialEepromTest, Eeprom24FxxxProtectWriteThatDidNotTakeFails)
     EXPECT_EQ(TwoWire()->ProtectRegister() & 0x98, 0x88);
     module.Socket().Remove();
     AsDialogButton([] { EXPECT_EQ(Eeprom24FxxxWriteProtect(), -1); });
+}
+
+// ---------------------------------------------------------------------------
+// Facts that the modules and the chip models each keep a copy of, both checked
+// against the values written out here from the parts.
+
+TEST(SerialEepromRegistersByHand, ModuleAndModelNameTheSameRegisters)
+{
+    struct Row {
+        const char* what;
+        int module;
+        int model;
+        int hand;
+    };
+    // clang-format off
+    const Row rows[] = {
+        {"two-wire select lines", TwoWireRegisters::SelectLines, sim::TwoWireRegisters::kSelectLines, 0},
+        {"two-wire bus lines",    TwoWireRegisters::BusLines,    sim::TwoWireRegisters::kBusLines,    3},
+        {"two-wire data mode",    TwoWireRegisters::DataMode,    sim::TwoWireRegisters::kDataMode,    4},
+        {"two-wire engine",       TwoWireRegisters::Engine,      sim::TwoWireRegisters::kEngine,      7},
+        {"AT17 mode lines",       At17Registers::ModeLines,      sim::At17Registers::kModeLines,      0},
+        {"AT17 line control",     At17Registers::LineControl,    sim::At17Registers::kLineControl,    3},
+        {"AT17 page byte",        At17Registers::Page,           sim::At17Registers::kPage,           6},
+        {"AT17 address phase",    At17Registers::Send,           sim::At17Registers::kSend,           7},
+        {"AT17 status",           At17Registers::Status,         sim::At17Registers::kStatus,         9},
+        {"SPI select",            SpiRegisters::Select,          sim::SpiRegisters::kSelect,          0},
+        {"SPI power",             SpiRegisters::Power,           sim::SpiRegisters::kPower,           4},
+        {"SPI engine",            SpiRegisters::Engine,          sim::SpiRegisters::kEngine,          7},
+    };
+    // clang-format on
+    for (const Row& r : rows) {
+        EXPECT_EQ(r.module, r.hand) << "module: " << r.what;
+        EXPECT_EQ(r.model, r.hand) << "model: " << r.what;
+    }
+}
+
+// Each kind of Eeprom24Fxxx part answers only with its select lines at its
+// strap, and only on the data path of mode bit 3 (drive 09h, receive 0Bh).
+struct StrapCase {
+    const char* name;
+    int subVariant;
+    uint32_t lines;
+};
+
+class Eeprom24FxxxStrapByHand : public SerialEepromTest, public ::testing::WithParamInterface<StrapCase> {};
+
+TEST_P(Eeprom24FxxxStrapByHand, ModuleAndModelAgree)
+{
+    const StrapCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Select("X24F016"));
+    Device.SubVariant = static_cast<uint8_t>(c.subVariant);
+    ASSERT_NO_FATAL_FAILURE(PlaceChips());
+    EXPECT_EQ(TwoWire()->Traits().selectStrap, static_cast<int>(c.lines)) << "model";
+    EXPECT_TRUE(TwoWire()->Traits().needsModeBit3) << "model";
+    SetRange(0, 0x3F);
+    auto writes = RegisterWrites(module, [this] { EXPECT_EQ(Run(OpRead), 1) << LogText(); });
+    std::set<uint32_t>& select = writes[TwoWireRegisters::SelectLines];
+    select.erase(0x00); // the programmer's reset
+    EXPECT_TRUE(select.empty() || select == std::set<uint32_t>{c.lines}) << "module";
+    if (c.lines != 0) {
+        EXPECT_EQ(select, std::set<uint32_t>{c.lines}) << "module";
+    }
+    const std::set<uint32_t>& modes = writes[TwoWireRegisters::DataMode];
+    EXPECT_TRUE(modes.count(0x09) && modes.count(0x0B)) << "module: the data modes of bit 3";
+    EXPECT_FALSE(modes.count(0x01)) << "module: the plain drive mode";
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(SubVariants, Eeprom24FxxxStrapByHand, ::testing::Values(
+    StrapCase{"SubVariant0", 0, 0x02},
+    StrapCase{"SubVariant1", 1, 0x05},
+    StrapCase{"SubVariant2", 2, 0x04},
+    StrapCase{"SubVariant3", 3, 0x00}),
+    [](const ::testing::TestParamInfo<StrapCase>& p) { return std::string(p.param.name); });
+// clang-format on
+
+// I2cEeprom drives A0-A2 low (its parts compare device-byte bits 1-3 with them)
+// and pin 7 high to program a SubVariant 1 part, whose writes need it.
+struct I2cLinesCase {
+    const char* name;
+    int subVariant;
+    uint32_t programLines;
+    sim::WritePin writePin;
+};
+
+class I2cLinesByHand : public SerialEepromTest, public ::testing::WithParamInterface<I2cLinesCase> {};
+
+TEST_P(I2cLinesByHand, ModuleAndModelAgree)
+{
+    const I2cLinesCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Select("24C02"));
+    Device.SubVariant = static_cast<uint8_t>(c.subVariant);
+    ASSERT_NO_FATAL_FAILURE(PlaceChips());
+    EXPECT_EQ(TwoWire()->Traits().addressPinMask, 0x0E) << "model";
+    EXPECT_EQ(TwoWire()->Traits().writePin, c.writePin) << "model";
+    SetRange(0, 0x0F);
+    Config.BlankCheckBeforeProgram = 0;
+    Config.VerifyAfterProgram = 0;
+    auto writes = RegisterWrites(module, [this] { EXPECT_EQ(Run(OpProgram), 1) << LogText(); });
+    const std::set<uint32_t>& lines = writes[TwoWireRegisters::SelectLines];
+    ASSERT_FALSE(lines.empty());
+    for (const uint32_t v : lines)
+        EXPECT_EQ(v & 0x07, 0u) << "module: A0-A2";
+    EXPECT_EQ(*lines.rbegin(), c.programLines) << "module: pin 7 while programming";
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(SubVariants, I2cLinesByHand, ::testing::Values(
+    I2cLinesCase{"SubVariant0", 0, 0x00, sim::WritePin::Protect},
+    I2cLinesCase{"SubVariant1", 1, 0x08, sim::WritePin::Enable}),
+    [](const ::testing::TestParamInfo<I2cLinesCase>& p) { return std::string(p.param.name); });
+// clang-format on
+
+// The SPI select register: bit 0 the chip select (low selects), bit 1 /WP, bit 2
+// /HOLD; the module keeps /WP and /HOLD high and moves only the select.
+TEST_F(SerialEepromTest, SpiLinesByHand)
+{
+    EXPECT_EQ(sim::SpiRegisters::kLineSelect, 0x01);
+    EXPECT_EQ(sim::SpiRegisters::kLineWriteProtect, 0x02);
+    EXPECT_EQ(sim::SpiRegisters::kLineHold, 0x04);
+    ASSERT_NO_FATAL_FAILURE(Select("25C640"));
+    SetRange(0, 0x3F);
+    auto writes = RegisterWrites(module, [this] { EXPECT_EQ(Run(OpRead), 1) << LogText(); });
+    std::set<uint32_t>& select = writes[SpiRegisters::Select];
+    select.erase(0x00); // the programmer's reset, with the chip unpowered
+    EXPECT_EQ(select, (std::set<uint32_t>{0x06, 0x07})) << "module";
+}
+
+// AT17 identification: 11.5 V on its identification pin (socket pin 24), which
+// the model takes within 0.5 V.
+TEST_F(SerialEepromTest, At17IdentificationLevelByHand)
+{
+    EXPECT_EQ(sim::At17Chip::kIdModeMinMv, 11000);
+    EXPECT_EQ(sim::At17Chip::kIdModeMaxMv, 12000);
+    ASSERT_NO_FATAL_FAILURE(Select("AT17C65"));
+    SetRange(0, 0x3F);
+    const int32_t peak = PeakMillivolts(module, 24, [this] { EXPECT_EQ(Run(OpRead), 1) << LogText(); });
+    EXPECT_NEAR(peak, 11500, 150) << "module";
 }
 
 } // namespace

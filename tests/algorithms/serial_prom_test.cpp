@@ -6,6 +6,8 @@
 #include "algorithms/memory/serial_prom.h"
 
 #include "algorithms/eprom_fixture.h"
+#include "algorithms/memory/serial_prom_registers.h"
+#include "algorithms/serial_by_hand.h"
 #include "algorithms/serial_failure_reports.h"
 #include "buffer/step_state.h"
 #include "core/config_options.h"
@@ -14,6 +16,7 @@
 #include "shell/operation_driver.h"
 #include "sim/memory/serial_prom_chips.h"
 #include "sim/memory/serial_prom_family.h"
+#include "sim/memory/serial_prom_registers.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +24,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <functional>
 #include <random>
 #include <sstream>
@@ -618,6 +622,168 @@ TEST_F(SerialPromTest, BitSerialOtpPromReadStoresNothingPastChipEnd)
     EXPECT_EQ(BufferByte(10), image[10]);
     EXPECT_EQ(BufferByte(11), 0x00);
 }
+
+// ---------------------------------------------------------------------------
+// Facts that the modules and the chip models each keep a copy of, both checked
+// against the values written out here from the parts.
+
+TEST(SerialPromRegistersByHand, ModuleAndModelNameTheSameRegisters)
+{
+    struct Row {
+        const char* what;
+        int module;
+        int model;
+        int hand;
+    };
+    // clang-format off
+    const Row rows[] = {
+        {"Microwire select",      MicrowireRegisters::Select,       sim::MicrowireRegisters::kSelect,      0},
+        {"Microwire ready route", MicrowireRegisters::ReadyRoute,   sim::MicrowireRegisters::kReadyRoute,  4},
+        {"Microwire shift high",  MicrowireRegisters::ShiftHigh,    sim::MicrowireRegisters::kShiftHigh,   7},
+        {"Microwire status",      MicrowireRegisters::Status,       sim::MicrowireRegisters::kStatus,      9},
+        {"Xc17 control lines",    Xc17Registers::ControlLines,      sim::Xc17Registers::kControlLines,     0},
+        {"Xc17 entry lines",      Xc17Registers::EntryLines,        sim::Xc17Registers::kEntryLines,       3},
+        {"Xc17 shift",            Xc17Registers::Shift,             sim::Xc17Registers::kShift,            6},
+        {"Xc17 identification",   Xc17Registers::IdShift,           sim::Xc17Registers::kIdShift,          7},
+        {"Xc17 clocks",           Xc17Registers::Clocks,            sim::Xc17Registers::kClocks,           8},
+        {"Xc17 status",           Xc17Registers::Status,            sim::Xc17Registers::kStatus,           9},
+        {"line image release",    LineImageRegisters::DataRelease,  sim::LineImageRegisters::kDataRelease, 1},
+        {"line image data in",    LineImageRegisters::DataIn,       sim::LineImageRegisters::kDataIn,      6},
+    };
+    // clang-format on
+    for (const Row& r : rows) {
+        EXPECT_EQ(r.module, r.hand) << "module: " << r.what;
+        EXPECT_EQ(r.model, r.hand) << "model: " << r.what;
+    }
+}
+
+// The Microwire subtypes: the module's opcode and address clocks, the model's
+// address field after the 2-bit opcode, and the organisation lines both put on
+// register 0 (the 10-bit part of subtype 10 with both high).
+struct MicrowireFactCase {
+    int subtype;
+    int opcodeBits, addressBits; // the module's
+    int field;                   // the model's
+    uint32_t organisation;
+};
+
+class MicrowireFactsByHand : public SerialPromTest, public ::testing::WithParamInterface<MicrowireFactCase> {};
+
+TEST_P(MicrowireFactsByHand, ModuleAndModelAgree)
+{
+    const MicrowireFactCase& c = GetParam();
+    const auto i = static_cast<size_t>(c.subtype);
+    EXPECT_EQ(MicrowireOpcodeBits[i], c.opcodeBits) << "module";
+    EXPECT_EQ(MicrowireAddressBits[i], c.addressBits) << "module";
+    ASSERT_NO_FATAL_FAILURE(Select("93C46"));
+    Device.Variant = static_cast<uint8_t>(c.subtype);
+    Device.DeviceSize = 16;
+    ASSERT_NO_FATAL_FAILURE(PlaceChips());
+    auto& chip = ChipAs<sim::MicrowireEeprom>();
+    EXPECT_EQ(chip.AddressBits(), c.field) << "model";
+    EXPECT_EQ(chip.wordOrganisation, c.organisation) << "model";
+    SetRange(0, Device.DeviceSize - 1);
+    auto writes = RegisterWrites(module, [this] { EXPECT_EQ(Run(OpRead), 1) << LogText(); });
+    std::set<uint32_t> selected;
+    for (const uint32_t v : writes[MicrowireRegisters::Select])
+        if (v & 0x01)
+            selected.insert(v);
+    EXPECT_EQ(selected, std::set<uint32_t>{c.organisation | 0x01}) << "module";
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Subtypes, MicrowireFactsByHand, ::testing::Values(
+    MicrowireFactCase{0,  2, 6,  6,  0x02},
+    MicrowireFactCase{4,  4, 7,  9,  0x02},
+    MicrowireFactCase{6,  4, 8,  10, 0x02},
+    MicrowireFactCase{8,  4, 4,  6,  0x02},
+    MicrowireFactCase{10, 2, 10, 10, 0x06}),
+    [](const ::testing::TestParamInfo<MicrowireFactCase>& p) { return "Subtype" + std::to_string(p.param.subtype); });
+// clang-format on
+
+// The configuration PROMs' clock positions by Variant: the module's table and
+// the model's identification and polarity positions.
+struct Xc17PositionCase {
+    const char* device;
+    int variant;
+    uint32_t id, polarity; // polarity 0: the word part, whose polarity follows the data
+};
+
+class Xc17PositionsByHand : public SerialPromTest, public ::testing::WithParamInterface<Xc17PositionCase> {};
+
+TEST_P(Xc17PositionsByHand, ModuleAndModelAgree)
+{
+    const Xc17PositionCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Select(c.device));
+    Device.Variant = static_cast<uint8_t>(c.variant);
+    ASSERT_NO_FATAL_FAILURE(PlaceChips());
+    const sim::Xc17PromTraits& model = ChipAs<sim::Xc17Prom>().Prom();
+    const Xc17xxxPositions& table = Xc17xxxPositionsOf(c.variant);
+    EXPECT_EQ(model.idPosition, c.id) << "model";
+    if (c.polarity != 0) {
+        EXPECT_EQ(model.polarityPosition, c.polarity) << "model";
+        EXPECT_EQ(static_cast<uint32_t>(table.Identification), c.id) << "module";
+        EXPECT_EQ(static_cast<uint32_t>(table.Polarity), c.polarity) << "module";
+    } else {
+        EXPECT_EQ(static_cast<uint32_t>(table.Identification32), c.id) << "module";
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Variants, Xc17PositionsByHand, ::testing::Values(
+    Xc17PositionCase{"XC1765",  0, 2056,  2048},
+    Xc17PositionCase{"XC1765",  1, 4600,  4104},
+    Xc17PositionCase{"XC1765",  2, 19791, 16384},
+    Xc17PositionCase{"XC17S10", 1, 2056,  0},
+    Xc17PositionCase{"XC17S10", 2, 4104,  0}),
+    [](const ::testing::TestParamInfo<Xc17PositionCase>& p) {
+        return std::string(p.param.polarity ? "Units" : "Words") + "Variant" + std::to_string(p.param.variant);
+    });
+// clang-format on
+
+// The level the byte parts are verified with on their programming pin (socket
+// pin 27): 5.2 V for the 5 V parts, 3.7 V for the 3.3 V parts; the model reads
+// right only within 0.5 V of it.
+struct Xc17ReadLevelCase {
+    const char* name;
+    int subVariant;
+    int32_t mv;
+};
+
+class Xc17ReadLevelByHand : public SerialPromTest, public ::testing::WithParamInterface<Xc17ReadLevelCase> {};
+
+TEST_P(Xc17ReadLevelByHand, ModuleAndModelAgree)
+{
+    const Xc17ReadLevelCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Select("XC1765"));
+    Device.SubVariant = static_cast<uint8_t>(c.subVariant);
+    ASSERT_NO_FATAL_FAILURE(PlaceChips());
+    auto& chip = ChipAs<sim::Xc17Prom>();
+    EXPECT_EQ(chip.Prom().readPinMinMv, c.mv - 500) << "model";
+    EXPECT_EQ(chip.Prom().readPinMaxMv, c.mv + 500) << "model";
+    SetRange(0, 0xFF);
+    ASSERT_EQ(FillBuffer(Config.BufferStart, Config.BufferEnd, 0xFF), 1); // a blank part
+    // The level the pin's supply holds while the verify streams the bytes, which
+    // ends the pass: the last one seen before the power-down.
+    int32_t last = 0;
+    SampleAtEveryAccess(
+        module,
+        [&] {
+            const int32_t mv = module.Socket().Millivolts(27);
+            const sim::PinSwitches sw = module.Switches(27);
+            if ((sw.vpp || sw.routedVpp) && !chip.ProgrammingMode())
+                last = mv;
+        },
+        [this] { EXPECT_EQ(Run(OpVerify), 1) << LogText(); });
+    EXPECT_NEAR(last, c.mv, 150) << "module";
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(SubVariants, Xc17ReadLevelByHand, ::testing::Values(
+    Xc17ReadLevelCase{"FiveVolt",  1, 5200},
+    Xc17ReadLevelCase{"ThreeVolt", 2, 3700}),
+    [](const ::testing::TestParamInfo<Xc17ReadLevelCase>& p) { return std::string(p.param.name); });
+// clang-format on
 
 } // namespace
 } // namespace velora::test

@@ -140,7 +140,10 @@ TEST_F(PatternBusImageTest, WordClassesStrikeOnTheirWriteRegisterAndReadOnTheirR
     EXPECT_EQ(block.reads.size(), 1u) << "one cycle for both bytes";
 }
 
-TEST_F(PatternBusImageTest, AGangReadIsTheWiredAndOfThePickedSockets)
+// Gang sockets that the mask picks each answer for themselves: lines they all
+// drive alike read that level, a line they fight over reads the level fewer of
+// them drive, and a tie reads low and high in turn.
+TEST_F(PatternBusImageTest, AGangReadShowsTheSocketsThatDisagree)
 {
     image = sim::CreateFlash12v8Image({});
     image->Attach(module);
@@ -152,12 +155,48 @@ TEST_F(PatternBusImageTest, AGangReadIsTheWiredAndOfThePickedSockets)
         module.Gang().Insert(s, std::move(chip));
     }
     image->Write(4, 0x8F);
-    image->Write(3, 0xFC); // sockets 0 and 1
-    EXPECT_EQ(image->Read(6), 0x30);
-    image->Write(3, 0xFB); // socket 2
+    image->Write(3, 0xFB); // socket 2 alone
     EXPECT_EQ(image->Read(6), 0x0F);
-    image->Write(3, 0xF8);
-    EXPECT_EQ(image->Read(6), 0x00);
+    image->Write(3, 0xF8); // all three: each line as the one socket that differs
+    EXPECT_EQ(image->Read(6), 0xC3);
+    image->Write(3, 0xFC); // sockets 0 and 1 tie on bits 2, 3, 6, 7
+    EXPECT_EQ(image->Read(6), 0x30);
+    EXPECT_EQ(image->Read(6), 0xFC);
+    EXPECT_EQ(image->Read(6), 0x30);
+    image->Write(3, 0xFF); // none: the floating level
+    EXPECT_EQ(image->Read(6), 0xFF);
+}
+
+// One socket of a gang that holds another byte than the rest: a read over every
+// socket gives that socket's byte, whichever socket and whichever bits differ.
+TEST_F(PatternBusImageTest, AReadOverEveryGangSocketShowsTheOneThatDiffers)
+{
+    image = sim::CreateFlash12v8Image({});
+    image->Attach(module);
+    module.Gang().fitted = true;
+    constexpr uint16_t kData = 0x5A;
+    struct Case {
+        int sockets;
+        int odd;
+        uint16_t oddValue;
+    };
+    const Case cases[] = {{3, 0, 0xFF}, {3, 1, 0x00}, {3, 2, 0x5B}, {4, 3, 0x1A}, {8, 5, 0xDA}, {4, 0, 0xA5}};
+    for (const Case& c : cases) {
+        for (int s = 0; s < 8; ++s) {
+            if (s >= c.sockets) {
+                module.Gang().Insert(s, nullptr);
+                continue;
+            }
+            auto chip = std::make_unique<CycleChip>(8);
+            chip->answer = s == c.odd ? c.oddValue : kData;
+            module.Gang().Insert(s, std::move(chip));
+        }
+        image->Write(4, 0x8F);
+        image->Write(3, 0x00);
+        EXPECT_EQ(image->Read(6), c.oddValue) << c.sockets << " sockets, socket " << c.odd;
+        image->Write(3, static_cast<uint8_t>(1u << c.odd)); // every socket but the odd one
+        EXPECT_EQ(image->Read(6), kData) << "the others agree";
+    }
 }
 
 } // namespace

@@ -223,6 +223,8 @@ TEST_F(ProtectRegisterChip, WpenWithPinSevenHighLocksTheRegister)
     EXPECT_EQ(chip.ProtectRegister() & 0x98, 0x18);
 }
 
+TwoWireEepromTraits At17TwoByteArray();
+
 TEST(At17ChipModel, IdentifiesOnlyUnderTheIdentificationVoltage)
 {
     TwoWireEepromTraits t;
@@ -252,6 +254,24 @@ TEST(At17ChipModel, IdentifiesOnlyUnderTheIdentificationVoltage)
     EXPECT_TRUE(chip.InIdentificationMode());
     EXPECT_EQ(readTwo(), (std::vector<uint8_t>{0x1E, 0x12}));
     EXPECT_EQ(chip.MaxMillivolts(4), 13500);
+}
+
+// The identification level is 11.5 V within 0.5 V: below or above it the chip
+// stays an array.
+TEST(At17ChipModel, IdentificationLevelHasTwoSides)
+{
+    struct Case {
+        int32_t mv;
+        bool identifies;
+    };
+    const Case cases[] = {{10900, false}, {11100, true}, {11900, true}, {12100, false}, {13000, false}};
+    for (const Case& c : cases) {
+        At17Chip chip(At17TwoByteArray(), ResetPolarityStore::Pin, 4, 0x1E, 0x12);
+        FakeView view;
+        view.mv[4] = c.mv;
+        chip.Sense(view);
+        EXPECT_EQ(chip.InIdentificationMode(), c.identifies) << c.mv << " mV";
+    }
 }
 
 TwoWireEepromTraits At17TwoByteArray()
