@@ -163,8 +163,10 @@ void Pic16CoreChip::PulseEnd(uint64_t nowNs)
             program_[address_] = static_cast<uint16_t>(program_[address_] & (pulseData_ | stuck));
         }
     } else if (address_ >= kConfigAddress && address_ < kConfigAddress + kConfigLocations) {
+        // A configuration location is one bit, which the part takes from the low
+        // byte of the bus: only a pulse with 00h there programs it.
         const uint32_t b = address_ - kConfigAddress;
-        if (++configCycles_[b] >= needed)
+        if (++configCycles_[b] >= needed && (pulseData_ & 0x00FF) == 0)
             config_ = static_cast<uint16_t>(config_ & ~(1u << b));
     }
 }

@@ -19,8 +19,9 @@
 // Memory: EPROM cells go from 1 to 0 only. A program pulse (the image's pulse
 // line, with the bus driven) programs the word at the address with the bus as it
 // was when the pulse began, once the location has had the pulses it needs; a
-// configuration location is programmed (its bit cleared) by such a pulse
-// whatever the bus. A pulse counts when, for its whole length, the supply was
+// configuration location is one bit, programmed (cleared) by such a pulse only
+// when the bus's low byte was 00h at the pulse's start (the high byte is not
+// looked at); a pulse with any bit set there leaves it. A pulse counts when, for its whole length, the supply was
 // 4.5-5.5 V and MCLR 12.0-13.5 V, and it lasted at least the part's minimum. A
 // read needs only the mode: MCLR at 5 V is enough.
 #pragma once

@@ -13,11 +13,14 @@ struct PersonalityRow {
     PicPersonality personality;
 };
 // The parts of the demo library: 18-pin parts with MCLR on pin 4, Vdd on 14 and
-// Vss on 5, and 8-pin parts with MCLR on pin 4, Vdd on 1 and Vss on 8.
+// Vss on 5, and 8-pin parts with MCLR on pin 4, Vdd on 1 and Vss on 8. The flash
+// part writes a word in 4.5 ms and erases in 9.9 ms (5 and 11 ms less 10%); its
+// code-protect bits are 4-13 of the configuration word, and the part of Variant 2
+// keeps bit 7 apart as its data protection.
 constexpr PersonalityRow kPersonalities[] = {
-    // alg   name         pins Vdd Vss MCLR core             cells             words  data parity on 5  calib  min cycle  write      erase
+    // alg   name         pins Vdd Vss MCLR core             cells             words  data parity on 5  calib  min cycle  write      erase      code prot. data prot. its Variant
     {111, {"PIC16C71",    18,  14,  5,  4,  PicCore::Bits14, PicCells::Eprom,  0x400,  0, false,  5,   false, 90'000,    0,         0}},
-    {112, {"PIC16F84",    18,  14,  5,  4,  PicCore::Bits14, PicCells::Flash,  0x400, 64, false, -1,   false, 0,         4'000'000, 8'000'000}},
+    {112, {"PIC16F84",    18,  14,  5,  4,  PicCore::Bits14, PicCells::Flash,  0x400, 64, false, -1,   false, 0,         4'500'000, 9'900'000, 0x3FF0,    0,         2}},
     {114, {"PIC12C508",    8,   1,  8,  4,  PicCore::Bits12, PicCells::Eprom,  0x200,  0, false, -1,   true,  90'000,    0,         0}},
     {115, {"PIC12C671",    8,   1,  8,  4,  PicCore::Bits14, PicCells::Eprom,  0x400,  0, false, -1,   true,  90'000,    0,         0}},
 };
@@ -28,6 +31,8 @@ constexpr uint32_t kConfigAreaEnd = 0x4000;
 constexpr uint32_t kProgramArea14 = 0x2000;
 constexpr uint32_t kAddressSpace12 = 0x1000;
 constexpr int kCommandBits = 6;
+// The data-protect bit of the parts that keep one apart from code protection.
+constexpr uint16_t kDataProtectBit = 0x0080;
 
 // The oscillator calibration a part is made with: MOVLW 5Ah (12-bit) or RETLW 5Ah
 // (14-bit), as the parts keep it.
@@ -43,6 +48,17 @@ int Parity(uint32_t v, int firstBit)
 }
 
 } // namespace
+
+PicPersonality PicPersonalityOfVariant(const PicPersonality& part, int variant)
+{
+    PicPersonality p = part;
+    p.parityFrames = part.parityVariant >= 0 && variant == part.parityVariant;
+    if (part.dataProtectVariant >= 0 && variant == part.dataProtectVariant) {
+        p.codeProtectBits = static_cast<uint16_t>(part.codeProtectBits & ~kDataProtectBit);
+        p.dataProtectBits = kDataProtectBit;
+    }
+    return p;
+}
 
 const PicPersonality* PicPersonalityFor(int algorithm)
 {
@@ -157,7 +173,13 @@ void PicChip::Settle(uint64_t nowNs)
     if (!cell.word)
         return;
     ++*cell.cycles;
-    *cell.word = static_cast<uint16_t>((pendingValue_ | cell.stuck) & BlankWord());
+    uint16_t value = static_cast<uint16_t>((pendingValue_ | cell.stuck) & BlankWord());
+    if (pendingAddress_ == ConfigAddress()) {
+        // A protect bit once 0 stays 0 until the bulk erase.
+        const auto protect = static_cast<uint16_t>(p_.codeProtectBits | p_.dataProtectBits);
+        value = static_cast<uint16_t>((value & ~protect) | (value & *cell.word & protect));
+    }
+    *cell.word = value;
 }
 
 bool PicChip::Clock(bool line, bool programmerDrives, uint64_t nowNs)
@@ -292,9 +314,19 @@ void PicChip::IncrementCounter()
     }
 }
 
+bool PicChip::IsProgramWord(uint32_t address) const
+{
+    return address < p_.programWords && (p_.core == PicCore::Bits12 || address < kProgramArea14);
+}
+
+uint16_t PicChip::ReadAtCounter() const
+{
+    return IsProgramWord(pc_) && CodeProtected() ? 0x0000 : Word(pc_);
+}
+
 PicChip::Cell PicChip::CellAt(uint32_t address)
 {
-    if (address < p_.programWords && (p_.core == PicCore::Bits12 || address < kProgramArea14)) {
+    if (IsProgramWord(address)) {
         const uint16_t stuck = address == stuckAddress ? stuckMask : 0;
         return {&program_[address], &programCycles_[address], stuck};
     }
@@ -338,9 +370,12 @@ void PicChip::BeginProgramming(uint64_t nowNs)
         cycleOpen_ = true;
         cycleStartNs_ = nowNs;
     } else if (eraseSetup_ == 2) {
-        if (CycleLevels()) {
+        // The bulk erase runs only from the configuration word.
+        if (CycleLevels() && configArea_ && pc_ == ConfigAddress()) {
             erasePending_ = true;
             pendingDoneNs_ = nowNs + eraseNs;
+        } else {
+            ++refused_;
         }
     } else {
         StartWrite(nowNs);
@@ -368,7 +403,8 @@ void PicChip::EndProgramming(uint64_t nowNs)
 
 void PicChip::StartWrite(uint64_t nowNs)
 {
-    if (!CycleLevels() || latch_ == Latch::None) {
+    const bool isProtected = latch_ == Latch::Data ? DataProtected() : IsProgramWord(pc_) && CodeProtected();
+    if (!CycleLevels() || latch_ == Latch::None || isProtected) {
         ++refused_;
         return;
     }

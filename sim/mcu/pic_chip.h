@@ -33,6 +33,14 @@
 // erase likewise after its erase time. The parts whose last program word holds
 // their oscillator calibration come with it programmed.
 //
+// Code protection (flash parts): while any code-protect bit of the configuration
+// word is 0 the program memory reads 0000h and takes no write (likewise the data
+// EEPROM under a data-protect bit of its own); a write of the configuration word
+// cannot set a protect bit that is 0. Only the bulk erase clears the protection,
+// and the part runs it only with the counter at the configuration word (command 0,
+// then increments to 2007h): there it blanks the program memory, the data EEPROM,
+// the ID words and the configuration word. A 1-7-8 anywhere else erases nothing.
+//
 // Address space (device word addresses, as the programmer counts them):
 //   14-bit core: program 0-1FFFh (the part's words from 0, the rest read 0),
 //                2000h-2003h ID words, 2007h configuration word, in the
@@ -71,6 +79,12 @@ struct PicPersonality {
     uint64_t minCycleNs;     // EPROM: shortest program cycle that counts
     uint64_t writeNs;        // flash: self-timed write of a word or byte
     uint64_t eraseNs;        // flash: bulk erase
+    // Flash: the configuration bits that protect the program memory and the data
+    // EEPROM (a 0 in any of them protects; 0: the part has no such protection),
+    // and the device Variant whose parts keep a data-protect bit of its own.
+    uint16_t codeProtectBits = 0;
+    uint16_t dataProtectBits = 0;
+    int8_t dataProtectVariant = -1;
 };
 
 /// The levels of the PICs' programming modes, in mV, on the supply and on MCLR.
@@ -92,6 +106,10 @@ struct PicCellKnobs {
     uint32_t stuckAddress = UINT32_MAX;
     uint16_t stuckMask = 0;
 };
+
+/// The part `part` as a device of Variant `variant` has it: parity frames on the
+/// parity Variant, a data-protect bit of its own on the data-protect Variant.
+PicPersonality PicPersonalityOfVariant(const PicPersonality& part, int variant);
 
 /// The personality of the parts algorithm `algorithm` programs (111, 112, 114,
 /// 115); null for any other.
@@ -125,10 +143,14 @@ public:
     /// Command 0 on the 14-bit core: the counter to ID word 0, in the
     /// configuration area until programming mode ends.
     void EnterConfigurationArea();
-    /// The word at the counter as a read gives it (0 where nothing is).
-    uint16_t ReadAtCounter() const { return Word(pc_); }
-    /// The data byte at the counter's low bits.
-    uint8_t ReadDataAtCounter() const { return DataByte(pc_); }
+    /// The word at the counter as a read gives it (0 where nothing is, and in a
+    /// protected program memory).
+    uint16_t ReadAtCounter() const;
+    /// The data byte at the counter's low bits (00h while it is protected).
+    uint8_t ReadDataAtCounter() const { return DataProtected() ? 0x00 : DataByte(pc_); }
+    /// Whether a code-protect (data-protect) bit of the configuration word is 0.
+    bool CodeProtected() const { return (config_ & p_.codeProtectBits) != p_.codeProtectBits; }
+    bool DataProtected() const { return (config_ & p_.dataProtectBits) != p_.dataProtectBits; }
     /// The word, or the data byte, the next program cycle or write takes.
     void LoadProgramLatch(uint16_t value);
     void LoadDataLatch(uint8_t value);
@@ -188,6 +210,7 @@ private:
     uint32_t FrameOf(uint16_t value) const;
     int FrameBits() const { return p_.parityFrames ? 18 : 16; }
     Cell CellAt(uint32_t address);
+    bool IsProgramWord(uint32_t address) const;
     void StartWrite(uint64_t nowNs);
     void Settle(uint64_t nowNs);
     bool CycleLevels() const;

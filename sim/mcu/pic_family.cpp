@@ -54,12 +54,11 @@ std::unique_ptr<SimChip> MakePicChip(const DeviceRecord& device)
     const uint32_t limit = known->core == PicCore::Bits12 ? kProgramArea12 : kProgramArea14;
     if (device.DeviceSize > limit)
         return nullptr;
-    PicPersonality p = *known;
+    PicPersonality p = PicPersonalityOfVariant(*known, device.Variant);
     p.vddPin = wiring.vdd;
     p.vssPin = wiring.vss;
     p.mclrPin = wiring.mclr;
     p.programWords = device.DeviceSize;
-    p.parityFrames = known->parityVariant >= 0 && device.Variant == known->parityVariant;
     return std::make_unique<PicChip>(p);
 }
 

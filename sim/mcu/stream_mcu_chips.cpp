@@ -18,6 +18,10 @@ constexpr int kVccPin = 40;
 constexpr int kGndPin = 20;
 constexpr int kVppPin = 1;
 constexpr int32_t kPoweredMv = 4000;
+// The supply window of the parts that take their levels from the chip's own
+// figures (142, 143): 5.0 V, 0.5 V either way.
+constexpr int32_t kSupplyMinMv = 4500;
+constexpr int32_t kSupplyMaxMv = 5500;
 constexpr int32_t kEntryMv = 11000;
 constexpr int32_t kWindowMv = 500;
 constexpr int32_t kEntry135Mv = 12000;
@@ -166,21 +170,40 @@ int32_t EeMorChip::MaxMillivolts(int packagePin) const
 
 void EeMorChip::Sense(const ChipView& view)
 {
-    inMode_ = view.SupplyMillivolts() >= kPoweredMv && view.Millivolts(kEeMorEntryPin) >= kEntryMv;
-    if (!inMode_)
+    const uint64_t now = view.NowNs();
+    const int32_t vcc = view.SupplyMillivolts();
+    const int32_t entry = view.Millivolts(kEeMorEntryPin);
+    const bool inMode = vcc >= kSupplyMinMv && vcc <= kSupplyMaxMv && entry >= kEntryMv - kWindowMv &&
+                        entry <= kEntryMv + kWindowMv;
+    if (inMode && !inMode_)
+        entrySinceNs_ = now;
+    if (!inMode) {
+        EndWrite(now);
         running_ = false;
+    }
+    inMode_ = inMode;
 }
 
-void EeMorChip::Reset(bool released, uint8_t pass)
+void EeMorChip::EndWrite(uint64_t nowNs)
 {
-    running_ = released && inMode_;
+    if (writing_ != kNone && nowNs - writeStartNs_ < writeNs_)
+        cells_[writing_] = 0xFF;
+    writing_ = kNone;
+}
+
+void EeMorChip::Reset(bool released, uint8_t pass, uint64_t nowNs)
+{
+    EndWrite(nowNs);
+    // The firmware starts only once the entry level has stood its time.
+    running_ = released && inMode_ && nowNs - entrySinceNs_ >= kEntryHoldNs;
     if (!running_)
         return;
+    startNs_ = nowNs;
     pass_ = pass;
     phase_ = 0;
     count_ = 0;
     matched_ = true;
-    optionsDone_ = false;
+    optionsDoneNs_ = kNever;
     verified_ = false;
     std::fill(std::begin(phaseClocks_), std::end(phaseClocks_), 0u);
     if (pass_ != kEeMorProgramPass) {
@@ -192,10 +215,14 @@ void EeMorChip::Reset(bool released, uint8_t pass)
     }
 }
 
-void EeMorChip::Take(uint32_t address, uint8_t data)
+void EeMorChip::Take(uint32_t address, uint8_t data, uint64_t nowNs, uint64_t writeNs)
 {
-    if (!secured && static_cast<int64_t>(address) != deadByte)
-        cells_[address] = data;
+    if (secured || static_cast<int64_t>(address) == deadByte)
+        return;
+    cells_[address] = data;
+    writing_ = address;
+    writeStartNs_ = nowNs;
+    writeNs_ = writeNs;
 }
 
 void EeMorChip::Compare(uint32_t address, uint8_t data)
@@ -203,10 +230,12 @@ void EeMorChip::Compare(uint32_t address, uint8_t data)
     matched_ = matched_ && cells_[address] == data;
 }
 
-void EeMorChip::Clock(uint8_t data)
+void EeMorChip::Clock(uint8_t data, uint64_t nowNs)
 {
-    if (!running_ || phase_ > 3)
+    // Before its start time the firmware does not see the clock.
+    if (!running_ || phase_ > 3 || nowNs - startNs_ < kStartNs)
         return;
+    EndWrite(nowNs);
     const uint32_t a = count_++;
     ++phaseClocks_[phase_];
     const bool confirm = !neverConfirms && !secured;
@@ -222,13 +251,13 @@ void EeMorChip::Clock(uint8_t data)
     switch (phase_) {
     case 0:
         if (EeMorMemory(a))
-            Take(a, data);
+            Take(a, data, nowNs, kByteWriteNs);
         break;
     case 1:
         if (EeMorOption(a))
-            Take(a, data);
-        if (a == kEeMorOptionHigh)
-            optionsDone_ = confirm;
+            Take(a, data, nowNs, kOptionWriteNs);
+        if (a == kEeMorOptionHigh && confirm)
+            optionsDoneNs_ = nowNs + kOptionWriteNs;
         break;
     case 2:
         if (EeMorMemory(a))
@@ -260,21 +289,39 @@ int32_t SelfVerifyChip::MaxMillivolts(int packagePin) const
     return packagePin == kVppPin || packagePin == entryPin_ ? kRatingMv : 7000;
 }
 
+void SelfVerifyChip::EndProgramming(uint64_t nowNs)
+{
+    if (programming_ != kNone && nowNs - programmingNs_ < kProgramNs)
+        cells_[programming_] = programmingOld_;
+    programming_ = kNone;
+}
+
 void SelfVerifyChip::Sense(const ChipView& view)
 {
+    const uint64_t now = view.NowNs();
+    const auto within = [&view](int pin, int32_t mv) {
+        const int32_t at = view.Millivolts(pin);
+        return at >= mv - kWindowMv && at <= mv + kWindowMv;
+    };
     // The mode is latched at entry and left only when the part loses its Vcc.
-    const bool powered = view.SupplyMillivolts() >= kPoweredMv;
-    const bool inMode = powered && (inMode_ || view.Millivolts(entryPin_) >= kEntryMv);
+    const int32_t vcc = view.SupplyMillivolts();
+    const bool powered = vcc >= kSupplyMinMv && vcc <= kSupplyMaxMv;
+    const bool inMode = powered && (inMode_ || within(entryPin_, kEntryMv));
     if (inMode != inMode_) {
+        EndProgramming(now);
         inMode_ = inMode;
+        entryNs_ = now;
         count_ = 0;
         pass_ = 0;
         matched_ = true;
         flag_ = false;
     }
-    const bool vpp = inMode && view.Millivolts(kVppPin) >= kEntryMv;
+    const bool vpp = inMode && within(kVppPin, kVppMv);
+    if (vpp && !vpp_)
+        vppSinceNs_ = now;
     if (vpp_ && !vpp) {
         // Programmed: the next pass is the check.
+        EndProgramming(now);
         count_ = 0;
         pass_ = 1;
         matched_ = true;
@@ -283,17 +330,27 @@ void SelfVerifyChip::Sense(const ChipView& view)
     vpp_ = vpp;
 }
 
-void SelfVerifyChip::Clock(uint8_t data)
+void SelfVerifyChip::Clock(uint8_t data, uint64_t nowNs)
 {
-    if (!inMode_ || cells_.empty())
+    if (!inMode_ || cells_.empty() || nowNs - entryNs_ < kEntryWaitNs)
         return;
+    EndProgramming(nowNs);
     if (vpp_) {
-        if (static_cast<int64_t>(count_) != deadByte)
+        // Vpp that has not settled programs nothing; the count goes on.
+        if (static_cast<int64_t>(count_) != deadByte && nowNs - vppSinceNs_ >= kVppSettleNs) {
+            programming_ = count_;
+            programmingOld_ = cells_[count_];
+            programmingNs_ = nowNs;
             cells_[count_] = data;
+        }
     } else if (pass_ == 1) {
-        matched_ = matched_ && cells_[count_] == data;
+        // A byte given before the last one's compare is done is missed.
+        const bool paced = count_ == 0 || nowNs - lastClockNs_ >= kCompareNs;
+        matched_ = matched_ && paced && cells_[count_] == data;
         flag_ = count_ + 1 == cells_.size() && matched_;
+        flagNs_ = nowNs + kCompareNs;
     }
+    lastClockNs_ = nowNs;
     if (++count_ == cells_.size()) {
         count_ = 0;
         ++pass_;

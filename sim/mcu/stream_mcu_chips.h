@@ -88,17 +88,23 @@ private:
 };
 
 /// The EEPROM microcontroller with option registers (algorithm 142). Its
-/// firmware starts when its reset line (the image's mode line) is released while
-/// it is powered with its entry pin (package pin 8) at 12 V, and reads the pass
-/// selection then: 1 programs, 0 erases. It counts one address per clock from 0,
-/// and a programming pass runs four phases, each from address 0:
+/// firmware runs while the part is powered at 4.5-5.5 V with its entry pin
+/// (package pin 8) at 11.5-12.5 V (12.0 V, 0.5 V either way). It starts when its
+/// reset line (the image's mode line) is released after the entry level has
+/// stood 90 ms, and reads the pass selection then: 1 programs, 0 erases; it sees
+/// clocks only from 94.5 ms after its start (its 105 ms less 10%). It counts one
+/// address per clock from 0, and a programming pass runs four phases, each from
+/// address 0:
 ///   0. 0-3FFFh: each clock programs the byte given at a memory address (21h-4Fh,
 ///      1FC0h-3EFFh, 3FF0h-3FFFh); the others take filler bytes it ignores;
 ///   1. 0-3F01h: the bytes at 3F00h and 3F01h go into the option registers, and
-///      the options flag comes up after the second;
+///      the options flag comes up once the second is written;
 ///   2. 0-3FFFh: each memory byte given is compared with the cell;
 ///   3. 0-3F01h: the option registers are compared, and after 3F01h the
 ///      verified flag comes up when every byte of phases 2 and 3 matched.
+/// A memory byte is written in 5.4 ms and an option register in 6.3 ms (6 and
+/// 7 ms less 10%) after its clock: a clock, a reset or a loss of the levels
+/// sooner cuts the write and leaves the cell erased (FFh).
 /// An erase pass sets every cell to FFh at its start, compares the bytes given
 /// at the memory and option addresses up to 3FFFh, and raises the verified flag
 /// after 3FFFh when all matched. Blank cells hold FFh.
@@ -111,12 +117,13 @@ public:
     void Sense(const ChipView& view) override;
     int32_t MaxMillivolts(int packagePin) const override;
 
-    /// The reset line: released (true) starts the firmware with `pass`.
-    void Reset(bool released, uint8_t pass);
-    /// One clock with `data` on the part's data lines.
-    void Clock(uint8_t data);
-    bool OptionsDone() const { return optionsDone_; }
+    /// The reset line at `nowNs`: released (true) starts the firmware with `pass`.
+    void Reset(bool released, uint8_t pass, uint64_t nowNs);
+    /// One clock at `nowNs` with `data` on the part's data lines.
+    void Clock(uint8_t data, uint64_t nowNs);
+    bool OptionsDone(uint64_t nowNs) const { return nowNs >= optionsDoneNs_; }
     bool Verified() const { return verified_; }
+    bool Running() const { return running_; }
     uint8_t Cell(uint32_t address) const { return address < cells_.size() ? cells_[address] : 0xFF; }
     /// The clocks the firmware took in phase `phase` (0-3) of its last start.
     uint32_t PhaseClocks(int phase) const { return phase >= 0 && phase < 4 ? phaseClocks_[phase] : 0; }
@@ -128,29 +135,51 @@ public:
     bool neverConfirms = false;
     bool secured = false;
 
+    static constexpr int32_t kEntryMv = 12000;
+    static constexpr uint64_t kEntryHoldNs = 90'000'000;
+    static constexpr uint64_t kStartNs = 94'500'000;
+    static constexpr uint64_t kByteWriteNs = 5'400'000;
+    static constexpr uint64_t kOptionWriteNs = 6'300'000;
+
 private:
-    void Take(uint32_t address, uint8_t data);
+    static constexpr uint32_t kNone = UINT32_MAX;
+    static constexpr uint64_t kNever = UINT64_MAX;
+
+    void Take(uint32_t address, uint8_t data, uint64_t nowNs, uint64_t writeNs);
     void Compare(uint32_t address, uint8_t data);
+    /// Ends the write under way at `nowNs`: cut short, the cell is left erased.
+    void EndWrite(uint64_t nowNs);
 
     std::vector<uint8_t> cells_;
     bool inMode_ = false;
+    uint64_t entrySinceNs_ = 0;
     bool running_ = false;
+    uint64_t startNs_ = 0;
     uint8_t pass_ = 0;
     int phase_ = 0;
     uint32_t count_ = 0;
     bool matched_ = true;
-    bool optionsDone_ = false;
+    uint64_t optionsDoneNs_ = kNever;
     bool verified_ = false;
     uint32_t phaseClocks_[4] = {};
+    uint32_t writing_ = kNone;
+    uint64_t writeStartNs_ = 0;
+    uint64_t writeNs_ = 0;
 };
 
 /// A part that takes its memory one byte per clock from address 0 and checks
-/// the stream itself. In programming mode (entered with its entry pin at 12.7 V
-/// while powered, and kept until it loses its Vcc) it
-/// counts clocks through its memory; with Vpp on its Vpp pin each clock
-/// programs the byte given at the count. The checking pass is the pass after
-/// Vpp falls, or the second pass since mode entry; at its last address the pass
-/// flag tells whether every byte matched. Blank cells hold 00h.
+/// the stream itself. Powered at 4.5-5.5 V, it enters its programming mode when
+/// its entry pin reaches 12.2-13.2 V (12.7 V, 0.5 V either way) and keeps it
+/// until it loses its Vcc; it sees clocks from 27 ms after the entry (the 30 ms
+/// it is given, less 10%). It counts clocks through its memory; with Vpp on its
+/// Vpp pin at 12.25-13.25 V (12.75 V) for 18 ms (20 ms less 10%) each clock
+/// programs the byte given at the count, which needs 48.6 ms (54 ms less 10%)
+/// with Vpp held before the next clock: cut shorter, the cell keeps what it
+/// held. The checking pass is the pass after Vpp falls, or the second pass
+/// since mode entry: each byte there needs 540 us (600 us less 10%) before the
+/// next clock, or the part misses it and the pass fails, and the pass flag
+/// comes up 540 us after the last address when every byte matched. Blank cells
+/// hold 00h.
 class SelfVerifyChip final : public SimChip {
 public:
     /// 40 pins, Vcc 40, ground 20, Vpp 1; `entryPin` the package pin of the
@@ -161,23 +190,42 @@ public:
     void Sense(const ChipView& view) override;
     int32_t MaxMillivolts(int packagePin) const override;
 
-    /// One clock with `data` on the part's data lines.
-    void Clock(uint8_t data);
-    bool PassFlag() const { return flag_; }
+    /// One clock at `nowNs` with `data` on the part's data lines.
+    void Clock(uint8_t data, uint64_t nowNs);
+    bool PassFlag(uint64_t nowNs) const { return flag_ && nowNs >= flagNs_; }
+    bool InMode() const { return inMode_; }
     uint8_t Cell(uint32_t address) const { return address < cells_.size() ? cells_[address] : 0; }
 
     // Knob: a cell that never takes a programmed byte.
     int64_t deadByte = -1;
 
+    static constexpr int32_t kEntryMv = 12700;
+    static constexpr int32_t kVppMv = 12750;
+    static constexpr uint64_t kEntryWaitNs = 27'000'000;
+    static constexpr uint64_t kVppSettleNs = 18'000'000;
+    static constexpr uint64_t kProgramNs = 48'600'000;
+    static constexpr uint64_t kCompareNs = 540'000;
+
 private:
+    static constexpr uint32_t kNone = UINT32_MAX;
+
+    void EndProgramming(uint64_t nowNs);
+
     std::vector<uint8_t> cells_;
     int entryPin_;
     bool inMode_ = false;
+    uint64_t entryNs_ = 0;
     bool vpp_ = false;
+    uint64_t vppSinceNs_ = 0;
     uint32_t count_ = 0;
     int pass_ = 0;
     bool matched_ = true;
     bool flag_ = false;
+    uint64_t flagNs_ = 0;
+    uint64_t lastClockNs_ = 0;
+    uint32_t programming_ = kNone;
+    uint8_t programmingOld_ = 0;
+    uint64_t programmingNs_ = 0;
 };
 
 /// A part with 16-bit words driven by commands. In programming mode (powered,

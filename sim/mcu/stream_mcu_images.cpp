@@ -51,7 +51,7 @@ public:
         if (!chip)
             return 0x00;
         if (reg == R::kOptionsDone)
-            return chip->OptionsDone() ? 0x01 : 0x00;
+            return chip->OptionsDone(NowNs()) ? 0x01 : 0x00;
         if (reg == R::kVerified)
             return chip->Verified() ? 0x01 : 0x00;
         return 0x00;
@@ -65,9 +65,9 @@ private:
         if (!chip)
             return;
         if (reg == R::kModeA && (old ^ value) & 0x01)
-            chip->Reset(value & 0x01, Reg(R::kPass));
+            chip->Reset(value & 0x01, Reg(R::kPass), NowNs());
         if (reg == R::kClock && Rose(old, value, 0x01))
-            chip->Clock(Reg(R::kPresent));
+            chip->Clock(Reg(R::kPresent), NowNs());
     }
 };
 
@@ -79,7 +79,7 @@ public:
     {
         if (reg == SelfVerifyImageRegisters::kPassFlag) {
             const SelfVerifyChip* chip = Chip();
-            return chip && chip->PassFlag() ? 0x01 : 0x00;
+            return chip && chip->PassFlag(NowNs()) ? 0x01 : 0x00;
         }
         return 0x00;
     }
@@ -89,7 +89,7 @@ private:
     {
         if (reg == SelfVerifyImageRegisters::kClock && Rose(old, value, 0x01))
             if (SelfVerifyChip* chip = Chip())
-                chip->Clock(Reg(SelfVerifyImageRegisters::kData));
+                chip->Clock(Reg(SelfVerifyImageRegisters::kData), NowNs());
     }
 };
 

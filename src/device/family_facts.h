@@ -41,6 +41,13 @@ struct FamilyFacts {
     /// The type list of the PAL-type option dialog the family's option entry
     /// opens: 0 the 16V8 types, 1 the 20V8 types, -1 none.
     int PalTypeList = -1;
+    /// The failure report's addresses where the family's passes keep BufferIndex
+    /// in other units than the device's word width says (a chip range counted in
+    /// bytes over word units, a byte area behind the words): given the driver's
+    /// reckoning of the chip address (in the chip range's units) and the buffer
+    /// address (in bytes), it sets both as the report's captions name them.
+    /// Null: the driver's reckoning stands.
+    void (*FailureAddresses)(uint64_t& chipAddress, uint64_t& bufferAddress) = nullptr;
 };
 
 struct FamilyFactsState {

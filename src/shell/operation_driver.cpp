@@ -18,6 +18,7 @@
 #include "core/config_options.h"
 #include "core/window_interface.h"
 #include "device/device_record.h"
+#include "device/family_facts.h"
 #include "link/detect.h"
 #include "link/download.h"
 #include "link/insertion_test.h"
@@ -399,11 +400,14 @@ void ReportFailure(LogLineNumber*, int operation)
     const uint64_t position = static_cast<uint64_t>(Step.StepPageCount) * units + Step.BufferIndex;
     const uint64_t step = Step.AddressStep > 0 ? static_cast<uint64_t>(Step.AddressStep) : 1;
     const uint64_t done = position >= start ? (position - start) / (Driver.LastStepByOne ? 1 : step) : 0;
-    const auto chipAddress = static_cast<unsigned long>(Config.ChipStart + done);
+    uint64_t chip = Config.ChipStart + done;
     const uint64_t firstPage = Config.BufferStart >> 16;
     uint64_t bufferAddress = firstPage * units + start + done * step;
     if (words)
         bufferAddress *= 2;
+    if (const auto own = FamilyFactsOf(Device.AlgorithmNumber).FailureAddresses)
+        own(chip, bufferAddress);
+    const auto chipAddress = static_cast<unsigned long>(chip);
     if (operation == OpBlankCheck) {
         LogMessage(" Chip addr: %06lXh  data: %04Xh", chipAddress, unsigned(Step.ChipData));
     } else if (operation == OpProgram || operation == OpVerify) {

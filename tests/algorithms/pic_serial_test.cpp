@@ -404,6 +404,34 @@ TEST_F(Pic14FlashTest, EraseClearsProgramDataAndConfiguration)
     EXPECT_TRUE(SocketIdle());
 }
 
+// Protected from the dialog, the part reads zeros and takes no program; only
+// the Erase lifts the protection, and then it programs again.
+TEST_F(Pic14FlashTest, AProtectedPartReadsZeroRefusesProgramAndProgramsAgainAfterTheErase)
+{
+    const std::vector<uint16_t> image = FillRandomWords(340, Config.ChipEnd + 1, Blank());
+    ASSERT_EQ(Run(OpProgram), 1);
+    Pic.PicIdWords = {0x1, 0x2, 0x3, 0x4};
+    Pic.PicConfigWord = 0x0003; // code protection on
+    ASSERT_EQ(AsDialog(PicRoutines().ProgramConfig), 1);
+    ASSERT_TRUE(pic->CodeProtected());
+
+    for (uint32_t a = 0; a <= Config.ChipEnd; ++a)
+        Buffer.BufferWindowWords[a] = static_cast<uint16_t>(~image[a] & Blank());
+    ASSERT_EQ(Run(OpRead), 1);
+    EXPECT_EQ(BufferWords(0, Config.ChipEnd + 1), std::vector<uint16_t>(Config.ChipEnd + 1, 0x0000));
+    std::copy(image.begin(), image.end(), Buffer.BufferWindowWords);
+    EXPECT_EQ(Run(OpVerify), -1);
+    Config.BlankCheckBeforeProgram = 0;
+    EXPECT_EQ(Run(OpProgram), -1);
+
+    EXPECT_EQ(Run(OpErase), 1);
+    EXPECT_FALSE(pic->CodeProtected());
+    EXPECT_EQ(Run(OpBlankCheck), 1);
+    EXPECT_EQ(Run(OpProgram), 1);
+    EXPECT_EQ(ChipWords(Config.ChipEnd + 1), image);
+    EXPECT_TRUE(SocketIdle());
+}
+
 TEST_F(Pic14FlashTest, BlankCheckFailsOnADataByteThatIsNotBlank)
 {
     pic->SetDataByte(9, 0x7F);

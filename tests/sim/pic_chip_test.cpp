@@ -263,13 +263,21 @@ TEST_F(PicChipTest, FlashDataEepromIsAddressedByTheLowBitsOfTheCounter)
     EXPECT_EQ(chip->Word(0x403), 0) << "past the program words nothing is written";
 }
 
-TEST_F(PicChipTest, BulkEraseRunsOnlyAfterBothSetupCommands)
+TEST_F(PicChipTest, BulkEraseRunsOnlyAfterBothSetupCommandsAtTheConfigurationWord)
 {
     Use(112);
     chip->SetWord(5, 0x0000);
     chip->SetWord(0x2007, 0x0000);
     chip->SetDataByte(7, 0x00);
     Enter();
+    // The setup commands at the configuration word, each sequence but the last
+    // wrong in one point.
+    const auto toConfigWord = [this] {
+        Load(0, 0x3FFF);
+        for (int k = 0; k < 7; ++k)
+            Command(6);
+    };
+    toConfigWord();
     Command(1);
     Command(8);
     Wait(chip->eraseNs);
@@ -277,14 +285,101 @@ TEST_F(PicChipTest, BulkEraseRunsOnlyAfterBothSetupCommands)
     Command(8);
     Wait(chip->eraseNs);
     EXPECT_EQ(chip->BulkErases(), 0u) << "command 7 must follow command 1 directly";
+    Command(6); // 2008h
     Command(1);
     Command(7);
     Command(8);
+    Wait(chip->eraseNs);
+    EXPECT_EQ(chip->BulkErases(), 0u) << "one word past the configuration word";
+    Leave();
+    Enter(); // the counter at program word 0
+    for (int k = 0; k < 7; ++k)
+        Command(6);
+    Command(1);
+    Command(7);
+    Command(8);
+    Wait(chip->eraseNs);
+    EXPECT_EQ(chip->BulkErases(), 0u) << "word 7 of the program memory is not the configuration word";
+    EXPECT_EQ(chip->Word(5), 0x0000);
+
+    toConfigWord();
+    Command(1);
+    Command(7);
+    Command(8);
+    Wait(chip->eraseNs * 9 / 10);
+    EXPECT_EQ(chip->BulkErases(), 0u) << "still erasing";
     Wait(chip->eraseNs);
     EXPECT_EQ(chip->BulkErases(), 1u);
     EXPECT_EQ(chip->Word(5), 0x3FFF);
     EXPECT_EQ(chip->Word(0x2007), 0x3FFF);
     EXPECT_EQ(chip->DataByte(7), 0xFF);
+}
+
+TEST_F(PicChipTest, AProtectedFlashPartReadsZeroTakesNoWriteAndKeepsItsProtectionUntilTheErase)
+{
+    Use(112);
+    chip->SetWord(0, 0x1234);
+    chip->SetDataByte(0, 0x5A);
+    Enter();
+    // Any code-protect bit (4-13) at 0 protects; the other bits do not.
+    // clang-format off
+    const struct { uint16_t config; bool protects; } cases[] = {
+        {0x3FFF, false}, {0x3FF0, false}, {0x3FEF, true}, {0x1FFF, true}, {0x000F, true},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        chip->SetWord(0x2007, c.config);
+        EXPECT_EQ(chip->CodeProtected(), c.protects) << std::hex << c.config;
+        EXPECT_EQ(Read(), c.protects ? 0x0000u : 0x1234u) << std::hex << c.config;
+        EXPECT_EQ(Read(5), 0x5Au) << "the data EEPROM of this part has no protection of its own";
+    }
+    Load(2, 0x0ABC);
+    Command(8);
+    Wait(chip->writeNs);
+    EXPECT_EQ(chip->Word(0), 0x1234) << "a protected program memory takes no write";
+
+    // Writing the configuration word cannot lift the protection.
+    Load(0, 0x3FFF);
+    for (int k = 0; k < 7; ++k)
+        Command(6);
+    Load(2, 0x3FFF);
+    Command(8);
+    Wait(chip->writeNs);
+    EXPECT_EQ(chip->Word(0x2007), 0x000F);
+    Load(2, 0x3FF3);
+    Command(8);
+    Wait(chip->writeNs);
+    EXPECT_EQ(chip->Word(0x2007), 0x0003) << "the other bits are written whole";
+
+    Command(1);
+    Command(7);
+    Command(8);
+    Wait(chip->eraseNs);
+    EXPECT_FALSE(chip->CodeProtected());
+    EXPECT_EQ(chip->Word(0), 0x3FFF);
+    Leave();
+    Enter();
+    Load(2, 0x0ABC);
+    Command(8);
+    Wait(chip->writeNs);
+    EXPECT_EQ(Read(), 0x0ABCu);
+}
+
+TEST_F(PicChipTest, TheDataProtectVariantKeepsBitSevenForItsDataEeprom)
+{
+    DeviceRecord d;
+    d.AlgorithmNumber = 112;
+    d.PackageIndex = 3;
+    d.DeviceSize = 0x400;
+    for (const uint8_t variant : {1, 2}) {
+        d.Variant = variant;
+        auto made = sim::MakeChipForDevice(d);
+        auto* part = dynamic_cast<sim::PicChip*>(made.get());
+        ASSERT_NE(part, nullptr);
+        part->SetWord(0x2007, 0x3F7F); // bit 7 clear
+        EXPECT_EQ(part->CodeProtected(), variant == 1) << int(variant);
+        EXPECT_EQ(part->DataProtected(), variant == 2) << int(variant);
+    }
 }
 
 TEST_F(PicChipTest, DeviceChipFactoryFollowsTheDevice)

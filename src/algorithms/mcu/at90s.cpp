@@ -86,6 +86,9 @@ struct At90sState {
     uint32_t EepromSize = 0;
     /// The byte read with the fuse-and-lock command.
     uint8_t FuseLockByte = 0xFF;
+    /// Whether the last pass got to the EEPROM bytes (BufferIndex then counts
+    /// bytes of the window, not words).
+    bool InEepromPass = false;
 };
 
 At90sState At90s;
@@ -104,6 +107,20 @@ void ResetAt90sState()
 {
     ResetPrivateState<At90s>();
     ResetFlashMcuSettings();
+}
+
+/// The failure report's addresses: the chip range counts flash bytes, so a
+/// failing word lies at twice its word's distance from ChipStart; an EEPROM
+/// byte's BufferIndex is its chip address (ChipEnd + 1 on) and its byte in the
+/// window, which the module never moves.
+void At90sFailureAddresses(uint64_t& chipAddress, uint64_t& bufferAddress)
+{
+    if (S().InEepromPass) {
+        chipAddress = Step.BufferIndex;
+        bufferAddress = static_cast<uint64_t>(Buffer.CurrentPage) * WindowBytes + Step.BufferIndex;
+        return;
+    }
+    chipAddress = Config.ChipStart + 2 * (chipAddress - Config.ChipStart);
 }
 
 /// The EEPROM length a power-up sets: by SubVariant, or the last one.
@@ -278,6 +295,7 @@ int FlashPass(Word&& word)
 
 int At90sProgram()
 {
+    S().InEepromPass = false;
     if (!RangeFitsWindow())
         return -1;
     int result = 0;
@@ -300,6 +318,7 @@ int At90sProgram()
     if (flash != 1)
         return -1;
     Step.BufferIndex = Config.ChipEnd + 1;
+    S().InEepromPass = true;
     At90sLoad(LoadCommand, CommandWriteEeprom);
     for (uint32_t e = 0; e < S().EepromSize; ++e) {
         At90sLoadAddress(e);
@@ -313,6 +332,7 @@ int At90sProgram()
 
 int At90sRun(int mode)
 {
+    S().InEepromPass = false;
     if (!RangeFitsWindow())
         return -1;
     int result = 0;
@@ -328,6 +348,7 @@ int At90sRun(int mode)
     if (flash != 1)
         return -1;
     Step.BufferIndex = Config.ChipEnd + 1;
+    S().InEepromPass = true;
     At90sLoad(LoadCommand, CommandReadEeprom);
     for (uint32_t e = 0; e < S().EepromSize; ++e) {
         At90sLoadAddress(e);
@@ -417,6 +438,7 @@ const FamilyModule At90sModule = {
     .OptionName = "At90sOption",
     .Option = At90sOption,
     .ResetState = ResetAt90sState,
+    .Facts = {.FailureAddresses = At90sFailureAddresses},
 };
 
 } // namespace velora

@@ -7,12 +7,14 @@
 // left it. Erase is the bulk erase of the code-protected part: it clears the
 // protection with the configuration word and then erases everything.
 #include "algorithms/mcu/pic_common.h"
+#include "algorithms/registry.h"
 #include "algorithms/mcu/pic_config_table.h"
 #include "algorithms/mcu/pic_config_view.h"
 #include "algorithms/mcu/pic_serial.h"
 #include "algorithms/mcu/pic_serial_engine.h"
 #include "buffer/buffer_state.h"
 #include "buffer/step_handlers.h"
+#include "buffer/step_state.h"
 #include "core/config_options.h"
 #include "device/device_record.h"
 #include "link/link_state.h"
@@ -27,6 +29,33 @@ enum class Memory { Program, Data };
 constexpr int32_t kDataBlank = 0xFF;
 constexpr int kEraseVpp = 130; // 13.0 V
 constexpr int kIncrementsToConfigWord = 7;
+// The data EEPROM's place in the device's word addresses.
+constexpr uint32_t kDataWordAddress = 0x2100;
+
+struct Pic14FlashState {
+    /// Whether the last pass got to the data EEPROM (BufferIndex then counts
+    /// bytes of the window, not words).
+    bool InDataPass = false;
+};
+
+Pic14FlashState Pic14FlashPrivate;
+
+void ResetPic14FlashState()
+{
+    ResetPicSerialState();
+    ResetPrivateState<Pic14FlashPrivate>();
+}
+
+/// The failure report's addresses of a data EEPROM byte: its byte in the window
+/// (4200h on), and its chip address from word address 2100h on, one byte a
+/// location; a program word's stand as the driver reckons them.
+void Pic14FlashFailureAddresses(uint64_t& chipAddress, uint64_t& bufferAddress)
+{
+    if (!Pic14FlashPrivate.InDataPass || Step.BufferIndex < Pic14FlashDataByteIndex)
+        return;
+    chipAddress = kDataWordAddress + (Step.BufferIndex - Pic14FlashDataByteIndex);
+    bufferAddress = static_cast<uint64_t>(Buffer.CurrentPage) * 0x10000u + Step.BufferIndex;
+}
 
 int Pic14FlashProgramWord(int32_t mask, Memory memory)
 {
@@ -55,6 +84,7 @@ template <class Unit>
 int DataPass(Unit&& unit)
 {
     Step.BufferIndex = Pic14FlashDataByteIndex;
+    Pic14FlashPrivate.InDataPass = true;
     for (uint32_t i = 0; i < Pic14FlashDataBytes; ++i)
         if (Link.LinkLost || PicEngineTimedOut() || unit() != 1)
             return -1;
@@ -73,6 +103,7 @@ int32_t ReadConfigMask()
 
 int Pic14FlashRun(int mode)
 {
+    Pic14FlashPrivate.InDataPass = false;
     if (!PicSerialBegin(Pic14FlashMember, true))
         return -1;
     int result = -1;
@@ -94,6 +125,7 @@ int Pic14FlashRun(int mode)
 
 int Pic14FlashProgram()
 {
+    Pic14FlashPrivate.InDataPass = false;
     if (!PicSerialBegin(Pic14FlashMember, true))
         return -1;
     const auto power = PicPower(ModeProgram);
@@ -178,8 +210,10 @@ const FamilyModule Pic14FlashModule = {
     .Secure = nullptr,
     .OptionName = "PicConfigOption",
     .Option = PicConfigOption,
-    .ResetState = ResetPicSerialState,
-    .Facts = {.Checksum = PicChecksumFact<ChecksumPic14Flash>, .HexRecords = AppendPic14HexRecords},
+    .ResetState = ResetPic14FlashState,
+    .Facts = {.Checksum = PicChecksumFact<ChecksumPic14Flash>,
+              .HexRecords = AppendPic14HexRecords,
+              .FailureAddresses = Pic14FlashFailureAddresses},
 };
 
 } // namespace velora

@@ -126,12 +126,34 @@ TEST_F(Pic16ChipTest, ConfigurationLocationsEachClearTheirBitAndReadAsTheWord)
     Clocks(3 * 4); // to location 4
     EXPECT_EQ(chip.Address(), 0xFE04u);
     Pulse(0xFF00, 100'000);
-    Clocks(3 * 11);         // to location 15
-    Pulse(0xFFFF, 100'000); // whatever the bus
+    Clocks(3 * 11); // to location 15
+    Pulse(0x0000, 100'000);
     EXPECT_EQ(chip.ConfigWord(), 0x7FEF);
     EXPECT_EQ(chip.ReadBus(), 0x7FEF);
     EXPECT_EQ(chip.CyclesAt(0xFE04), 1u);
     EXPECT_EQ(chip.CyclesAt(0xFE0F), 1u);
+}
+
+// A location takes its bit from the low byte of the bus: a counted pulse with
+// any bit set there leaves it, whatever the high byte holds.
+TEST_F(Pic16ChipTest, AConfigurationLocationProgramsOnlyFromALowByteOf00h)
+{
+    // clang-format off
+    const struct { uint16_t bus; bool programs; } cases[] = {
+        {0xFF00, true}, {0x0000, true}, {0x1200, true},
+        {0xFFFF, false}, {0xFF01, false}, {0xFF80, false}, {0x00FF, false},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        chip.SetConfigWord(0xFFFF);
+        Enter(0, 0);
+        Enter(13000, 0xFE00);
+        Clocks(3 * 6); // to location 6
+        const uint64_t counted = chip.PulsesCounted();
+        Pulse(c.bus, 100'000);
+        EXPECT_EQ(chip.PulsesCounted(), counted + 1) << std::hex << c.bus;
+        EXPECT_EQ(chip.ConfigWord(), c.programs ? 0xFFBF : 0xFFFF) << std::hex << c.bus;
+    }
 }
 
 TEST(PicParallelFamily, EachParallelAlgorithmGetsItsPart)
