@@ -65,28 +65,28 @@ constexpr int kSupply136Variant1 = 37, kSupply136Other = 33;
 // their channel is ramped to), 140's the supply level, 138's 10.0 V or its
 // programming level, 136's 12.0 V ramped to 16.5 V.
 //
-// Times, each 90% of what the part is given: the loader bytes come 5.2 ms
-// apart (141, 139, 140), 2.15 ms (137, 132, 131, 136) or 11 ms (138). A data
-// byte keeps the part at work for 2 ms (EPROM and EEPROM of 141, EPROM of 137
-// and 139), 60 ms (EEPROM of 137 and 140) or 1 ms (131, 132, 136, 138), with
-// the ready flag down for its first 100 us; 140 takes an EPROM byte at once
-// and keeps its flag down for 1 ms. An erased address takes 10 ms on 137 and
-// 140 (flag down 100 us), 1 ms behind the flag on 141, whose erase needs the
-// programming level on pin 36 as 137's does.
-constexpr uint64_t kPace52 = 4'680'000, kPace215 = 1'935'000, kPace11 = 9'900'000;
-constexpr ProgramCpu::WorkTime k2ms = {100'000, 1'800'000}, k60ms = {100'000, 54'000'000},
-                               k1ms = {100'000, 900'000}, k10ms = {100'000, 9'000'000},
+// Times, each 90% of what the part is given (a millisecond wait of n lasts
+// n + 1 ms): the loader bytes come 6.2 ms apart (141, 139, 140), 3.15 ms (137,
+// 132, 131, 136) or 12 ms (138). A data byte keeps the part at work for 3.2 ms
+// (EPROM and EEPROM of 141, EPROM of 137 and 139), 61 ms (EEPROM of 137 and
+// 140) or 2 ms (131, 132, 136, 138), with the ready flag down for its first
+// 100 us; 140 takes an EPROM byte at once and keeps its flag down for 1 ms. An
+// erased address takes 11 ms on 137 and 140 (flag down 100 us), 1 ms behind the
+// flag on 141, whose erase needs the programming level on pin 36 as 137's does.
+constexpr uint64_t kPace62 = 5'580'000, kPace315 = 2'835'000, kPace12 = 10'800'000;
+constexpr ProgramCpu::WorkTime k3ms = {100'000, 2'880'000}, k61ms = {100'000, 54'900'000},
+                               k2ms = {100'000, 1'800'000}, k11ms = {100'000, 9'900'000},
                                kFlag1ms = {1'000'000, 1'000'000}, kTakenAtOnce = {1'000'000, 0};
 //  name                alg  bytes entry  min    max    Vpp  Vpp2  min    max    steps  nibbles rating pace      EPROM     EEPROM  erase     erase Vpp   Vcc  ground
 const LoaderPart kParts[] = {
-    {{"loader MCU 141", 141, 176, 18, 9500,  13000, 36, 10, 12000, 13000, false, false, 14000, kPace52,  k2ms,     k2ms,   kFlag1ms, true},  17, {37},    {{0x100, 0x1FF, true}}},
-    {{"loader MCU 137", 137, 176, 18, 9500,  10500, 36, 10, 12000, 13000, false, false, 14000, kPace215, k2ms,     k60ms,  k10ms,    true},  17, {37},    {{0x100, 0x1FF, true}}},
-    {{"loader MCU 140", 140, 176, 17, 4500,  5500,  20, 0,  12000, 13000, false, false, 14000, kPace52,  kTakenAtOnce, k60ms, k10ms, false}, 14, {5, 37}, {{0x100, 0x1FF, true}}},
-    {{"loader MCU 139", 139, 176, 18, 9500,  10500, 10, 0,  12000, 13000, false, false, 14000, kPace52,  k2ms,     k2ms,   k1ms,     false}, 17, {37},    {}},
-    {{"loader MCU 132", 132, 176, 4,  8500,  13000, 6,  0,  12000, 13000, false, false, 14000, kPace215, k1ms,     k1ms,   k1ms,     false}, 46, {24},    {}},
-    {{"loader MCU 131", 131, 176, 4,  9500,  10500, 5,  0,  12000, 13000, false, false, 14000, kPace215, k1ms,     k1ms,   k1ms,     false}, 46, {24},    {}},
-    {{"loader MCU 138", 138, 176, 15, 9500,  13000, 15, 0,  12000, 13000, true,  false, 14000, kPace11,  k1ms,     k1ms,   k1ms,     false}, 0,  {},      {{0xF00, 0x1F00, false}, {0x1FF0, 0x1FFF, false}}},
-    {{"loader MCU 136", 136, 224, 28, 11500, 17000, 28, 0,  16000, 17000, false, true,  17500, kPace215, k1ms,     k1ms,   k1ms,     false}, 0,  {},      {}},
+    {{"loader MCU 141", 141, 176, 18, 9500,  13000, 36, 10, 12000, 13000, false, false, 14000, kPace62,  k3ms,     k3ms,   kFlag1ms, true},  17, {37},    {{0x100, 0x1FF, true}}},
+    {{"loader MCU 137", 137, 176, 18, 9500,  10500, 36, 10, 12000, 13000, false, false, 14000, kPace315, k3ms,     k61ms,  k11ms,    true},  17, {37},    {{0x100, 0x1FF, true}}},
+    {{"loader MCU 140", 140, 176, 17, 4500,  5500,  20, 0,  12000, 13000, false, false, 14000, kPace62,  kTakenAtOnce, k61ms, k11ms, false}, 14, {5, 37}, {{0x100, 0x1FF, true}}},
+    {{"loader MCU 139", 139, 176, 18, 9500,  10500, 10, 0,  12000, 13000, false, false, 14000, kPace62,  k3ms,     k3ms,   k2ms,     false}, 17, {37},    {}},
+    {{"loader MCU 132", 132, 176, 4,  8500,  13000, 6,  0,  12000, 13000, false, false, 14000, kPace315, k2ms,     k2ms,   k2ms,     false}, 46, {24},    {}},
+    {{"loader MCU 131", 131, 176, 4,  9500,  10500, 5,  0,  12000, 13000, false, false, 14000, kPace315, k2ms,     k2ms,   k2ms,     false}, 46, {24},    {}},
+    {{"loader MCU 138", 138, 176, 15, 9500,  13000, 15, 0,  12000, 13000, true,  false, 14000, kPace12,  k2ms,     k2ms,   k2ms,     false}, 0,  {},      {{0xF00, 0x1F00, false}, {0x1FF0, 0x1FFF, false}}},
+    {{"loader MCU 136", 136, 224, 28, 11500, 17000, 28, 0,  16000, 17000, false, true,  17500, kPace315, k2ms,     k2ms,   k2ms,     false}, 0,  {},      {}},
 };
 // clang-format on
 
@@ -140,19 +140,20 @@ std::unique_ptr<SimChip> MakeBootstrapChip(const DeviceRecord& device, std::vect
         gnd = {5};
     if (vppPin == 0)
         return nullptr;
-    // Times, 90% of what the part is given: serial bytes 2.1 ms apart, 15 ms
-    // for an EEPROM byte (2 ms on subtypes 4 and 5), 2 ms for an EPROM byte
-    // (busy for their first 100 us), 150 ms for the erase talker's erase.
+    // Times, 90% of what the part is given (a millisecond wait of n lasts
+    // n + 1 ms): serial bytes 3.1 ms apart, 16 ms for an EEPROM byte (3 ms on
+    // subtypes 4 and 5), 3 ms for an EPROM byte (busy for their first 100 us),
+    // 151 ms for the erase talker's erase.
     const bool quickEeprom = device.Variant == 4 || device.Variant == 5;
     const BootstrapPersonality p{device.Variant,
                                  r.talkerBytes,
                                  static_cast<uint8_t>(vppPin),
                                  12000,
                                  13000,
-                                 1'890'000,
-                                 {100'000, 1'800'000},
-                                 {100'000, quickEeprom ? 1'800'000u : 13'500'000u},
-                                 135'000'000};
+                                 2'790'000,
+                                 {100'000, 2'700'000},
+                                 {100'000, quickEeprom ? 2'700'000u : 14'400'000u},
+                                 135'900'000};
     return std::make_unique<BootstrapChip>(p, std::move(vcc), std::move(gnd), windows);
 }
 

@@ -88,6 +88,7 @@ void CounterLoaderChip::Sense(const ChipView& view)
 
 void CounterLoaderChip::ModeLines(uint8_t value, uint8_t modePins, uint64_t nowNs)
 {
+    const uint8_t held = std::exchange(modeA_, value);
     if (!(value & 0x01)) {
         running_ = false;
         return;
@@ -99,7 +100,8 @@ void CounterLoaderChip::ModeLines(uint8_t value, uint8_t modePins, uint64_t nowN
     const bool programMode = modePins == kProgramMode && pass_ == part_.programPass;
     const bool settled = powered_ && nowNs - poweredSinceNs_ >= part_.supplySettleNs &&
                          (!programMode || (vpp_ && nowNs - vppSinceNs_ >= part_.vppSettleNs));
-    if (value != (part_.modeLines | 0x01) || (modePins != kProgramMode && modePins != kReadMode) || !settled)
+    if (held != part_.modeLines || value != (part_.modeLines | 0x01) ||
+        (modePins != kProgramMode && modePins != kReadMode) || !settled)
         return;
     running_ = true;
     mode_ = modePins;
@@ -165,7 +167,8 @@ std::unique_ptr<CounterLoaderChip> MakeCounterLoaderChip(const DeviceRecord& dev
     // The parts take 12.75 V on their programming pin and 135's 12.0 V on its
     // entry pin, each within 0.5 V either way; they settle for 90% of the
     // times their programming firmware is given before its start; a byte needs
-    // 90% of its programming time (3 ms on 133, 6 ms on 134, 5 ms on 135).
+    // 90% of the programming time it is given (waits of 3, 6 and 5 ms on 133,
+    // 134 and 135, which last a millisecond longer).
     CounterPart p{};
     p.pinCount = package->PinCount;
     p.vccPins = PackagePinList(package->VccPins, package->PinCount);
@@ -183,26 +186,28 @@ std::unique_ptr<CounterLoaderChip> MakeCounterLoaderChip(const DeviceRecord& dev
         p.modeLines = 0x08;
         p.supplySettleNs = 180'000'000;
         p.vppSettleNs = 90'000'000;
-        p.programNs = 2'700'000;
+        p.programNs = 3'600'000;
         break;
     case AlgCounterLoaderMcu134:
         p.counting = LoaderCounting::SkipsUnsetByte;
-        p.programNs = 5'400'000;
+        p.programNs = 6'300'000;
         break;
     case AlgCounterLoaderMcu135:
         p.counting = LoaderCounting::WindowsOnly;
         p.programPass = 1;
-        p.programNs = 4'500'000;
+        p.programNs = 5'400'000;
         // Entry level to start: 10 ms (its supply comes 10 ms before it).
         p.supplySettleNs = 9'000'000;
         p.windows = {{0x20, 0x4F}, {0xA80, 0x1E80}, {0x1FF0, 0x1FFF}};
         p.entryMinMv = kEntry135Mv - kWindowMv;
         p.entryMaxMv = kEntry135Mv + kWindowMv;
         if (device.Variant != 0 && package->PinCount == 48) {
-            // The part of the 48-pin rows: supply on its pin 46, ground on 24,
-            // entry on 4 and programming on 6, both from one channel, so the
-            // entry pin rises with it to the programming level.
-            p.vccPins = {46};
+            // The part of the 48-pin rows: ground on its pin 24, entry on 4 and
+            // programming on 6, both from one channel, so the entry pin rises
+            // with it to the programming level; the supply on pin 46 for
+            // Variant 1, the row's own for the others.
+            if (device.Variant == 1)
+                p.vccPins = {46};
             p.gndPins = {24};
             p.entryPin = 4;
             p.entryMaxMv = p.vppMaxMv;

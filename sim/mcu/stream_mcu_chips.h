@@ -43,7 +43,8 @@ struct CounterPart {
     int32_t entryMinMv;
     int32_t entryMaxMv;
     /// Register 0 as the part wants it while its reset is held (bit 0 low);
-    /// the firmware starts as bit 0 rises with the other bits so.
+    /// the firmware starts as register 0 goes from it to the same with bit 0
+    /// set.
     uint8_t modeLines;
     /// The pass selection that programs.
     uint8_t programPass;
@@ -110,6 +111,7 @@ private:
     uint64_t poweredSinceNs_ = 0;
     uint64_t vppSinceNs_ = 0;
     uint8_t mode_ = 0;
+    uint8_t modeA_ = 0;
     bool running_ = false;
     uint8_t pass_ = 0;
     uint32_t count_ = 0;

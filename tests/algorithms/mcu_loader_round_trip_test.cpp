@@ -206,8 +206,8 @@ TEST_P(McuRoundTripLoaders, EveryEntryLeavesEverySupplySwitchOpenOnItsOwnWayOut)
     ExpectEveryEntryOpensTheSupplySwitchesItClosed();
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, McuRoundTripLoaders, ::testing::ValuesIn(kRows), [](const auto& info) {
-    std::string name = info.param.name;
+INSTANTIATE_TEST_SUITE_P(Devices, McuRoundTripLoaders, ::testing::ValuesIn(kRows), [](const auto& row) {
+    std::string name = row.param.name;
     std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
     return name;
 });

@@ -39,13 +39,13 @@ protected:
 
     /// Powered at `now`, the programming voltage `vppAfterNs` later, the reset
     /// released `startAfterNs` after that with `lines` and `modePins`.
-    void Start(uint8_t lines, uint8_t modePins, uint64_t vppAfterNs, uint64_t startAfterNs, uint8_t pass = 7)
+    void Start(uint8_t lines, uint8_t modePins, uint64_t vppAfterNs, uint64_t startAfterNs, uint8_t held = 0x0E)
     {
-        chip->ModeLines(0x0E, modePins, view.now);
+        chip->ModeLines(held, modePins, view.now);
         view.vcc = 0;
         view.mv.clear();
         chip->Sense(view);
-        chip->SetPass(pass);
+        chip->SetPass(7);
         view.vcc = 5000;
         chip->Sense(view);
         view.now += vppAfterNs;
@@ -63,17 +63,18 @@ TEST_F(CounterLoaderChipTest, ItsFirmwareStartsOnlyWithItsPatternModePinsAndSett
 {
     ASSERT_NE(chip, nullptr);
     // clang-format off
-    const struct { const char* what; uint8_t lines; uint8_t pins; uint64_t vppAfter; uint64_t startAfter; bool runs; } cases[] = {
-        {"the pattern, program mode, settled", 0x0F, 6, 10 * kMs, 10 * kMs, true},
-        {"the read mode",                      0x0F, 7, 10 * kMs, 10 * kMs, true},
-        {"another pattern",                    0x09, 6, 10 * kMs, 10 * kMs, false},
-        {"mode pins not a mode",               0x0F, 2, 10 * kMs, 10 * kMs, false},
-        {"supply not settled",                 0x0F, 7, 4 * kMs,  4 * kMs,  false},
-        {"programming voltage not settled",    0x0F, 6, 15 * kMs, 5 * kMs,  false},
+    const struct { const char* what; uint8_t held; uint8_t lines; uint8_t pins; uint64_t vppAfter; uint64_t startAfter; bool runs; } cases[] = {
+        {"the pattern, program mode, settled", 0x0E, 0x0F, 6, 10 * kMs, 10 * kMs, true},
+        {"the read mode",                      0x0E, 0x0F, 7, 10 * kMs, 10 * kMs, true},
+        {"released to another pattern",        0x0E, 0x09, 6, 10 * kMs, 10 * kMs, false},
+        {"released from another pattern",      0x08, 0x0F, 6, 10 * kMs, 10 * kMs, false},
+        {"mode pins not a mode",               0x0E, 0x0F, 2, 10 * kMs, 10 * kMs, false},
+        {"supply not settled",                 0x0E, 0x0F, 7, 4 * kMs,  4 * kMs,  false},
+        {"programming voltage not settled",    0x0E, 0x0F, 6, 15 * kMs, 5 * kMs,  false},
     };
     // clang-format on
     for (const auto& c : cases) {
-        Start(c.lines, c.pins, c.vppAfter, c.startAfter);
+        Start(c.lines, c.pins, c.vppAfter, c.startAfter, c.held);
         EXPECT_EQ(chip->Running(), c.runs) << c.what;
     }
     // The reset taken low stops it.
@@ -86,7 +87,7 @@ TEST_F(CounterLoaderChipTest, EachModeDoesOnlyItsOwnWork)
     Start(0x0F, 6, 10 * kMs, 10 * kMs);
     view.now += kMs;
     chip->Clock(0x5A, view.now); // address 0
-    view.now += 6 * kMs;
+    view.now += 7 * kMs;
     chip->Clock(0x00, view.now);
     EXPECT_EQ(chip->Cell(0), 0x5A);
     EXPECT_EQ(chip->Out(), 0xFF) << "the programming mode puts out nothing";
@@ -99,12 +100,12 @@ TEST_F(CounterLoaderChipTest, EachModeDoesOnlyItsOwnWork)
 
 TEST_F(CounterLoaderChipTest, AByteNeedsItsProgrammingTimeBeforeTheNextClock)
 {
-    for (const uint64_t held : {uint64_t{5'300'000}, uint64_t{5'400'000}}) {
+    for (const uint64_t held : {uint64_t{6'200'000}, uint64_t{6'300'000}}) {
         Start(0x0F, 6, 10 * kMs, 10 * kMs);
         chip->Clock(0x5A, view.now);
         view.now += held;
         chip->Clock(0x00, view.now);
-        EXPECT_EQ(chip->Cell(0), held >= 5'400'000 ? 0x5A : 0x00) << held;
+        EXPECT_EQ(chip->Cell(0), held >= 6'300'000 ? 0x5A : 0x00) << held;
     }
 }
 
@@ -116,6 +117,7 @@ TEST(CounterLoaderChips, PinsFollowThePackageRowAndTheVariant)
         {AlgCounterLoaderMcu134, 0, 48,  48, 48, 23, 11, 0},
         {AlgCounterLoaderMcu135, 0, 26,  40, 40, 20, 31, 2},
         {AlgCounterLoaderMcu135, 1, 146, 48, 46, 24, 6,  4},
+        {AlgCounterLoaderMcu135, 2, 55,  48, 48, 24, 6,  4},
         {AlgCounterLoaderMcu135, 1, 26,  40, 40, 20, 31, 2}, // the 40-pin part, whatever the Variant
     };
     // clang-format on
