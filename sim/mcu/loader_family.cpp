@@ -18,19 +18,19 @@ namespace {
 // The data lines are set for the part to drive them by register 4 = 1 (137, 139,
 // 140, 141), register 0 bit 4 (131, 132, 136) or register 0 bit 2 (138); 131
 // and 132 send their address bytes with the lines set towards the part too. A
-// read's byte is on the lines 27 us after the strobe falls (45 us on 138: 90%
-// of the 30 us and 50 us the reads give it).
+// read's byte is on the lines 36 us after the strobe falls (54 us on 138: 90%
+// of the 40 us and 60 us that the reads' waits of 30 us and 50 us last).
 // clang-format off
 constexpr LoaderImageWiring kWirings[] = {
     // name        loader on reg 2  data register  nibbles  direction  read bit  addresses  access
-    {"loader-131", false,           7,             false,   0,         0x10,     true,      27'000},
-    {"loader-132", false,           7,             false,   0,         0x10,     true,      27'000},
-    {"loader-136", false,           4,             true,    0,         0x10,     false,     27'000},
-    {"loader-137", false,           5,             false,   4,         0x01,     false,     27'000},
-    {"loader-138", false,           7,             false,   0,         0x04,     false,     45'000},
-    {"loader-139", true,            7,             false,   4,         0x01,     false,     27'000},
-    {"loader-140", false,           5,             false,   4,         0x01,     false,     27'000},
-    {"loader-141", true,            7,             false,   4,         0x01,     false,     27'000},
+    {"loader-131", false,           7,             false,   0,         0x10,     true,      36'000},
+    {"loader-132", false,           7,             false,   0,         0x10,     true,      36'000},
+    {"loader-136", false,           4,             true,    0,         0x10,     false,     36'000},
+    {"loader-137", false,           5,             false,   4,         0x01,     false,     36'000},
+    {"loader-138", false,           7,             false,   0,         0x04,     false,     54'000},
+    {"loader-139", true,            7,             false,   4,         0x01,     false,     36'000},
+    {"loader-140", false,           5,             false,   4,         0x01,     false,     36'000},
+    {"loader-141", true,            7,             false,   4,         0x01,     false,     36'000},
 };
 
 template <int Row>

@@ -555,12 +555,12 @@ private:
 };
 
 // bootstrap (loader_registers.h): the serial line and the byte handshake with
-// the talker in the BootstrapChip. The talker's byte is on register 0 45 us
-// after the read strobe's falling edge; read sooner, register 0 gives what the
-// lines held before.
+// the talker in the BootstrapChip. The talker's byte is on register 0 54 us
+// after the read strobe's falling edge (90% of the 60 us a wait of 50 us
+// lasts); read sooner, register 0 gives what the lines held before.
 class BootstrapImage final : public RegisterImage<BootstrapChip> {
     using R = BootstrapRegisters;
-    static constexpr uint64_t kReadAccessNs = 45'000;
+    static constexpr uint64_t kReadAccessNs = 54'000;
 
 public:
     const char* ClassName() const override { return kBootstrapClass; }

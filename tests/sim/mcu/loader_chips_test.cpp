@@ -267,7 +267,8 @@ TEST(BootstrapSubtypes, AFewRowsAgreeWithTheModulesTable)
 // it.
 class LoaderImageTest : public ::testing::Test {
 protected:
-    static constexpr sim::LoaderImageWiring kWiring = {"loader-141", true, 7, false, 4, 0x01, false, 27'000};
+    static constexpr uint64_t kAccessNs = 36'000;
+    static constexpr sim::LoaderImageWiring kWiring = {"loader-141", true, 7, false, 4, 0x01, false, kAccessNs};
     using R = sim::LoaderRegisters;
 
     LoaderImageTest()
@@ -320,9 +321,9 @@ TEST_F(LoaderImageTest, AReadGivesThePartsByteOnlyWithTheLinesToTheImageAndAfter
     ASSERT_EQ(part->Running(), sim::ProgramPass::Read);
     // clang-format off
     const struct { const char* what; uint8_t direction; uint64_t waitNs; uint8_t reads; } cases[] = {
-        {"lines to the image, after the access time", 1, 27'000, 0x5A},
-        {"lines to the part",                          0, 27'000, 0xFF},
-        {"sampled before the access time",             1, 20'000, 0xFF},
+        {"lines to the image, after the access time", 1, kAccessNs,          0x5A},
+        {"lines to the part",                          0, kAccessNs,          0xFF},
+        {"sampled before the access time",             1, kAccessNs - 1'000, 0xFF},
     };
     // clang-format on
     for (const auto& c : cases) {
@@ -335,7 +336,7 @@ TEST_F(LoaderImageTest, AReadGivesThePartsByteOnlyWithTheLinesToTheImageAndAfter
         // Between the cases the lines hold FFh.
         Write(4, 0);
         Strobe();
-        module.Clock().Advance(27'000);
+        module.Clock().Advance(kAccessNs);
     }
 }
 
