@@ -91,6 +91,7 @@ void ProgramCpu::ResetProgram()
     program_.clear();
     running_ = ProgramPass::None;
     busyUntilNs_ = 0;
+    paceStarted_ = false;
 }
 
 void ProgramCpu::TakeProgramByte(uint8_t b, size_t length, const char* kind, int number)
@@ -112,9 +113,44 @@ void ProgramCpu::TakeProgramByte(uint8_t b, size_t length, const char* kind, int
     ++started_programs_;
 }
 
-void ProgramCpu::ProgramByte(uint32_t address, uint8_t value, uint64_t nowNs)
+bool ProgramCpu::AtWork(uint64_t nowNs)
+{
+    if (working_ && nowNs >= workEndNs_)
+        working_ = false;
+    if (working_)
+        ++lost_;
+    return working_;
+}
+
+void ProgramCpu::LevelsGone(uint64_t nowNs)
+{
+    if (working_ && nowNs < workEndNs_) {
+        memory_[workAddress_] = workOld_;
+        ++undone_;
+    }
+    working_ = false;
+}
+
+bool ProgramCpu::AtPace(uint64_t nowNs, uint64_t paceNs)
+{
+    const bool atPace = !paceStarted_ || nowNs - lastProgramByteNs_ >= paceNs;
+    // A lost byte does not hold the part back: the pace runs from the last
+    // byte that came, taken or not.
+    paceStarted_ = true;
+    lastProgramByteNs_ = nowNs;
+    if (!atPace)
+        ++lost_;
+    return atPace;
+}
+
+void ProgramCpu::ProgramByte(uint32_t address, uint8_t value, uint64_t nowNs, WorkTime time)
 {
     address &= 0xFFFF;
+    working_ = true;
+    workAddress_ = address;
+    workOld_ = memory_[address];
+    workEndNs_ = nowNs + time.workNs;
+    busyUntilNs_ = nowNs + time.busyNs;
     const uint8_t stuck = address == stuckAddress ? stuckMask : 0;
     if (InEeprom(address))
         memory_[address] = static_cast<uint8_t>(value | stuck);
@@ -125,12 +161,18 @@ void ProgramCpu::ProgramByte(uint32_t address, uint8_t value, uint64_t nowNs)
     written_.emplace_back(address, nowNs);
 }
 
-void ProgramCpu::EraseByte(uint32_t address)
+void ProgramCpu::EraseByte(uint32_t address, uint64_t nowNs, WorkTime time)
 {
-    if (InEeprom(address)) {
-        memory_[address & 0xFFFF] = 0xFF;
-        ++erased_;
-    }
+    address &= 0xFFFF;
+    busyUntilNs_ = nowNs + time.busyNs;
+    if (!InEeprom(address))
+        return;
+    working_ = true;
+    workAddress_ = address;
+    workOld_ = memory_[address];
+    workEndNs_ = nowNs + time.workNs;
+    memory_[address] = 0xFF;
+    ++erased_;
 }
 
 // ---------------------------------------------------------------------------
@@ -151,8 +193,30 @@ void LoaderCpuChip::Sense(const ChipView& view)
     const int32_t supply = view.SupplyMillivolts();
     const bool powered = supply >= kReadSupplyMinMv && supply <= kSupplyMaxMv;
     const int32_t entryMv = view.Millivolts(p_.entryPin);
-    const bool entry = powered && entryMv >= p_.entryMinMv && entryMv <= p_.entryMaxMv;
-    if (entry && !mode_) {
+    entry_ = powered && entryMv >= p_.entryMinMv && entryMv <= p_.entryMaxMv;
+    // The mode holds while the entry level does; it is entered only as the
+    // reset is released (ResetLine).
+    if (!entry_ && mode_) {
+        mode_ = false;
+        ResetProgram();
+    }
+    if (!powered)
+        ResetProgram();
+    const auto inVppWindow = [&](int pin) {
+        const int32_t mv = view.Millivolts(pin);
+        return mv >= p_.vppMinMv && mv <= p_.vppMaxMv;
+    };
+    programLevels_ = entry_ && supply >= kProgramSupplyMinMv && inVppWindow(p_.vppPin) &&
+                     (p_.vppPin2 == 0 || inVppWindow(p_.vppPin2));
+    eraseLevels_ = entry_ && (!p_.eraseNeedsVpp || inVppWindow(p_.vppPin));
+    if (!(running_ == ProgramPass::Erase ? eraseLevels_ : programLevels_))
+        LevelsGone(view.NowNs());
+}
+
+void LoaderCpuChip::ResetLine(bool released, uint64_t nowNs)
+{
+    if (released && !released_ && entry_) {
+        mode_ = true;
         ResetProgram();
         received_ = 0;
         highNext_ = true;
@@ -160,15 +224,12 @@ void LoaderCpuChip::Sense(const ChipView& view)
         readHighNext_ = false;
         stepStarted_ = false;
     }
-    if (!powered)
+    if (!released && released_) {
+        LevelsGone(nowNs);
+        mode_ = false;
         ResetProgram();
-    mode_ = entry;
-    const auto inVppWindow = [&](int pin) {
-        const int32_t mv = view.Millivolts(pin);
-        return mv >= p_.vppMinMv && mv <= p_.vppMaxMv;
-    };
-    programLevels_ = entry && supply >= kProgramSupplyMinMv && inVppWindow(p_.vppPin) &&
-                     (p_.vppPin2 == 0 || inVppWindow(p_.vppPin2));
+    }
+    released_ = released;
 }
 
 int32_t LoaderCpuChip::MaxMillivolts(int packagePin) const
@@ -177,32 +238,36 @@ int32_t LoaderCpuChip::MaxMillivolts(int packagePin) const
     return high ? p_.highRatingMv : kPinRatingMv;
 }
 
-void LoaderCpuChip::LoaderByte(uint8_t b)
+void LoaderCpuChip::LoaderByte(uint8_t b, uint64_t nowNs)
 {
-    if (mode_)
+    if (mode_ && running_ == ProgramPass::None && AtPace(nowNs, p_.loaderPaceNs))
         TakeProgramByte(b, static_cast<size_t>(p_.loaderBytes), "LOADER", p_.algorithm);
     if (running_ == ProgramPass::Secure)
         secured_ = true;
 }
 
-void LoaderCpuChip::AddressHigh(uint8_t b)
+void LoaderCpuChip::AddressHigh(uint8_t b, uint64_t nowNs)
 {
+    if (AtWork(nowNs))
+        return;
     address_ = (address_ & 0x00FF) | static_cast<uint32_t>(b) << 8;
 }
 
 void LoaderCpuChip::AddressLow(uint8_t b, uint64_t nowNs)
 {
+    if (AtWork(nowNs))
+        return;
     address_ = (address_ & 0xFF00) | b;
-    if (running_ == ProgramPass::Erase && Ready(nowNs)) {
-        EraseByte(address_);
-        busyUntilNs_ = nowNs + kBusyNs;
-    }
+    if (running_ == ProgramPass::Erase && Ready(nowNs) && eraseLevels_)
+        EraseByte(address_, nowNs, p_.erase);
 }
 
 void LoaderCpuChip::AddressByte(uint8_t b, uint64_t nowNs)
 {
+    if (AtWork(nowNs))
+        return;
     if (highNext_)
-        AddressHigh(b);
+        AddressHigh(b, nowNs);
     else
         AddressLow(b, nowNs);
     highNext_ = !highNext_;
@@ -210,6 +275,8 @@ void LoaderCpuChip::AddressByte(uint8_t b, uint64_t nowNs)
 
 void LoaderCpuChip::DataNibble(uint8_t v, uint64_t nowNs)
 {
+    if (AtWork(nowNs))
+        return;
     if (lowNibbleNext_) {
         nibble_ = v & 0x0F;
     } else {
@@ -218,10 +285,10 @@ void LoaderCpuChip::DataNibble(uint8_t v, uint64_t nowNs)
     lowNibbleNext_ = !lowNibbleNext_;
 }
 
-uint8_t LoaderCpuChip::ReadNibble()
+uint8_t LoaderCpuChip::ReadNibble(uint64_t nowNs)
 {
     if (!readHighNext_)
-        readByte_ = Read();
+        readByte_ = Read(nowNs);
     const uint8_t nibble = readHighNext_ ? readByte_ >> 4 : readByte_ & 0x0F;
     readHighNext_ = !readHighNext_;
     return nibble;
@@ -253,17 +320,19 @@ bool LoaderCpuChip::NextStepped(uint32_t& address)
 void LoaderCpuChip::Data(uint8_t b, uint64_t nowNs)
 {
     uint32_t address = 0;
-    if (running_ != ProgramPass::Program || !Ready(nowNs) || !NextStepped(address))
+    if (running_ != ProgramPass::Program || AtWork(nowNs) || !Ready(nowNs) || !NextStepped(address))
         return;
+    const WorkTime time = InEeprom(address) ? p_.eeprom : p_.eprom;
     if (programLevels_)
-        ProgramByte(address, b, nowNs);
-    busyUntilNs_ = nowNs + kBusyNs;
+        ProgramByte(address, b, nowNs, time);
+    else
+        busyUntilNs_ = nowNs + time.busyNs;
 }
 
-uint8_t LoaderCpuChip::Read()
+uint8_t LoaderCpuChip::Read(uint64_t nowNs)
 {
     uint32_t address = 0;
-    if (running_ != ProgramPass::Read || !NextStepped(address))
+    if (running_ != ProgramPass::Read || AtWork(nowNs) || !NextStepped(address))
         return 0x00;
     // A secured part keeps its memory from the read loader.
     return secured_ ? 0x00 : Byte(address);
@@ -283,17 +352,56 @@ void BootstrapChip::Sense(const ChipView& view)
 {
     const int32_t supply = view.SupplyMillivolts();
     const bool powered = supply >= kReadSupplyMinMv && supply <= kSupplyMaxMv;
-    if (powered && !powered_) {
+    if (!powered) {
+        ResetProgram();
+        bootMode_ = false;
+        started_ = false;
+    }
+    powered_ = powered;
+    const int32_t vpp = view.Millivolts(p_.vppPin);
+    programLevels_ = powered && supply >= kProgramSupplyMinMv && vpp >= p_.vppMinMv && vpp <= p_.vppMaxMv;
+    if (!programLevels_)
+        LevelsGone(view.NowNs());
+    if (erasing_ && (!powered || view.NowNs() - eraseStartNs_ >= p_.eraseNs))
+        EndErase(view.NowNs());
+}
+
+void BootstrapChip::EndErase(uint64_t nowNs)
+{
+    // The erase is done once it has had its time powered and out of reset;
+    // cut short, the EEPROM keeps its bytes.
+    if (!erasing_)
+        return;
+    erasing_ = false;
+    if (nowNs - eraseStartNs_ < p_.eraseNs) {
+        ++undone_;
+        return;
+    }
+    for (const PartWindow& w : windows_)
+        if (w.eeprom)
+            for (uint32_t a = w.start; a <= w.end; ++a)
+                EraseByte(a, nowNs, {0, 0});
+}
+
+void BootstrapChip::Lines(uint8_t value, uint64_t nowNs)
+{
+    const bool released = value & 0x01;
+    if (released && !released_ && powered_) {
+        // Out of reset: the mode line chooses the bootstrap mode.
         ResetProgram();
         received_ = 0;
         started_ = false;
         walkStarted_ = false;
+        bootMode_ = value & 0x08;
     }
-    if (!powered)
+    if (!released && released_) {
+        EndErase(nowNs);
+        LevelsGone(nowNs);
         ResetProgram();
-    powered_ = powered;
-    const int32_t vpp = view.Millivolts(p_.vppPin);
-    programLevels_ = powered && supply >= kProgramSupplyMinMv && vpp >= p_.vppMinMv && vpp <= p_.vppMaxMv;
+        bootMode_ = false;
+        started_ = false;
+    }
+    released_ = released;
 }
 
 int32_t BootstrapChip::MaxMillivolts(int packagePin) const
@@ -301,9 +409,9 @@ int32_t BootstrapChip::MaxMillivolts(int packagePin) const
     return packagePin == p_.vppPin ? kHighPinRatingMv : kPinRatingMv;
 }
 
-void BootstrapChip::SerialByte(uint8_t b)
+void BootstrapChip::SerialByte(uint8_t b, uint64_t nowNs)
 {
-    if (!powered_)
+    if (!powered_ || !bootMode_ || running_ != ProgramPass::None || !AtPace(nowNs, p_.serialPaceNs))
         return;
     if (!started_) {
         started_ = b == 0xFF;
@@ -311,10 +419,8 @@ void BootstrapChip::SerialByte(uint8_t b)
     }
     TakeProgramByte(b, static_cast<size_t>(p_.talkerBytes), "TALKER", p_.subtype);
     if (running_ == ProgramPass::Erase) {
-        for (const PartWindow& w : windows_)
-            if (w.eeprom)
-                for (uint32_t a = w.start; a <= w.end; ++a)
-                    EraseByte(a);
+        erasing_ = true;
+        eraseStartNs_ = nowNs;
     }
 }
 
@@ -340,16 +446,17 @@ bool BootstrapChip::Next(uint32_t& address)
 void BootstrapChip::Data(uint8_t b, uint64_t nowNs)
 {
     uint32_t address = 0;
-    if (running_ != ProgramPass::Program || !Ready(nowNs) || !Next(address))
+    if (running_ != ProgramPass::Program || AtWork(nowNs) || !Ready(nowNs) || !Next(address))
         return;
+    const WorkTime time = InEeprom(address) ? p_.eeprom : p_.eprom;
     if (programLevels_)
-        ProgramByte(address, b, nowNs);
-    busyUntilNs_ = nowNs + kBusyNs;
+        ProgramByte(address, b, nowNs, time);
+    else
+        busyUntilNs_ = nowNs + time.busyNs;
 }
 
-uint8_t BootstrapChip::Read()
+uint8_t BootstrapChip::Read(uint64_t)
 {
-
     uint32_t address = 0;
     if (running_ != ProgramPass::Read || !Next(address))
         return 0x00;

@@ -25,6 +25,17 @@
 // window bytes in ascending order behind its busy bit, and its erase talker
 // erases the EEPROM window.
 //
+// Both start only from their reset line (the images' register 0 bit 0): the
+// loader CPU enters its loader mode when the reset is released with the part
+// powered and its mode-entry level up, the bootstrap CPU its bootstrap mode when
+// the reset is released with its mode line (bit 3) up; the reset taken low stops
+// either. Program bytes come at the part's own pace: one that follows the last
+// sooner than the part takes them is lost (and the program with it). Each data
+// byte (and each address an erase loader is sent) keeps the part at work for its
+// time: the ready flag drops for its own part of that time, a handshake byte that
+// comes while the part is at work is lost, and the byte is left as it was when
+// the supply or a programming level goes before the work is done.
+//
 // Memory: 64 KB. EPROM bytes read 00h erased on the loader parts and FFh on the
 // bootstrap parts, and their bits move away from that only as they are
 // programmed; EEPROM bytes are blank FFh and written whole.
@@ -80,8 +91,14 @@ public:
     /// Programs received and refused (tag or bytes wrong), and started.
     uint32_t Refused() const { return refused_; }
     uint32_t ProgramsStarted() const { return started_programs_; }
-    /// Data bytes taken and programmed, with the time each was taken.
+    /// Data bytes taken, with the time each was taken.
     const std::vector<std::pair<uint32_t, uint64_t>>& Written() const { return written_; }
+    /// Handshake and program bytes lost: sent while the part was at work or
+    /// sooner than its pace.
+    uint32_t Lost() const { return lost_; }
+    /// Work undone: a byte whose supply or programming level went before its
+    /// work was done.
+    uint32_t Undone() const { return undone_; }
     /// Addresses erased.
     uint32_t Erased() const { return erased_; }
     const std::vector<PartWindow>& Windows() const { return windows_; }
@@ -93,7 +110,12 @@ public:
     uint32_t stuckAddress = UINT32_MAX;
     uint8_t stuckMask = 0;
 
-    static constexpr uint64_t kBusyNs = 1'000'000;
+    /// How long a part keeps at a byte's work: its ready flag is down for
+    /// `busyNs` of it, and the byte is done after `workNs`.
+    struct WorkTime {
+        uint64_t busyNs;
+        uint64_t workNs;
+    };
 
 protected:
     bool InEeprom(uint32_t address) const;
@@ -101,9 +123,19 @@ protected:
     /// `kind`, `number`, and the passes allowed, and starts the program.
     void TakeProgramByte(uint8_t b, size_t length, const char* kind, int number);
     void ResetProgram();
-    /// Programs `value` at `address` (EPROM towards 1, EEPROM whole), at `nowNs`.
-    void ProgramByte(uint32_t address, uint8_t value, uint64_t nowNs);
-    void EraseByte(uint32_t address);
+    /// Programs `value` at `address` (EPROM towards 1, EEPROM whole), at `nowNs`,
+    /// and keeps the part at it for `time`.
+    void ProgramByte(uint32_t address, uint8_t value, uint64_t nowNs, WorkTime time);
+    void EraseByte(uint32_t address, uint64_t nowNs, WorkTime time);
+    /// Whether the part is still at a byte's work at `nowNs`; a handshake byte
+    /// that comes then is lost (counted).
+    bool AtWork(uint64_t nowNs);
+    /// The supply or a programming level the work needs is gone at `nowNs`: an
+    /// unfinished byte is left as it was.
+    void LevelsGone(uint64_t nowNs);
+    /// Whether a program byte at `nowNs` comes at least `paceNs` after the
+    /// last; one that comes sooner is lost (counted).
+    bool AtPace(uint64_t nowNs, uint64_t paceNs);
     /// The program's ready flag: up between bytes of a program that uses it (a
     /// read-type program only where `readyInRead_`).
     bool Ready(uint64_t nowNs) const
@@ -125,6 +157,15 @@ protected:
     bool readyInRead_ = false;
     std::vector<std::pair<uint32_t, uint64_t>> written_;
     uint32_t erased_ = 0;
+    uint32_t lost_ = 0;
+    uint32_t undone_ = 0;
+    /// The byte at work: its address, what it held before, and when it is done.
+    bool working_ = false;
+    uint32_t workAddress_ = 0;
+    uint8_t workOld_ = 0;
+    uint64_t workEndNs_ = 0;
+    bool paceStarted_ = false;
+    uint64_t lastProgramByteNs_ = 0;
 };
 
 /// How a loader member's part is wired and entered. Pins are package pins.
@@ -148,6 +189,15 @@ struct LoaderCpuPersonality {
     /// The rating of the entry and programming pins; every other pin, the
     /// supply among them, is rated at 7 V.
     int32_t highRatingMv;
+    /// The shortest time from one loader byte to the next the part takes.
+    uint64_t loaderPaceNs;
+    /// The work of an EPROM byte, an EEPROM byte and an erased address.
+    ProgramCpu::WorkTime eprom;
+    ProgramCpu::WorkTime eeprom;
+    ProgramCpu::WorkTime erase;
+    /// Whether the erase needs the programming level on the first programming
+    /// pin.
+    bool eraseNeedsVpp;
 };
 
 class LoaderCpuChip final : public ProgramCpu {
@@ -161,16 +211,18 @@ public:
     const LoaderCpuPersonality& Personality() const { return p_; }
 
     // What the image hands on.
-    void LoaderByte(uint8_t b);
+    /// Register 0 written: bit 0 is the part's reset line (1 released).
+    void ResetLine(bool released, uint64_t nowNs);
+    void LoaderByte(uint8_t b, uint64_t nowNs);
     bool ReadyFlag(uint64_t nowNs) const { return Ready(nowNs); }
-    void AddressHigh(uint8_t b);
+    void AddressHigh(uint8_t b, uint64_t nowNs);
     void AddressLow(uint8_t b, uint64_t nowNs);
     /// 136: an address byte (high, then low), a data nibble (low, then high).
     void AddressByte(uint8_t b, uint64_t nowNs);
     void DataNibble(uint8_t v, uint64_t nowNs);
-    uint8_t ReadNibble();
+    uint8_t ReadNibble(uint64_t nowNs);
     void Data(uint8_t b, uint64_t nowNs);
-    uint8_t Read();
+    uint8_t Read(uint64_t nowNs);
 
     uint32_t Address() const { return address_; }
     /// The mode-entry level was up while the part was powered.
@@ -183,7 +235,10 @@ private:
 
     LoaderCpuPersonality p_;
     bool mode_ = false;
+    bool entry_ = false;
+    bool released_ = false;
     bool programLevels_ = false;
+    bool eraseLevels_ = false;
     uint32_t address_ = 0;
     bool highNext_ = true;
     bool lowNibbleNext_ = true;
@@ -202,6 +257,13 @@ struct BootstrapPersonality {
     uint8_t vppPin;
     int32_t vppMinMv;
     int32_t vppMaxMv;
+    /// The shortest time from one serial byte to the next the part takes.
+    uint64_t serialPaceNs;
+    /// The work of an EPROM byte and of an EEPROM byte.
+    ProgramCpu::WorkTime eprom;
+    ProgramCpu::WorkTime eeprom;
+    /// How long the erase talker takes to erase the EEPROM window.
+    uint64_t eraseNs;
 };
 
 class BootstrapChip final : public ProgramCpu {
@@ -214,21 +276,30 @@ public:
     int32_t MaxMillivolts(int packagePin) const override;
     const BootstrapPersonality& Personality() const { return p_; }
 
-    void SerialByte(uint8_t b);
+    /// Register 0 written: bit 0 the reset line (1 released), bit 3 the mode
+    /// line that the part takes as the reset is released (1: bootstrap mode).
+    void Lines(uint8_t value, uint64_t nowNs);
+    void SerialByte(uint8_t b, uint64_t nowNs);
     bool Busy(uint64_t nowNs) const { return !Ready(nowNs); }
     void Data(uint8_t b, uint64_t nowNs);
-    uint8_t Read();
+    uint8_t Read(uint64_t nowNs);
     /// Whether the start byte FFh came.
     bool Started() const { return started_; }
 
 private:
     /// The next window address of the walk; false at its end.
     bool Next(uint32_t& address);
+    void EndErase(uint64_t nowNs);
 
     BootstrapPersonality p_;
     bool powered_ = false;
+    bool released_ = false;
+    bool bootMode_ = false;
     bool started_ = false;
     bool programLevels_ = false;
+    /// The erase of the EEPROM window under way: since when.
+    bool erasing_ = false;
+    uint64_t eraseStartNs_ = 0;
     size_t walkWindow_ = 0;
     uint32_t walkAddress_ = 0;
     bool walkStarted_ = false;

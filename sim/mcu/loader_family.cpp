@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sim/mcu/loader_family.h"
 
-#include "algorithms/mcu/bootstrap_mcu.h"
 #include "core/algorithm_numbers.h"
 #include "device/device_record.h"
 #include "device/device_tables.h"
@@ -16,17 +15,22 @@ namespace velora::sim {
 
 namespace {
 
+// The data lines are set for the part to drive them by register 4 = 1 (137, 139,
+// 140, 141), register 0 bit 4 (131, 132, 136) or register 0 bit 2 (138); 131
+// and 132 send their address bytes with the lines set towards the part too. A
+// read's byte is on the lines 36 us after the strobe falls (54 us on 138: 90%
+// of the 40 us and 60 us that the reads' waits of 30 us and 50 us last).
 // clang-format off
 constexpr LoaderImageWiring kWirings[] = {
-    // name        loader on reg 2  data register  nibbles
-    {"loader-131", false,           7,             false},
-    {"loader-132", false,           7,             false},
-    {"loader-136", false,           4,             true},
-    {"loader-137", false,           5,             false},
-    {"loader-138", false,           7,             false},
-    {"loader-139", true,            7,             false},
-    {"loader-140", false,           5,             false},
-    {"loader-141", true,            7,             false},
+    // name        loader on reg 2  data register  nibbles  direction  read bit  addresses  access
+    {"loader-131", false,           7,             false,   0,         0x10,     true,      36'000},
+    {"loader-132", false,           7,             false,   0,         0x10,     true,      36'000},
+    {"loader-136", false,           4,             true,    0,         0x10,     false,     36'000},
+    {"loader-137", false,           5,             false,   4,         0x01,     false,     36'000},
+    {"loader-138", false,           7,             false,   0,         0x04,     false,     54'000},
+    {"loader-139", true,            7,             false,   4,         0x01,     false,     36'000},
+    {"loader-140", false,           5,             false,   4,         0x01,     false,     36'000},
+    {"loader-141", true,            7,             false,   4,         0x01,     false,     36'000},
 };
 
 template <int Row>
@@ -60,35 +64,68 @@ constexpr int kSupply136Variant1 = 37, kSupply136Other = 33;
 // the entry pins take 10.0 V (141, 132 and 131 up to the programming level
 // their channel is ramped to), 140's the supply level, 138's 10.0 V or its
 // programming level, 136's 12.0 V ramped to 16.5 V.
-//  name                alg  bytes entry  min    max    Vpp  Vpp2  min    max    steps  nibbles rating    Vcc  ground
+//
+// Times, each 90% of what the part is given (a millisecond wait of n lasts
+// n + 1 ms): the loader bytes come 6.2 ms apart (141, 139, 140), 3.15 ms (137,
+// 132, 131, 136) or 12 ms (138). A data byte keeps the part at work for 3.2 ms
+// (EPROM and EEPROM of 141, EPROM of 137 and 139), 61 ms (EEPROM of 137 and
+// 140) or 2 ms (131, 132, 136, 138), with the ready flag down for its first
+// 100 us; 140 takes an EPROM byte at once and keeps its flag down for 1 ms. An
+// erased address takes 11 ms on 137 and 140 (flag down 100 us), 1 ms behind the
+// flag on 141, whose erase needs the programming level on pin 36 as 137's does.
+constexpr uint64_t kPace62 = 5'580'000, kPace315 = 2'835'000, kPace12 = 10'800'000;
+constexpr ProgramCpu::WorkTime k3ms = {100'000, 2'880'000}, k61ms = {100'000, 54'900'000},
+                               k2ms = {100'000, 1'800'000}, k11ms = {100'000, 9'900'000},
+                               kFlag1ms = {1'000'000, 1'000'000}, kTakenAtOnce = {1'000'000, 0};
+//  name                alg  bytes entry  min    max    Vpp  Vpp2  min    max    steps  nibbles rating pace      EPROM     EEPROM  erase     erase Vpp   Vcc  ground
 const LoaderPart kParts[] = {
-    {{"loader MCU 141", 141, 176, 18, 9500,  13000, 36, 10, 12000, 13000, false, false, 14000}, 17, {37},    {{0x100, 0x1FF, true}}},
-    {{"loader MCU 137", 137, 176, 18, 9500,  10500, 36, 10, 12000, 13000, false, false, 14000}, 17, {37},    {{0x100, 0x1FF, true}}},
-    {{"loader MCU 140", 140, 176, 17, 4500,  5500,  20, 0,  12000, 13000, false, false, 14000}, 14, {5, 37}, {{0x100, 0x1FF, true}}},
-    {{"loader MCU 139", 139, 176, 18, 9500,  10500, 10, 0,  12000, 13000, false, false, 14000}, 17, {37},    {}},
-    {{"loader MCU 132", 132, 176, 4,  8500,  13000, 6,  0,  12000, 13000, false, false, 14000}, 46, {24},    {}},
-    {{"loader MCU 131", 131, 176, 4,  9500,  10500, 5,  0,  12000, 13000, false, false, 14000}, 46, {24},    {}},
-    {{"loader MCU 138", 138, 176, 15, 9500,  13000, 15, 0,  12000, 13000, true,  false, 14000}, 0,  {},      {{0xF00, 0x1F00, false}, {0x1FF0, 0x1FFF, false}}},
-    {{"loader MCU 136", 136, 224, 28, 11500, 17000, 28, 0,  16000, 17000, false, true,  17500}, 0,  {},      {}},
+    {{"loader MCU 141", 141, 176, 18, 9500,  13000, 36, 10, 12000, 13000, false, false, 14000, kPace62,  k3ms,     k3ms,   kFlag1ms, true},  17, {37},    {{0x100, 0x1FF, true}}},
+    {{"loader MCU 137", 137, 176, 18, 9500,  10500, 36, 10, 12000, 13000, false, false, 14000, kPace315, k3ms,     k61ms,  k11ms,    true},  17, {37},    {{0x100, 0x1FF, true}}},
+    {{"loader MCU 140", 140, 176, 17, 4500,  5500,  20, 0,  12000, 13000, false, false, 14000, kPace62,  kTakenAtOnce, k61ms, k11ms, false}, 14, {5, 37}, {{0x100, 0x1FF, true}}},
+    {{"loader MCU 139", 139, 176, 18, 9500,  10500, 10, 0,  12000, 13000, false, false, 14000, kPace62,  k3ms,     k3ms,   k2ms,     false}, 17, {37},    {}},
+    {{"loader MCU 132", 132, 176, 4,  8500,  13000, 6,  0,  12000, 13000, false, false, 14000, kPace315, k2ms,     k2ms,   k2ms,     false}, 46, {24},    {}},
+    {{"loader MCU 131", 131, 176, 4,  9500,  10500, 5,  0,  12000, 13000, false, false, 14000, kPace315, k2ms,     k2ms,   k2ms,     false}, 46, {24},    {}},
+    {{"loader MCU 138", 138, 176, 15, 9500,  13000, 15, 0,  12000, 13000, true,  false, 14000, kPace12,  k2ms,     k2ms,   k2ms,     false}, 0,  {},      {{0xF00, 0x1F00, false}, {0x1FF0, 0x1FFF, false}}},
+    {{"loader MCU 136", 136, 224, 28, 11500, 17000, 28, 0,  16000, 17000, false, true,  17500, kPace315, k2ms,     k2ms,   k2ms,     false}, 0,  {},      {}},
 };
 // clang-format on
 
 constexpr int kPartPins = 48;
 
+// The bootstrap parts by subtype (the device's Variant): how many talker bytes
+// they take after the start byte, and their memory (inclusive; EEPROM, second
+// EPROM, EPROM; 0-0 none).
+struct BootstrapSubtype {
+    int talkerBytes;
+    uint32_t eepromStart, eepromEnd, eprom2Start, eprom2End, epromStart, epromEnd;
+};
+// clang-format off
+constexpr BootstrapSubtype kBootstrapSubtypes[] = {
+    {0x200, 0xB600, 0xB7FF, 0,      0,      0,      0},       //  0
+    {0x200, 0xB600, 0xB7FF, 0,      0,      0xD000, 0xFFFF},  //  1
+    {0x300, 0x0D80, 0x0FFF, 0,      0,      0xA000, 0xFFFF},  //  2
+    {0x200, 0xB600, 0xB7FF, 0,      0,      0xC000, 0xFFFF},  //  3
+    {0x100, 0xF800, 0xFFFF, 0,      0,      0,      0},       //  4
+    {0x100, 0xF800, 0xFFFF, 0,      0,      0,      0},       //  5
+    {0x100, 0xB600, 0xB7FF, 0,      0,      0,      0},       //  6
+    {0x100, 0xB600, 0xB7FF, 0,      0,      0,      0},       //  7
+    {0x100, 0xB600, 0xB7FF, 0,      0,      0,      0},       //  8
+    {0x100, 0xB600, 0xB7FF, 0,      0,      0,      0},       //  9
+    {0x200, 0xB600, 0xB7FF, 0,      0,      0,      0},       // 10
+    {0x300, 0xB600, 0xB7FF, 0,      0,      0,      0},       // 11
+    {0x300, 0xB600, 0xB7FF, 0x9000, 0xAFFF, 0xD000, 0xFFFF},  // 12
+    {0xC0,  0,      0,      0,      0,      0xF000, 0xFFFF},  // 13
+    {0xC0,  0,      0,      0,      0,      0xF000, 0xFFFF},  // 14
+};
+// clang-format on
+
 std::unique_ptr<SimChip> MakeBootstrapChip(const DeviceRecord& device, std::vector<int> vcc, std::vector<int> gnd,
                                            int packageVpp)
 {
-    if (device.Variant >= std::size(kBootstrapSubtypeTable))
+    const std::vector<PartWindow> windows = BootstrapWindows(device.Variant);
+    if (device.Variant >= std::size(kBootstrapSubtypes))
         return nullptr;
-    const BootstrapSubtypeRecord& r = kBootstrapSubtypeTable[device.Variant];
-    std::vector<PartWindow> windows;
-    const auto add = [&windows](int32_t start, int32_t end, bool eeprom) {
-        if (start != 0 && end != 0)
-            windows.push_back({static_cast<uint32_t>(start), static_cast<uint32_t>(end), eeprom});
-    };
-    add(r.EepromStart, r.EepromEnd, true);
-    add(r.Eprom2Start, r.Eprom2End, false);
-    add(r.EpromStart, r.EpromEnd, false);
+    const BootstrapSubtype& r = kBootstrapSubtypes[device.Variant];
     // How the programmer wires the parts: SubVariant 1 puts the programming
     // voltage on pin 13 (row 13) or 14 and the supply on pin 24 (row 13) or 25;
     // the grounds follow the row too.
@@ -103,11 +140,47 @@ std::unique_ptr<SimChip> MakeBootstrapChip(const DeviceRecord& device, std::vect
         gnd = {5};
     if (vppPin == 0)
         return nullptr;
-    const BootstrapPersonality p{device.Variant, r.LoaderLength, static_cast<uint8_t>(vppPin), 12000, 13000};
-    return std::make_unique<BootstrapChip>(p, std::move(vcc), std::move(gnd), std::move(windows));
+    // Times, 90% of what the part is given (a millisecond wait of n lasts
+    // n + 1 ms): serial bytes 3.1 ms apart, 16 ms for an EEPROM byte (3 ms on
+    // subtypes 4 and 5), 3 ms for an EPROM byte (busy for their first 100 us),
+    // 151 ms for the erase talker's erase.
+    const bool quickEeprom = device.Variant == 4 || device.Variant == 5;
+    const BootstrapPersonality p{device.Variant,
+                                 r.talkerBytes,
+                                 static_cast<uint8_t>(vppPin),
+                                 12000,
+                                 13000,
+                                 2'790'000,
+                                 {100'000, 2'700'000},
+                                 {100'000, quickEeprom ? 2'700'000u : 14'400'000u},
+                                 135'900'000};
+    return std::make_unique<BootstrapChip>(p, std::move(vcc), std::move(gnd), windows);
 }
 
 } // namespace
+
+std::vector<PartWindow> BootstrapWindows(int subtype)
+{
+    std::vector<PartWindow> windows;
+    if (subtype < 0 || static_cast<size_t>(subtype) >= std::size(kBootstrapSubtypes))
+        return windows;
+    const BootstrapSubtype& r = kBootstrapSubtypes[subtype];
+    const auto add = [&windows](uint32_t start, uint32_t end, bool eeprom) {
+        if (start != 0 && end != 0)
+            windows.push_back({start, end, eeprom});
+    };
+    add(r.eepromStart, r.eepromEnd, true);
+    add(r.eprom2Start, r.eprom2End, false);
+    add(r.epromStart, r.epromEnd, false);
+    return windows;
+}
+
+int BootstrapTalkerBytes(int subtype)
+{
+    return subtype >= 0 && static_cast<size_t>(subtype) < std::size(kBootstrapSubtypes)
+               ? kBootstrapSubtypes[subtype].talkerBytes
+               : 0;
+}
 
 std::unique_ptr<SimChip> MakeLoaderMcuChip(const DeviceRecord& device)
 {

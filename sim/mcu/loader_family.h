@@ -9,7 +9,10 @@
 
 #include "sim/sim_family.h"
 
+#include "sim/mcu/loader_chips.h"
+
 #include <memory>
+#include <vector>
 
 namespace velora {
 struct DeviceRecord;
@@ -23,5 +26,10 @@ extern const SimFamily LoaderMcuFamily;
 /// BootstrapChip for 120 (of the subtype its Variant names), on a 48-pin package
 /// row with supply and ground pins; null for any other.
 std::unique_ptr<SimChip> MakeLoaderMcuChip(const DeviceRecord& device);
+
+/// The memory windows of a bootstrap part of subtype `subtype` (ascending;
+/// none for a subtype it does not know), and how many talker bytes it takes.
+std::vector<PartWindow> BootstrapWindows(int subtype);
+int BootstrapTalkerBytes(int subtype);
 
 } // namespace velora::sim

@@ -12,8 +12,9 @@ namespace velora::sim {
 /// The loader images, one class per member: loader-131, loader-132,
 /// loader-136 .. loader-141 (library images 131, 132, 136-141).
 struct LoaderRegisters {
-    /// Written: the control lines (no effect here); read: the byte the part
-    /// drives after a read strobe.
+    /// Written: the control lines (bit 0 the part's reset line; the data-line
+    /// direction on some members); read: the byte the part drives after a read
+    /// strobe, once its access time has passed.
     static constexpr int kLines = 0;
     /// Written: a loader byte (members that send the loader here); read: bit 0
     /// the loader's ready flag.
@@ -26,7 +27,8 @@ struct LoaderRegisters {
     /// (address high, address low, data) or, with none, reads a byte. On 136 the
     /// address byte.
     static constexpr int kStrobe = 3;
-    /// 136: the data nibble.
+    /// 136: the data nibble; 137, 139, 140, 141: the data-line direction (1:
+    /// the part drives them).
     static constexpr int kNibble = 4;
     /// The loader-byte strobe (rising edge) of 141 and 139; the data byte of 137
     /// and 140.
@@ -39,8 +41,9 @@ inline constexpr char kBootstrapClass[] = "bootstrap"; // library image 120
 
 /// The bootstrap image.
 struct BootstrapRegisters {
-    /// Written: mode and reset lines (no effect here); read: the byte the talker
-    /// gives after a read strobe.
+    /// Written: bit 0 the reset line, bit 3 the bootstrap mode line; read: the
+    /// byte the talker gives after a read strobe, once its access time has
+    /// passed.
     static constexpr int kLines = 0;
     /// Written: a byte sent serially to the part (the start byte, the talker).
     static constexpr int kSerial = 1;

@@ -470,7 +470,7 @@ public:
     {
         const LoaderCpuChip* chip = Chip();
         if (reg == R::kLines)
-            return read_;
+            return NowNs() - readAtNs_ >= wiring_.readAccessNs ? read_ : before_;
         if (reg == R::kLoaderOrReady)
             return chip && chip->ReadyFlag(NowNs()) ? R::kReady : 0x00;
         return 0x00;
@@ -483,8 +483,10 @@ protected:
         if (!chip)
             return;
         const uint64_t now = NowNs();
+        if (reg == R::kLines)
+            chip->ResetLine(value & 0x01, now);
         if (wiring_.loaderViaRegister2 ? reg == R::kLoaderStrobe && Rose(old, value, 0x01) : reg == R::kLoaderOrReady) {
-            chip->LoaderByte(wiring_.loaderViaRegister2 ? Reg(R::kAddressLow) : value);
+            chip->LoaderByte(wiring_.loaderViaRegister2 ? Reg(R::kAddressLow) : value, now);
             pending_ = -1;
             return;
         }
@@ -502,17 +504,36 @@ protected:
     }
 
 private:
+    /// Whether the data lines are set for the part to drive them.
+    bool ReadDirection() const { return Bit(wiring_.directionRegister, wiring_.readBit); }
+
+    /// A read strobe: with the lines set towards the part, the part does not
+    /// drive them and register 0 gives the image's own pulled-up lines.
+    void ReadStrobe(uint8_t byte, uint64_t now)
+    {
+        before_ = read_;
+        read_ = ReadDirection() ? byte : 0xFF;
+        readAtNs_ = now;
+    }
+
     void Strobe(LoaderCpuChip& chip, uint64_t now)
     {
         const int pending = std::exchange(pending_, -1);
-        if (pending == R::kAddressHigh)
-            chip.AddressHigh(Reg(R::kAddressHigh));
-        else if (pending == R::kAddressLow)
-            chip.AddressLow(Reg(R::kAddressLow), now);
-        else if (pending == wiring_.dataRegister)
-            chip.Data(Reg(static_cast<int>(wiring_.dataRegister)), now);
-        else
-            read_ = chip.Read();
+        // A byte for the part reaches it only with the lines set towards it.
+        const bool toThePart = !ReadDirection();
+        if (pending == R::kAddressHigh || pending == R::kAddressLow) {
+            if (wiring_.addressesToThePart && !toThePart)
+                return;
+            if (pending == R::kAddressHigh)
+                chip.AddressHigh(Reg(R::kAddressHigh), now);
+            else
+                chip.AddressLow(Reg(R::kAddressLow), now);
+        } else if (pending == wiring_.dataRegister) {
+            if (toThePart)
+                chip.Data(Reg(static_cast<int>(wiring_.dataRegister)), now);
+        } else {
+            ReadStrobe(chip.Read(now), now);
+        }
     }
 
     void NibbleStrobe(LoaderCpuChip& chip, uint64_t now)
@@ -520,21 +541,26 @@ private:
         const int pending = std::exchange(pending_, -1);
         if (pending == R::kStrobe)
             chip.AddressByte(Reg(R::kStrobe), now);
-        else if (pending == R::kNibble)
+        else if (pending == R::kNibble && !ReadDirection())
             chip.DataNibble(Reg(R::kNibble), now);
-        else
-            read_ = chip.ReadNibble();
+        else if (pending != R::kNibble)
+            ReadStrobe(chip.ReadNibble(now), now);
     }
 
     LoaderImageWiring wiring_;
     int pending_ = -1;
     uint8_t read_ = 0x00;
+    uint8_t before_ = 0x00;
+    uint64_t readAtNs_ = 0;
 };
 
 // bootstrap (loader_registers.h): the serial line and the byte handshake with
-// the talker in the BootstrapChip.
+// the talker in the BootstrapChip. The talker's byte is on register 0 54 us
+// after the read strobe's falling edge (90% of the 60 us a wait of 50 us
+// lasts); read sooner, register 0 gives what the lines held before.
 class BootstrapImage final : public RegisterImage<BootstrapChip> {
     using R = BootstrapRegisters;
+    static constexpr uint64_t kReadAccessNs = 54'000;
 
 public:
     const char* ClassName() const override { return kBootstrapClass; }
@@ -543,7 +569,7 @@ public:
     {
         const BootstrapChip* chip = Chip();
         if (reg == R::kLines)
-            return read_;
+            return NowNs() - readAtNs_ >= kReadAccessNs ? read_ : before_;
         if (reg == R::kData)
             return !chip || chip->Busy(NowNs()) ? R::kBusy : 0x00;
         return 0x00;
@@ -555,24 +581,31 @@ protected:
         BootstrapChip* chip = Chip();
         if (!chip)
             return;
-        if (reg == R::kSerial) {
+        if (reg == R::kLines) {
+            chip->Lines(value, NowNs());
+        } else if (reg == R::kSerial) {
             // What the registers held before the talker (a reset writes them
             // all) is no byte for it.
-            chip->SerialByte(value);
+            chip->SerialByte(value, NowNs());
             pending_ = false;
         } else if (reg == R::kData) {
             pending_ = true;
         } else if (reg == R::kStrobe && Fell(old, value, 0x01)) {
-            if (std::exchange(pending_, false))
+            if (std::exchange(pending_, false)) {
                 chip->Data(Reg(R::kData), NowNs());
-            else
-                read_ = chip->Read();
+            } else {
+                before_ = read_;
+                read_ = chip->Read(NowNs());
+                readAtNs_ = NowNs();
+            }
         }
     }
 
 private:
     bool pending_ = false;
     uint8_t read_ = 0x00;
+    uint8_t before_ = 0x00;
+    uint64_t readAtNs_ = 0;
 };
 
 } // namespace

@@ -44,6 +44,15 @@ struct LoaderImageWiring {
     bool loaderViaRegister2;
     int dataRegister;
     bool nibbles;
+    /// The data-line direction: register and bit, set for a read (the part
+    /// drives), clear for a byte to the part; whether address bytes need the
+    /// lines set to the part too.
+    int directionRegister;
+    uint8_t readBit;
+    bool addressesToThePart;
+    /// How long after the read strobe's falling edge the part's byte is on
+    /// the lines; register 0 read sooner gives what the lines held before.
+    uint64_t readAccessNs;
 };
 /// A loader image of `wiring` (algorithms 131, 132, 136-141): the byte handshake
 /// with the LoaderCpuChip in the socket.

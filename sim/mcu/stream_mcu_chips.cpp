@@ -3,7 +3,9 @@
 
 #include "core/algorithm_numbers.h"
 #include "device/device_record.h"
+#include "device/device_tables.h"
 #include "sim/mcu/sync_serial_chip.h"
+#include "sim/package_pins.h"
 
 #include <algorithm>
 #include <iterator>
@@ -37,68 +39,91 @@ constexpr uint16_t kWordMcuIds[15] = {0x87AC, 0x8797, 0x8797, 0x87AF, 0x87BE, 0x
 
 } // namespace
 
-constexpr int kLoaderVppPin = 31;
 constexpr uint32_t kLoaderBytes = 0x2000;
 constexpr uint64_t kLoaderBusyNs = 500'000;
+constexpr int32_t kLoaderSupplyMaxMv = 6500;
 
-CounterLoaderChip::CounterLoaderChip(LoaderCounting counting, uint8_t programPass, int entryPin,
-                                     uint64_t programNs, std::vector<Window> windows)
-    : SimChip(kPins, {kVccPin}, {kGndPin}),
-      counting_(counting),
-      programPass_(programPass),
-      entryPin_(entryPin),
-      windows_(std::move(windows)),
+CounterLoaderChip::CounterLoaderChip(CounterPart part)
+    : SimChip(part.pinCount, part.vccPins, part.gndPins),
+      part_(std::move(part)),
       cells_(kLoaderBytes, 0x00),
-      clocked_(kLoaderBytes, false),
-      programNs_(programNs)
+      clocked_(kLoaderBytes, false)
 {
 }
 
 void CounterLoaderChip::EndPending(uint64_t nowNs)
 {
-    if (pending_ != kNone && nowNs - pendingNs_ < programNs_)
+    if (pending_ != kNone && nowNs - pendingNs_ < part_.programNs)
         cells_[pending_] = 0x00;
     pending_ = kNone;
 }
 
 int32_t CounterLoaderChip::MaxMillivolts(int packagePin) const
 {
-    return packagePin == kLoaderVppPin || packagePin == entryPin_ ? kRatingMv : 7000;
+    return packagePin == part_.vppPin || packagePin == part_.entryPin ? kRatingMv : 7000;
 }
 
 void CounterLoaderChip::Sense(const ChipView& view)
 {
-    // The entry pin takes 12.0 V and the programming pin 12.75 V, each within
-    // 0.5 V either way.
-    const auto within = [&view](int pin, int32_t mv) {
+    const auto within = [&view](int pin, int32_t min, int32_t max) {
         const int32_t at = view.Millivolts(pin);
-        return at >= mv - kWindowMv && at <= mv + kWindowMv;
+        return at >= min && at <= max;
     };
-    const bool powered = view.SupplyMillivolts() >= kPoweredMv && (entryPin_ == 0 || within(entryPin_, kEntry135Mv));
+    const int32_t supply = view.SupplyMillivolts();
+    const bool powered = supply >= kPoweredMv && supply <= kLoaderSupplyMaxMv &&
+                         (part_.entryPin == 0 || within(part_.entryPin, part_.entryMinMv, part_.entryMaxMv));
     if (powered != powered_) {
         powered_ = powered;
+        poweredSinceNs_ = view.NowNs();
+        // Without its supply (or its entry level) the firmware stops.
+        running_ = false;
         count_ = 0;
         skip_ = false;
     }
-    const bool vpp = powered && within(kLoaderVppPin, kLoaderVppMv);
-    if (vpp && !vpp_)
+    const bool vpp = powered && within(part_.vppPin, part_.vppMinMv, part_.vppMaxMv);
+    if (vpp && !vpp_) {
+        vppSinceNs_ = view.NowNs();
         readyNs_ = view.NowNs() + kLoaderBusyNs;
+    }
     if (!vpp)
         EndPending(view.NowNs());
     vpp_ = vpp;
 }
 
+void CounterLoaderChip::ModeLines(uint8_t value, uint8_t modePins, uint64_t nowNs)
+{
+    const uint8_t held = std::exchange(modeA_, value);
+    if (!(value & 0x01)) {
+        running_ = false;
+        return;
+    }
+    if (running_)
+        return;
+    // The reset released: the firmware starts only with the mode lines the part
+    // wants, a mode latched, and its supplies settled.
+    const bool programMode = modePins == kProgramMode && pass_ == part_.programPass;
+    const bool settled = powered_ && nowNs - poweredSinceNs_ >= part_.supplySettleNs &&
+                         (!programMode || (vpp_ && nowNs - vppSinceNs_ >= part_.vppSettleNs));
+    if (held != part_.modeLines || value != (part_.modeLines | 0x01) ||
+        (modePins != kProgramMode && modePins != kReadMode) || !settled)
+        return;
+    running_ = true;
+    mode_ = modePins;
+    count_ = 0;
+    skip_ = false;
+}
+
 uint32_t CounterLoaderChip::Address() const
 {
-    switch (counting_) {
+    switch (part_.counting) {
     case LoaderCounting::EveryAddress: return count_;
     case LoaderCounting::SkipsUnsetByte: return skip_ && count_ >= 0x20 ? count_ + 1 : count_;
     case LoaderCounting::WindowsOnly: {
         uint32_t n = count_;
-        for (const Window& w : windows_) {
-            if (n <= w.last - w.first)
-                return w.first + n;
-            n -= w.last - w.first + 1;
+        for (const auto& [first, last] : part_.windows) {
+            if (n <= last - first)
+                return first + n;
+            n -= last - first + 1;
         }
         return kLoaderBytes;
     }
@@ -108,7 +133,7 @@ uint32_t CounterLoaderChip::Address() const
 
 void CounterLoaderChip::Clock(uint8_t data, uint64_t nowNs)
 {
-    if (!powered_)
+    if (!powered_ || !running_)
         return;
     EndPending(nowNs);
     const uint32_t a = Address();
@@ -121,7 +146,7 @@ void CounterLoaderChip::Clock(uint8_t data, uint64_t nowNs)
             }
         }
         clocked_[a] = true;
-        if (counting_ == LoaderCounting::SkipsUnsetByte && count_ == 0x1F)
+        if (part_.counting == LoaderCounting::SkipsUnsetByte && count_ == 0x1F)
             skip_ = data == 0x00;
     }
     ++count_;
@@ -130,12 +155,78 @@ void CounterLoaderChip::Clock(uint8_t data, uint64_t nowNs)
 uint8_t CounterLoaderChip::Out() const
 {
     const uint32_t a = Address();
-    return powered_ && !Programming() && a < kLoaderBytes ? cells_[a] : 0xFF;
+    return powered_ && running_ && mode_ == kReadMode && a < kLoaderBytes ? cells_[a] : 0xFF;
 }
 
 bool CounterLoaderChip::Busy(uint64_t nowNs) const
 {
-    return counting_ == LoaderCounting::SkipsUnsetByte && Programming() && (neverReady || nowNs < readyNs_);
+    return part_.counting == LoaderCounting::SkipsUnsetByte && Programming() && (neverReady || nowNs < readyNs_);
+}
+
+std::unique_ptr<CounterLoaderChip> MakeCounterLoaderChip(const DeviceRecord& device)
+{
+    const PackageEntry* package = SocketPackage(device);
+    if (!package)
+        return nullptr;
+    // The parts take 12.75 V on their programming pin and 135's 12.0 V on its
+    // entry pin, each within 0.5 V either way; they settle for 90% of the
+    // times their programming firmware is given before its start; a byte needs
+    // 90% of the programming time it is given (waits of 3, 6 and 5 ms on 133,
+    // 134 and 135, which last a millisecond longer).
+    CounterPart p{};
+    p.pinCount = package->PinCount;
+    p.vccPins = PackagePinList(package->VccPins, package->PinCount);
+    p.gndPins = PackagePinList(package->GndPins, package->PinCount);
+    p.vppPin = package->VppPin;
+    p.vppMinMv = kLoaderVppMv - kWindowMv;
+    p.vppMaxMv = kLoaderVppMv + kWindowMv;
+    p.modeLines = 0x0E;
+    p.programPass = 7;
+    p.supplySettleNs = 18'000'000;
+    p.vppSettleNs = 9'000'000;
+    switch (device.AlgorithmNumber) {
+    case AlgCounterLoaderMcu133:
+        p.counting = LoaderCounting::EveryAddress;
+        p.modeLines = 0x08;
+        p.supplySettleNs = 180'000'000;
+        p.vppSettleNs = 90'000'000;
+        p.programNs = 3'600'000;
+        break;
+    case AlgCounterLoaderMcu134:
+        p.counting = LoaderCounting::SkipsUnsetByte;
+        p.programNs = 6'300'000;
+        break;
+    case AlgCounterLoaderMcu135:
+        p.counting = LoaderCounting::WindowsOnly;
+        p.programPass = 1;
+        p.programNs = 5'400'000;
+        // Entry level to start: 10 ms (its supply comes 10 ms before it).
+        p.supplySettleNs = 9'000'000;
+        p.windows = {{0x20, 0x4F}, {0xA80, 0x1E80}, {0x1FF0, 0x1FFF}};
+        p.entryMinMv = kEntry135Mv - kWindowMv;
+        p.entryMaxMv = kEntry135Mv + kWindowMv;
+        if (device.Variant != 0 && package->PinCount == 48) {
+            // The part of the 48-pin rows: ground on its pin 24, entry on 4 and
+            // programming on 6, both from one channel, so the entry pin rises
+            // with it to the programming level; the supply on pin 46 for
+            // Variant 1, the row's own for the others.
+            if (device.Variant == 1)
+                p.vccPins = {46};
+            p.gndPins = {24};
+            p.entryPin = 4;
+            p.entryMaxMv = p.vppMaxMv;
+            p.vppPin = 6;
+        } else {
+            // The part of the other rows (the 40-pin part): entry on its pin 2.
+            p.entryPin = 2;
+        }
+        break;
+    default: return nullptr;
+    }
+    if (p.vccPins.empty() || p.gndPins.empty() || p.vppPin < 1 || p.vppPin > p.pinCount ||
+        p.entryPin > p.pinCount)
+        return nullptr;
+    return std::make_unique<CounterLoaderChip>(std::move(p));
 }
 
 namespace {
@@ -420,15 +511,9 @@ void WordMcuChip::WriteStrobe(uint16_t word, uint64_t lowNs)
 std::unique_ptr<SimChip> MakeStreamMcuChip(const DeviceRecord& device)
 {
     switch (device.AlgorithmNumber) {
-    // Programming times: 3 ms (133), 6 ms (134), 5 ms (135), less 10%.
     case AlgCounterLoaderMcu133:
-        return std::make_unique<CounterLoaderChip>(LoaderCounting::EveryAddress, 7, 0, 2'700'000);
     case AlgCounterLoaderMcu134:
-        return std::make_unique<CounterLoaderChip>(LoaderCounting::SkipsUnsetByte, 7, 0, 5'400'000);
-    case AlgCounterLoaderMcu135:
-        return std::make_unique<CounterLoaderChip>(
-            LoaderCounting::WindowsOnly, 1, device.Variant == 0 ? 2 : 0, 4'500'000,
-            std::vector<CounterLoaderChip::Window>{{0x20, 0x4F}, {0xA80, 0x1E80}, {0x1FF0, 0x1FFF}});
+    case AlgCounterLoaderMcu135: return MakeCounterLoaderChip(device);
     case AlgEeMorMcu: return std::make_unique<EeMorChip>();
     case AlgSelfVerifyMcu:
         return std::make_unique<SelfVerifyChip>(device.DeviceSize <= 0x10000 ? device.DeviceSize : 0x10000,

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace velora {
@@ -27,58 +28,95 @@ enum class LoaderCounting : uint8_t {
     WindowsOnly,    // 135: clock n is the n-th address of its windows
 };
 
-/// A counter-clocked part (algorithms 133-135): powered (and, for 135, with
-/// its entry pin at 12 V) it counts clocks from power-up and maps them to
-/// addresses; in its programming pass (the pass selection its image was given)
-/// with Vpp on its Vpp pin each clock programs the byte given at it, in the
-/// other passes it puts out the byte of the address it is at. 134 is busy for a
-/// while after Vpp comes on in a programming pass. Blank cells hold 00h.
+/// How a counter-clocked part is built and started. Pins are package pins.
+struct CounterPart {
+    LoaderCounting counting;
+    int pinCount;
+    std::vector<int> vccPins;
+    std::vector<int> gndPins;
+    /// The programming pin and the window of its level.
+    int vppPin;
+    int32_t vppMinMv;
+    int32_t vppMaxMv;
+    /// The mode-entry pin (0: none) and the window of its level.
+    int entryPin;
+    int32_t entryMinMv;
+    int32_t entryMaxMv;
+    /// Register 0 as the part wants it while its reset is held (bit 0 low);
+    /// the firmware starts as register 0 goes from it to the same with bit 0
+    /// set.
+    uint8_t modeLines;
+    /// The pass selection that programs.
+    uint8_t programPass;
+    /// How long the supply (and the entry level) must have been up, and in a
+    /// programming start the programming voltage, before the reset is released.
+    uint64_t supplySettleNs;
+    uint64_t vppSettleNs;
+    /// How long a byte other than 00h needs after its clock, with the
+    /// programming voltage held, before the next clock; sooner, it keeps its
+    /// blank 00h.
+    uint64_t programNs;
+    /// 135: the windows its clocks walk.
+    std::vector<std::pair<uint32_t, uint32_t>> windows;
+};
+
+/// A counter-clocked part (algorithms 133-135). Its firmware starts when its
+/// reset line (register 0 bit 0) is released with register 0 at the part's
+/// mode pattern, the part powered (and its entry pin in its window) for its
+/// settling time, and its mode pins (which the image latches from register 1)
+/// at 6, the programming mode, or 7, the read mode. Running, it counts clocks from its start and maps them to
+/// addresses; in the programming mode with the programming pass selected (and
+/// the programming voltage up for its settling time at the start, and held)
+/// each clock programs the byte given at it; in the read mode it puts out the
+/// byte of the address it is at. 134 is busy for a while after the programming
+/// voltage comes on. Blank cells hold 00h.
 class CounterLoaderChip final : public SimChip {
 public:
-    struct Window {
-        uint32_t first;
-        uint32_t last;
-    };
-    /// 40 pins, Vcc 40, ground 20, Vpp 31; `entryPin` 0 for none.
-    /// `programNs`: how long a byte other than 00h needs after its clock, with
-    /// the programming voltage held, before the next clock; sooner, it keeps
-    /// its blank 00h.
-    CounterLoaderChip(LoaderCounting counting, uint8_t programPass, int entryPin, uint64_t programNs,
-                      std::vector<Window> windows = {});
+    explicit CounterLoaderChip(CounterPart part);
 
     const char* Name() const override { return "counter-clocked microcontroller"; }
     void Sense(const ChipView& view) override;
     int32_t MaxMillivolts(int packagePin) const override;
 
     void SetPass(uint8_t pass) { pass_ = pass; }
+    /// Register 0 written (`value`: the reset line in bit 0 and the mode
+    /// pattern), with the mode pins the image holds.
+    void ModeLines(uint8_t value, uint8_t modePins, uint64_t nowNs);
     void Clock(uint8_t data, uint64_t nowNs);
     /// The byte of the address the part is at.
     uint8_t Out() const;
     bool Busy(uint64_t nowNs) const;
     uint8_t Cell(uint32_t address) const { return address < cells_.size() ? cells_[address] : 0; }
     bool Clocked(uint32_t address) const { return address < clocked_.size() && clocked_[address]; }
+    /// Whether the firmware runs (its last start took).
+    bool Running() const { return running_; }
+    const CounterPart& Part() const { return part_; }
 
     // Knobs: a cell that never takes a byte; a part that never gets ready.
     int64_t deadByte = -1;
     bool neverReady = false;
 
+    static constexpr uint8_t kProgramMode = 6;
+    static constexpr uint8_t kReadMode = 7;
+
 private:
     uint32_t Address() const;
-    bool Programming() const { return pass_ == programPass_ && vpp_; }
+    bool Programming() const { return running_ && mode_ == kProgramMode && pass_ == part_.programPass && vpp_; }
 
-    LoaderCounting counting_;
-    uint8_t programPass_;
-    int entryPin_;
-    std::vector<Window> windows_;
+    CounterPart part_;
     std::vector<uint8_t> cells_;
     std::vector<bool> clocked_;
     bool powered_ = false;
     bool vpp_ = false;
+    uint64_t poweredSinceNs_ = 0;
+    uint64_t vppSinceNs_ = 0;
+    uint8_t mode_ = 0;
+    uint8_t modeA_ = 0;
+    bool running_ = false;
     uint8_t pass_ = 0;
     uint32_t count_ = 0;
     bool skip_ = false;
     uint64_t readyNs_ = 0;
-    uint64_t programNs_;
     /// The byte being programmed: its address (none: kNone) and clock time.
     static constexpr uint32_t kNone = UINT32_MAX;
     uint32_t pending_ = kNone;
@@ -86,6 +124,10 @@ private:
     /// Ends the byte being programmed at `nowNs`: cut short, it stays blank.
     void EndPending(uint64_t nowNs);
 };
+
+/// The part of a counter-clocked device (algorithm 133, 134 or 135) on its
+/// package row; null for a row the socket cannot hold.
+std::unique_ptr<CounterLoaderChip> MakeCounterLoaderChip(const DeviceRecord& device);
 
 /// The EEPROM microcontroller with option registers (algorithm 142). Its
 /// firmware runs while the part is powered at 4.5-5.5 V with its entry pin

@@ -31,13 +31,21 @@ private:
     {
         using R = CounterLoaderImageRegisters;
         CounterLoaderChip* chip = Chip();
+        // The mode pins hold bits 0-2 of register 1 from the falling edge of its
+        // bit 3 on.
+        if (reg == R::kModeB && Fell(old, value, 0x08))
+            modePins_ = value & 0x07;
         if (!chip)
             return;
         if (reg == R::kPass)
             chip->SetPass(value);
+        if (reg == R::kModeA)
+            chip->ModeLines(value, modePins_, NowNs());
         if (reg == R::kClock && Rose(old, value, 0x01))
             chip->Clock(Reg(R::kPresent), NowNs());
     }
+
+    uint8_t modePins_ = 0;
 };
 
 class EeMorImage final : public RegisterImage<EeMorChip> {

@@ -5,7 +5,7 @@
 // each: a random image programmed, a blank check of it failed, read back into a
 // buffer that holds the complement of the image, and compared over the units
 // the part holds; then a verify against the image with one of those units
-// changed must fail at it.
+// changed must fail at it, and a data compare against it name that unit.
 // A row names the units it compares and why the others are left out. Each
 // device's entries, called without the driver's reset after them, must also
 // leave every supply switch open.
@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -160,6 +161,37 @@ TEST_P(McuRoundTripLoaders, ARandomImageReadsBackIntoAComplementedBufferAndOneCh
     EXPECT_EQ(Run(OpVerify), 1) << ::testing::PrintToString(Log.Lines);
 }
 
+// A data compare of a programmed part against the image with one unit changed
+// names that unit alone, with the buffer's and the part's value.
+TEST_P(McuRoundTripLoaders, ADataCompareWithOneChangedUnitNamesThatUnitAlone)
+{
+    const RoundTripRow& row = GetParam();
+    if (!row.reads)
+        GTEST_SKIP() << row.why;
+    std::vector<uint16_t> image;
+    if (row.words) {
+        image = FillRandomWords(7102, Config.ChipEnd + 1, row.mask);
+    } else {
+        const std::vector<uint8_t> bytes = FillRandom(7102);
+        image.assign(Config.ChipStart, 0);
+        image.insert(image.end(), bytes.begin(), bytes.end());
+    }
+    Config.BlankCheckBeforeProgram = 0;
+    ASSERT_EQ(Run(OpProgram), 1) << ::testing::PrintToString(Log.Lines);
+    const Span last = Spans().back();
+    const uint32_t changed = last.first + (last.last - last.first) / 3;
+    const auto value = static_cast<uint16_t>((image[changed] ^ 0x0121) & row.mask);
+    SetUnit(changed, value);
+    char line[40];
+    if (row.words)
+        std::snprintf(line, sizeof line, "%08Xh:(%04X)-(%04X)\r\n", changed, unsigned(value),
+                      unsigned(image[changed] & row.mask));
+    else
+        std::snprintf(line, sizeof line, "%08Xh:(%02X)-(%02X)\r\n", changed, unsigned(value), unsigned(image[changed]));
+    EXPECT_EQ(CompareReport(), std::string(kCompareHeader) + line);
+    EXPECT_TRUE(LogHas("Create Data Compare file ok!"));
+}
+
 // Every way out of every entry opens the supply switches the entry closed, the
 // programming level before the supply, without the driver's reset after it.
 TEST_P(McuRoundTripLoaders, EveryEntryLeavesEverySupplySwitchOpenOnItsOwnWayOut)
@@ -174,8 +206,8 @@ TEST_P(McuRoundTripLoaders, EveryEntryLeavesEverySupplySwitchOpenOnItsOwnWayOut)
     ExpectEveryEntryOpensTheSupplySwitchesItClosed();
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, McuRoundTripLoaders, ::testing::ValuesIn(kRows), [](const auto& info) {
-    std::string name = info.param.name;
+INSTANTIATE_TEST_SUITE_P(Devices, McuRoundTripLoaders, ::testing::ValuesIn(kRows), [](const auto& row) {
+    std::string name = row.param.name;
     std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
     return name;
 });

@@ -214,6 +214,39 @@ TEST_F(McuTest, A135LogsEpromAreaOnlyInProgramAndRun)
     }
 }
 
+// A 135 Variant other than 0 is wired as the 48-pin rows have it (supply on
+// socket pin 46, entry on 4, programming level on 6): the demo's 40-pin part is
+// refused before power-up, where its package pin 2 took 12.75 V with its supply
+// pin left open; on a 48-pin row the part programs, reads back and verifies.
+TEST_F(McuTest, A135VariantOtherThanZeroTakesOnlyA48PinPackage)
+{
+    Select("PHILIPS", "87C754");
+    Device.Variant = 1;
+    InsertBlankChip();
+    FillRandom(22);
+    for (const int operation : {OpProgram, OpRead, OpVerify, OpBlankCheck}) {
+        Log.Lines.clear();
+        RecordSwitches();
+        EXPECT_EQ(Run(operation), -1) << operation;
+        EXPECT_TRUE(LogHas(" Variant 1 is wired for a 48-pin package (supply on pin 46, programming level on pin 6); "
+                           "this device's package has 40 pins"))
+            << ::testing::PrintToString(Log.Lines);
+        EXPECT_FALSE(AnySwitchClosed()) << operation;
+    }
+    EXPECT_TRUE(module.Socket().Hazards().empty()) << module.Socket().DescribeHazards();
+
+    Device.PackageIndex = 146;
+    InsertBlankChip();
+    ASSERT_EQ(loader->Part().vppPin, 6);
+    const std::vector<uint8_t> image = FillRandom(23);
+    ASSERT_EQ(Run(OpProgram), 1) << ::testing::PrintToString(Log.Lines);
+    EXPECT_TRUE(LogHas("Verification ok!!"));
+    for (uint32_t a = 0x20; a <= 0x4F; ++a)
+        ASSERT_EQ(loader->Cell(a), image[a]) << std::hex << a;
+    EXPECT_TRUE(module.Socket().Hazards().empty()) << module.Socket().DescribeHazards();
+    EXPECT_TRUE(SocketIdle());
+}
+
 class EeMorMcuTest : public McuTest {
 protected:
     void SetUp() override

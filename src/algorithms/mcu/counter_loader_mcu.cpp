@@ -26,6 +26,7 @@
 #include "core/config_options.h"
 #include "core/log.h"
 #include "device/device_record.h"
+#include "device/device_tables.h"
 #include "link/link_state.h"
 #include "link/registers.h"
 #include "link/supply.h"
@@ -375,10 +376,30 @@ auto Loader135PowerUp(int mode)
     return power;
 }
 
+// A Variant other than 0 wires the part as the 48-pin rows have it: supply on
+// socket pin 46, ground on 24, entry on 4 and the programming level on 6. On a
+// package of another size those pins are not the part's (on a 40-pin part pin 6
+// is its package pin 2, and its supply pin would get nothing), so such a device
+// is refused before power-up.
+constexpr int k135WiredPins = 48;
+
+bool Loader135Refused()
+{
+    if (StartRefused(0x20))
+        return true;
+    const int pins = PackagePinCount(Device.PackageIndex);
+    if (Device.Variant == 0 || pins == k135WiredPins)
+        return false;
+    LogMessage(" Variant %d is wired for a %d-pin package (supply on pin 46, programming level on pin 6); this "
+               "device's package has %d pins",
+               Device.Variant, k135WiredPins, pins);
+    return true;
+}
+
 int CounterLoaderMcu135Program()
 {
     LogMessage("EPROM area only!");
-    if (StartRefused(0x20))
+    if (Loader135Refused())
         return -1;
     const auto power = Loader135PowerUp(ModeProgram);
     return PassResult(AddressPass([&](uint32_t a, bool) {
@@ -392,7 +413,7 @@ int CounterLoaderMcu135Program()
 int CounterLoaderMcu135Run(int mode)
 {
     LogMessage("EPROM area only!");
-    if (StartRefused(0x20))
+    if (Loader135Refused())
         return -1;
     const auto power = Loader135PowerUp(mode);
     return PassResult(AddressPass([&](uint32_t a, bool) {
