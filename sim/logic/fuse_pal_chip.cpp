@@ -8,18 +8,20 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
+#include <utility>
 
 namespace velora::sim {
 
 namespace {
 
 constexpr int32_t kProgrammingMv = 7500; // a pin above this carries a programming level
-constexpr int32_t kSecurityMv = 13500;   // the sparse parts' security pulse on a select pin
 constexpr int32_t kRaisedVccMv = 8000;   // the sparse parts blow with their Vcc raised
 constexpr int32_t kRatingMv = 22000;     // bipolar programming pins take the blow levels
 constexpr int kPulsePin = 25;
-constexpr int32_t kLevelWindowMv = 500; // a pin-bus part's programming level, +-
+constexpr int32_t kLevelWindowMv = 500; // a programming level, +-
 constexpr int32_t kLogicMaxMv = 7000;   // a driven output line, not a rail
+constexpr int32_t kSelectMv = 11000;    // the register parts' select, read and pulse pins
 
 int VccPinOf(int pins)
 {
@@ -58,6 +60,11 @@ bool FusePalChip::High(int socketPin) const
     return Mv(socketPin) >= 1400;
 }
 
+bool FusePalChip::Near(int socketPin, int32_t mv) const
+{
+    return std::abs(Mv(socketPin) - mv) <= kLevelWindowMv;
+}
+
 bool FusePalChip::Hv(int socketPin) const
 {
     if (levelMv_ == 0)
@@ -82,7 +89,8 @@ void FusePalChip::TakePulse(LinkKey link)
         blown_.insert(link);
 }
 
-// A pulse counts when its conditions end after lasting kMinPulseNs.
+// A pulse counts when its conditions end after lasting the chip's minimum for
+// that link.
 void FusePalChip::Sense(const ChipView& view)
 {
     for (int p = 1; p <= PinCount(); ++p)
@@ -90,14 +98,13 @@ void FusePalChip::Sense(const ChipView& view)
     supplyMv_ = view.SupplyMillivolts();
     const uint64_t now = view.NowNs();
     std::vector<LinkKey> targets;
-    if (Powered())
-        BlowTargets(targets);
+    BlowTargets(targets);
     for (auto it = active_.begin(); it != active_.end();) {
         if (std::find(targets.begin(), targets.end(), it->first) != targets.end()) {
             ++it;
             continue;
         }
-        if (now - it->second >= (it->first == SecurityLink() ? minSecurityNs_ : minPulseNs_))
+        if (now - it->second >= (IsSecurity(it->first) ? minSecurityNs_ : minPulseNs_))
             TakePulse(it->first);
         it = active_.erase(it);
     }
@@ -127,37 +134,45 @@ Map DenseMap(int rows, int columns, int outputs)
 // Register-addressed parts
 
 // 270, 271, 274: row in register 0, column in register 1; a blow takes the
-// select pin and pin 25 at programming levels and the blow level on the output;
-// the outputs are valid with pin 25 at its read level.
+// select pin and pin 25 at 11.0 V and the blow level on the output; the outputs
+// are valid with pin 25 at its 11.0 V read level.
 struct DenseWiring {
     int pins;
     int selectPin;
     int firstOutputPin; // output b: firstOutputPin - b
     int outputs;
-    int securityLevelPin; // 0: the security link is a fuse of the array
+    int securityLevelPin; // 0: the security link is a link of output 0 at a row and column of its own
     int securityPulsePin;
     int rows; // the map: fuse b x rows x columns + row x columns + column
     int columns;
 };
 
+// 274's security link: output 0 at row 0Fh, column 2Dh, blown with the select
+// pin and pin 25 at 11.7 V for 5 ms.
+constexpr int kSecurityRow1600 = 0x0F;
+constexpr int kSecurityColumn1600 = 0x2D;
+constexpr int32_t kSecuritySelectMv1600 = 11700;
+
 class DenseRegisterPal final : public RegisterFusePal {
 public:
-    // A fuse blows in a 40 us pulse: 36 us count.
     // A fuse blows with its output at the chip's blow level (+-0.5 V) for 90%
-    // of its 40 us pulse.
+    // of its 40 us pulse. The security link of 270 and 271 takes the level pin
+    // at the blow level and the pulse pin at 11.0 V for 90% of its 40 us, that
+    // of 274 90% of its 5 ms.
     DenseRegisterPal(const DenseWiring& w, int32_t blowMv)
         : RegisterFusePal("bipolar PAL (dense)", w.pins, false),
           w_(w),
           blowMv_(blowMv)
     {
         minPulseNs_ = 36'000;
+        minSecurityNs_ = w.securityLevelPin ? 36'000 : 4'500'000;
     }
 
     uint16_t Strobe(int code) const override
     {
         (void)code;
         uint16_t word = 0xFFFF;
-        if (!Powered() || !Hv(kPulsePin))
+        if (!Powered() || !Near(kPulsePin, kSelectMv))
             return word;
         for (int b = 0; b < w_.outputs; ++b)
             if (!LinkLevel(Link(0, a_, b_, b)))
@@ -167,7 +182,8 @@ public:
 
     LinkKey SecurityLink() const override
     {
-        return w_.securityLevelPin ? FusePalChip::SecurityLink() : Link(0, 0x0F, 0x2D, 0);
+        return w_.securityLevelPin ? FusePalChip::SecurityLink()
+                                   : Link(0, kSecurityRow1600, kSecurityColumn1600, 0);
     }
 
     bool LinkOfFuse(uint32_t fuse, LinkKey& link) const override
@@ -178,12 +194,22 @@ public:
 private:
     void BlowTargets(std::vector<LinkKey>& targets) const override
     {
-        if (Hv(kPulsePin) && Hv(w_.selectPin))
-            for (int b = 0; b < w_.outputs; ++b)
-                if (std::abs(Mv(w_.firstOutputPin - b) - blowMv_) <= kLevelWindowMv)
-                    targets.push_back(Link(0, a_, b_, b));
-        if (w_.securityLevelPin && Hv(w_.securityLevelPin) && Hv(w_.securityPulsePin))
-            targets.push_back(SecurityLink());
+        if (!Powered())
+            return;
+        if (w_.securityLevelPin) {
+            if (Near(w_.securityLevelPin, blowMv_) && Near(w_.securityPulsePin, kSelectMv))
+                targets.push_back(SecurityLink());
+        } else if (a_ == kSecurityRow1600 && b_ == kSecurityColumn1600) {
+            if (Near(kPulsePin, kSecuritySelectMv1600) && Near(w_.selectPin, kSecuritySelectMv1600) &&
+                Near(w_.firstOutputPin, blowMv_))
+                targets.push_back(SecurityLink());
+            return;
+        }
+        if (!Near(kPulsePin, kSelectMv) || !Near(w_.selectPin, kSelectMv))
+            return;
+        for (int b = 0; b < w_.outputs; ++b)
+            if (Near(w_.firstOutputPin - b, blowMv_))
+                targets.push_back(Link(0, a_, b_, b));
     }
 
     DenseWiring w_;
@@ -198,6 +224,7 @@ private:
 struct SparseWiring {
     int pins;
     int half;
+    int columns;
     int firstGroupPin;
     int groups;
     int lowSelectPin;
@@ -212,14 +239,61 @@ struct SparseWiring {
     bool invertedWord;
 };
 
+// What a sparse part has of the full array, as the part is built: its input
+// lines (input i drives the column pair 2i, 2i + 1; empty: every input) and the
+// product terms of each group of eight rows (a group of n terms has its first n
+// rows).
+struct SparsePart {
+    std::vector<int> inputs;
+    std::vector<int> terms;
+};
+
+// The part types of the 64-row array (16 inputs, 8 groups), by SubVariant bits
+// 4-7.
+const SparsePart kSparse64Parts[] = {
+    {{0, 1, 2, 4, 6, 8, 10, 12, 14, 15}, {2, 2, 2, 2, 2, 2, 2, 2}},                // 10 inputs, 8 x 2 terms
+    {{0, 1, 2, 3, 4, 6, 8, 10, 12, 13, 14, 15}, {0, 4, 2, 2, 2, 2, 4, 0}},         // 12 inputs, 6 outputs
+    {{0, 1, 2, 3, 4, 5, 6, 8, 10, 11, 12, 13, 14, 15}, {0, 0, 4, 4, 4, 4, 0, 0}}, // 14 inputs, 4 x 4 terms
+    {{}, {0, 0, 0, 8, 8, 0, 0, 0}},                                                // 16 inputs, 2 x 8 terms
+    {{}, {8, 8, 8, 8, 8, 8, 8, 8}},                                                // the whole array
+};
+
+// The part types of the 80-row array (20 inputs, 10 groups).
+const SparsePart kSparse80Parts[] = {
+    {{0, 1, 2, 4, 6, 8, 10, 12, 14, 16, 18, 19}, {2, 2, 2, 2, 2, 2, 2, 2, 2, 2}},
+    {{0, 1, 2, 3, 4, 6, 8, 10, 12, 14, 16, 17, 18, 19}, {0, 4, 2, 2, 2, 2, 2, 2, 4, 0}},
+    {{0, 1, 2, 3, 4, 5, 6, 8, 10, 12, 14, 15, 16, 17, 18, 19}, {0, 0, 4, 4, 2, 2, 4, 4, 0, 0}},
+    {{}, {0, 0, 0, 0, 8, 8, 0, 0, 0, 0}},
+    {{}, {4, 4, 4, 4, 4, 4, 4, 4, 4, 4}},
+    {{}, {0, 8, 8, 8, 8, 8, 8, 8, 8, 0}},
+    {{}, {8, 8, 8, 8, 8, 8, 8, 8, 8, 8}},
+};
+
+// How a sparse part blows its security links, one per half: the half's select
+// pin at `lowMv` (the lower) or `highMv` (pin 25) with Vcc in its window, for
+// 90% of the part's pulse; a part that secures `together` takes both select
+// pins at their levels at once (with its Vcc switched off, which it cannot tell
+// from the supply its protection diodes feed from those pins).
+struct SparseSecurity {
+    int32_t lowMv;
+    int32_t highMv;
+    int32_t vccMinMv;
+    int32_t vccMaxMv;
+    uint64_t minNs;
+    bool together;
+};
+
 class SparseRegisterPal final : public RegisterFusePal {
 public:
-    SparseRegisterPal(const SparseWiring& w, int polarity)
+    SparseRegisterPal(const SparseWiring& w, int polarity, SparsePart part, const SparseSecurity& security)
         : RegisterFusePal("bipolar PAL (sparse)", w.pins, false),
           w_(w),
-          polarity_(polarity)
+          polarity_(polarity),
+          part_(std::move(part)),
+          security_(security)
     {
         minPulseNs_ = 36'000; // of its 40 us blow pulse
+        minSecurityNs_ = security.minNs;
     }
 
     uint16_t Strobe(int code) const override
@@ -235,12 +309,46 @@ public:
         return word;
     }
 
+    bool SecurityBlown() const override { return Blown(SecurityOf(false)) && Blown(SecurityOf(true)); }
+    bool IsSecurity(LinkKey link) const override { return link >> 24 == kSecurityPlane; }
+
+    /// Whether the part has the link at (row, column) of the full array.
+    bool Has(int row, int column) const
+    {
+        const size_t group = static_cast<size_t>(row / 8);
+        if (row < 0 || column < 0 || group >= part_.terms.size() || column >= w_.columns)
+            return false;
+        if (row % 8 >= part_.terms[group])
+            return false;
+        return part_.inputs.empty() ||
+               std::find(part_.inputs.begin(), part_.inputs.end(), column / 2) != part_.inputs.end();
+    }
+
+    // The part's fuses are numbered in the order of its rows, and within a row
+    // of its columns, skipping what the part does not have.
+    bool LinkOfFuse(uint32_t fuse, LinkKey& link) const override
+    {
+        uint32_t n = 0;
+        for (int row = 0; row < 2 * w_.half; ++row)
+            for (int column = 0; column < w_.columns; ++column) {
+                if (!Has(row, column))
+                    continue;
+                if (n++ == fuse) {
+                    link = Link(0, row, column, (row % w_.half) / 8);
+                    return true;
+                }
+            }
+        return false;
+    }
+
 private:
     struct Access {
         bool upper = false;
         int row8 = 0;
         int column = 0;
     };
+
+    static LinkKey SecurityOf(bool upper) { return Link(kSecurityPlane, upper ? 1 : 0, 0, 0); }
 
     bool Decode(Access& a) const
     {
@@ -272,7 +380,8 @@ private:
         return Link(0, (a.upper ? w_.half : 0) + 8 * s + a.row8, a.column, s);
     }
 
-    // The output level of a link, by the part's read polarity.
+    // The output level of a link, by the part's read polarity; a link the part
+    // lacks reads as an intact one.
     bool Raw(LinkKey link, bool upper) const
     {
         const bool blown = Blown(link);
@@ -283,37 +392,55 @@ private:
 
     void BlowTargets(std::vector<LinkKey>& targets) const override
     {
-        if (Mv(w_.lowSelectPin) >= kSecurityMv || Mv(kPulsePin) >= kSecurityMv)
-            targets.push_back(SecurityLink());
+        const SparseSecurity& k = security_;
+        if (k.together) {
+            if (Near(w_.lowSelectPin, k.lowMv) && Near(kPulsePin, k.highMv)) {
+                targets.push_back(SecurityOf(false));
+                targets.push_back(SecurityOf(true));
+            }
+        } else if (SupplyMv() >= k.vccMinMv && SupplyMv() <= k.vccMaxMv) {
+            if (Near(w_.lowSelectPin, k.lowMv))
+                targets.push_back(SecurityOf(false));
+            if (Near(kPulsePin, k.highMv))
+                targets.push_back(SecurityOf(true));
+        }
         Access a;
         if (SupplyMv() < kRaisedVccMv || !Decode(a))
             return;
-        for (int s = 0; s < w_.outputs; ++s)
-            if (Hv(a.upper ? w_.outputPinHigh - s : w_.outputPinLow - s))
-                targets.push_back(LinkOf(a, s));
+        for (int s = 0; s < w_.outputs; ++s) {
+            const LinkKey link = LinkOf(a, s);
+            const int row = static_cast<int>((link >> 16) & 0xFF);
+            if (Has(row, a.column) && Hv(a.upper ? w_.outputPinHigh - s : w_.outputPinLow - s))
+                targets.push_back(link);
+        }
     }
 
     SparseWiring w_;
     int polarity_;
+    SparsePart part_;
+    SparseSecurity security_;
 };
 
-// 275: row in register 0, column in register 1, pin 17 on its Vcc rail selects
-// the output-enable links; outputs valid with pin 25 on its rail; a blow takes
-// pin 13 and pin 25 on their rails and the programming rail on pin 35 - b.
+// 275: row in register 0, column in register 1, pin 17 at 11.0 V selects the
+// output-enable links; outputs valid with pin 25 at 11.0 V; a blow takes pins
+// 13 and 25 at 11.0 V and 15.0 V on pin 35 - b, all within 0.5 V, for 90% of
+// the 50 us pulse. The security link is a link of the output-enable plane,
+// blown like the others.
 class Register22V10Pal final : public RegisterFusePal {
 public:
     Register22V10Pal() : RegisterFusePal("bipolar PAL (22V10)", 24, false)
     {
         minPulseNs_ = 45'000; // of its 50 us blow pulse
+        minSecurityNs_ = 45'000;
     }
 
     uint16_t Strobe(int code) const override
     {
         (void)code;
         uint16_t word = 0xFFFF;
-        if (!Powered() || !Hv(kPulsePin))
+        if (!Powered() || !Near(kPulsePin, kSelectMv))
             return word;
-        const int oe = Hv(kOePin) ? 1 : 0;
+        const int oe = Near(kOePin, kSelectMv) ? 1 : 0;
         for (int b = 0; b < 10; ++b)
             if (!LinkLevel(Link(oe, a_, b_, b)))
                 word = static_cast<uint16_t>(word & ~(1u << b));
@@ -360,14 +487,15 @@ public:
 private:
     static constexpr int kSelectPin = 13;
     static constexpr int kOePin = 17;
+    static constexpr int32_t kBlowMv = 15000;
 
     void BlowTargets(std::vector<LinkKey>& targets) const override
     {
-        if (!Hv(kSelectPin) || !Hv(kPulsePin))
+        if (!Powered() || !Near(kSelectPin, kSelectMv) || !Near(kPulsePin, kSelectMv))
             return;
-        const int oe = Hv(kOePin) ? 1 : 0;
+        const int oe = Near(kOePin, kSelectMv) ? 1 : 0;
         for (int b = 0; b < 10; ++b)
-            if (Hv(35 - b))
+            if (Near(35 - b, kBlowMv))
                 targets.push_back(Link(oe, a_, b_, b));
     }
 };
@@ -450,6 +578,8 @@ private:
 
     void BlowTargets(std::vector<LinkKey>& targets) const override
     {
+        if (!Powered())
+            return;
         if (Hv(w_.securityPinA) && (w_.securityPinB == 0 || Hv(w_.securityPinB)))
             targets.push_back(SecurityLink());
         if (!Hv(kPulsePin) || (w_.selectPin && !Hv(w_.selectPin)))
@@ -468,9 +598,9 @@ private:
 constexpr DenseWiring k2048Wiring = {20, 15, 33, 8,  16, 19, 8, 32};
 constexpr DenseWiring k2560Wiring = {24, 13, 34, 8,  14, 17, 8, 40};
 constexpr DenseWiring k1600Wiring = {24, 13, 35, 10, 0,  0,  4, 40};
-//                                   pins half group n  low  rows        col1    outputs n  inverted
-constexpr SparseWiring kSparse64 =  {20, 32, 16, 8,  15, 29, -1, 32, 26, 33, 33, 29, 4, false};
-constexpr SparseWiring kSparse80 =  {24, 40, 14, 10, 13, 27, 1,  34, 26, 35, 35, 30, 5, true};
+//                                   pins half cols group n  low  rows        col1    outputs n  inverted
+constexpr SparseWiring kSparse64 =  {20, 32, 32, 16, 8,  15, 29, -1, 32, 26, 33, 33, 29, 4, false};
+constexpr SparseWiring kSparse80 =  {24, 40, 40, 14, 10, 13, 27, 1,  34, 26, 35, 35, 30, 5, true};
 // clang-format on
 
 std::vector<int> Descending(int from, int count)
@@ -623,6 +753,39 @@ std::unique_ptr<FusePalChip> MakePinPal(const DeviceRecord& device)
     }
 }
 
+// The sparse parts: the part type from SubVariant bits 4-7 (a type the chip
+// does not know is the whole array), the read polarity from bits 0-1, and the
+// security by the part's Variant: the 64-row parts of Variant 0 and the 80-row
+// parts of Variant 0 take 16.0 V on each select pin with Vcc raised to 10.3 V
+// for 30 us (the 80-row part of type 4 18.0 V on its lower one), the 64-row
+// parts of Variant 3 17.5 V at their 5.0 V Vcc, the other 80-row parts 19.5 V
+// with Vcc at 7.5 V, and the other 64-row parts 14.0 V on both select pins at
+// once, Vcc off, for 40 us. Their Vcc pin sits on a dedicated Vcc switch, whose
+// stage gives 1.0 V above the Vcc-even rail: 9.3 V and 6.5 V there.
+std::unique_ptr<FusePalChip> MakeSparsePal(const DeviceRecord& device)
+{
+    const bool sparse64 = device.AlgorithmNumber == AlgBipolarPalSparse64;
+    const size_t type = static_cast<size_t>(device.SubVariant >> 4);
+    const int polarity = device.SubVariant & 3;
+    constexpr SparseSecurity kRaisedVcc{16000, 16000, 9800, 10800, 27'000, false};
+    if (sparse64) {
+        const SparsePart& part = type < std::size(kSparse64Parts) ? kSparse64Parts[type] : kSparse64Parts[4];
+        SparseSecurity security = kRaisedVcc;
+        if (device.Variant == 3)
+            security = {17500, 17500, 4500, 5500, 27'000, false};
+        else if (device.Variant != 0)
+            security = {14000, 14000, 0, 0, 36'000, true};
+        return std::make_unique<SparseRegisterPal>(kSparse64, polarity, part, security);
+    }
+    const SparsePart& part = type < std::size(kSparse80Parts) ? kSparse80Parts[type] : kSparse80Parts[6];
+    SparseSecurity security = kRaisedVcc;
+    if (device.Variant != 0)
+        security = {19500, 19500, 7000, 8000, 27'000, false};
+    else if (type == 4)
+        security.lowMv = 18000;
+    return std::make_unique<SparseRegisterPal>(kSparse80, polarity, part, security);
+}
+
 } // namespace
 
 std::unique_ptr<FusePalChip> MakeFusePalChip(const DeviceRecord& device)
@@ -634,8 +797,8 @@ std::unique_ptr<FusePalChip> MakeFusePalChip(const DeviceRecord& device)
         return std::make_unique<DenseRegisterPal>(k2048Wiring, device.Variant != 0 ? 20000 : 15000);
     case AlgBipolarPal2560: return std::make_unique<DenseRegisterPal>(k2560Wiring, 15000);
     case AlgBipolarPal1600: return std::make_unique<DenseRegisterPal>(k1600Wiring, 15000);
-    case AlgBipolarPalSparse64: return std::make_unique<SparseRegisterPal>(kSparse64, device.SubVariant & 3);
-    case AlgBipolarPalSparse80: return std::make_unique<SparseRegisterPal>(kSparse80, device.SubVariant & 3);
+    case AlgBipolarPalSparse64:
+    case AlgBipolarPalSparse80: return MakeSparsePal(device);
     case AlgBipolarPal22V10: return std::make_unique<Register22V10Pal>();
     default: return MakePinPal(device);
     }

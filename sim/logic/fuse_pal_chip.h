@@ -51,7 +51,9 @@ public:
     int32_t MaxMillivolts(int packagePin) const override;
 
     bool Blown(LinkKey link) const { return blown_.count(link) != 0; }
-    bool SecurityBlown() const { return Blown(SecurityLink()); }
+    /// Whether the part is secured: its security link blown (the sparse parts:
+    /// the links of both halves).
+    virtual bool SecurityBlown() const { return Blown(SecurityLink()); }
     virtual LinkKey SecurityLink() const { return Link(kSecurityPlane, 0, 0, 0); }
     /// Pulses a link took, and all of them together.
     int Pulses(LinkKey link) const;
@@ -63,8 +65,7 @@ public:
     void Preblow(LinkKey link) { blown_.insert(link); }
 
     /// Where the chip keeps the link of map fuse `fuse`, by the chip's own fuse
-    /// map; false for a fuse outside it, and on the register-addressed sparse
-    /// parts, which keep no map.
+    /// map; false for a fuse outside it.
     virtual bool LinkOfFuse(uint32_t fuse, LinkKey& link) const
     {
         (void)fuse;
@@ -75,8 +76,12 @@ public:
 protected:
     FusePalChip(const char* name, int pins, bool uninverted);
 
-    /// The links whose blow conditions hold now (the security link included).
+    /// The links whose blow conditions hold now (the security link included);
+    /// called whether or not the chip is powered.
     virtual void BlowTargets(std::vector<LinkKey>& targets) const = 0;
+    /// Whether `link` is (one of) the part's security link(s), whose pulse has
+    /// its own minimum.
+    virtual bool IsSecurity(LinkKey link) const { return link == SecurityLink(); }
 
     /// From the last settle, by socket pin.
     int32_t Mv(int socketPin) const;
@@ -84,6 +89,8 @@ protected:
     /// At a programming voltage: within the chip's window around its level when
     /// it has one, else anything above 7.5 V.
     bool Hv(int socketPin) const;
+    /// Within +-0.5 V of `mv`.
+    bool Near(int socketPin, int32_t mv) const;
     /// The chip's programming level and its window (0: none of its own), and
     /// the shortest blow and security pulses that count.
     int32_t levelMv_ = 0;

@@ -417,7 +417,7 @@ int32_t IdBytePld::MaxMillivolts(int packagePin) const
 
 bool IdBytePld::IdMode() const
 {
-    return idOnPin2_ && VccMillivolts() >= minVccMv && idPinMv_ >= idMinMv && idPinMv_ <= idMaxMv;
+    return idOnPin2_ && VccInWindow() && idPinMv_ >= idMinMv && idPinMv_ <= idMaxMv;
 }
 
 uint8_t IdBytePld::DataOut() const

@@ -159,7 +159,7 @@ bool SerialRowPld::PulseGood(PldPulseKind kind, int32_t mv, uint64_t widthNs) co
     const uint64_t minimum = kind == PldPulseKind::Erase      ? minEraseNs
                              : kind == PldPulseKind::PreErase ? (minPreEraseNs ? minPreEraseNs : minEraseNs)
                                                               : minPulseNs;
-    return vccMv_ >= minVccMv && mv >= programMinMv && mv <= programMaxMv && widthNs >= minimum;
+    return VccInWindow() && mv >= programMinMv && mv <= programMaxMv && widthNs >= minimum;
 }
 
 void SerialRowPld::RecordPulse(PldPulseKind kind, int address, int32_t mv, uint64_t widthNs, bool effective)

@@ -102,8 +102,12 @@ public:
     int32_t editMaxMv = 30'000;
     /// Rating of the edit pin.
     int32_t editPinMaxMv;
-    /// Vcc the chip needs to work.
-    int32_t minVccMv = 4000;
+    /// The Vcc window the chip works in, 5.0 V +-0.6 V (a pass asked at 4.5 V
+    /// reaches a chip on a dedicated Vcc switch at 4.42 V): outside it the chip
+    /// answers nothing on its lines and takes no pulse, so a read or verify at a
+    /// Vcc beyond either side reads wrong.
+    int32_t minVccMv = 4400;
+    int32_t maxVccMv = 5600;
     /// A cell that never programs: {row address, position}; none when row < 0.
     std::pair<int, int> stuckCell{-1, -1};
 
@@ -129,7 +133,8 @@ protected:
     void ProgramRow(int address, const std::vector<uint8_t>& bits, size_t first);
     void BulkErase(bool keepSignature);
 
-    bool InEdit() const { return vccMv_ >= minVccMv && editMv_ >= editMinMv && editMv_ <= editMaxMv; }
+    bool VccInWindow() const { return vccMv_ >= minVccMv && vccMv_ <= maxVccMv; }
+    bool InEdit() const { return VccInWindow() && editMv_ >= editMinMv && editMv_ <= editMaxMv; }
     int32_t EditMillivolts() const { return editMv_; }
     int32_t VccMillivolts() const { return vccMv_; }
     const PldLines& CurrentLines() const { return lines_; }

@@ -190,6 +190,10 @@ Cpld1500Chip::Cpld1500Chip(int pins, std::vector<int> vcc, std::vector<int> gnd,
     : SerialRowPld(pins, std::move(vcc), std::move(gnd), kEditPin, kCpld44Class),
       needsEntry_(entry)
 {
+    // The type that needs the entry sequence shifts its rows with Vcc raised to
+    // 6.2 V.
+    if (entry)
+        maxVccMv = 6700;
     editMinMv = 10000;
     programMinMv = 10500;
     programMaxMv = 11500;

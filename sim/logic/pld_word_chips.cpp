@@ -212,7 +212,7 @@ void SignatureFcPld::OnSensed(const ChipView& view)
 
 bool SignatureFcPld::SignatureMode() const
 {
-    return VccMillivolts() >= minVccMv && signaturePinMv_ >= signatureMinMv && signaturePinMv_ <= signatureMaxMv;
+    return VccInWindow() && signaturePinMv_ >= signatureMinMv && signaturePinMv_ <= signatureMaxMv;
 }
 
 uint16_t SignatureFcPld::DataWord() const

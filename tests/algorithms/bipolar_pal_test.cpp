@@ -29,7 +29,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -51,6 +50,7 @@ const GalDevice kPals[] = {
     {"PAL14H4",      272, "regpal", 4,  448, 0, 0, 0x28, 50, "NATIONAL-SEMICONDUCTOR"},
     {"PAL16H2",      272, "regpal", 4,  512, 0, 0, 0x32, 50, "NATIONAL-SEMICONDUCTOR"},
     {"PAL16C1",      272, "regpal", 4, 2048, 0, 3, 0x43, 50, "NATIONAL-SEMICONDUCTOR"},
+    {"PAL10H8V1",    272, "regpal", 4,  320, 0, 1, 0x01, 50, "NATIONAL-SEMICONDUCTOR"},
     {"PAL12L10",     273, "regpal", 6,  480, 0, 0, 0x00, 50, "NATIONAL-SEMICONDUCTOR"},
     {"PAL14L8",      273, "regpal", 6,  560, 0, 0, 0x16, 50, "NATIONAL-SEMICONDUCTOR"},
     {"PAL16L6",      273, "regpal", 6,  640, 0, 1, 0x21, 50, "NATIONAL-SEMICONDUCTOR"},
@@ -104,47 +104,12 @@ BipolarPalWalk WalkOf(int algorithm)
     }
 }
 
-bool OneFusePerAccess(int algorithm)
+// Where the chip keeps the link of a fuse, by the chip's own fuse map.
+FusePalChip::LinkKey LinkOfFuse(const FusePalChip* chip, uint32_t fuse)
 {
-    return algorithm == AlgBipolarPalSparse64 || algorithm == AlgBipolarPalSparse80 ||
-           algorithm == AlgBipolarPal22V10 || algorithm == AlgBipolarPal2048C;
-}
-
-// Where the chip keeps the link of a fuse: by the chip's own fuse map where it
-// has one; for the register-addressed sparse parts, which have none, the walk's
-// access as the chip sees it.
-FusePalChip::LinkKey LinkOfFuse(const FusePalChip* chip, int algorithm, uint32_t fuse)
-{
-    if (FusePalChip::LinkKey link = 0; chip && chip->LinkOfFuse(fuse, link))
-        return link;
-    EXPECT_TRUE(algorithm == AlgBipolarPalSparse64 || algorithm == AlgBipolarPalSparse80)
-        << "the chip has no map of fuse " << fuse;
-    std::optional<FusePalChip::LinkKey> key;
-    WalkOf(algorithm)([&](const BipolarPalAccess& a) {
-        for (int line = 0; line < a.Lines; ++line) {
-            if (a.Fuse[static_cast<size_t>(line)] != fuse)
-                continue;
-            // The table's output bus runs from pin 26 up: line 9 - b is output b.
-            const int output = OneFusePerAccess(algorithm)       ? a.Output
-                               : algorithm == AlgBipolarPalTable ? 9 - line
-                                                                 : line;
-            int column = a.Column;
-            if (algorithm == AlgBipolarPal44Col && Device.Variant == 2)
-                column = column % 4 < 2 ? column + 4 : column;
-            const bool onRail = (algorithm == AlgBipolarPal44Col && a.Plane != 0) ||
-                                (algorithm == AlgBipolarPalTable && a.Plane != 0 && a.Plane != 4);
-            if (onRail)
-                key = FusePalChip::Link(1, a.Row | 8, column, output);
-            else if (algorithm == AlgBipolarPal22V10)
-                key = FusePalChip::Link(a.Plane, a.Row, column, output);
-            else
-                key = FusePalChip::Link(0, a.Row, column, output);
-            return 0;
-        }
-        return 1;
-    });
-    EXPECT_TRUE(key.has_value()) << "fuse " << fuse << " is not in the walk";
-    return key.value_or(0);
+    FusePalChip::LinkKey link = 0;
+    EXPECT_TRUE(chip && chip->LinkOfFuse(fuse, link)) << "the chip has no map of fuse " << fuse;
+    return link;
 }
 
 class BipolarPalTest : public GalTest {
@@ -247,7 +212,7 @@ TEST_P(BipolarPalModule, ALinkBlownWhereTheMapWantsItIntactFailsVerifyAtItsFuse)
     RandomFuses(static_cast<uint32_t>(GetParam().Algorithm) + 11, Device.DeviceSize);
     const uint32_t fuse = FirstFuseAt(0);
     ASSERT_EQ(Operation(OpProgram), 1);
-    chip->Preblow(LinkOfFuse(chip, Device.AlgorithmNumber, fuse));
+    chip->Preblow(LinkOfFuse(chip, fuse));
     Log.Lines.clear();
     EXPECT_EQ(Operation(OpVerify), -1);
     EXPECT_EQ(Step.FailAddress, fuse);
@@ -262,7 +227,7 @@ TEST_P(BipolarPalModule, ALinkThatNeverBlowsFailsProgramAtItsFuse)
     FillFuses(Device.DeviceSize + 8, 0);
     RandomFuses(static_cast<uint32_t>(GetParam().Algorithm) + 5, Device.DeviceSize);
     const uint32_t fuse = FirstFuseAt(1);
-    chip->NeverBlows(LinkOfFuse(chip, Device.AlgorithmNumber, fuse));
+    chip->NeverBlows(LinkOfFuse(chip, fuse));
     if (Device.AlgorithmNumber == AlgBipolarPal22V10) {
         // 275's programming does not fail on a fuse; its verify reports it.
         Config.VerifyAfterProgram = 0;
@@ -306,7 +271,7 @@ TEST_F(BipolarPalTest, A2048BByteMatchingAfterThreePulsesGetsOneOf1200Us)
     ASSERT_NE(Insert(Pal("PAL16L8B")), nullptr);
     const uint32_t fuse = 3 * 256 + 5 * 32 + 17;
     OnlyFuse(fuse);
-    chip->NeedsPulses(LinkOfFuse(chip, Device.AlgorithmNumber, fuse), 3);
+    chip->NeedsPulses(LinkOfFuse(chip, fuse), 3);
     module.Record().Enable(sim::EventKind::Pulse);
     ASSERT_EQ(Operation(OpProgram), 1);
     const std::vector<uint64_t> widths = PulseWidthsUs(25);
@@ -321,7 +286,7 @@ TEST_F(BipolarPalTest, TableVariant3GivesUpTo19PulsesOf100UsThen400UsTimesTheirN
     ASSERT_NE(Insert(Pal("PAL22V10B")), nullptr);
     const uint32_t fuse = 2200 + 3 * 44 + 7;
     OnlyFuse(fuse);
-    const FusePalChip::LinkKey link = LinkOfFuse(chip, Device.AlgorithmNumber, fuse);
+    const FusePalChip::LinkKey link = LinkOfFuse(chip, fuse);
     chip->NeedsPulses(link, 5);
     module.Record().Enable(sim::EventKind::Pulse);
     ASSERT_EQ(Operation(OpProgram), 1);
@@ -362,7 +327,7 @@ TEST_F(BipolarPalTest, A2048CFuseMatchingAfterThreePulsesGetsOneOf3000Us)
     ASSERT_NE(Insert(Pal("PAL16L8A")), nullptr);
     const uint32_t fuse = 5 * 256 + 2 * 32 + 9;
     OnlyFuse(fuse);
-    const FusePalChip::LinkKey link = LinkOfFuse(chip, Device.AlgorithmNumber, fuse);
+    const FusePalChip::LinkKey link = LinkOfFuse(chip, fuse);
     chip->NeedsPulses(link, 3);
     Config.BlankCheckBeforeProgram = 0;
     module.Record().Enable(sim::EventKind::Pulse);
@@ -456,6 +421,77 @@ TEST_F(BipolarPalTest, ADeviceBeyondTheModuleTablesIsRefusedBeforePowerUp)
         module.Record().Clear();
         if (chip)
             EXPECT_EQ(chip->TotalPulses(), 0) << r.Device.Name;
+    }
+}
+
+// The sparse parts' fuse numbering, a few entries worked out by hand from the
+// parts' inputs and product terms: the module's walk and the chip's own map
+// put the fuse at the same row and column of the full array.
+struct SparseEntry {
+    const char* Name;
+    int Algorithm;
+    int SubVariant;
+    uint32_t Fuse;
+    int Row;
+    int Column;
+};
+
+class SparseMapByHand : public ::testing::Test {
+protected:
+    SparseMapByHand() { ResetProgramState(); }
+    ~SparseMapByHand() override { ResetProgramState(); }
+};
+
+TEST_F(SparseMapByHand, TheModuleAndTheChipPutAFuseAtTheSameRowAndColumn)
+{
+    // clang-format off
+    const SparseEntry kEntries[] = {
+        // 10 inputs (columns 0-5, 8, 9, 12, 13, ... 28-31), rows 0, 1 of each eight
+        {"PAL10H8First",   272, 0x01, 0,   0,  0},
+        {"PAL10H8Skip",    272, 0x01, 6,   0,  8},
+        {"PAL10H8RowEnd",  272, 0x01, 19,  0,  31},
+        {"PAL10H8Row1",    272, 0x01, 20,  1,  0},
+        {"PAL10H8Row8",    272, 0x01, 40,  8,  0},
+        {"PAL10H8Upper",   272, 0x01, 160, 32, 0},
+        {"PAL10H8Last",    272, 0x01, 319, 57, 31},
+        // 12 inputs (columns 0-9, 12, 13, ... 24-31), rows 8-11, two each of 16-47, 48-51
+        {"PAL12H6First",   272, 0x14, 0,   8,  0},
+        {"PAL12H6Skip",    272, 0x14, 10,  8,  12},
+        {"PAL12H6Row16",   272, 0x14, 96,  16, 0},
+        {"PAL12H6Last",    272, 0x14, 383, 51, 31},
+        // 12 inputs of 20 (columns 0-5, 8, 9, ... 32, 33, 36-39), two rows of each eight
+        {"PAL12L10RowEnd", 273, 0x00, 23,  0,  39},
+        {"PAL12L10Row1",   273, 0x00, 24,  1,  0},
+        {"PAL12L10Last",   273, 0x00, 479, 73, 39},
+        // 16 inputs (columns 0-13, 16, 17, 20, 21, 24, 25, 28-39), rows 16-19, 24-27, 32, 33, 40, 41, ...
+        {"PAL16L6First",   273, 0x21, 0,   16, 0},
+        {"PAL16L6Skip",    273, 0x21, 14,  16, 16},
+        {"PAL16L6Row24",   273, 0x21, 128, 24, 0},
+        {"PAL16L6Row32",   273, 0x21, 256, 32, 0},
+        // every input, four rows of each eight
+        {"PAL20L2Row8",    273, 0x40, 160, 8,  0},
+        {"PAL20L2Upper",   273, 0x40, 805, 40, 5},
+    };
+    // clang-format on
+    for (const SparseEntry& e : kEntries) {
+        Device.AlgorithmNumber = e.Algorithm;
+        Device.SubVariant = static_cast<uint8_t>(e.SubVariant);
+        int row = -1;
+        int column = -1;
+        WalkOf(e.Algorithm)([&](const BipolarPalAccess& a) {
+            if (a.Fuse[0] != e.Fuse)
+                return 1;
+            row = a.Row;
+            column = a.Column;
+            return 0;
+        });
+        EXPECT_EQ(row, e.Row) << e.Name << ": the module";
+        EXPECT_EQ(column, e.Column) << e.Name << ": the module";
+        const auto chip = sim::MakeFusePalChip(Device);
+        FusePalChip::LinkKey link = 0;
+        ASSERT_TRUE(chip && chip->LinkOfFuse(e.Fuse, link)) << e.Name;
+        const int half = e.Algorithm == AlgBipolarPalSparse64 ? 32 : 40;
+        EXPECT_EQ(link, FusePalChip::Link(0, e.Row, e.Column, e.Row % half / 8)) << e.Name << ": the chip";
     }
 }
 

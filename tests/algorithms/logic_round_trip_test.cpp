@@ -179,6 +179,70 @@ std::string RowName(const ::testing::TestParamInfo<RoundTripRow>& p)
 
 INSTANTIATE_TEST_SUITE_P(DemoDevices, LogicRoundTrip, ::testing::ValuesIn(kRows), RowName);
 
+// The serial-row PLDs work within about 0.5 V of their 5.0 V: a programmed
+// chip verifies at 4.5 V and 5.5 V, but a verify pass at a Vcc beyond either
+// side fails, and a read there does not give the map back.
+struct VccWindowRow {
+    const char* Name;
+};
+
+// Every serial-row PLD of the round-trip table but ATF1500, whose type sets Vcc
+// itself for each row it loads (5.0 V) and shifts (6.2 V), whatever the pass's
+// level.
+// clang-format off
+const VccWindowRow kVccWindowRows[] = {
+    {"PALCE16V8"}, {"PALCE20V8"}, {"GAL16V8"}, {"GAL20V8"}, {"GAL18V10"}, {"GAL20RA10"},
+    {"GAL22V10"}, {"GAL6001"}, {"GAL20XV10"}, {"GAL26CV12"}, {"ATF20RA10"},
+    {"PALCE22V10"}, {"PALCE20RA10"}, {"PALCE26V12"}, {"46-row PLD, FCh signature"},
+    {"ATF16V8CZ"}, {"ATF16V8"}, {"ATF20V8B"}, {"ATF22V10B"},
+    {"EE PLD 200"}, {"EE PLD 201"}, {"EE PLD 202"}, {"EE PLD 204"}, {"EE PLD 205"}, {"EE PLD 206"},
+    {"LIBMAP PLD 84"}, {"LIBMAP PLD 46"},
+    {"CYCLE PLD 16V8"}, {"CYCLE PLD 20V8"}, {"CYCLE PLD 22V10"},
+};
+// clang-format on
+
+class LogicVccWindow : public LogicRoundTripDemo, public ::testing::WithParamInterface<VccWindowRow> {};
+
+TEST_P(LogicVccWindow, AVerifyOrReadBeyondEitherSideOfTheWindowFails)
+{
+    ASSERT_TRUE(SelectDemo(GetParam().Name)) << "no chip model";
+    const uint32_t size = Device.DeviceSize;
+    std::mt19937 random(size * 17u + static_cast<uint32_t>(Device.AlgorithmNumber));
+    for (uint32_t i = 0; i < (size + 7) / 8 + 32; ++i)
+        Buffer.BufferWindow[i] = static_cast<uint8_t>(random());
+    const std::vector<uint8_t> map = Fuses(size);
+    Config.VerifyAfterProgram = 0;
+    ASSERT_EQ(Operation(OpProgram), 1) << ::testing::PrintToString(Log.Lines);
+
+    struct Levels {
+        int First;
+        int Second;
+        int Result;
+    };
+    for (const Levels& v : {Levels{45, 55, 1}, Levels{50, 60, -1}, Levels{40, 50, -1}, Levels{58, 58, -1},
+                            Levels{42, 42, -1}}) {
+        Device.VerifyVcc1 = v.First;
+        Device.VerifyVcc2 = v.Second;
+        EXPECT_EQ(Operation(OpVerify), v.Result) << v.First << "/" << v.Second;
+    }
+    for (const int vcc : {60, 40}) {
+        Device.ReadVcc = vcc;
+        for (uint32_t f = 0; f < size; ++f)
+            SetBufferBit(f, static_cast<uint32_t>(map[f] ^ 1));
+        const int result = Operation(OpRead);
+        EXPECT_TRUE(result == -1 || Fuses(size) != map) << "read at " << vcc;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DemoDevices, LogicVccWindow, ::testing::ValuesIn(kVccWindowRows),
+                         [](const ::testing::TestParamInfo<VccWindowRow>& p) {
+                             std::string name = p.param.Name;
+                             std::replace_if(
+                                 name.begin(), name.end(),
+                                 [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+                             return name;
+                         });
+
 // Programming keeps its Vcc in the record's Vccp, which counts 0.01 V (the
 // main window shows it as the programming Vcc).
 struct VccpRow {

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace velora::test {
 namespace {
@@ -37,16 +39,17 @@ int Package(int pins, int socketPin)
 
 struct BlowCase {
     const char* Name;
-    bool Select;
-    bool Output;
-    bool Pulse;
+    int32_t SelectMv; // 0: off
+    int32_t OutputMv;
+    int32_t PulseMv;
     uint64_t WidthNs;
     bool Blows;
 };
 
 class DenseBlow : public ::testing::TestWithParam<BlowCase> {};
 
-// 270: select pin 15 and pin 25 raised, output 2 (pin 31) at the blow level.
+// 270: select pin 15 and pin 25 at 11.0 V, output 2 (pin 31) at the blow level,
+// each within 0.5 V, for 36 us of the 40 us pulse.
 TEST_P(DenseBlow, ALinkBlowsOnlyWhenEveryConditionHeldForThePulse)
 {
     const BlowCase& c = GetParam();
@@ -55,12 +58,9 @@ TEST_P(DenseBlow, ALinkBlowsOnlyWhenEveryConditionHeldForThePulse)
     pal->SetAddress(5, 17);
     FakeChipView view;
     chip->Sense(view);
-    if (c.Select)
-        view.mv[Package(20, 15)] = kSelectMv;
-    if (c.Output)
-        view.mv[Package(20, 31)] = kBlowMv;
-    if (c.Pulse)
-        view.mv[Package(20, 25)] = kSelectMv;
+    view.mv[Package(20, 15)] = c.SelectMv;
+    view.mv[Package(20, 31)] = c.OutputMv;
+    view.mv[Package(20, 25)] = c.PulseMv;
     chip->Sense(view);
     view.now += c.WidthNs;
     view.mv.clear();
@@ -77,16 +77,216 @@ TEST_P(DenseBlow, ALinkBlowsOnlyWhenEveryConditionHeldForThePulse)
 }
 
 const BlowCase kBlowCases[] = {
-    {"Blows", true, true, true, 40'000, true},
-    {"NoSelect", false, true, true, 40'000, false},
-    {"OutputNotAtTheBlowLevel", true, false, true, 40'000, false},
-    {"NoPulse", true, true, false, 40'000, false},
-    {"PulseTooShort", true, true, true, 10'000, false},
-    {"HalfAPulse", true, true, true, 20'000, false},
+    {"Blows", kSelectMv, kBlowMv, kSelectMv, 40'000, true},
+    {"AtTheWindowsEdges", 11'450, 14'550, 10'550, 36'000, true},
+    {"NoSelect", 0, kBlowMv, kSelectMv, 40'000, false},
+    {"OutputNotAtTheBlowLevel", kSelectMv, 0, kSelectMv, 40'000, false},
+    {"NoPulse", kSelectMv, kBlowMv, 0, 40'000, false},
+    {"PulseTooShort", kSelectMv, kBlowMv, kSelectMv, 10'000, false},
+    {"HalfAPulse", kSelectMv, kBlowMv, kSelectMv, 20'000, false},
+    {"JustUnderItsMinimum", kSelectMv, kBlowMv, kSelectMv, 35'000, false},
+    {"SelectAbove", 11'600, kBlowMv, kSelectMv, 40'000, false},
+    {"SelectBelow", 10'400, kBlowMv, kSelectMv, 40'000, false},
+    {"PulsePinAbove", kSelectMv, kBlowMv, 11'600, 40'000, false},
+    {"OutputAbove", kSelectMv, 15'600, kSelectMv, 40'000, false},
+    {"OutputBelow", kSelectMv, 14'400, kSelectMv, 40'000, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Conditions, DenseBlow, ::testing::ValuesIn(kBlowCases),
                          [](const ::testing::TestParamInfo<BlowCase>& p) { return std::string(p.param.Name); });
+
+// The register-addressed parts' security: each its own pins at its own levels
+// (+-0.5 V), Vcc in the part's window, for about 90% of its own pulse.
+struct SecurityCase {
+    const char* Name;
+    int Algorithm;
+    int Variant;
+    int SubVariant;
+    std::vector<std::pair<int, int32_t>> Pins; // socket pin, level
+    int32_t VccMv;
+    uint64_t WidthNs;
+    bool Secured;
+};
+
+class RegisterPalSecurity : public ::testing::TestWithParam<SecurityCase> {};
+
+TEST_P(RegisterPalSecurity, TakesOnlyItsOwnLevelsForItsOwnPulse)
+{
+    const SecurityCase& c = GetParam();
+    DeviceRecord device;
+    device.AlgorithmNumber = c.Algorithm;
+    device.Variant = static_cast<uint8_t>(c.Variant);
+    device.SubVariant = static_cast<uint8_t>(c.SubVariant);
+    auto chip = sim::MakeFusePalChip(device);
+    ASSERT_NE(chip, nullptr);
+    auto* pal = static_cast<sim::RegisterFusePal*>(chip.get());
+    // 274's link sits at row 0Fh, column 2Dh; 275's at row 5, column 63.
+    if (c.Algorithm == AlgBipolarPal1600)
+        pal->SetAddress(0x0F, 0x2D);
+    if (c.Algorithm == AlgBipolarPal22V10)
+        pal->SetAddress(5, 63);
+    const int pins = chip->PinCount();
+    FakeChipView view;
+    view.vcc = c.VccMv;
+    chip->Sense(view);
+    for (const auto& [pin, mv] : c.Pins)
+        view.mv[Package(pins, pin)] = mv;
+    chip->Sense(view);
+    view.now += c.WidthNs;
+    view.mv.clear();
+    view.vcc = 5000;
+    chip->Sense(view);
+    EXPECT_EQ(chip->SecurityBlown(), c.Secured);
+}
+
+// clang-format off
+const SecurityCase kSecurityCases[] = {
+    // 270, 271: the level pin at the blow level, the pulse pin at 11.0 V, 36 us of 40
+    {"Pal2048",               270, 0, 0x00, {{16, 15000}, {19, 11000}}, 5000, 40'000, true},
+    {"Pal2048JustUnder",      270, 0, 0x00, {{16, 15000}, {19, 11000}}, 5000, 35'000, false},
+    {"Pal2048HalfAPulse",     270, 0, 0x00, {{16, 15000}, {19, 11000}}, 5000, 20'000, false},
+    {"Pal2048LevelAbove",     270, 0, 0x00, {{16, 15600}, {19, 11000}}, 5000, 40'000, false},
+    {"Pal2048LevelBelow",     270, 0, 0x00, {{16, 14400}, {19, 11000}}, 5000, 40'000, false},
+    {"Pal2048PulseAbove",     270, 0, 0x00, {{16, 15000}, {19, 11600}}, 5000, 40'000, false},
+    {"Pal2048PulseBelow",     270, 0, 0x00, {{16, 15000}, {19, 10400}}, 5000, 40'000, false},
+    {"Pal2048Variant1",       270, 1, 0x00, {{16, 20000}, {19, 11000}}, 5000, 40'000, true},
+    {"Pal2048Variant1At15V",  270, 1, 0x00, {{16, 15000}, {19, 11000}}, 5000, 40'000, false},
+    {"Pal2560",               271, 0, 0x00, {{14, 15000}, {17, 11000}}, 5000, 40'000, true},
+    {"Pal2560OtherPins",      271, 0, 0x00, {{16, 15000}, {19, 11000}}, 5000, 40'000, false},
+    // 274: output 0 (pin 35) at 15.0 V, pins 13 and 25 at 11.7 V, 4.5 ms of 5 ms
+    {"Pal1600",               274, 0, 0x00, {{13, 11700}, {25, 11700}, {35, 15000}}, 5000, 5'000'000, true},
+    {"Pal1600JustUnder",      274, 0, 0x00, {{13, 11700}, {25, 11700}, {35, 15000}}, 5000, 4'400'000, false},
+    {"Pal1600ABlowsPulse",    274, 0, 0x00, {{13, 11700}, {25, 11700}, {35, 15000}}, 5000, 40'000, false},
+    {"Pal1600AtTheBlowSelect",274, 0, 0x00, {{13, 11000}, {25, 11000}, {35, 15000}}, 5000, 5'000'000, false},
+    {"Pal1600SelectAbove",    274, 0, 0x00, {{13, 12300}, {25, 11700}, {35, 15000}}, 5000, 5'000'000, false},
+    // 275: a link of the output-enable plane: pins 13, 17, 25 at 11.0 V, pin 34 at 15.0 V, 45 us of 50
+    {"Pal22V10",              275, 0, 0x00, {{13, 11000}, {17, 11000}, {25, 11000}, {34, 15000}}, 5000, 50'000, true},
+    {"Pal22V10JustUnder",     275, 0, 0x00, {{13, 11000}, {17, 11000}, {25, 11000}, {34, 15000}}, 5000, 44'000, false},
+    {"Pal22V10OutputAbove",   275, 0, 0x00, {{13, 11000}, {17, 11000}, {25, 11000}, {34, 15600}}, 5000, 50'000, false},
+    {"Pal22V10SelectAbove",   275, 0, 0x00, {{13, 11600}, {17, 11000}, {25, 11000}, {34, 15000}}, 5000, 50'000, false},
+    // 272 Variant 0: both select pins (15, 25) at 16.0 V with Vcc at 10.3 V, 27 us of 30
+    {"Sparse64",              272, 0, 0x01, {{15, 16000}, {25, 16000}}, 10300, 30'000, true},
+    {"Sparse64JustUnder",     272, 0, 0x01, {{15, 16000}, {25, 16000}}, 10300, 26'000, false},
+    {"Sparse64OneHalf",       272, 0, 0x01, {{15, 16000}}, 10300, 30'000, false},
+    {"Sparse64LowerAbove",    272, 0, 0x01, {{15, 16600}, {25, 16000}}, 10300, 30'000, false},
+    {"Sparse64UpperBelow",    272, 0, 0x01, {{15, 16000}, {25, 15400}}, 10300, 30'000, false},
+    {"Sparse64VccNotRaised",  272, 0, 0x01, {{15, 16000}, {25, 16000}}, 5000, 30'000, false},
+    {"Sparse64VccAbove",      272, 0, 0x01, {{15, 16000}, {25, 16000}}, 10900, 30'000, false},
+    {"Sparse64VccBelow",      272, 0, 0x01, {{15, 16000}, {25, 16000}}, 9700, 30'000, false},
+    // 272 Variant 3: 17.5 V at Vcc 5.0 V
+    {"Sparse64Variant3",      272, 3, 0x43, {{15, 17500}, {25, 17500}}, 5000, 30'000, true},
+    {"Sparse64Variant3At16V", 272, 3, 0x43, {{15, 16000}, {25, 16000}}, 10300, 30'000, false},
+    {"Sparse64Variant3VccUp", 272, 3, 0x43, {{15, 17500}, {25, 17500}}, 10300, 30'000, false},
+    // 272 other Variants: 14.0 V on both select pins at once (Vcc off), 36 us of 40
+    {"Sparse64Variant1",      272, 1, 0x01, {{15, 14000}, {25, 14000}}, 0, 40'000, true},
+    {"Sparse64Variant1Short", 272, 1, 0x01, {{15, 14000}, {25, 14000}}, 0, 35'000, false},
+    {"Sparse64Variant1OnePin",272, 1, 0x01, {{15, 14000}}, 0, 40'000, false},
+    {"Sparse64Variant1Below", 272, 1, 0x01, {{15, 13400}, {25, 14000}}, 0, 40'000, false},
+    // 273 Variant 0: 16.0 V on pins 13 and 25 (type 4: 18.0 V on pin 13), Vcc 10.3 V
+    {"Sparse80",              273, 0, 0x00, {{13, 16000}, {25, 16000}}, 10300, 30'000, true},
+    {"Sparse80OtherSelect",   273, 0, 0x00, {{15, 16000}, {25, 16000}}, 10300, 30'000, false},
+    {"Sparse80Type4",         273, 0, 0x40, {{13, 18000}, {25, 16000}}, 10300, 30'000, true},
+    {"Sparse80Type4At16V",    273, 0, 0x40, {{13, 16000}, {25, 16000}}, 10300, 30'000, false},
+    // 273 other Variants: 19.5 V with Vcc at 7.5 V
+    {"Sparse80Variant1",      273, 1, 0x21, {{13, 19500}, {25, 19500}}, 7500, 30'000, true},
+    {"Sparse80Variant1Below", 273, 1, 0x21, {{13, 18900}, {25, 19500}}, 7500, 30'000, false},
+    {"Sparse80Variant1Above", 273, 1, 0x21, {{13, 19500}, {25, 20100}}, 7500, 30'000, false},
+    {"Sparse80Variant1Vcc",   273, 1, 0x21, {{13, 19500}, {25, 19500}}, 10300, 30'000, false},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Cases, RegisterPalSecurity, ::testing::ValuesIn(kSecurityCases),
+                         [](const ::testing::TestParamInfo<SecurityCase>& p) { return std::string(p.param.Name); });
+
+// The sparse parts' own maps: a fuse at its row and column of the full array,
+// and a link the part type lacks never blows.
+struct SparseMapCase {
+    const char* Name;
+    int Algorithm;
+    int SubVariant;
+    uint32_t Fuse;
+    FusePalChip::LinkKey Link;
+};
+
+class SparseMap : public ::testing::TestWithParam<SparseMapCase> {};
+
+TEST_P(SparseMap, PutsAFuseAtItsLink)
+{
+    const SparseMapCase& c = GetParam();
+    DeviceRecord device;
+    device.AlgorithmNumber = c.Algorithm;
+    device.SubVariant = static_cast<uint8_t>(c.SubVariant);
+    auto chip = sim::MakeFusePalChip(device);
+    ASSERT_NE(chip, nullptr);
+    FusePalChip::LinkKey link = 0;
+    ASSERT_TRUE(chip->LinkOfFuse(c.Fuse, link));
+    EXPECT_EQ(link, c.Link);
+}
+
+// clang-format off
+const SparseMapCase kSparseMapCases[] = {
+    {"Type0Column8",     272, 0x01, 6,    FusePalChip::Link(0, 0, 8, 0)},
+    {"Type0Row9",        272, 0x01, 79,   FusePalChip::Link(0, 9, 31, 1)},
+    {"Type0Upper",       272, 0x01, 180,  FusePalChip::Link(0, 33, 0, 0)},
+    {"Type2FirstRow",    272, 0x20, 0,    FusePalChip::Link(0, 16, 0, 2)},
+    {"Type2Column16",    272, 0x20, 14,   FusePalChip::Link(0, 16, 16, 2)},
+    {"WholeArray",       272, 0x40, 2047, FusePalChip::Link(0, 63, 31, 3)},
+    {"Eighty0Column36",  273, 0x00, 20,   FusePalChip::Link(0, 0, 36, 0)},
+    {"Eighty1Row8",      273, 0x10, 0,    FusePalChip::Link(0, 8, 0, 1)},
+    {"Eighty5Upper",     273, 0x50, 1280, FusePalChip::Link(0, 40, 0, 0)},
+    {"Eighty6Last",      273, 0x60, 3199, FusePalChip::Link(0, 79, 39, 4)},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Entries, SparseMap, ::testing::ValuesIn(kSparseMapCases),
+                         [](const ::testing::TestParamInfo<SparseMapCase>& p) { return std::string(p.param.Name); });
+
+TEST(SparseMap, TheLastFuseOfEachPartIsItsSizeLessOne)
+{
+    for (const auto& [sub, size] : {std::pair{0x01, 320u}, std::pair{0x14, 384u}, std::pair{0x28, 448u},
+                                    std::pair{0x32, 512u}, std::pair{0x43, 2048u}}) {
+        DeviceRecord device;
+        device.AlgorithmNumber = AlgBipolarPalSparse64;
+        device.SubVariant = static_cast<uint8_t>(sub);
+        auto chip = sim::MakeFusePalChip(device);
+        FusePalChip::LinkKey link = 0;
+        EXPECT_TRUE(chip->LinkOfFuse(size - 1, link)) << sub;
+        EXPECT_FALSE(chip->LinkOfFuse(size, link)) << sub;
+    }
+}
+
+// 272 of part type 0 has input 2 (columns 4, 5) but not input 3 (columns 6, 7):
+// a blow at column 6 finds no link, one at column 5 blows it. The address:
+// select pin 15, every group pin but column 4-7's (17) on its rail, column bit
+// 1 on pin 26, registers 0/1 for the odd column, the output's pin 33 - s, Vcc
+// raised.
+TEST(SparseMap, ALinkThePartLacksNeverBlows)
+{
+    DeviceRecord device;
+    device.AlgorithmNumber = AlgBipolarPalSparse64;
+    device.SubVariant = 0x01;
+    for (const auto& [column, blows] : {std::pair{5, true}, std::pair{6, false}}) {
+        auto chip = sim::MakeFusePalChip(device);
+        auto* pal = static_cast<sim::RegisterFusePal*>(chip.get());
+        pal->SetAddress(column & 1 ? 1 << 1 : 0, 0);
+        FakeChipView view;
+        view.vcc = 11000;
+        chip->Sense(view);
+        view.mv[Package(20, 15)] = 11700;
+        for (int g = 0; g < 8; ++g)
+            if (g != 1)
+                view.mv[Package(20, 16 + g)] = 11700;
+        if (column & 2)
+            view.mv[Package(20, 26)] = 11700;
+        view.mv[Package(20, 33)] = 11700;
+        chip->Sense(view);
+        view.now += 40'000;
+        view.mv.erase(Package(20, 33));
+        chip->Sense(view);
+        EXPECT_EQ(chip->Blown(FusePalChip::Link(0, 0, column, 0)), blows) << column;
+        EXPECT_EQ(chip->TotalPulses(), blows ? 1 : 0) << column;
+    }
+}
 
 // Pin-bus parts (276): the address from the pin levels; a pulse blows the
 // lines driven high; outputs are driven while pin 25 is low.

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace velora::sim {
@@ -134,6 +136,63 @@ TEST(ShiftedCpld, AProgramPulseTakesOnlyAtTheLevelAndForItsTime)
     EXPECT_EQ(chip->Answer(CpldLine::Planes), 0x0F);
 }
 
+// A program or secure pulse counts from 45 ms (of the 50 ms the chips need),
+// an erase from 90 ms (of 100 ms), each only with the programming pin within
+// 8.8-9.7 V (9.2 V).
+struct CpldPulseCase {
+    const char* Name;
+    int Algorithm;
+    int VppPin;
+    int Rows;
+    int Command; // 2 program, 1 erase, 3 secure
+    int32_t Mv;
+    uint64_t Ms;
+    bool Effective;
+};
+
+class ShiftedCpldPulse : public ::testing::TestWithParam<CpldPulseCase> {};
+
+TEST_P(ShiftedCpldPulse, TakesOnlyAtTheLevelForItsOwnTime)
+{
+    const CpldPulseCase& c = GetParam();
+    auto chip = MakeParCpld(c.Algorithm);
+    Bench b(*chip, c.VppPin);
+    // Every row selected.
+    for (int i = 0; i < c.Rows; ++i) {
+        b.Drive(CpldLine::RowInput, 5);
+        b.Drive(CpldLine::Clocks, 2);
+        b.Drive(CpldLine::Clocks, 0);
+    }
+    b.Vpp(c.Mv);
+    b.Pulse(static_cast<uint8_t>(c.Command), c.Ms);
+    ASSERT_FALSE(chip->Pulses().empty());
+    EXPECT_EQ(chip->Pulses().back().effective, c.Effective);
+}
+
+// clang-format off
+const CpldPulseCase kCpldPulseCases[] = {
+    {"Program",              213, 12, 61, 2, 9200, 50,  true},
+    {"ProgramAtItsMinimum",  213, 12, 61, 2, 9200, 45,  true},
+    {"ProgramJustUnder",     213, 12, 61, 2, 9200, 44,  false},
+    {"ProgramAtTheLowEdge",  213, 12, 61, 2, 8800, 50,  true},
+    {"ProgramAtTheHighEdge", 213, 12, 61, 2, 9700, 50,  true},
+    {"ProgramBelow",         213, 12, 61, 2, 8700, 50,  false},
+    {"ProgramAbove",         213, 12, 61, 2, 9800, 50,  false},
+    {"Erase",                213, 12, 61, 1, 9200, 100, true},
+    {"EraseAtItsMinimum",    213, 12, 61, 1, 9200, 90,  true},
+    {"EraseJustUnder",       213, 12, 61, 1, 9200, 89,  false},
+    {"EraseAbove",           213, 12, 61, 1, 9800, 100, false},
+    {"Secure",               213, 12, 61, 3, 9200, 50,  true},
+    {"SecureJustUnder",      213, 12, 61, 3, 9200, 44,  false},
+    {"Program260",           260, 11, 62, 2, 9200, 45,  true},
+    {"Program260JustUnder",  260, 11, 62, 2, 9200, 44,  false},
+    {"Erase260JustUnder",    260, 11, 62, 1, 9200, 89,  false},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShiftedCpldPulse, ::testing::ValuesIn(kCpldPulseCases),
+                         [](const ::testing::TestParamInfo<CpldPulseCase>& p) { return std::string(p.param.Name); });
+
 TEST(ShiftedCpld, AllOnesInTheRowSelectEraseEveryRowAndTheSecurity)
 {
     auto chip = MakeParCpld(260);
@@ -245,6 +304,143 @@ TEST(TapCpld, APulseInstructionActsOnlyAfterItsTimeInRunTestIdleOnceEnabled)
     b.Wait(50);
     b.Tck(1);
     EXPECT_TRUE(chip->Secured());
+}
+
+// The test access port types driven through their scans.
+class Port {
+public:
+    Port(TapCpld& chip, int irBits, int vppPin) : b_(chip, vppPin), irBits_(irBits)
+    {
+        for (int i = 0; i < 5; ++i)
+            b_.Tck(1);
+        b_.Tck(0);
+    }
+    Bench& B() { return b_; }
+    void Instruction(int code)
+    {
+        for (const int tms : {1, 1, 0, 0})
+            b_.Tck(tms);
+        for (int i = 0; i < irBits_; ++i)
+            b_.Tck(i == irBits_ - 1, (code >> i) & 1);
+        b_.Tck(1);
+        b_.Tck(0);
+    }
+    /// A data scan of `bits` clocks in Shift-DR (the last one the exit).
+    void Data(uint32_t value, int bits)
+    {
+        for (const int tms : {1, 0, 0})
+            b_.Tck(tms);
+        for (int i = 0; i < bits; ++i)
+            b_.Tck(i == bits - 1, i < 32 ? (value >> i) & 1 : 0);
+        b_.Tck(1);
+        b_.Tck(0);
+    }
+    void Enable()
+    {
+        Instruction(TapCpld::kEnable);
+        Data(TapCpld::kEnableValue, 5);
+    }
+
+private:
+    Bench b_;
+    int irBits_;
+};
+
+// The 264 and 265 types take a pulse instruction as the time spent in
+// Run-Test/Idle at Vcc: the security from 45 ms, at Vcc within its window.
+struct IdleCase {
+    const char* Name;
+    int Algorithm;
+    int32_t VccMv;
+    uint64_t Ms;
+    bool Secured;
+};
+
+class TapCpldIdle : public ::testing::TestWithParam<IdleCase> {};
+
+TEST_P(TapCpldIdle, SecuresOnlyAfterItsTimeAtVcc)
+{
+    const IdleCase& c = GetParam();
+    auto chip = MakeJtagCpld(c.Algorithm);
+    chip->SetSecured(false);
+    Port port(*chip, 6, 1);
+    port.Enable();
+    port.Instruction(TapCpld::kSecure);
+    port.B().Vcc(c.VccMv);
+    port.B().Wait(c.Ms);
+    port.B().Tck(1);
+    EXPECT_EQ(chip->Secured(), c.Secured);
+}
+
+// clang-format off
+const IdleCase kIdleCases[] = {
+    {"Secure264",           264, 5000, 50, true},
+    {"Secure264AtMinimum",  264, 5000, 45, true},
+    {"Secure264JustUnder",  264, 5000, 44, false},
+    {"Secure265JustUnder",  265, 5000, 44, false},
+    {"Secure265VccAbove",   265, 5700, 50, false},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Cases, TapCpldIdle, ::testing::ValuesIn(kIdleCases),
+                         [](const ::testing::TestParamInfo<IdleCase>& p) { return std::string(p.param.Name); });
+
+// The 218 type takes its pulse on register 4 in Run-Test/Idle, with 8.8-9.7 V
+// on socket pin 13, from 45 ms.
+struct Pulse218Case {
+    const char* Name;
+    int32_t Mv;
+    uint64_t Ms;
+    bool Secured;
+};
+
+class TapCpld218Pulse : public ::testing::TestWithParam<Pulse218Case> {};
+
+TEST_P(TapCpld218Pulse, SecuresOnlyAtTheLevelForItsTime)
+{
+    const Pulse218Case& c = GetParam();
+    auto chip = MakeJtagCpld(218);
+    chip->SetSecured(false);
+    Port port(*chip, 5, 13);
+    port.Enable();
+    port.Instruction(TapCpld::kSecure);
+    port.B().Vpp(c.Mv);
+    port.B().Pulse(0, c.Ms);
+    EXPECT_EQ(chip->Secured(), c.Secured);
+}
+
+// clang-format off
+const Pulse218Case kPulse218Cases[] = {
+    {"Secure",          9200, 50, true},
+    {"AtItsMinimum",    9200, 45, true},
+    {"JustUnder",       9200, 44, false},
+    {"AtTheLowEdge",    8800, 50, true},
+    {"Below",           8700, 50, false},
+    {"Above",           9800, 50, false},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Cases, TapCpld218Pulse, ::testing::ValuesIn(kPulse218Cases),
+                         [](const ::testing::TestParamInfo<Pulse218Case>& p) { return std::string(p.param.Name); });
+
+// A scan of the 218 type's read data register (99 positions) must reach every
+// position: a shorter one is a protocol error, one more clock (the exit) is not.
+TEST(TapCpld218, AReadScanShorterThanTheRegisterIsAProtocolError)
+{
+    for (const auto& [bits, error] : {std::pair{98, true}, std::pair{60, true}, std::pair{99, false},
+                                      std::pair{100, false}}) {
+        auto chip = MakeJtagCpld(218);
+        Port port(*chip, 5, 13);
+        port.Enable();
+        ASSERT_TRUE(chip->ProtocolErrors().empty()) << bits;
+        port.Instruction(TapCpld::kReadData218);
+        port.Data(0, bits);
+        EXPECT_EQ(!chip->ProtocolErrors().empty(), error) << bits;
+        if (error) {
+            ASSERT_FALSE(chip->ProtocolErrors().empty());
+            EXPECT_EQ(chip->ProtocolErrors().front(), "read scan of " + std::to_string(bits) + " bits for instruction 0Eh");
+        }
+    }
 }
 
 } // namespace

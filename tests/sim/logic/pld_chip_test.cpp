@@ -114,6 +114,32 @@ TEST_F(RowChip, TheSignatureRowReadsOutAndNothingAnswersOutsideEditMode)
     EXPECT_EQ(Zeros(5), 0);
 }
 
+// The chip works only with Vcc within 0.6 V of 5.0 V, both sides: outside it a
+// load gives nothing and a pulse changes no cell.
+TEST_F(RowChip, ItAnswersAndProgramsOnlyWithVccInItsWindow)
+{
+    ProgramRow(3, 0, 16000, 11);
+    ASSERT_EQ(Zeros(3), 32);
+    struct Case {
+        int32_t Vcc;
+        bool Works;
+    };
+    int address = 10;
+    for (const Case c : {Case{4400, true}, Case{5600, true}, Case{4300, false}, Case{5700, false}, Case{6000, false}}) {
+        view.vcc = c.Vcc;
+        chip->Sense(view);
+        // Row 3 loaded: its first cell, at the output, is a 1, the second a 0.
+        Set(3, 0, 4, 1);
+        Set(3, 0, 5, 1);
+        EXPECT_EQ(chip->DataOut(), c.Works ? 1 : 0) << c.Vcc;
+        Clock(0);
+        EXPECT_EQ(chip->DataOut(), 0) << c.Vcc;
+        ProgramRow(address, 0, 16000, 11);
+        EXPECT_EQ(Zeros(address), c.Works ? 32 : 0) << c.Vcc;
+        ++address;
+    }
+}
+
 TEST(IdByteChip, The20V8TypeShowsItsByteAtTheIdLevelOnPin2)
 {
     auto chip = MakePld20V8IdByte(0x40);

@@ -101,7 +101,8 @@ protected:
         drive.Lines({.strobe = 6, .control = 1});
         drive.Pin(Cpld1500Chip::kEditPin, 11000);
     }
-    /// The entry sequence the type of Variant 0 needs, at 6.2 V after it.
+    /// The entry sequence the type of Variant 0 needs, at 6.2 V after it (the
+    /// type of Variant 1 stays at 5.0 V, the top of its window being 5.5 V).
     void Enter()
     {
         drive.Pin(Cpld1500Chip::kEntryPin, 11000);
@@ -112,7 +113,7 @@ protected:
             drive.SerialClock(0);
         drive.Pin(Cpld1500Chip::kEntryPin, 11000);
         drive.Pin(Cpld1500Chip::kEntryPin, 0);
-        drive.Vcc(6200);
+        drive.Vcc(GetParam() == 0 ? 6200 : 5000);
         drive.Pin(Cpld1500Chip::kEditPin, 11000);
     }
     std::vector<uint8_t> ReadRow(int row)
