@@ -20,6 +20,10 @@ constexpr int32_t kRatingMv = 22000;     // bipolar programming pins take the bl
 constexpr int kPulsePin = 25;
 constexpr int32_t kLevelWindowMv = 500; // a pin-bus part's programming level, +-
 constexpr int32_t kLogicMaxMv = 7000;   // a driven output line, not a rail
+// The dense and sparse register parts blow in 50 us, counted from 90%. A pulse
+// is timed at the chip from the write that completes its conditions to the one
+// that ends the first of them.
+constexpr uint64_t kRegisterBlowMinNs = 45'000;
 
 int VccPinOf(int pins)
 {
@@ -142,15 +146,15 @@ struct DenseWiring {
 
 class DenseRegisterPal final : public RegisterFusePal {
 public:
-    // A fuse blows in a 40 us pulse: 36 us count.
     // A fuse blows with its output at the chip's blow level (+-0.5 V) for 90%
-    // of its 40 us pulse.
+    // of its 50 us pulse (the pulse the programmer's timer gives a 40-us wait:
+    // five counts of 10 us).
     DenseRegisterPal(const DenseWiring& w, int32_t blowMv)
         : RegisterFusePal("bipolar PAL (dense)", w.pins, false),
           w_(w),
           blowMv_(blowMv)
     {
-        minPulseNs_ = 36'000;
+        minPulseNs_ = kRegisterBlowMinNs;
     }
 
     uint16_t Strobe(int code) const override
@@ -219,7 +223,7 @@ public:
           w_(w),
           polarity_(polarity)
     {
-        minPulseNs_ = 36'000; // of its 40 us blow pulse
+        minPulseNs_ = kRegisterBlowMinNs; // of its 50 us blow pulse, as the dense parts
     }
 
     uint16_t Strobe(int code) const override
@@ -304,7 +308,7 @@ class Register22V10Pal final : public RegisterFusePal {
 public:
     Register22V10Pal() : RegisterFusePal("bipolar PAL (22V10)", 24, false)
     {
-        minPulseNs_ = 45'000; // of its 50 us blow pulse
+        minPulseNs_ = 54'000; // of its 60 us blow pulse (a 50-us wait: six counts of 10 us)
     }
 
     uint16_t Strobe(int code) const override

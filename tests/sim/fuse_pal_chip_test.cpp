@@ -76,17 +76,39 @@ TEST_P(DenseBlow, ALinkBlowsOnlyWhenEveryConditionHeldForThePulse)
     EXPECT_EQ(pal->Strobe(1) & 0xFB, 0xFB);
 }
 
+// The blow pulse is 50 us (the programmer's 40-us wait), counted from 45 us.
 const BlowCase kBlowCases[] = {
-    {"Blows", true, true, true, 40'000, true},
-    {"NoSelect", false, true, true, 40'000, false},
-    {"OutputNotAtTheBlowLevel", true, false, true, 40'000, false},
-    {"NoPulse", true, true, false, 40'000, false},
+    {"Blows", true, true, true, 50'000, true},
+    {"AtItsMinimum", true, true, true, 45'000, true},
+    {"JustUnderItsMinimum", true, true, true, 44'000, false},
+    {"NoSelect", false, true, true, 50'000, false},
+    {"OutputNotAtTheBlowLevel", true, false, true, 50'000, false},
+    {"NoPulse", true, true, false, 50'000, false},
     {"PulseTooShort", true, true, true, 10'000, false},
-    {"HalfAPulse", true, true, true, 20'000, false},
+    {"HalfAPulse", true, true, true, 25'000, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Conditions, DenseBlow, ::testing::ValuesIn(kBlowCases),
                          [](const ::testing::TestParamInfo<BlowCase>& p) { return std::string(p.param.Name); });
+
+// 275: pins 13 and 25 on their rails and output 0's pin 35 on its programming
+// rail; its blow pulse is 60 us (the programmer's 50-us wait), counted from 54.
+TEST(Register22V10Blow, ALinkBlowsFromNinetyPercentOfItsPulse)
+{
+    for (const auto& [width, blows] :
+         {std::pair{uint64_t{60'000}, true}, std::pair{uint64_t{54'000}, true}, std::pair{uint64_t{53'000}, false}}) {
+        auto chip = ChipFor(AlgBipolarPal22V10);
+        static_cast<sim::RegisterFusePal*>(chip.get())->SetAddress(4, 9);
+        FakeChipView view;
+        chip->Sense(view);
+        view.mv = {{Package(24, 13), kSelectMv}, {Package(24, 25), kSelectMv}, {Package(24, 35), kBlowMv}};
+        chip->Sense(view);
+        view.now += width;
+        view.mv.erase(Package(24, 35));
+        chip->Sense(view);
+        EXPECT_EQ(chip->Blown(FusePalChip::Link(0, 4, 9, 0)), blows) << width;
+    }
+}
 
 // Pin-bus parts (276): the address from the pin levels; a pulse blows the
 // lines driven high; outputs are driven while pin 25 is low.
