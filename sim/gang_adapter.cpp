@@ -44,6 +44,11 @@ public:
     }
     int32_t RailMillivolts(int channel) const override { return module_.Rails().Millivolts(channel); }
     uint64_t NowNs() const override { return module_.Clock().NowNs(); }
+    bool Grounded(int packagePin) const override
+    {
+        return powered_ && packagePin >= 1 && packagePin <= chip_.PinCount() &&
+               module_.Socket().Grounded(first_ + packagePin - 1);
+    }
 
 private:
     SimModule& module_;

@@ -42,6 +42,13 @@ public:
     virtual int32_t RailMillivolts(int channel) const = 0;
     /// Virtual time, for pulse widths and busy times.
     virtual uint64_t NowNs() const = 0;
+    /// Whether a closed ground switch of the board ties the pin to ground; a pin
+    /// left open or held low only through the bias resistor is not.
+    virtual bool Grounded(int packagePin) const
+    {
+        (void)packagePin;
+        return false;
+    }
 };
 
 class SimChip {

@@ -48,6 +48,11 @@ public:
     int32_t SupplyMillivolts() const override { return s_.ChipSupplyMillivolts(); }
     int32_t RailMillivolts(int channel) const override { return s_.module_.Rails().Millivolts(channel); }
     uint64_t NowNs() const override { return s_.module_.Clock().NowNs(); }
+    bool Grounded(int packagePin) const override
+    {
+        return s_.chip_ && packagePin >= 1 && packagePin <= s_.chip_->PinCount() &&
+               s_.Grounded(s_.SocketPin(packagePin));
+    }
 
 private:
     const SimSocket& s_;
@@ -204,6 +209,7 @@ void SimSocket::Settle()
         bool fight = false;
         int32_t vpp = 0;
         int32_t vcc = 0;
+        bool grounded = false;
 
         SupplyTap taps[6];
         const int n = SupplyTaps(module_, p, taps);
@@ -216,6 +222,8 @@ void SimSocket::Settle()
                 vpp = std::max(vpp, taps[i].mv);
             else if (taps[i].kind != SupplyKind::Ground)
                 vcc = std::max(vcc, taps[i].mv);
+            else
+                grounded = true;
         }
         if (n > 0) {
             shorted = high - low > kShortMv;
@@ -248,6 +256,7 @@ void SimSocket::Settle()
         contention_[static_cast<size_t>(p)] = fight;
         vppTapMv_[static_cast<size_t>(p)] = vpp;
         vccTapMv_[static_cast<size_t>(p)] = vcc;
+        grounded_[static_cast<size_t>(p)] = grounded;
     }
     RelaxDiodes();
 }

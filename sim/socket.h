@@ -57,6 +57,8 @@ public:
 
     int32_t Millivolts(int pin) const;
     bool Level(int pin) const { return Millivolts(pin) >= kLevelThresholdMv; }
+    /// Whether a closed ground switch ties socket pin 1-48 to ground.
+    bool Grounded(int pin) const { return pin >= 1 && pin <= kPins && grounded_[static_cast<size_t>(pin)]; }
 
     /// Hazards recorded so far (conditions still holding included once due).
     const std::vector<Hazard>& Hazards();
@@ -108,6 +110,7 @@ private:
     std::array<bool, kPins + 1> contention_{};
     std::array<int32_t, kPins + 1> vppTapMv_{};
     std::array<int32_t, kPins + 1> vccTapMv_{};
+    std::array<bool, kPins + 1> grounded_{};
     std::array<uint64_t, kPins + 1> highSinceNs_{};
     std::array<bool, kPins + 1> high_{};
     int32_t chipSupplyMv_ = 0;

@@ -32,14 +32,16 @@ CounterPldChip::CounterPldChip(int algorithm, uint16_t chipId)
       wide_(Wide(algorithm)),
       chipId_(chipId)
 {
-    // Edited and written at 12.0 V +-0.5 V; a write takes 2 ms, an erase 1 s,
-    // each counting from 90%.
+    // Edited and written at 12.0 V +-0.5 V. A word's write takes 3 ms and the
+    // bulk erase 1 s, each counting from 90%: the programmer's timer runs the 2-ms
+    // wait of a write for 3 ms (a wait of n ms below 255 lasts n + 1), and a 1-ms
+    // wait, 2 ms, writes nothing.
     editMinMv = 11500;
     editMaxMv = 12500;
     programMinMv = 11500;
     programMaxMv = 12500;
     editPinMaxMv = 13500;
-    minPulseNs = 1'800'000;
+    minPulseNs = 2'700'000;
     minEraseNs = 900'000'000;
     const int n = Bits();
     const auto add = [&](int rowFirst, int rowLast, int columnFirst, int columnLast, PldRowKind kind) {

@@ -135,6 +135,8 @@ void EpldChip::Sense(const ChipView& view)
 {
     vccMv_ = view.SupplyMillivolts();
     vppMv_ = view.Millivolts(vppPin_);
+    groundsTied_ = std::all_of(extraGroundPins.begin(), extraGroundPins.end(),
+                               [&view](int p) { return view.Grounded(p); });
     Update(view.NowNs());
 }
 
@@ -185,6 +187,15 @@ std::unique_ptr<EpldChip> MakeEpld(int algorithm, int variant, int pins)
         // on 24) in both packages; the 44-pin package takes the programming
         // voltage on socket pin 43, the other on pin 1.
         chip = make("EPLD250", 48, pins == 44 ? 43 : 1, EpldChip::Entry::Code, variant == 3);
+        // Pins the type needs on ground besides pin 24: pin 17 on the type of
+        // Variant 0, pins 30-33 on that of Variant 2, and in the 44-pin package
+        // pins 7, 8, 18, 29, 41, 42 and 45.
+        if (variant == 0)
+            chip->extraGroundPins = {17};
+        if (variant == 2)
+            chip->extraGroundPins = {30, 31, 32, 33};
+        if (pins == 44)
+            chip->extraGroundPins.insert(chip->extraGroundPins.end(), {7, 8, 18, 29, 41, 42, 45});
         const uint16_t erased = variant == 3 ? 0xFFF : 0xFF;
         for (int k = 0; k < 4; ++k) {
             const uint16_t mask = kWideManufacturerMask[variant];
@@ -217,6 +228,10 @@ std::unique_ptr<EpldChip> MakeEpld(int algorithm, int variant, int pins)
                                                        false, erasable)
                           : std::make_unique<EpldChip>("EPLD253", 48, std::vector<int>{48}, std::vector<int>{24}, 1,
                                                        EpldChip::Entry::Code, false, erasable);
+        // In the 44-pin package it needs its package pins 5, 6, 16, 17, 27, 39,
+        // 40 and 43 (socket pins 7, 8, 18, 19, 29, 41, 42, 45) on ground.
+        if (pins == 44)
+            chip->extraGroundPins = {5, 6, 16, 17, 27, 39, 40, 43};
         chip->programMinMv = 10500;
         chip->programMaxMv = 12500;
         chip->readMinMv = 3000; // blank-checks at 3.5 V, reads at 6.6 V

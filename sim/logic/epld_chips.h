@@ -85,9 +85,13 @@ public:
     bool needsHighVoltageCycle = false;
     bool HadHighVoltageCycle() const { return cycled_; }
     int Erases() const { return erases_; }
+    /// Package pins besides the ground pins that the type needs on ground (a
+    /// pin left open or only pulled low does not count): until every one is
+    /// grounded the chip takes no mode, drives no data and counts no pulse.
+    std::vector<int> extraGroundPins;
 
 private:
-    bool Powered() const { return vccMv_ >= 4000; }
+    bool Powered() const { return vccMv_ >= 4000 && groundsTied_; }
     bool ProgramMode() const;
     bool PulseCondition() const;
     bool Driving() const;
@@ -103,6 +107,7 @@ private:
     uint8_t regs_[13] = {};
     int32_t vccMv_ = 0;
     int32_t vppMv_ = 0;
+    bool groundsTied_ = true;
     bool rampSeen_ = false;
     bool cycled_ = false;
     int mode_ = 0;

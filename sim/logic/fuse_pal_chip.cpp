@@ -22,6 +22,10 @@ constexpr int kPulsePin = 25;
 constexpr int32_t kLevelWindowMv = 500; // a programming level, +-
 constexpr int32_t kLogicMaxMv = 7000;   // a driven output line, not a rail
 constexpr int32_t kSelectMv = 11000;    // the register parts' select, read and pulse pins
+// The dense and sparse register parts blow in 50 us, counted from 90%. A pulse
+// is timed at the chip from the write that completes its conditions to the one
+// that ends the first of them.
+constexpr uint64_t kRegisterBlowMinNs = 45'000;
 
 int VccPinOf(int pins)
 {
@@ -156,16 +160,17 @@ constexpr int32_t kSecuritySelectMv1600 = 11700;
 class DenseRegisterPal final : public RegisterFusePal {
 public:
     // A fuse blows with its output at the chip's blow level (+-0.5 V) for 90%
-    // of its 40 us pulse. The security link of 270 and 271 takes the level pin
-    // at the blow level and the pulse pin at 11.0 V for 90% of its 40 us, that
-    // of 274 90% of its 5 ms.
+    // of its 50 us pulse (the pulse the programmer's timer gives a 40-us wait:
+    // five counts of 10 us). The security link of 270 and 271 takes the level
+    // pin at the blow level and the pulse pin at 11.0 V for 90% of its 50 us
+    // (a 40-us wait), that of 274 90% of its 6 ms (a 5-ms wait).
     DenseRegisterPal(const DenseWiring& w, int32_t blowMv)
         : RegisterFusePal("bipolar PAL (dense)", w.pins, false),
           w_(w),
           blowMv_(blowMv)
     {
-        minPulseNs_ = 36'000;
-        minSecurityNs_ = w.securityLevelPin ? 36'000 : 4'500'000;
+        minPulseNs_ = kRegisterBlowMinNs;
+        minSecurityNs_ = w.securityLevelPin ? kRegisterBlowMinNs : 5'400'000;
     }
 
     uint16_t Strobe(int code) const override
@@ -292,7 +297,7 @@ public:
           part_(std::move(part)),
           security_(security)
     {
-        minPulseNs_ = 36'000; // of its 40 us blow pulse
+        minPulseNs_ = kRegisterBlowMinNs; // of its 50 us blow pulse, as the dense parts
         minSecurityNs_ = security.minNs;
     }
 
@@ -430,8 +435,8 @@ class Register22V10Pal final : public RegisterFusePal {
 public:
     Register22V10Pal() : RegisterFusePal("bipolar PAL (22V10)", 24, false)
     {
-        minPulseNs_ = 45'000; // of its 50 us blow pulse
-        minSecurityNs_ = 45'000;
+        minPulseNs_ = 54'000; // of its 60 us blow pulse (a 50-us wait: six counts of 10 us)
+        minSecurityNs_ = 54'000;
     }
 
     uint16_t Strobe(int code) const override
@@ -757,30 +762,31 @@ std::unique_ptr<FusePalChip> MakePinPal(const DeviceRecord& device)
 // does not know is the whole array), the read polarity from bits 0-1, and the
 // security by the part's Variant: the 64-row parts of Variant 0 and the 80-row
 // parts of Variant 0 take 16.0 V on each select pin with Vcc raised to 10.3 V
-// for 30 us (the 80-row part of type 4 18.0 V on its lower one), the 64-row
+// for 40 us (the 80-row part of type 4 18.0 V on its lower one), the 64-row
 // parts of Variant 3 17.5 V at their 5.0 V Vcc, the other 80-row parts 19.5 V
-// with Vcc at 7.5 V, and the other 64-row parts 14.0 V on both select pins at
-// once, Vcc off, for 40 us. Their Vcc pin sits on a dedicated Vcc switch, whose
+// with Vcc at 7.5 V, all 40 us, and the other 64-row parts 14.0 V on both
+// select pins at once, Vcc off, for 50 us; each counted from 90% (the timer
+// gives a 30-us wait four counts of 10 us, a 40-us wait five). Their Vcc pin sits on a dedicated Vcc switch, whose
 // stage gives 1.0 V above the Vcc-even rail: 9.3 V and 6.5 V there.
 std::unique_ptr<FusePalChip> MakeSparsePal(const DeviceRecord& device)
 {
     const bool sparse64 = device.AlgorithmNumber == AlgBipolarPalSparse64;
     const size_t type = static_cast<size_t>(device.SubVariant >> 4);
     const int polarity = device.SubVariant & 3;
-    constexpr SparseSecurity kRaisedVcc{16000, 16000, 9800, 10800, 27'000, false};
+    constexpr SparseSecurity kRaisedVcc{16000, 16000, 9800, 10800, 36'000, false};
     if (sparse64) {
         const SparsePart& part = type < std::size(kSparse64Parts) ? kSparse64Parts[type] : kSparse64Parts[4];
         SparseSecurity security = kRaisedVcc;
         if (device.Variant == 3)
-            security = {17500, 17500, 4500, 5500, 27'000, false};
+            security = {17500, 17500, 4500, 5500, 36'000, false};
         else if (device.Variant != 0)
-            security = {14000, 14000, 0, 0, 36'000, true};
+            security = {14000, 14000, 0, 0, 45'000, true};
         return std::make_unique<SparseRegisterPal>(kSparse64, polarity, part, security);
     }
     const SparsePart& part = type < std::size(kSparse80Parts) ? kSparse80Parts[type] : kSparse80Parts[6];
     SparseSecurity security = kRaisedVcc;
     if (device.Variant != 0)
-        security = {19500, 19500, 7000, 8000, 27'000, false};
+        security = {19500, 19500, 7000, 8000, 36'000, false};
     else if (type == 4)
         security.lowMv = 18000;
     return std::make_unique<SparseRegisterPal>(kSparse80, polarity, part, security);

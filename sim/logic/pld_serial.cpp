@@ -158,7 +158,8 @@ bool SerialRowPld::PulseGood(PldPulseKind kind, int32_t mv, uint64_t widthNs) co
 {
     const uint64_t minimum = kind == PldPulseKind::Erase      ? minEraseNs
                              : kind == PldPulseKind::PreErase ? (minPreEraseNs ? minPreEraseNs : minEraseNs)
-                                                              : minPulseNs;
+                             : kind == PldPulseKind::Architecture && minArchitectureNs ? minArchitectureNs
+                                                                                       : minPulseNs;
     return VccInWindow() && mv >= programMinMv && mv <= programMaxMv && widthNs >= minimum;
 }
 

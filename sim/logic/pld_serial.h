@@ -97,6 +97,9 @@ public:
     uint64_t minPulseNs = 1'000'000;
     uint64_t minEraseNs = 10'000'000;
     uint64_t minPreEraseNs = 0; // 0: as minEraseNs
+    /// The shortest architecture-row pulse, where a chip's differs from its row
+    /// pulse; 0: as minPulseNs.
+    uint64_t minArchitectureNs = 0;
     /// The chip answers on its lines only between these levels on the edit pin.
     int32_t editMinMv;
     int32_t editMaxMv = 30'000;

@@ -278,15 +278,70 @@ void Cpld1500Chip::OnPulse(int32_t mv, uint64_t widthNs)
 
 // --- Factories ---
 
-// The bulk erase of each type counts from 90% of its shortest: 200 ms for the
-// 16V8Z types, 50 ms for the others.
-constexpr uint64_t kEraseMs = 1'000'000;
+namespace {
+
+// What each type needs of its writes, by the ID it holds: the row pulse (which
+// the security write takes too), the bulk erase and the architecture-row pulse,
+// in ms as the programmer gives them (its timer runs a wait of n ms for n + 1,
+// and one of 255 ms or more in whole 2-ms counts). Each counts from 90%; a
+// shorter one leaves the cells as they were (so the 2-ms clears between the
+// bulk erases of an erase program nothing; the bulk erase after them erases the
+// chip either way).
+struct WriteTimes {
+    uint64_t rowMs;
+    uint64_t eraseMs;
+    uint64_t architectureMs;
+};
+
+struct IdTimes {
+    const char* id;
+    WriteTimes times;
+};
+
+// clang-format off
+constexpr IdTimes k16V8ZTimes[] = {
+    {"1F16V8C0", {21, 201, 2}}, {"1F16V8C3", {41, 400, 3}}, {"1F16V8Z0", {51, 201, 2}},
+    {"1F16V8Z3", {201, 400, 3}}, {"1F16V8Z5", {51, 201, 2}}, {"1F16V8Z7", {201, 400, 3}},
+};
+// clang-format on
+/// The 16V8 stored-ID and 20V8 types: 11-ms rows, a 51-ms bulk erase, 2-ms
+/// architecture clears.
+constexpr WriteTimes k8BitTimes = {11, 51, 2};
+/// The 22V10 type: 11-ms rows and 2-ms architecture clears; its bulk erase takes
+/// 51 ms on the part that holds "1F22V10B0" and 350 ms on the others.
+constexpr WriteTimes k22V10Times = {11, 51, 2};
+constexpr uint64_t k22V10OtherEraseMs = 350;
+/// The 1500 type: 6-ms rows and a 51-ms bulk erase on the parts that hold
+/// "001F15000000" or "001F1500A000", 21 ms and 201 ms on the others.
+constexpr WriteTimes kCpld1500FastTimes = {6, 51, 0};
+constexpr WriteTimes kCpld1500SlowTimes = {21, 201, 0};
+
+constexpr uint64_t kMsNs = 1'000'000;
+
+bool Holds(const std::vector<uint8_t>& id, const char* text)
+{
+    return id == IdBytes(text);
+}
+
+void SetTimes(SerialRowPld& chip, const WriteTimes& t)
+{
+    chip.minPulseNs = t.rowMs * kMsNs * 9 / 10;
+    chip.minEraseNs = t.eraseMs * kMsNs * 9 / 10;
+    chip.minArchitectureNs = t.architectureMs * kMsNs * 9 / 10;
+}
+
+} // namespace
 
 std::unique_ptr<StoredIdPld> MakePld16V8Z(const std::vector<uint8_t>& id)
 {
     auto chip = std::make_unique<StoredIdPld>("PLD16V8Z", 20, kSidPld20Class, 32,
                                               IdCells(id, IdPacking::LastByteLowBitFirst));
-    chip->minEraseNs = 180 * kEraseMs;
+    // A part with an ID of no type here writes like the first.
+    WriteTimes times = k16V8ZTimes[0].times;
+    for (const IdTimes& t : k16V8ZTimes)
+        if (Holds(id, t.id))
+            times = t.times;
+    SetTimes(*chip, times);
     return chip;
 }
 
@@ -295,7 +350,7 @@ std::unique_ptr<StoredIdPld> MakePld16V8StoredId(const std::vector<uint8_t>& id)
     auto chip = std::make_unique<StoredIdPld>("PLD16V8 stored ID", 20, kSidPld20Class, 32,
                                               IdCells(id, IdPacking::LastByteLowBitFirst));
     chip->eraseMv = 12500; // its bulk erase wants 12.5 V
-    chip->minEraseNs = 45 * kEraseMs;
+    SetTimes(*chip, k8BitTimes);
     return chip;
 }
 
@@ -303,23 +358,29 @@ std::unique_ptr<StoredIdPld> MakePld20V8B(const std::vector<uint8_t>& id, IdPack
 {
     auto chip = std::make_unique<StoredIdPld>("PLD20V8B", 24, kSidPld24Class, 40, IdCells(id, packing));
     chip->eraseMv = 12500;
-    chip->minEraseNs = 45 * kEraseMs;
+    SetTimes(*chip, k8BitTimes);
     return chip;
 }
 
 std::unique_ptr<SerialStoredIdPld> MakePld22V10B(const std::vector<uint8_t>& id)
 {
     auto chip = std::make_unique<SerialStoredIdPld>("PLD22V10B", IdCells(id, IdPacking::LastByteLowBitFirst));
-    chip->minEraseNs = 45 * kEraseMs;
+    WriteTimes times = k22V10Times;
+    if (!Holds(id, "1F22V10B0"))
+        times.eraseMs = k22V10OtherEraseMs;
+    SetTimes(*chip, times);
     return chip;
 }
 
 std::unique_ptr<Cpld1500Chip> MakeCpld1500(const std::vector<uint8_t>& id, int variant, int packageIndex)
 {
     const PackageEntry& package = PackageTable[std::clamp(packageIndex, 0, PackageTableRows - 1)];
-    return std::make_unique<Cpld1500Chip>(package.PinCount, PackagePinList(package.VccPins, package.PinCount),
-                                          PackagePinList(package.GndPins, package.PinCount),
-                                          IdCells(id, IdPacking::LastByteLowBitFirst), variant == 0);
+    auto chip = std::make_unique<Cpld1500Chip>(package.PinCount, PackagePinList(package.VccPins, package.PinCount),
+                                               PackagePinList(package.GndPins, package.PinCount),
+                                               IdCells(id, IdPacking::LastByteLowBitFirst), variant == 0);
+    const bool fast = Holds(id, "001F15000000") || Holds(id, "001F1500A000");
+    SetTimes(*chip, fast ? kCpld1500FastTimes : kCpld1500SlowTimes);
+    return chip;
 }
 
 } // namespace velora::sim

@@ -26,6 +26,8 @@ constexpr int32_t kPulseWindowMv = 500;
 constexpr uint64_t kMs = 1'000'000;
 constexpr uint64_t kRowPulseMinNs = 45 * kMs;
 constexpr uint64_t kEraseMinNs = 90 * kMs;
+/// The FCh-signature type's writes and erase: 101 ms, counted from 90%.
+constexpr uint64_t kFcWriteMinNs = 101 * kMs * 9 / 10;
 /// A chip of these types answers on its lines from this level on its level pin.
 constexpr int32_t kWordEditMinMv = 8200;
 
@@ -193,6 +195,11 @@ SignatureFcPld::SignatureFcPld(uint8_t signature)
     editPinMaxMv = 10000;
     programMinMv = 8900;
     programMaxMv = 9500;
+    // Every write of a row (array, architecture, configuration, security) and the
+    // bulk erase take 101 ms, the programmer's 100-ms wait on its timer; each
+    // counts from 90%.
+    minPulseNs = kFcWriteMinNs;
+    minEraseNs = kFcWriteMinNs;
     for (int a = 0; a < kArrayRows; ++a)
         AddRow(a, kPositions, PldRowKind::Array);
     for (int a = kFirstArchAddress; a < kFirstArchAddress + kArchRows; ++a)

@@ -49,7 +49,7 @@ struct BlowCase {
 class DenseBlow : public ::testing::TestWithParam<BlowCase> {};
 
 // 270: select pin 15 and pin 25 at 11.0 V, output 2 (pin 31) at the blow level,
-// each within 0.5 V, for 36 us of the 40 us pulse.
+// each within 0.5 V, for 45 us of the 50 us pulse.
 TEST_P(DenseBlow, ALinkBlowsOnlyWhenEveryConditionHeldForThePulse)
 {
     const BlowCase& c = GetParam();
@@ -76,20 +76,22 @@ TEST_P(DenseBlow, ALinkBlowsOnlyWhenEveryConditionHeldForThePulse)
     EXPECT_EQ(pal->Strobe(1) & 0xFB, 0xFB);
 }
 
+// The blow pulse is 50 us (the programmer's 40-us wait), counted from 45 us.
 const BlowCase kBlowCases[] = {
-    {"Blows", kSelectMv, kBlowMv, kSelectMv, 40'000, true},
-    {"AtTheWindowsEdges", 11'450, 14'550, 10'550, 36'000, true},
-    {"NoSelect", 0, kBlowMv, kSelectMv, 40'000, false},
-    {"OutputNotAtTheBlowLevel", kSelectMv, 0, kSelectMv, 40'000, false},
-    {"NoPulse", kSelectMv, kBlowMv, 0, 40'000, false},
+    {"Blows", kSelectMv, kBlowMv, kSelectMv, 50'000, true},
+    {"AtTheWindowsEdges", 11'450, 14'550, 10'550, 45'000, true},
+    {"AtItsMinimum", kSelectMv, kBlowMv, kSelectMv, 45'000, true},
+    {"JustUnderItsMinimum", kSelectMv, kBlowMv, kSelectMv, 44'000, false},
+    {"NoSelect", 0, kBlowMv, kSelectMv, 50'000, false},
+    {"OutputNotAtTheBlowLevel", kSelectMv, 0, kSelectMv, 50'000, false},
+    {"NoPulse", kSelectMv, kBlowMv, 0, 50'000, false},
     {"PulseTooShort", kSelectMv, kBlowMv, kSelectMv, 10'000, false},
-    {"HalfAPulse", kSelectMv, kBlowMv, kSelectMv, 20'000, false},
-    {"JustUnderItsMinimum", kSelectMv, kBlowMv, kSelectMv, 35'000, false},
-    {"SelectAbove", 11'600, kBlowMv, kSelectMv, 40'000, false},
-    {"SelectBelow", 10'400, kBlowMv, kSelectMv, 40'000, false},
-    {"PulsePinAbove", kSelectMv, kBlowMv, 11'600, 40'000, false},
-    {"OutputAbove", kSelectMv, 15'600, kSelectMv, 40'000, false},
-    {"OutputBelow", kSelectMv, 14'400, kSelectMv, 40'000, false},
+    {"HalfAPulse", kSelectMv, kBlowMv, kSelectMv, 25'000, false},
+    {"SelectAbove", 11'600, kBlowMv, kSelectMv, 50'000, false},
+    {"SelectBelow", 10'400, kBlowMv, kSelectMv, 50'000, false},
+    {"PulsePinAbove", kSelectMv, kBlowMv, 11'600, 50'000, false},
+    {"OutputAbove", kSelectMv, 15'600, kSelectMv, 50'000, false},
+    {"OutputBelow", kSelectMv, 14'400, kSelectMv, 50'000, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Conditions, DenseBlow, ::testing::ValuesIn(kBlowCases),
@@ -141,57 +143,57 @@ TEST_P(RegisterPalSecurity, TakesOnlyItsOwnLevelsForItsOwnPulse)
 
 // clang-format off
 const SecurityCase kSecurityCases[] = {
-    // 270, 271: the level pin at the blow level, the pulse pin at 11.0 V, 36 us of 40
-    {"Pal2048",               270, 0, 0x00, {{16, 15000}, {19, 11000}}, 5000, 40'000, true},
-    {"Pal2048JustUnder",      270, 0, 0x00, {{16, 15000}, {19, 11000}}, 5000, 35'000, false},
-    {"Pal2048HalfAPulse",     270, 0, 0x00, {{16, 15000}, {19, 11000}}, 5000, 20'000, false},
-    {"Pal2048LevelAbove",     270, 0, 0x00, {{16, 15600}, {19, 11000}}, 5000, 40'000, false},
-    {"Pal2048LevelBelow",     270, 0, 0x00, {{16, 14400}, {19, 11000}}, 5000, 40'000, false},
-    {"Pal2048PulseAbove",     270, 0, 0x00, {{16, 15000}, {19, 11600}}, 5000, 40'000, false},
-    {"Pal2048PulseBelow",     270, 0, 0x00, {{16, 15000}, {19, 10400}}, 5000, 40'000, false},
-    {"Pal2048Variant1",       270, 1, 0x00, {{16, 20000}, {19, 11000}}, 5000, 40'000, true},
-    {"Pal2048Variant1At15V",  270, 1, 0x00, {{16, 15000}, {19, 11000}}, 5000, 40'000, false},
-    {"Pal2560",               271, 0, 0x00, {{14, 15000}, {17, 11000}}, 5000, 40'000, true},
-    {"Pal2560OtherPins",      271, 0, 0x00, {{16, 15000}, {19, 11000}}, 5000, 40'000, false},
-    // 274: output 0 (pin 35) at 15.0 V, pins 13 and 25 at 11.7 V, 4.5 ms of 5 ms
-    {"Pal1600",               274, 0, 0x00, {{13, 11700}, {25, 11700}, {35, 15000}}, 5000, 5'000'000, true},
-    {"Pal1600JustUnder",      274, 0, 0x00, {{13, 11700}, {25, 11700}, {35, 15000}}, 5000, 4'400'000, false},
-    {"Pal1600ABlowsPulse",    274, 0, 0x00, {{13, 11700}, {25, 11700}, {35, 15000}}, 5000, 40'000, false},
-    {"Pal1600AtTheBlowSelect",274, 0, 0x00, {{13, 11000}, {25, 11000}, {35, 15000}}, 5000, 5'000'000, false},
-    {"Pal1600SelectAbove",    274, 0, 0x00, {{13, 12300}, {25, 11700}, {35, 15000}}, 5000, 5'000'000, false},
+    // 270, 271: the level pin at the blow level, the pulse pin at 11.0 V, 45 us of 50 (a 40-us wait)
+    {"Pal2048",               270, 0, 0x00, {{16, 15000}, {19, 11000}}, 5000, 50'000, true},
+    {"Pal2048JustUnder",      270, 0, 0x00, {{16, 15000}, {19, 11000}}, 5000, 44'000, false},
+    {"Pal2048HalfAPulse",     270, 0, 0x00, {{16, 15000}, {19, 11000}}, 5000, 25'000, false},
+    {"Pal2048LevelAbove",     270, 0, 0x00, {{16, 15600}, {19, 11000}}, 5000, 50'000, false},
+    {"Pal2048LevelBelow",     270, 0, 0x00, {{16, 14400}, {19, 11000}}, 5000, 50'000, false},
+    {"Pal2048PulseAbove",     270, 0, 0x00, {{16, 15000}, {19, 11600}}, 5000, 50'000, false},
+    {"Pal2048PulseBelow",     270, 0, 0x00, {{16, 15000}, {19, 10400}}, 5000, 50'000, false},
+    {"Pal2048Variant1",       270, 1, 0x00, {{16, 20000}, {19, 11000}}, 5000, 50'000, true},
+    {"Pal2048Variant1At15V",  270, 1, 0x00, {{16, 15000}, {19, 11000}}, 5000, 50'000, false},
+    {"Pal2560",               271, 0, 0x00, {{14, 15000}, {17, 11000}}, 5000, 50'000, true},
+    {"Pal2560OtherPins",      271, 0, 0x00, {{16, 15000}, {19, 11000}}, 5000, 50'000, false},
+    // 274: output 0 (pin 35) at 15.0 V, pins 13 and 25 at 11.7 V, 5.4 ms of 6 ms (a 5-ms wait)
+    {"Pal1600",               274, 0, 0x00, {{13, 11700}, {25, 11700}, {35, 15000}}, 5000, 6'000'000, true},
+    {"Pal1600JustUnder",      274, 0, 0x00, {{13, 11700}, {25, 11700}, {35, 15000}}, 5000, 5'300'000, false},
+    {"Pal1600ABlowsPulse",    274, 0, 0x00, {{13, 11700}, {25, 11700}, {35, 15000}}, 5000, 50'000, false},
+    {"Pal1600AtTheBlowSelect",274, 0, 0x00, {{13, 11000}, {25, 11000}, {35, 15000}}, 5000, 6'000'000, false},
+    {"Pal1600SelectAbove",    274, 0, 0x00, {{13, 12300}, {25, 11700}, {35, 15000}}, 5000, 6'000'000, false},
     // 275: a link of the output-enable plane: pins 13, 17, 25 at 11.0 V, pin 34 at 15.0 V, 45 us of 50
-    {"Pal22V10",              275, 0, 0x00, {{13, 11000}, {17, 11000}, {25, 11000}, {34, 15000}}, 5000, 50'000, true},
-    {"Pal22V10JustUnder",     275, 0, 0x00, {{13, 11000}, {17, 11000}, {25, 11000}, {34, 15000}}, 5000, 44'000, false},
-    {"Pal22V10OutputAbove",   275, 0, 0x00, {{13, 11000}, {17, 11000}, {25, 11000}, {34, 15600}}, 5000, 50'000, false},
-    {"Pal22V10SelectAbove",   275, 0, 0x00, {{13, 11600}, {17, 11000}, {25, 11000}, {34, 15000}}, 5000, 50'000, false},
-    // 272 Variant 0: both select pins (15, 25) at 16.0 V with Vcc at 10.3 V, 27 us of 30
-    {"Sparse64",              272, 0, 0x01, {{15, 16000}, {25, 16000}}, 10300, 30'000, true},
-    {"Sparse64JustUnder",     272, 0, 0x01, {{15, 16000}, {25, 16000}}, 10300, 26'000, false},
-    {"Sparse64OneHalf",       272, 0, 0x01, {{15, 16000}}, 10300, 30'000, false},
-    {"Sparse64LowerAbove",    272, 0, 0x01, {{15, 16600}, {25, 16000}}, 10300, 30'000, false},
-    {"Sparse64UpperBelow",    272, 0, 0x01, {{15, 16000}, {25, 15400}}, 10300, 30'000, false},
-    {"Sparse64VccNotRaised",  272, 0, 0x01, {{15, 16000}, {25, 16000}}, 5000, 30'000, false},
-    {"Sparse64VccAbove",      272, 0, 0x01, {{15, 16000}, {25, 16000}}, 10900, 30'000, false},
-    {"Sparse64VccBelow",      272, 0, 0x01, {{15, 16000}, {25, 16000}}, 9700, 30'000, false},
+    {"Pal22V10",              275, 0, 0x00, {{13, 11000}, {17, 11000}, {25, 11000}, {34, 15000}}, 5000, 60'000, true},
+    {"Pal22V10JustUnder",     275, 0, 0x00, {{13, 11000}, {17, 11000}, {25, 11000}, {34, 15000}}, 5000, 53'000, false},
+    {"Pal22V10OutputAbove",   275, 0, 0x00, {{13, 11000}, {17, 11000}, {25, 11000}, {34, 15600}}, 5000, 60'000, false},
+    {"Pal22V10SelectAbove",   275, 0, 0x00, {{13, 11600}, {17, 11000}, {25, 11000}, {34, 15000}}, 5000, 60'000, false},
+    // 272 Variant 0: both select pins (15, 25) at 16.0 V with Vcc at 10.3 V, 36 us of 40 (a 30-us wait)
+    {"Sparse64",              272, 0, 0x01, {{15, 16000}, {25, 16000}}, 10300, 40'000, true},
+    {"Sparse64JustUnder",     272, 0, 0x01, {{15, 16000}, {25, 16000}}, 10300, 35'000, false},
+    {"Sparse64OneHalf",       272, 0, 0x01, {{15, 16000}}, 10300, 40'000, false},
+    {"Sparse64LowerAbove",    272, 0, 0x01, {{15, 16600}, {25, 16000}}, 10300, 40'000, false},
+    {"Sparse64UpperBelow",    272, 0, 0x01, {{15, 16000}, {25, 15400}}, 10300, 40'000, false},
+    {"Sparse64VccNotRaised",  272, 0, 0x01, {{15, 16000}, {25, 16000}}, 5000, 40'000, false},
+    {"Sparse64VccAbove",      272, 0, 0x01, {{15, 16000}, {25, 16000}}, 10900, 40'000, false},
+    {"Sparse64VccBelow",      272, 0, 0x01, {{15, 16000}, {25, 16000}}, 9700, 40'000, false},
     // 272 Variant 3: 17.5 V at Vcc 5.0 V
-    {"Sparse64Variant3",      272, 3, 0x43, {{15, 17500}, {25, 17500}}, 5000, 30'000, true},
-    {"Sparse64Variant3At16V", 272, 3, 0x43, {{15, 16000}, {25, 16000}}, 10300, 30'000, false},
-    {"Sparse64Variant3VccUp", 272, 3, 0x43, {{15, 17500}, {25, 17500}}, 10300, 30'000, false},
-    // 272 other Variants: 14.0 V on both select pins at once (Vcc off), 36 us of 40
-    {"Sparse64Variant1",      272, 1, 0x01, {{15, 14000}, {25, 14000}}, 0, 40'000, true},
-    {"Sparse64Variant1Short", 272, 1, 0x01, {{15, 14000}, {25, 14000}}, 0, 35'000, false},
-    {"Sparse64Variant1OnePin",272, 1, 0x01, {{15, 14000}}, 0, 40'000, false},
-    {"Sparse64Variant1Below", 272, 1, 0x01, {{15, 13400}, {25, 14000}}, 0, 40'000, false},
+    {"Sparse64Variant3",      272, 3, 0x43, {{15, 17500}, {25, 17500}}, 5000, 40'000, true},
+    {"Sparse64Variant3At16V", 272, 3, 0x43, {{15, 16000}, {25, 16000}}, 10300, 40'000, false},
+    {"Sparse64Variant3VccUp", 272, 3, 0x43, {{15, 17500}, {25, 17500}}, 10300, 40'000, false},
+    // 272 other Variants: 14.0 V on both select pins at once (Vcc off), 45 us of 50 (a 40-us wait)
+    {"Sparse64Variant1",      272, 1, 0x01, {{15, 14000}, {25, 14000}}, 0, 50'000, true},
+    {"Sparse64Variant1Short", 272, 1, 0x01, {{15, 14000}, {25, 14000}}, 0, 44'000, false},
+    {"Sparse64Variant1OnePin",272, 1, 0x01, {{15, 14000}}, 0, 50'000, false},
+    {"Sparse64Variant1Below", 272, 1, 0x01, {{15, 13400}, {25, 14000}}, 0, 50'000, false},
     // 273 Variant 0: 16.0 V on pins 13 and 25 (type 4: 18.0 V on pin 13), Vcc 10.3 V
-    {"Sparse80",              273, 0, 0x00, {{13, 16000}, {25, 16000}}, 10300, 30'000, true},
-    {"Sparse80OtherSelect",   273, 0, 0x00, {{15, 16000}, {25, 16000}}, 10300, 30'000, false},
-    {"Sparse80Type4",         273, 0, 0x40, {{13, 18000}, {25, 16000}}, 10300, 30'000, true},
-    {"Sparse80Type4At16V",    273, 0, 0x40, {{13, 16000}, {25, 16000}}, 10300, 30'000, false},
+    {"Sparse80",              273, 0, 0x00, {{13, 16000}, {25, 16000}}, 10300, 40'000, true},
+    {"Sparse80OtherSelect",   273, 0, 0x00, {{15, 16000}, {25, 16000}}, 10300, 40'000, false},
+    {"Sparse80Type4",         273, 0, 0x40, {{13, 18000}, {25, 16000}}, 10300, 40'000, true},
+    {"Sparse80Type4At16V",    273, 0, 0x40, {{13, 16000}, {25, 16000}}, 10300, 40'000, false},
     // 273 other Variants: 19.5 V with Vcc at 7.5 V
-    {"Sparse80Variant1",      273, 1, 0x21, {{13, 19500}, {25, 19500}}, 7500, 30'000, true},
-    {"Sparse80Variant1Below", 273, 1, 0x21, {{13, 18900}, {25, 19500}}, 7500, 30'000, false},
-    {"Sparse80Variant1Above", 273, 1, 0x21, {{13, 19500}, {25, 20100}}, 7500, 30'000, false},
-    {"Sparse80Variant1Vcc",   273, 1, 0x21, {{13, 19500}, {25, 19500}}, 10300, 30'000, false},
+    {"Sparse80Variant1",      273, 1, 0x21, {{13, 19500}, {25, 19500}}, 7500, 40'000, true},
+    {"Sparse80Variant1Below", 273, 1, 0x21, {{13, 18900}, {25, 19500}}, 7500, 40'000, false},
+    {"Sparse80Variant1Above", 273, 1, 0x21, {{13, 19500}, {25, 20100}}, 7500, 40'000, false},
+    {"Sparse80Variant1Vcc",   273, 1, 0x21, {{13, 19500}, {25, 19500}}, 10300, 40'000, false},
 };
 // clang-format on
 
@@ -280,11 +282,30 @@ TEST(SparseMap, ALinkThePartLacksNeverBlows)
             view.mv[Package(20, 26)] = 11700;
         view.mv[Package(20, 33)] = 11700;
         chip->Sense(view);
-        view.now += 40'000;
+        view.now += 50'000;
         view.mv.erase(Package(20, 33));
         chip->Sense(view);
         EXPECT_EQ(chip->Blown(FusePalChip::Link(0, 0, column, 0)), blows) << column;
         EXPECT_EQ(chip->TotalPulses(), blows ? 1 : 0) << column;
+    }
+}
+
+// 275: pins 13 and 25 on their rails and output 0's pin 35 on its programming
+// rail; its blow pulse is 60 us (the programmer's 50-us wait), counted from 54.
+TEST(Register22V10Blow, ALinkBlowsFromNinetyPercentOfItsPulse)
+{
+    for (const auto& [width, blows] :
+         {std::pair{uint64_t{60'000}, true}, std::pair{uint64_t{54'000}, true}, std::pair{uint64_t{53'000}, false}}) {
+        auto chip = ChipFor(AlgBipolarPal22V10);
+        static_cast<sim::RegisterFusePal*>(chip.get())->SetAddress(4, 9);
+        FakeChipView view;
+        chip->Sense(view);
+        view.mv = {{Package(24, 13), kSelectMv}, {Package(24, 25), kSelectMv}, {Package(24, 35), kBlowMv}};
+        chip->Sense(view);
+        view.now += width;
+        view.mv.erase(Package(24, 35));
+        chip->Sense(view);
+        EXPECT_EQ(chip->Blown(FusePalChip::Link(0, 4, 9, 0)), blows) << width;
     }
 }
 

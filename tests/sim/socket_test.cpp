@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <memory>
+
 namespace velora {
 namespace {
 
@@ -71,6 +74,36 @@ TEST_F(SimSocketTest, GroundBeatsADriverAndIsRecordedAsContention)
     EXPECT_TRUE(module.Socket().HasHazard(HazardKind::Contention));
     SetUpperLatch(22, 6, 0);
     module.Socket().ClearHazards();
+}
+
+// A chip that notes which of its pins the socket reports tied to ground.
+class GroundProbe final : public sim::SimChip {
+public:
+    GroundProbe() : SimChip(48, {48}, {24}) {}
+    const char* Name() const override { return "ground probe"; }
+    void Sense(const sim::ChipView& view) override
+    {
+        for (int p = 1; p <= 48; ++p)
+            grounded[static_cast<size_t>(p)] = view.Grounded(p);
+    }
+    std::array<bool, 49> grounded{};
+};
+
+TEST_F(SimSocketTest, APinCountsAsGroundedOnlyThroughItsGroundSwitch)
+{
+    auto* probe = static_cast<GroundProbe*>(module.Socket().Insert(std::make_unique<GroundProbe>(), 1));
+    ASSERT_NE(probe, nullptr);
+    WriteReg(RegControl, CtlBiasOn | CtlBiasPullDown);
+    EXPECT_EQ(module.Socket().Millivolts(1), 0);
+    EXPECT_FALSE(probe->grounded[1]) << "held low by the bias only";
+    SetUpperLatch(22, 6, 1); // pin 1's ground switch
+    EXPECT_TRUE(probe->grounded[1]);
+    EXPECT_TRUE(module.Socket().Grounded(1));
+    EXPECT_FALSE(probe->grounded[2]);
+    SetUpperLatch(22, 6, 0);
+    EXPECT_FALSE(probe->grounded[1]);
+    module.Socket().Remove();
+    WriteReg(RegControl, 0x00);
 }
 
 TEST_F(SimSocketTest, AChipMustFitTheSocket)

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,150 @@ TEST(StoredIdChips, The22V10TypeTakesTheRowAddressAfterTheData)
     drive.Pulse(50);
     EXPECT_TRUE(chip->Blank());
 }
+
+// --- the write times each ID names ---
+
+enum class Layout : uint8_t { Rows16V8, Rows22V10, Rows1500 };
+
+struct TimeCase {
+    const char* Name;
+    std::function<std::unique_ptr<SerialRowPld>()> Make;
+    Layout Rows;
+    // The widths the type's writes get from the programmer, in ms.
+    uint64_t RowMs;
+    uint64_t EraseMs;
+    uint64_t ArchitectureMs; // 0: no architecture row
+    int32_t EraseMv = 11000;
+};
+
+/// Just under 90% of a width, in whole ms.
+uint64_t JustShort(uint64_t ms)
+{
+    return (ms * 9 + 9) / 10 - 1;
+}
+
+class StoredIdTimes : public ::testing::TestWithParam<TimeCase> {
+protected:
+    StoredIdTimes() : chip(GetParam().Make()), drive(*chip)
+    {
+        switch (GetParam().Rows) {
+        case Layout::Rows16V8: drive.Pin(StoredIdPld::kEditPin, 11000); break;
+        case Layout::Rows22V10: drive.Pin(SerialStoredIdPld::kEditPin, 12500); break;
+        case Layout::Rows1500:
+            drive.Lines({.strobe = 6, .control = 1});
+            drive.Pin(Cpld1500Chip::kEditPin, 11000);
+            break;
+        }
+    }
+    /// Row 5 written with 0s by a pulse of `ms`; whether its first cell took it.
+    bool WriteRow(uint64_t ms)
+    {
+        switch (GetParam().Rows) {
+        case Layout::Rows16V8:
+            drive.Mode(5);
+            Zeros(82);
+            break;
+        case Layout::Rows22V10:
+            drive.Mode(0);
+            Zeros(132);
+            for (int b = 0; b < 6; ++b)
+                drive.SerialClock((5 >> b) & 1);
+            break;
+        case Layout::Rows1500:
+            drive.Mode(5);
+            Zeros(177);
+            break;
+        }
+        drive.Pulse(ms);
+        return chip->Row(5)[0] == 0;
+    }
+    bool WriteArchitecture(uint64_t ms)
+    {
+        const bool rows16V8 = GetParam().Rows == Layout::Rows16V8;
+        drive.Mode(rows16V8 ? StoredIdPld::kArchAddress : SerialStoredIdPld::kModeArchitecture);
+        Zeros(rows16V8 ? 82 : SerialStoredIdPld::kArchPositions);
+        drive.Pulse(ms);
+        drive.Mode(0);
+        return chip->Row(rows16V8 ? StoredIdPld::kArchAddress : SerialStoredIdPld::kArchAddress)[0] == 0;
+    }
+    /// A bulk erase of `ms`; whether row 5 came back erased.
+    bool Erase(uint64_t ms)
+    {
+        const TimeCase& c = GetParam();
+        switch (c.Rows) {
+        case Layout::Rows16V8:
+            drive.Mode(StoredIdPld::kEraseAddress);
+            drive.Pin(StoredIdPld::kEditPin, c.EraseMv);
+            drive.Pulse(ms);
+            drive.Pin(StoredIdPld::kEditPin, 11000);
+            break;
+        case Layout::Rows22V10:
+            drive.Mode(SerialStoredIdPld::kModeErase);
+            drive.Pulse(ms);
+            drive.Mode(0);
+            break;
+        case Layout::Rows1500:
+            drive.Mode(Cpld1500Chip::kEraseAddress);
+            drive.Pulse(ms);
+            break;
+        }
+        return chip->Row(5)[0] == 1;
+    }
+    void Zeros(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            drive.SerialClock(0);
+    }
+
+    std::unique_ptr<SerialRowPld> chip;
+    Driver drive;
+};
+
+TEST_P(StoredIdTimes, EachWriteCountsFromNinetyPercentOfTheTimeItsIdNames)
+{
+    const TimeCase& c = GetParam();
+    EXPECT_FALSE(WriteRow(JustShort(c.RowMs)));
+    EXPECT_TRUE(WriteRow(c.RowMs));
+    EXPECT_FALSE(Erase(JustShort(c.EraseMs)));
+    EXPECT_TRUE(Erase(c.EraseMs));
+    if (c.ArchitectureMs != 0) {
+        EXPECT_FALSE(WriteArchitecture(JustShort(c.ArchitectureMs)));
+        EXPECT_TRUE(WriteArchitecture(c.ArchitectureMs));
+    }
+}
+
+std::function<std::unique_ptr<SerialRowPld>()> Z(const char* id)
+{
+    return [id] { return MakePld16V8Z(IdBytes(id)); };
+}
+
+std::function<std::unique_ptr<SerialRowPld>()> Cpld(const std::vector<uint8_t>& id)
+{
+    return [id] { return MakeCpld1500(id, 1); };
+}
+
+// clang-format off
+const TimeCase kTimeCases[] = {
+    {"Z16V8C0", Z("1F16V8C0"), Layout::Rows16V8, 21, 201, 2},
+    {"Z16V8C3", Z("1F16V8C3"), Layout::Rows16V8, 41, 400, 3},
+    {"Z16V8Z0", Z("1F16V8Z0"), Layout::Rows16V8, 51, 201, 2},
+    {"Z16V8Z3", Z("1F16V8Z3"), Layout::Rows16V8, 201, 400, 3},
+    {"Z16V8Z7", Z("1F16V8Z7"), Layout::Rows16V8, 201, 400, 3},
+    {"StoredId16V8", [] { return MakePld16V8StoredId(std::vector<uint8_t>(8, 0xFF)); }, Layout::Rows16V8,
+     11, 51, 2, 12500},
+    {"StoredId20V8", [] { return MakePld20V8B(IdBytes("1F20V8B0"), IdPacking::LastByteLowBitFirst); },
+     Layout::Rows16V8, 11, 51, 2, 12500},
+    {"B22V10", [] { return MakePld22V10B(IdBytes("1F22V10B0")); }, Layout::Rows22V10, 11, 51, 2},
+    {"B22V10OtherId", [] { return MakePld22V10B(std::vector<uint8_t>(9, 0xFF)); }, Layout::Rows22V10, 11, 350, 2},
+    {"C1500Id0000", Cpld(IdBytes("001F15000000")), Layout::Rows1500, 6, 51, 0},
+    {"C1500IdA000", Cpld(IdBytes("001F1500A000")), Layout::Rows1500, 6, 51, 0},
+    {"C1500Id0003", Cpld(IdBytes("001F15000003")), Layout::Rows1500, 21, 201, 0},
+    {"C1500IdBlank", Cpld(std::vector<uint8_t>(12, 0xFF)), Layout::Rows1500, 21, 201, 0},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Ids, StoredIdTimes, ::testing::ValuesIn(kTimeCases),
+                         [](const ::testing::TestParamInfo<TimeCase>& p) { return std::string(p.param.Name); });
 
 // --- the 1500 type ---
 

@@ -217,14 +217,20 @@ protected:
         l.bus = 0;
         drive.Lines(l);
     }
-    void ProgramRow(int address, const std::vector<uint8_t>& bits)
+    void ProgramRow(int address, const std::vector<uint8_t>& bits, uint64_t ms = 101)
     {
         for (const uint8_t b : bits)
             Clock(b);
         LoadAddress(address);
+        Strobe(1 << F::kProgramSelectBit, ms);
+    }
+    /// The program strobe of `ms` with the pulse pin at its level and `select` on
+    /// the program controls.
+    void Strobe(uint8_t select, uint64_t ms)
+    {
         drive.Pin(SignatureFcPld::kPulsePin, 9200);
-        drive.Current().aux = 1 << F::kProgramSelectBit;
-        drive.Pulse(100);
+        drive.Current().aux = select;
+        drive.Pulse(ms);
         drive.Current().aux = 0;
         drive.Pin(SignatureFcPld::kPulsePin, 5000);
     }
@@ -272,6 +278,37 @@ TEST_F(FcChip, ArrayCellsReadInvertedAndArchitectureCellsTheOtherWayRound)
     arch[10 * 12 + 4] = 0;
     ProgramRow(42, arch);
     EXPECT_EQ(ReadFirstWord(42, std::vector<uint8_t>(160, 0)), 0xFFFF & ~(1 << SignatureFcPld::GroupBit(12)));
+}
+
+TEST_F(FcChip, EveryWriteAndTheEraseCountFromNinetyPercentOf101Ms)
+{
+    std::vector<uint8_t> tenth(160, 0);
+    for (int j = 0; j < 16; ++j)
+        tenth[static_cast<size_t>(10 * j + 9)] = 1;
+    std::vector<uint8_t> bits(160, 1);
+    bits[39] = 0;
+    ProgramRow(5, bits, 90);
+    EXPECT_EQ(ReadFirstWord(5, tenth), 0x0000) << "90 ms writes nothing";
+    ProgramRow(5, bits, 91);
+    EXPECT_EQ(ReadFirstWord(5, tenth), 1 << SignatureFcPld::GroupBit(3));
+
+    std::vector<uint8_t> arch(160, 1);
+    arch[10 * 12 + 4] = 0;
+    ProgramRow(42, arch, 90);
+    EXPECT_EQ(ReadFirstWord(42, std::vector<uint8_t>(160, 0)), 0xFFFF);
+
+    LoadAddress(SignatureFcPld::kSecurityAddress);
+    Strobe(1 << F::kProgramSelectBit, 90);
+    EXPECT_FALSE(chip->Secured());
+    Strobe(1 << F::kProgramSelectBit, 91);
+    EXPECT_TRUE(chip->Secured());
+
+    const uint8_t erase = (1 << F::kProgramSelectBit) | (1 << F::kEraseSelectBit);
+    Strobe(erase, 90);
+    EXPECT_TRUE(chip->Secured());
+    Strobe(erase, 91);
+    EXPECT_FALSE(chip->Secured());
+    EXPECT_EQ(ReadFirstWord(5, tenth), 0x0000);
 }
 
 TEST_F(FcChip, TheConfigurationRowTakesTheLastTwentyBitsShiftedIn)
