@@ -16,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace velora::sim {
 namespace {
@@ -384,9 +386,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, SiliconIdWindow, ::testing::ValuesIn(kSiliconIdC
 
 // --- EPLDs with library address lists ---
 
+// A socket whose ground switches tie the pins the type needs on ground.
+class TiedGroundsView final : public test::FakeChipView {
+public:
+    bool Grounded(int pin) const override { return std::count(tied.begin(), tied.end(), pin) != 0; }
+    std::vector<int> tied;
+};
+
 class ListBench {
 public:
-    ListBench(int algorithm, int pins) : chip(MakeEpld(algorithm, 0, pins)), vppPin(algorithm == 253 && pins == 44 ? 41 : 1) {}
+    ListBench(int algorithm, int pins) : chip(MakeEpld(algorithm, 0, pins)), vppPin(algorithm == 253 && pins == 44 ? 41 : 1)
+    {
+        view.tied = chip->extraGroundPins;
+    }
 
     void Vpp(int32_t mv)
     {
@@ -432,7 +444,7 @@ public:
     std::unique_ptr<EpldChip> chip;
     int vppPin;
     uint8_t regs[13] = {};
-    test::FakeChipView view;
+    TiedGroundsView view;
 };
 
 // A location drives out only with the programming pin in the type's read
