@@ -3,7 +3,9 @@
 
 #include "device/family_facts.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace velora {
 
@@ -196,12 +198,32 @@ const UsedAlgorithmRow UsedAlgorithmRows[UsedAlgorithmRowCount] = {
 
 namespace {
 
-const FamilyModule* FindFamily(std::span<const FamilyModule* const> families, const char* tag)
+bool TagBefore(const FamilyModule* a, const FamilyModule* b)
 {
+    return std::strcmp(a->Tag, b->Tag) < 0;
+}
+
+// The families in tag order, the first listed first among equal tags, so that a
+// row finds its family by binary search (the table is rebuilt with every reset of
+// the program state, and there are hundreds of rows).
+std::vector<const FamilyModule*> FamiliesByTag(std::span<const FamilyModule* const> families)
+{
+    std::vector<const FamilyModule*> sorted;
+    sorted.reserve(families.size());
     for (const FamilyModule* f : families)
-        if (f && std::strcmp(f->Tag, tag) == 0)
-            return f;
-    return nullptr;
+        if (f)
+            sorted.push_back(f);
+    std::stable_sort(sorted.begin(), sorted.end(), TagBefore);
+    return sorted;
+}
+
+// The first family listed with `tag`, or null.
+const FamilyModule* FindFamily(const std::vector<const FamilyModule*>& byTag, const char* tag)
+{
+    const auto it = std::lower_bound(byTag.begin(), byTag.end(), tag, [](const FamilyModule* f, const char* t) {
+        return std::strcmp(f->Tag, t) < 0;
+    });
+    return it != byTag.end() && std::strcmp((*it)->Tag, tag) == 0 ? *it : nullptr;
 }
 
 constexpr uint32_t Flags(uint8_t algorithmClass, int8_t pinOffset)
@@ -222,12 +244,13 @@ void BuildAlgorithmTable(std::span<const FamilyModule* const> families)
         if (w.Algorithm >= 0 && w.Algorithm < AlgorithmTableRows)
             FamilyFactsTable.Rows[static_cast<size_t>(w.Algorithm)] = w.Facts;
 
+    const std::vector<const FamilyModule*> byTag = FamiliesByTag(families);
     for (const UsedAlgorithmRow& row : UsedAlgorithmRows) {
         AlgorithmEntry& e = Algorithms.AlgorithmTable[static_cast<size_t>(row.Number)];
         e.AlgorithmFlags = Flags(row.Class, row.PinOffset);
         if (row.OptionEntry == kNoOptionDialog)
             e.Option = NoOption;
-        const FamilyModule* family = FindFamily(families, row.Family);
+        const FamilyModule* family = FindFamily(byTag, row.Family);
         if (!family)
             continue;
         FamilyFactsTable.Rows[static_cast<size_t>(row.Number)] = family->Facts;

@@ -1275,9 +1275,43 @@ TraceRow RowOf(const TraceCaseId& c, const Outcome& outcome)
 }
 
 // The cases are many and some are slow on the simulator, so they run in shards
-// that CTest runs in parallel: shard k takes every case whose index is k modulo
-// kShards.
+// that CTest runs in parallel. A case's cost is its port accesses as its row
+// records them, plus those of its device's program step when the case runs on a
+// programmed chip; the cases are dealt out heaviest first, each to the shard
+// with the least cost so far, so that the shards take about equally long. Every
+// shard computes the same deal; a case without a row counts as one access.
 constexpr int kShards = 48;
+
+std::vector<int> ShardOfEachCase(const std::vector<TraceCaseId>& cases)
+{
+    std::vector<bool> rowUsed(std::size(kTraceRows), false);
+    std::vector<uint64_t> cost(cases.size(), 1);
+    for (size_t i = 0; i < cases.size(); ++i)
+        if (const TraceRow* row = FindRow(cases[i], rowUsed))
+            cost[i] = std::max<uint64_t>(row->Count, 1);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        if (!cases[i].Operation->OnProgrammedChip)
+            continue;
+        for (size_t j = 0; j < cases.size(); ++j)
+            if (std::strcmp(cases[j].Operation->Name, "Program") == 0 &&
+                cases[j].Manufacturer == cases[i].Manufacturer && cases[j].Device == cases[i].Device) {
+                cost[i] += cost[j];
+                break;
+            }
+    }
+    std::vector<size_t> order(cases.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&cost](size_t a, size_t b) { return cost[a] > cost[b]; });
+    std::vector<uint64_t> load(kShards, 0);
+    std::vector<int> shard(cases.size(), 0);
+    for (const size_t i : order) {
+        const auto least = std::min_element(load.begin(), load.end());
+        shard[i] = static_cast<int>(least - load.begin());
+        *least += cost[i];
+    }
+    return shard;
+}
 
 #ifdef __SANITIZE_ADDRESS__
 constexpr bool kRepeatEachCase = false;
@@ -1291,13 +1325,14 @@ TEST_P(OperationTraceShard, CasesKeepTheirPortTrace)
 {
     const std::vector<TraceCaseId> cases = TraceCases();
     ASSERT_FALSE(cases.empty()) << "the demo library offers no operation";
+    const std::vector<int> shardOf = ShardOfEachCase(cases);
     std::vector<bool> rowUsed(std::size(kTraceRows), false);
     for (size_t i = 0; i < cases.size(); ++i) {
         const TraceCaseId& c = cases[i];
         // Every case claims its row, so that a duplicate row is not taken for a
         // later case's.
         const TraceRow* expected = FindRow(c, rowUsed);
-        if (static_cast<int>(i % kShards) != GetParam())
+        if (shardOf[i] != GetParam())
             continue;
         SCOPED_TRACE(c.Manufacturer + " " + c.Device + " " + c.Operation->Name);
         const Outcome first = TraceCase(c.Entry, *c.Operation);

@@ -120,6 +120,26 @@ TEST_F(AlgorithmTableTest, ARegisteredFamilyFillsOnlyTheSlotsItsRowsName)
     EXPECT_EQ(FindAlgorithm(0)->Run, AlgReadNotSupported);
 }
 
+int OtherProgram()
+{
+    return 2;
+}
+
+TEST_F(AlgorithmTableTest, OfTwoFamiliesWithOneTagTheFirstListedTakesTheRowsAndEmptyPlacesAreSkipped)
+{
+    const FamilyModule otherEeMor{"EeMorMcu", FakeRun, OtherProgram, nullptr, nullptr, nullptr, nullptr};
+    const FamilyModule unknown{"NoSuchFamily", FakeRun, FakeProgram, FakeErase, FakeSecure, nullptr, nullptr};
+    const FamilyModule* const list[] = {nullptr, &unknown, &otherEeMor, &kFakeEeprom, nullptr, &kFakeEeMor};
+    BuildAlgorithmTable(list);
+    const AlgorithmEntry& eeMor = *FindAlgorithm(142);
+    EXPECT_EQ(eeMor.Program, OtherProgram);
+    EXPECT_EQ(eeMor.Erase, AlgNotSupported);
+    const AlgorithmEntry& eeprom = *FindAlgorithm(1);
+    EXPECT_EQ(eeprom.Program, FakeProgram);
+    EXPECT_EQ(eeprom.Option, FakeOption);
+    EXPECT_EQ(FindAlgorithm(0)->Run, AlgReadNotSupported);
+}
+
 // A family per tag of the row list, whose entries answer with the tag's index,
 // so that each row shows which family it was bound to.
 constexpr size_t kMaxTags = 160;
