@@ -53,7 +53,7 @@ constexpr PageModuleRow kPageModules[] = {
 };
 // clang-format on
 
-// Parts whose write cycle is not the 1 ms of the polled pages, at the whole
+// Chips whose write cycle is not the 1 ms of the polled pages, at the whole
 // time their data sheets give: a write cycle is the part's own busy time, which
 // a module has to wait out (unlike a pulse, whose minimum is a little below its
 // stated width, the part may take all of it).
