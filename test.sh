@@ -14,8 +14,15 @@ jobs=$(nproc 2>/dev/null || echo 4)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
 # The sanitizer build runs at -O1 with frame pointers and line tables (set by
 # VELORA_SANITIZE): the sanitizers' reports stay exact and the tests run several
-# times faster than at -O0.
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELORA_SANITIZE=ON -DVELORA_BENCHMARKS=OFF
+# times faster than at -O0. It is built with clang, which builds instrumented
+# code several times faster than g++, and so checks the code with a second
+# compiler too.
+asan_compiler=()
+if command -v clang++ >/dev/null; then
+    asan_compiler=(-DCMAKE_CXX_COMPILER=clang++)
+fi
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELORA_SANITIZE=ON -DVELORA_BENCHMARKS=OFF \
+    "${asan_compiler[@]}"
 
 # The sanitizer build runs alongside the plain build and its tests, at a lower
 # priority: it takes the cores they leave idle (the plain build's last links, the

@@ -19,6 +19,9 @@ const char* HazardName(HazardKind kind)
 void HazardLog::Begin(uint64_t nowNs)
 {
     nowNs_ = nowNs;
+    // Only an active track can have been noted.
+    if (active_ == 0)
+        return;
     for (auto& kind : tracks_)
         for (Track& t : kind)
             t.noted = false;
@@ -32,6 +35,7 @@ void HazardLog::Note(HazardKind kind, int pin, int32_t mv)
     t.noted = true;
     t.mv = mv;
     if (!t.active) {
+        ++active_;
         t.active = true;
         t.recorded = false;
         t.sinceNs = nowNs_;
@@ -49,14 +53,16 @@ void HazardLog::RecordIfDue(HazardKind kind, int pin, Track& t, uint64_t nowNs)
 int HazardLog::End()
 {
     const size_t before = records_.size();
-    for (int k = 0; k < kHazardKinds; ++k) {
+    for (int k = 0; k < kHazardKinds && active_ > 0; ++k) {
         for (int pin = 0; pin <= 48; ++pin) {
             Track& t = tracks_[static_cast<size_t>(k)][static_cast<size_t>(pin)];
             if (!t.active)
                 continue;
             RecordIfDue(static_cast<HazardKind>(k), pin, t, nowNs_);
-            if (!t.noted)
+            if (!t.noted) {
                 t.active = false;
+                --active_;
+            }
         }
     }
     return static_cast<int>(records_.size() - before);
@@ -64,7 +70,7 @@ int HazardLog::End()
 
 const std::vector<Hazard>& HazardLog::Records(uint64_t nowNs)
 {
-    for (int k = 0; k < kHazardKinds; ++k)
+    for (int k = 0; k < kHazardKinds && active_ > 0; ++k)
         for (int pin = 0; pin <= 48; ++pin)
             RecordIfDue(static_cast<HazardKind>(k), pin, tracks_[static_cast<size_t>(k)][static_cast<size_t>(pin)],
                         nowNs);

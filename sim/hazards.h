@@ -62,6 +62,9 @@ private:
     void RecordIfDue(HazardKind kind, int pin, Track& t, uint64_t nowNs);
 
     std::array<std::array<Track, 49>, kHazardKinds> tracks_{};
+    // Tracks now active: with none (a socket without hazards, nearly always)
+    // an evaluation need not visit them.
+    int active_ = 0;
     std::vector<Hazard> records_;
     uint64_t nowNs_ = 0;
 };

@@ -21,6 +21,7 @@
 // as 256.
 #include "sim/sim_module.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace velora::sim {
@@ -164,6 +165,42 @@ uint8_t SimModule::In(uint16_t port)
         value = control_;
     recorder_.Add(clock_.NowNs(), EventKind::PortRead, port, value);
     return value;
+}
+
+bool SimModule::ReadsPassAtOnce(uint64_t reads) const
+{
+    if (paced_ || recorder_.Enabled(EventKind::PortRead))
+        return false;
+    const auto due = [this, reads](uint64_t at) { return at > accesses_ && at <= accesses_ + reads; };
+    return !due(UnplugAtAccess) && !due(TimerStuckAtAccess) && !(AtAccess && due(CallAtAccess));
+}
+
+PollResult SimModule::Poll(uint16_t port, uint8_t mask, uint32_t maxReads)
+{
+    if (maxReads == 0 || !ReadsPassAtOnce(maxReads))
+        return PortIo::Poll(port, mask, maxReads);
+    PollResult result;
+    result.First = result.Last = In(port);
+    result.Reads = 1;
+    if ((result.First & mask) != 0)
+        return result;
+    // Between accesses nothing but the timer moves: the status port changes at
+    // the first read at which the timer has run out, every other read repeats.
+    uint64_t equal = maxReads - 1;
+    const bool timerShows = !Unplugged && (port & ~3) == base_ && (port & 3) == 1 && fpgaConfigured_;
+    if (timerShows && !TimerDone() && !TimerNeverDone && AccessCostNs > 0) {
+        const uint64_t untilDoneNs = timerEndNs_ - clock_.NowNs();
+        const uint64_t doneAtRead = (untilDoneNs + AccessCostNs - 1) / AccessCostNs;
+        equal = std::min(equal, doneAtRead - 1);
+    }
+    clock_.Advance(equal * AccessCostNs);
+    accesses_ += equal;
+    result.Reads += static_cast<uint32_t>(equal);
+    if (result.Reads < maxReads) {
+        result.Last = In(port);
+        ++result.Reads;
+    }
+    return result;
 }
 
 void SimModule::DataWrite(uint8_t value)

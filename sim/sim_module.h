@@ -44,6 +44,9 @@ public:
     // PortIo
     void Out(uint16_t port, uint8_t value) override;
     uint8_t In(uint16_t port) override;
+    /// Serves a run of reads that only let time pass at once: the reads, their
+    /// virtual time and the values are those of a loop of In.
+    PollResult Poll(uint16_t port, uint8_t mask, uint32_t maxReads) override;
     uint64_t NowUs() override { return clock_.NowUs(); }
     std::string Describe() const override;
 
@@ -168,6 +171,9 @@ protected:
 private:
     /// Advances the clock by one access and lets the scheduled faults strike.
     void CountAccess();
+    /// Whether the next `reads` accesses can pass as one: no fault is due in
+    /// them, nothing records port reads and nothing keeps pace with the wall.
+    bool ReadsPassAtOnce(uint64_t reads) const;
     void DataWrite(uint8_t value);
     void KeepPace();
     void WriteLatch(uint8_t& latches, uint8_t value, int reg);

@@ -201,33 +201,18 @@ void SimSocket::Settle()
     const uint8_t control = module_.NormalRegister(RegControl);
     const bool biasOn = control & CtlBiasOn;
     const int32_t biasMv = (control & CtlBiasPullDown) ? 0 : kBiasHighMv;
+    UpdateTaps();
     for (int p = 1; p <= kPins; ++p) {
         Node node{floatingHigh ? kBiasHighMv : 0, kFloating};
         if (biasOn)
             node = {biasMv, kWeak};
+        const PinTaps& t = taps_[static_cast<size_t>(p)];
+        const int n = t.count;
         bool shorted = false;
         bool fight = false;
-        int32_t vpp = 0;
-        int32_t vcc = 0;
-        bool grounded = false;
-
-        SupplyTap taps[6];
-        const int n = SupplyTaps(module_, p, taps);
-        int32_t low = INT32_MAX;
-        int32_t high = INT32_MIN;
-        for (int i = 0; i < n; ++i) {
-            low = std::min(low, taps[i].mv);
-            high = std::max(high, taps[i].mv);
-            if (taps[i].kind == SupplyKind::Vpp)
-                vpp = std::max(vpp, taps[i].mv);
-            else if (taps[i].kind != SupplyKind::Ground)
-                vcc = std::max(vcc, taps[i].mv);
-            else
-                grounded = true;
-        }
         if (n > 0) {
-            shorted = high - low > kShortMv;
-            node = {low, kSupply}; // the lower rail takes the short
+            shorted = t.highMv - t.lowMv > kShortMv;
+            node = {t.lowMv, kSupply}; // the lower rail takes the short
         }
 
         int32_t driven[2];
@@ -254,11 +239,45 @@ void SimSocket::Settle()
         nodes_[static_cast<size_t>(p)] = node;
         short_[static_cast<size_t>(p)] = shorted;
         contention_[static_cast<size_t>(p)] = fight;
-        vppTapMv_[static_cast<size_t>(p)] = vpp;
-        vccTapMv_[static_cast<size_t>(p)] = vcc;
-        grounded_[static_cast<size_t>(p)] = grounded;
+        vppTapMv_[static_cast<size_t>(p)] = t.vppMv;
+        vccTapMv_[static_cast<size_t>(p)] = t.vccMv;
+        grounded_[static_cast<size_t>(p)] = t.grounded;
     }
     RelaxDiodes();
+}
+
+void SimSocket::UpdateTaps()
+{
+    TapInputs inputs;
+    for (size_t i = 0; i < inputs.vppSwitches.size(); ++i)
+        inputs.vppSwitches[i] = module_.NormalRegister(RegVppSwitchBase + static_cast<int>(i));
+    for (size_t i = 0; i < inputs.latches.size(); ++i)
+        inputs.latches[i] = module_.UpperLatches(SimModule::kFirstBankedRegister + static_cast<int>(i));
+    for (int channel = 0; channel < 4; ++channel)
+        inputs.railMv[static_cast<size_t>(channel)] = module_.Rails().Millivolts(channel);
+    inputs.railMv[4] = module_.Rails().DedicatedMillivolts();
+    if (tapsKnown_ && inputs == tapInputs_)
+        return;
+    tapInputs_ = inputs;
+    tapsKnown_ = true;
+    for (int p = 1; p <= kPins; ++p) {
+        SupplyTap taps[6];
+        PinTaps t;
+        t.count = SupplyTaps(module_, p, taps);
+        t.lowMv = INT32_MAX;
+        t.highMv = INT32_MIN;
+        for (int i = 0; i < t.count; ++i) {
+            t.lowMv = std::min(t.lowMv, taps[i].mv);
+            t.highMv = std::max(t.highMv, taps[i].mv);
+            if (taps[i].kind == SupplyKind::Vpp)
+                t.vppMv = std::max(t.vppMv, taps[i].mv);
+            else if (taps[i].kind != SupplyKind::Ground)
+                t.vccMv = std::max(t.vccMv, taps[i].mv);
+            else
+                t.grounded = true;
+        }
+        taps_[static_cast<size_t>(p)] = t;
+    }
 }
 
 void SimSocket::RelaxDiodes()

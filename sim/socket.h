@@ -89,8 +89,27 @@ private:
         uint8_t cathode;
         int16_t dropMv;
     };
+    // What the closed switches put on one pin.
+    struct PinTaps {
+        int count = 0;
+        int32_t lowMv = 0;
+        int32_t highMv = 0;
+        int32_t vppMv = 0;
+        int32_t vccMv = 0;
+        bool grounded = false;
+    };
+    // Everything the switch matrix reads: the Vpp switch bytes, the upper-bank
+    // latches and the rails.
+    struct TapInputs {
+        std::array<uint8_t, 6> vppSwitches{};
+        std::array<uint8_t, 16> latches{};
+        std::array<int32_t, 5> railMv{};
+        bool operator==(const TapInputs&) const = default;
+    };
 
     void Settle();
+    /// Works out every pin's taps again when a switch or a rail has changed.
+    void UpdateTaps();
     void RelaxDiodes();
     bool TakeChipOutputs();
     void Evaluate();
@@ -111,6 +130,9 @@ private:
     std::array<int32_t, kPins + 1> vppTapMv_{};
     std::array<int32_t, kPins + 1> vccTapMv_{};
     std::array<bool, kPins + 1> grounded_{};
+    std::array<PinTaps, kPins + 1> taps_{};
+    TapInputs tapInputs_{};
+    bool tapsKnown_ = false;
     std::array<uint64_t, kPins + 1> highSinceNs_{};
     std::array<bool, kPins + 1> high_{};
     int32_t chipSupplyMv_ = 0;

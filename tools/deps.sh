@@ -1,7 +1,7 @@
 # Shared by test.sh and run.sh: install the Debian packages the build needs when
 # they are missing and we are root (CI, a fresh machine). A user without root gets
 # the list to install instead.
-velora_packages=(cmake ninja-build g++ lld libgtest-dev libgmock-dev libbenchmark-dev srecord qt6-base-dev)
+velora_packages=(cmake ninja-build g++ clang libclang-rt-dev lld libgtest-dev libgmock-dev libbenchmark-dev srecord qt6-base-dev)
 
 velora_install_deps() {
     local missing=()

@@ -135,7 +135,6 @@ private:
     bool pulsing_ = false;
     bool pulseHeld_ = false;
     uint64_t pulseStartNs_ = 0;
-    bool strobing_ = false;
     uint64_t strobeStartNs_ = 0;
     std::vector<CfgPulse> pulses_;
 };

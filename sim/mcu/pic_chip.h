@@ -239,7 +239,6 @@ private:
     Phase phase_ = Phase::Command;
     int bit_ = 0;
     uint32_t shift_ = 0;
-    int command_ = 0;
     uint32_t out_ = 0;
     Latch latch_ = Latch::None;
     uint16_t latchValue_ = 0;

@@ -70,13 +70,18 @@ bool WaitReady(uint64_t expectedUs)
     const uint64_t bound = TimerRunBoundUs(expectedUs);
     uint32_t nextCheck = kModuleCheckInterval;
     // The clock is read only every 256 polls: a poll is one port read, and the
-    // bound only has to catch a module that will never answer.
-    for (uint32_t polls = 1;; ++polls) {
-        if (PortIn(status) & StatusTimerDone) {
+    // bound only has to catch a module that will never answer. The polls up to
+    // the next multiple of 256 go to the port as one run.
+    constexpr uint32_t kPollsPerLook = 256;
+    for (uint32_t polls = 0;;) {
+        const PollResult run = PortPoll(status, StatusTimerDone, kPollsPerLook - polls % kPollsPerLook);
+        polls += run.Reads;
+        if (run.Last & StatusTimerDone) {
             Link.TimerSeenIdle = true;
             return true;
         }
-        if ((polls & 0xFF) != 0)
+        // The other status lines changed: the run ended early.
+        if (polls % kPollsPerLook != 0)
             continue;
         // Given up once the run's time is over on the port's clock and as many
         // polls as it had microseconds were made: a poll takes at least that long

@@ -28,7 +28,29 @@ PortIo* Installed = &TheIdlePort;
 uint64_t Accesses = 0;
 PortLostHandler LostHandler = nullptr;
 
+// Reads with `read` until a read shows a bit of `mask` or differs from the first,
+// at most `maxReads` times.
+template <typename Read>
+PollResult PollBy(Read read, uint8_t mask, uint32_t maxReads)
+{
+    PollResult result;
+    while (result.Reads < maxReads) {
+        const uint8_t value = read();
+        if (result.Reads++ == 0)
+            result.First = value;
+        result.Last = value;
+        if ((value & mask) != 0 || value != result.First)
+            break;
+    }
+    return result;
+}
+
 } // namespace
+
+PollResult PortIo::Poll(uint16_t port, uint8_t mask, uint32_t maxReads)
+{
+    return PollBy([this, port] { return In(port); }, mask, maxReads);
+}
 
 bool ParsePortBackend(const std::string& text, PortBackend& out)
 {
@@ -114,6 +136,16 @@ uint8_t PortIn(uint16_t port)
     const uint8_t value = Installed->In(port);
     PortDelay();
     return value;
+}
+
+PollResult PortPoll(uint16_t port, uint8_t mask, uint32_t maxReads)
+{
+    // A port delay follows every read, so the reads go one by one.
+    if (Config.PortDelayCount > 0)
+        return PollBy([port] { return PortIn(port); }, mask, maxReads);
+    const PollResult result = Installed->Poll(port, mask, maxReads);
+    Accesses += result.Reads;
+    return result;
 }
 
 uint64_t PortAccesses()

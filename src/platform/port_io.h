@@ -14,6 +14,14 @@
 
 namespace velora {
 
+/// What a run of reads of one port gave: how many were made, and the values of
+/// the first and of the last; every read before the last gave `First`.
+struct PollResult {
+    uint32_t Reads = 0;
+    uint8_t First = 0;
+    uint8_t Last = 0;
+};
+
 /// A parallel-port backend. Addresses are full I/O addresses (base, base+1 status,
 /// base+2 control); a backend maps them to whatever it drives.
 class PortIo {
@@ -21,6 +29,11 @@ public:
     virtual ~PortIo() = default;
     virtual void Out(uint16_t port, uint8_t value) = 0;
     virtual uint8_t In(uint16_t port) = 0;
+    /// Reads `port` until a read shows a bit of `mask`, reads other than the first
+    /// read, or `maxReads` reads were made: a timer wait's polling of the status
+    /// port. The reads are the same as that many calls of In; this one runs them
+    /// as a loop of In, and a backend may serve a run of equal reads at once.
+    virtual PollResult Poll(uint16_t port, uint8_t mask, uint32_t maxReads);
     /// Microseconds of the backend's clock. Real ports use the host's monotonic
     /// clock; the simulated module uses its virtual clock, so bounded waits end in
     /// virtual time.
@@ -72,6 +85,9 @@ void ReportPortLost(const std::string& reason);
 void PortDelay();
 void PortOut(uint16_t port, uint8_t value);
 uint8_t PortIn(uint16_t port);
+/// Polls `port` through the installed backend's Poll (each read counts as a
+/// PortIn, and with a port delay set, each is followed by it).
+PollResult PortPoll(uint16_t port, uint8_t mask, uint32_t maxReads);
 /// PortOut and PortIn calls so far, whatever the backend: a measure of the work
 /// done on the port that is the same on every backend, for checks that must not
 /// depend on how fast the port is.

@@ -72,11 +72,6 @@ const GalDevice kPals[] = {
 };
 // clang-format on
 
-void PrintTo(const GalDevice& d, std::ostream* os)
-{
-    *os << d.Name;
-}
-
 const GalDevice& Pal(const char* name)
 {
     for (const GalDevice& d : kPals)
@@ -419,8 +414,9 @@ TEST_F(BipolarPalTest, ADeviceBeyondTheModuleTablesIsRefusedBeforePowerUp)
         for (const sim::Event& e : module.Record().OfKind(sim::EventKind::SwitchChange))
             EXPECT_TRUE(e.a == 25 || e.c == 0) << r.Device.Name << " closed switch " << e.a << "/" << e.b;
         module.Record().Clear();
-        if (chip)
+        if (chip) {
             EXPECT_EQ(chip->TotalPulses(), 0) << r.Device.Name;
+        }
     }
 }
 

@@ -14,16 +14,19 @@
 //   2. the buffer from BufferStart to BufferEnd filled with a seeded random image
 //      (one std::mt19937_64 output per byte, its low byte, the same on every
 //      standard library);
-//   3. for verify, read, erase and secure: the program operation, untraced, so
-//      that they work on a programmed chip (it leaves the device's image loaded);
+//   3. for verify, read, erase and secure: the program operation first, so
+//      that they work on a programmed chip (it leaves the device's image
+//      loaded). It runs once per device, as the Program case; each of these
+//      operations then runs in a child process forked from it, so each starts
+//      from the same programmed chip, as after a program step of its own;
 //   4. the operation through RunOperation with a TracingPort between the driver
 //      and the module, which digests every Out and In (direction, port offset,
 //      value) with FNV-1a and counts them.
 // Each case's result, access count and digest must match its row in kTraceRows.
-// Every case runs twice in the process and must come out the same both times
-// (once under the sanitizers, where the run is many times slower and the normal
-// build already checks the repeat).
-// The cases run in shards, each a test of its own that CTest runs in parallel.
+// Every device's cases run twice in the process and must come out the same both
+// times (once under the sanitizers, where the run is slower and the normal build
+// already checks the repeat).
+// The devices run in shards, each a test of its own that CTest runs in parallel.
 //
 // A missing or different row fails with the actual row printed in the table's
 // syntax, ready to paste; a row without its demo device and operation fails too.
@@ -44,6 +47,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +56,9 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace velora {
 namespace {
@@ -1190,45 +1197,123 @@ int Run(int operation)
     return RunOperation(&line, operation);
 }
 
-// One case, steps 1 to 4 of the header.
-Outcome TraceCase(const DeviceListEntry& entry, const TracedOperation& operation)
-{
-    CleanProgram();
-    test::FakeWindow window;
-    sim::SimModule module(static_cast<uint16_t>(Config.BasePort));
-    test::TracingPort tracer(module, static_cast<uint16_t>(Config.BasePort));
-    InstallPort(&module);
-    Outcome outcome;
-    if (InitBuffers() != 1) {
-        ADD_FAILURE() << "no buffers";
-    } else if (!ApplyDeviceRecord(entry)) {
-        ADD_FAILURE() << "the entry does not apply";
-    } else {
-        EXPECT_EQ(sim::InsertChipsForDevice(module, Device, 0), 1) << "no chip model for the device";
-        FillRandomImage();
-        if (operation.OnProgrammedChip) {
-            // The program step must succeed; whether the random image then
-            // verifies is the Verify case's to record (a device whose map
-            // constrains some fuses cannot verify every image).
-            Run(OpProgram);
-            EXPECT_NE(std::find(Log.Lines.begin(), Log.Lines.end(), "Program ok!"), Log.Lines.end())
-                << "programming the chip first failed";
+struct CleanStart {
+    CleanStart() { CleanProgram(); }
+};
+
+// A clean start for one device, steps 1 and 2 of the header: the device
+// selected, a blank chip of it in the socket, the buffer filled with the image.
+class TraceBench : private CleanStart {
+public:
+    explicit TraceBench(const DeviceListEntry& entry)
+    {
+        InstallPort(&module_);
+        if (InitBuffers() != 1) {
+            ADD_FAILURE() << "no buffers";
+        } else if (!ApplyDeviceRecord(entry)) {
+            ADD_FAILURE() << "the entry does not apply";
+        } else {
+            EXPECT_EQ(sim::InsertChipsForDevice(module_, Device, 0), 1) << "no chip model for the device";
+            FillRandomImage();
+            ready = true;
         }
-        InstallPort(&tracer);
-        outcome.Result = Run(operation.Code);
-        InstallPort(&module);
-        outcome.Count = tracer.Count();
-        outcome.Digest = tracer.Digest();
     }
-    EXPECT_TRUE(module.Socket().Hazards().empty()) << module.Socket().DescribeHazards();
-    InstallPort(nullptr);
-    FreeBuffers();
-    CleanProgram();
+    ~TraceBench()
+    {
+        InstallPort(nullptr);
+        FreeBuffers();
+        CleanProgram();
+    }
+
+    // Step 4: the operation with the tracer between the driver and the module.
+    Outcome Traced(int operation)
+    {
+        Outcome outcome;
+        tracer_.Reset();
+        InstallPort(&tracer_);
+        outcome.Result = Run(operation);
+        InstallPort(&module_);
+        outcome.Count = tracer_.Count();
+        outcome.Digest = tracer_.Digest();
+        return outcome;
+    }
+
+    // What the socket saw that it must never see, "" when nothing.
+    std::string Hazards()
+    {
+        return module_.Socket().Hazards().empty() ? std::string() : module_.Socket().DescribeHazards();
+    }
+
+    bool ready = false;
+
+private:
+    test::FakeWindow window_;
+    sim::SimModule module_{static_cast<uint16_t>(Config.BasePort)};
+    test::TracingPort tracer_{module_, static_cast<uint16_t>(Config.BasePort)};
+};
+
+// An operation on the programmed chip, traced in a child process forked from
+// the bench, which the child leaves as it found it for the next one. The child
+// reports the outcome and the socket's hazards through a pipe.
+Outcome TracedInChild(TraceBench& bench, int operation, std::string& hazards)
+{
+    Outcome outcome;
+    int channel[2];
+    if (pipe(channel) != 0) {
+        ADD_FAILURE() << "no pipe: " << std::strerror(errno);
+        return outcome;
+    }
+    std::cout.flush();
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) {
+        ADD_FAILURE() << "no fork: " << std::strerror(errno);
+        close(channel[0]);
+        close(channel[1]);
+        return outcome;
+    }
+    if (child == 0) {
+        close(channel[0]);
+        outcome = bench.Traced(operation);
+        const std::string text = bench.Hazards();
+        std::string message(reinterpret_cast<const char*>(&outcome), sizeof outcome);
+        message += text;
+        for (size_t done = 0; done < message.size();) {
+            const ssize_t n = write(channel[1], message.data() + done, message.size() - done);
+            if (n <= 0)
+                _exit(2);
+            done += static_cast<size_t>(n);
+        }
+        // No destructors, exit handlers or leak check: the parent goes on with
+        // everything the child holds.
+        _exit(0);
+    }
+    close(channel[1]);
+    std::string message;
+    char chunk[4096];
+    for (ssize_t n; (n = read(channel[0], chunk, sizeof chunk)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        message.append(chunk, static_cast<size_t>(n));
+    }
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || message.size() < sizeof outcome) {
+        ADD_FAILURE() << "the traced operation did not finish (status " << status << ")";
+        return Outcome{};
+    }
+    std::memcpy(&outcome, message.data(), sizeof outcome);
+    hazards = message.substr(sizeof outcome);
     return outcome;
 }
 
 struct TraceCaseId {
     DeviceListEntry Entry;
+    // Cases of one device have the same number.
+    size_t DeviceIndex;
     std::string Manufacturer;
     std::string Device;
     const TracedOperation* Operation;
@@ -1238,9 +1323,10 @@ struct TraceCaseId {
 std::vector<TraceCaseId> TraceCases()
 {
     std::vector<TraceCaseId> cases;
-    for (const DeviceListEntry& entry : DemoDevices()) {
+    const std::vector<DeviceListEntry> devices = DemoDevices();
+    for (size_t d = 0; d < devices.size(); ++d) {
         CleanProgram();
-        if (!ApplyDeviceRecord(entry)) {
+        if (!ApplyDeviceRecord(devices[d])) {
             ADD_FAILURE() << "a demo entry does not apply";
             continue;
         }
@@ -1249,10 +1335,68 @@ std::vector<TraceCaseId> TraceCases()
             continue;
         for (const TracedOperation& operation : kOperations)
             if ((Device.OperationMask & operation.MaskBit) != 0 && operation.Offered(*row))
-                cases.push_back({entry, Device.ManufacturerName, Device.DeviceName, &operation});
+                cases.push_back({devices[d], d, Device.ManufacturerName, Device.DeviceName, &operation});
     }
     CleanProgram();
     return cases;
+}
+
+// One device's cases (`cases[first]` up to the next device), steps 1 to 4 of
+// the header. A case on a blank chip starts clean. The program step runs once,
+// traced; each operation on the programmed chip then runs in a child process
+// forked from it, so that every one starts from the chip as the program step
+// left it, as after a program step of its own.
+std::vector<Outcome> TraceDevice(const std::vector<TraceCaseId>& cases, size_t first)
+{
+    size_t end = first;
+    while (end < cases.size() && cases[end].DeviceIndex == cases[first].DeviceIndex)
+        ++end;
+    std::vector<Outcome> outcomes(end - first);
+    bool onProgrammedChip = false;
+    for (size_t i = first; i < end; ++i) {
+        const TracedOperation& operation = *cases[i].Operation;
+        onProgrammedChip = onProgrammedChip || operation.OnProgrammedChip;
+        if (operation.OnProgrammedChip || operation.Code == OpProgram)
+            continue;
+        SCOPED_TRACE(operation.Name);
+        TraceBench bench(cases[i].Entry);
+        if (bench.ready)
+            outcomes[i - first] = bench.Traced(operation.Code);
+        EXPECT_EQ(bench.Hazards(), "");
+    }
+    size_t program = end;
+    for (size_t i = first; i < end; ++i)
+        if (cases[i].Operation->Code == OpProgram)
+            program = i;
+    if (program == end && !onProgrammedChip)
+        return outcomes;
+    TraceBench bench(cases[first].Entry);
+    if (!bench.ready)
+        return outcomes;
+    {
+        SCOPED_TRACE("Program");
+        const Outcome programmed = bench.Traced(OpProgram);
+        if (program != end)
+            outcomes[program - first] = programmed;
+        EXPECT_EQ(bench.Hazards(), "");
+    }
+    if (!onProgrammedChip)
+        return outcomes;
+    // The program step must succeed; whether the random image then verifies is
+    // the Verify case's to record (a device whose map constrains some fuses
+    // cannot verify every image).
+    EXPECT_NE(std::find(Log.Lines.begin(), Log.Lines.end(), "Program ok!"), Log.Lines.end())
+        << "programming the chip first failed";
+    for (size_t i = first; i < end; ++i) {
+        const TracedOperation& operation = *cases[i].Operation;
+        if (!operation.OnProgrammedChip)
+            continue;
+        SCOPED_TRACE(operation.Name);
+        std::string hazards;
+        outcomes[i - first] = TracedInChild(bench, operation.Code, hazards);
+        EXPECT_EQ(hazards, "");
+    }
+    return outcomes;
 }
 
 // The row of a case: the first unused row that names its device and operation.
@@ -1274,37 +1418,30 @@ TraceRow RowOf(const TraceCaseId& c, const Outcome& outcome)
     return {c.Manufacturer.c_str(), c.Device.c_str(), c.Operation->Name, outcome.Result, outcome.Count, outcome.Digest};
 }
 
-// The cases are many and some are slow on the simulator, so they run in shards
-// that CTest runs in parallel. A case's cost is its port accesses as its row
-// records them, plus those of its device's program step when the case runs on a
-// programmed chip; the cases are dealt out heaviest first, each to the shard
-// with the least cost so far, so that the shards take about equally long. Every
-// shard computes the same deal; a case without a row counts as one access.
+// The devices are many and some are slow on the simulator, so they run in
+// shards that CTest runs in parallel. A device's cost is the port accesses of
+// its cases as their rows record them; the devices are dealt out heaviest
+// first, each to the shard with the least cost so far, so that the shards take
+// about equally long. Every shard computes the same deal; a case without a row
+// counts as one access.
 constexpr int kShards = 48;
 
-std::vector<int> ShardOfEachCase(const std::vector<TraceCaseId>& cases)
+// The shard of each device, by the index of its first case.
+std::vector<int> ShardOfEachDevice(const std::vector<TraceCaseId>& cases)
 {
     std::vector<bool> rowUsed(std::size(kTraceRows), false);
-    std::vector<uint64_t> cost(cases.size(), 1);
-    for (size_t i = 0; i < cases.size(); ++i)
-        if (const TraceRow* row = FindRow(cases[i], rowUsed))
-            cost[i] = std::max<uint64_t>(row->Count, 1);
+    std::vector<uint64_t> cost(cases.size(), 0);
+    std::vector<size_t> firsts;
     for (size_t i = 0; i < cases.size(); ++i) {
-        if (!cases[i].Operation->OnProgrammedChip)
-            continue;
-        for (size_t j = 0; j < cases.size(); ++j)
-            if (std::strcmp(cases[j].Operation->Name, "Program") == 0 &&
-                cases[j].Manufacturer == cases[i].Manufacturer && cases[j].Device == cases[i].Device) {
-                cost[i] += cost[j];
-                break;
-            }
+        if (i == 0 || cases[i].DeviceIndex != cases[i - 1].DeviceIndex)
+            firsts.push_back(i);
+        const TraceRow* row = FindRow(cases[i], rowUsed);
+        cost[firsts.back()] += row ? std::max<uint64_t>(row->Count, 1) : 1;
     }
-    std::vector<size_t> order(cases.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
+    std::vector<size_t> order = firsts;
     std::stable_sort(order.begin(), order.end(), [&cost](size_t a, size_t b) { return cost[a] > cost[b]; });
     std::vector<uint64_t> load(kShards, 0);
-    std::vector<int> shard(cases.size(), 0);
+    std::vector<int> shard(cases.size(), -1);
     for (const size_t i : order) {
         const auto least = std::min_element(load.begin(), load.end());
         shard[i] = static_cast<int>(least - load.begin());
@@ -1314,9 +1451,9 @@ std::vector<int> ShardOfEachCase(const std::vector<TraceCaseId>& cases)
 }
 
 #ifdef __SANITIZE_ADDRESS__
-constexpr bool kRepeatEachCase = false;
+constexpr bool kRepeatEachDevice = false;
 #else
-constexpr bool kRepeatEachCase = true;
+constexpr bool kRepeatEachDevice = true;
 #endif
 
 class OperationTraceShard : public ::testing::TestWithParam<int> {};
@@ -1325,30 +1462,33 @@ TEST_P(OperationTraceShard, CasesKeepTheirPortTrace)
 {
     const std::vector<TraceCaseId> cases = TraceCases();
     ASSERT_FALSE(cases.empty()) << "the demo library offers no operation";
-    const std::vector<int> shardOf = ShardOfEachCase(cases);
+    const std::vector<int> shardOf = ShardOfEachDevice(cases);
     std::vector<bool> rowUsed(std::size(kTraceRows), false);
-    for (size_t i = 0; i < cases.size(); ++i) {
-        const TraceCaseId& c = cases[i];
-        // Every case claims its row, so that a duplicate row is not taken for a
-        // later case's.
-        const TraceRow* expected = FindRow(c, rowUsed);
-        if (shardOf[i] != GetParam())
+    std::vector<const TraceRow*> expected(cases.size());
+    // Every case claims its row, so that a duplicate row is not taken for a
+    // later case's.
+    for (size_t i = 0; i < cases.size(); ++i)
+        expected[i] = FindRow(cases[i], rowUsed);
+    for (size_t first = 0; first < cases.size(); ++first) {
+        if (shardOf[first] != GetParam())
             continue;
-        SCOPED_TRACE(c.Manufacturer + " " + c.Device + " " + c.Operation->Name);
-        const Outcome first = TraceCase(c.Entry, *c.Operation);
-        if (kRepeatEachCase) {
-            const Outcome second = TraceCase(c.Entry, *c.Operation);
-            EXPECT_EQ(first, second) << "the same case traced twice differs";
+        SCOPED_TRACE(cases[first].Manufacturer + " " + cases[first].Device);
+        const std::vector<Outcome> outcomes = TraceDevice(cases, first);
+        if (kRepeatEachDevice) {
+            EXPECT_EQ(TraceDevice(cases, first), outcomes) << "the same device traced twice differs";
         }
-
-        const TraceRow actual = RowOf(c, first);
-        if (!expected) {
-            ADD_FAILURE() << "kTraceRows has no row for this device and operation; add:\n" << FormatRow(actual);
-        } else if (expected->Result != actual.Result || expected->Count != actual.Count ||
-                   expected->Digest != actual.Digest) {
-            ADD_FAILURE() << "the port trace changed\n  row:\n"
-                          << FormatRow(*expected) << "\n  now:\n"
-                          << FormatRow(actual);
+        for (size_t k = 0; k < outcomes.size(); ++k) {
+            const TraceCaseId& c = cases[first + k];
+            const TraceRow actual = RowOf(c, outcomes[k]);
+            const TraceRow* row = expected[first + k];
+            if (!row) {
+                ADD_FAILURE() << c.Operation->Name << ": kTraceRows has no row for this device and operation; add:\n"
+                              << FormatRow(actual);
+            } else if (row->Result != actual.Result || row->Count != actual.Count || row->Digest != actual.Digest) {
+                ADD_FAILURE() << c.Operation->Name << ": the port trace changed\n  row:\n"
+                              << FormatRow(*row) << "\n  now:\n"
+                              << FormatRow(actual);
+            }
         }
     }
 }
@@ -1371,9 +1511,13 @@ TEST(OperationTrace, PrintTable)
     const char* print = std::getenv("VELORA_TRACE_PRINT");
     if (!print || std::strcmp(print, "1") != 0)
         GTEST_SKIP() << "set VELORA_TRACE_PRINT=1 to print the table";
+    const std::vector<TraceCaseId> cases = TraceCases();
     std::string table;
-    for (const TraceCaseId& c : TraceCases())
-        table += FormatRow(RowOf(c, TraceCase(c.Entry, *c.Operation))) + "\n";
+    for (size_t first = 0; first < cases.size();) {
+        const std::vector<Outcome> outcomes = TraceDevice(cases, first);
+        for (const Outcome& outcome : outcomes)
+            table += FormatRow(RowOf(cases[first++], outcome)) + "\n";
+    }
     std::cout << "// clang-format off\nconstexpr TraceRow kTraceRows[] = {\n" << table << "};\n// clang-format on\n";
 }
 

@@ -265,8 +265,10 @@ INSTANTIATE_TEST_SUITE_P(Members, EePldWalk, ::testing::ValuesIn(kWalkCases),
 
 TEST(CounterPldWalk, ReachesEveryFuseOfTheMapExactlyOnce)
 {
-    for (const auto& [algorithm, first, count] :
+    for (const auto& [algorithm, firstFuse, fuseCount] :
          {std::tuple{235, NativeFuseOffset, 2194u}, {236, NativeFuseOffset, 2706u}, {237, 0u, 5828u}}) {
+        const uint32_t first = firstFuse;
+        const uint32_t count = fuseCount;
         std::vector<int> reached(count, 0);
         ForEachCounterPldWord(algorithm, [&](const CounterPldWord& w) {
             for (uint32_t f : w.Fuse)

@@ -319,6 +319,8 @@ TEST_P(WideEpldStop, StopDuringProgramEndsAtTheNextProgressReportWithTheRailsOff
     Config.BlankCheckBeforeProgram = 0;
     size_t pulsesAtStop = 0;
     window.onProcessEvents = [&] {
+        // Every progress report lets events through, however fast the host.
+        Step.EventsDueUs = 0;
         if (Step.UserBreak == 0 && chip->Pulses().size() >= 20) {
             Step.UserBreak = 1;
             pulsesAtStop = chip->Pulses().size();

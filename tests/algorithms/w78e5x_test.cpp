@@ -32,7 +32,7 @@ class W78E5xOptionByteTest : public W78E5xTest, public ::testing::WithParamInter
 
 TEST_P(W78E5xOptionByteTest, DialogProgramsTheOptionByteAtFFFFh)
 {
-    window.onOptionDialog = [this](const std::string& form) {
+    window.onOptionDialog = [](const std::string& form) {
         ASSERT_EQ(form, kOptW78E5xForm);
         W78E5xOptionChange({GetParam().LockBit, GetParam().MovExec});
         W78E5xOptionProgram();

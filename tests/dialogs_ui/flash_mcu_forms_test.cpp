@@ -81,8 +81,10 @@ TEST_F(FlashMcuFormsTest, FuseDialogNamesItsFusesByVariantAndShowsTheSettings)
     Select("ATMEL", "AT90S2313");
     FlashMcuSettings.FstrFuse = FuseErased;
     FlashMcuSettings.At90sSecMode = At90sLockBit1;
-    for (const auto& [variant, spen, fstr] :
+    for (const auto& [variant, spenCaption, fstrCaption] :
          {std::tuple{0, "&SPEN Fuse", "&FSTR Fuse"}, std::tuple{1, "&SPI Fuse", "&RCEN Fuse"}}) {
+        const char* spen = spenCaption;
+        const char* fstr = fstrCaption;
         Device.Variant = static_cast<uint8_t>(variant);
         InDialog<TOptAt90Sxx1>([&](TOptAt90Sxx1& form) {
             EXPECT_EQ(form.windowTitle(), "Option");

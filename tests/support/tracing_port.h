@@ -3,7 +3,8 @@
 // A forwarding port for trace tests: placed between the program and a real
 // backend (usually the simulated module), it passes every access through and
 // folds it into a 64-bit FNV-1a digest and a count, so that a whole operation's
-// port traffic compares as two numbers.
+// port traffic compares as two numbers. A trace test digests billions of
+// accesses, so the digest is built optimised in every build (tracing_port.cpp).
 #pragma once
 
 #include "platform/port_io.h"
@@ -18,17 +19,10 @@ public:
     /// Forwards to `target`; port offsets are taken from `basePort`.
     TracingPort(PortIo& target, uint16_t basePort) : target_(target), base_(basePort) {}
 
-    void Out(uint16_t port, uint8_t value) override
-    {
-        target_.Out(port, value);
-        Note('O', port, value);
-    }
-    uint8_t In(uint16_t port) override
-    {
-        const uint8_t value = target_.In(port);
-        Note('I', port, value);
-        return value;
-    }
+    void Out(uint16_t port, uint8_t value) override;
+    uint8_t In(uint16_t port) override;
+    /// A run of reads passes to the target as a run, and each read is digested.
+    PollResult Poll(uint16_t port, uint8_t mask, uint32_t maxReads) override;
     /// The clock is forwarded but not traced: how often a wait reads it is not
     /// part of the protocol.
     uint64_t NowUs() override { return target_.NowUs(); }
@@ -46,17 +40,8 @@ private:
     static constexpr uint64_t kFnvOffset = 0xCBF29CE484222325ull;
     static constexpr uint64_t kFnvPrime = 0x100000001B3ull;
 
-    void Feed(uint8_t byte) { digest_ = (digest_ ^ byte) * kFnvPrime; }
     // Each access is four bytes: direction, port offset (low, high), value.
-    void Note(char direction, uint16_t port, uint8_t value)
-    {
-        const auto offset = static_cast<uint16_t>(port - base_);
-        Feed(static_cast<uint8_t>(direction));
-        Feed(static_cast<uint8_t>(offset));
-        Feed(static_cast<uint8_t>(offset >> 8));
-        Feed(value);
-        ++count_;
-    }
+    void Note(char direction, uint16_t port, uint8_t value, uint32_t times = 1);
 
     PortIo& target_;
     uint16_t base_;

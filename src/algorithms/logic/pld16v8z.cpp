@@ -171,7 +171,7 @@ int CheckId(const StoredIdMember& m)
             break;
     }
     if (s.IdIndex < 0) {
-        LogMessage(m.Refusal);
+        LogMessage("%s", m.Refusal);
         return -1;
     }
     if (m.Model) {

@@ -39,7 +39,7 @@ constexpr int OpWriteEnable = 0x3;
 constexpr int OpErase = 0xC;
 
 constexpr int kReadyFixed = 0;
-constexpr int kReadyBit0 = 24;
+[[maybe_unused]] constexpr int kReadyBit0 = 24;
 constexpr int kReadyBit2 = 27;
 constexpr int kReadyPolls = 1000;
 constexpr uint32_t kReadyPollUs = 100;
