@@ -11,7 +11,9 @@ velora_install_deps
 
 jobs=$(nproc 2>/dev/null || echo 4)
 # The same configuration as ./test.sh, so the two share one build.
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
+read -r -a compiler <<<"$(velora_compiler_args)"
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+    "${compiler[@]}"
 cmake --build "$root/build" -j "$jobs" --target velora velora_demo_library
 
 args=()

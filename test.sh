@@ -11,34 +11,38 @@ jobs=$(nproc 2>/dev/null || echo 4)
 
 # The plain build carries no debug information: it is a third of the build's
 # time, and the sanitizer build below reports with line numbers.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
+read -r -a compiler <<<"$(velora_compiler_args)"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" "${compiler[@]}"
 # The sanitizer build runs at -O1 with frame pointers and line tables (set by
 # VELORA_SANITIZE): the sanitizers' reports stay exact and the tests run several
-# times faster than at -O0. It is built with clang, which builds instrumented
-# code several times faster than g++, and so checks the code with a second
-# compiler too.
-asan_compiler=()
-if command -v clang++ >/dev/null; then
-    asan_compiler=(-DCMAKE_CXX_COMPILER=clang++)
-fi
+# times faster than at -O0.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELORA_SANITIZE=ON -DVELORA_BENCHMARKS=OFF \
-    "${asan_compiler[@]}"
+    "${compiler[@]}"
 
-# The sanitizer build runs alongside the plain build and its tests, at a lower
-# priority: it takes the cores they leave idle (the plain build's last links, the
-# tests' ends), so the machine is busy throughout. Its output is shown when it
-# ends.
-asan_log=build-asan/build.log
-# A session of its own, so that a failure here stops the whole build.
-setsid nice -n 10 cmake --build build-asan -j "$jobs" >"$asan_log" 2>&1 &
-asan_build=$!
-stop_asan_build() {
-    if [ -n "${asan_build:-}" ]; then
-        kill -TERM -- "-$asan_build" 2>/dev/null || true
-        wait "$asan_build" 2>/dev/null || true
+# The sanitizer build and its tests run alongside the plain build and its
+# tests, at a lower priority: they take the cores the plain side leaves idle (its
+# last links, its tests' ends), so the machine is busy throughout. Their output
+# is shown when they end.
+asan_log=build-asan/test.log
+asan_seconds=build-asan/test-seconds
+rm -f "$asan_seconds"
+# A session of its own, so that a failure here stops the whole run.
+setsid nice -n 10 bash -c '
+    set -e
+    cmake --build build-asan -j "$1"
+    start=$SECONDS
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        ctest --test-dir build-asan -j "$1" --output-on-failure --timeout 600
+    echo $((SECONDS - start)) >"$2"
+' velora-asan "$jobs" "$asan_seconds" >"$asan_log" 2>&1 &
+asan_run=$!
+stop_asan_run() {
+    if [ -n "${asan_run:-}" ]; then
+        kill -TERM -- "-$asan_run" 2>/dev/null || true
+        wait "$asan_run" 2>/dev/null || true
     fi
 }
-trap stop_asan_build EXIT
+trap stop_asan_run EXIT
 
 cmake --build build -j "$jobs"
 start=$SECONDS
@@ -46,16 +50,12 @@ ctest --test-dir build -j "$jobs" --output-on-failure --timeout 300
 plain_time=$((SECONDS - start))
 
 status=0
-wait "$asan_build" || status=$?
-asan_build=
+wait "$asan_run" || status=$?
+asan_run=
 cat "$asan_log"
 if [ "$status" -ne 0 ]; then
-    echo "The sanitizer build failed." >&2
+    echo "The sanitizer build or its tests failed." >&2
     exit "$status"
 fi
-start=$SECONDS
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-asan -j "$jobs" --output-on-failure --timeout 600
-asan_time=$((SECONDS - start))
-echo "Test time: ${plain_time} s in build/, ${asan_time} s in build-asan/ (ASan/UBSan)."
+echo "Test time: ${plain_time} s in build/, $(cat "$asan_seconds") s in build-asan/ (ASan/UBSan)."
 echo "All tests passed."

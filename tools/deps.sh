@@ -18,3 +18,12 @@ velora_install_deps() {
         return 1
     fi
 }
+
+# The compiler of the build trees test.sh and run.sh make: clang when it is
+# installed (it builds the tests in about half the time g++ takes, and under
+# the sanitizers several times faster), else CMake's default.
+velora_compiler_args() {
+    if command -v clang++ >/dev/null 2>&1; then
+        echo "-DCMAKE_CXX_COMPILER=clang++"
+    fi
+}
