@@ -239,9 +239,6 @@ void SimSocket::Settle()
         nodes_[static_cast<size_t>(p)] = node;
         short_[static_cast<size_t>(p)] = shorted;
         contention_[static_cast<size_t>(p)] = fight;
-        vppTapMv_[static_cast<size_t>(p)] = t.vppMv;
-        vccTapMv_[static_cast<size_t>(p)] = t.vccMv;
-        grounded_[static_cast<size_t>(p)] = t.grounded;
     }
     RelaxDiodes();
 }
@@ -338,11 +335,11 @@ void SimSocket::Evaluate()
         }
     } else {
         // With the socket empty: a programming voltage switched on while no Vcc is.
-        const bool vccOn = std::any_of(vccTapMv_.begin(), vccTapMv_.end(), [](int32_t mv) { return mv >= kPoweredMv; });
+        const bool vccOn = std::any_of(taps_.begin(), taps_.end(), [](const PinTaps& t) { return t.vccMv >= kPoweredMv; });
         if (!vccOn)
             for (int p = 1; p <= kPins; ++p)
-                if (vppTapMv_[static_cast<size_t>(p)] > kHighVoltageMv)
-                    hazards_.Note(HazardKind::VppWithoutVcc, p, vppTapMv_[static_cast<size_t>(p)]);
+                if (taps_[static_cast<size_t>(p)].vppMv > kHighVoltageMv)
+                    hazards_.Note(HazardKind::VppWithoutVcc, p, taps_[static_cast<size_t>(p)].vppMv);
     }
     const int recorded = hazards_.End();
     const auto& records = hazards_.Records(now);

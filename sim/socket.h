@@ -58,7 +58,7 @@ public:
     int32_t Millivolts(int pin) const;
     bool Level(int pin) const { return Millivolts(pin) >= kLevelThresholdMv; }
     /// Whether a closed ground switch ties socket pin 1-48 to ground.
-    bool Grounded(int pin) const { return pin >= 1 && pin <= kPins && grounded_[static_cast<size_t>(pin)]; }
+    bool Grounded(int pin) const { return pin >= 1 && pin <= kPins && taps_[static_cast<size_t>(pin)].grounded; }
 
     /// Hazards recorded so far (conditions still holding included once due).
     const std::vector<Hazard>& Hazards();
@@ -127,9 +127,7 @@ private:
     std::array<Node, kPins + 1> nodes_{};
     std::array<bool, kPins + 1> short_{};
     std::array<bool, kPins + 1> contention_{};
-    std::array<int32_t, kPins + 1> vppTapMv_{};
-    std::array<int32_t, kPins + 1> vccTapMv_{};
-    std::array<bool, kPins + 1> grounded_{};
+    // Each pin's taps as of the last settle.
     std::array<PinTaps, kPins + 1> taps_{};
     TapInputs tapInputs_{};
     bool tapsKnown_ = false;

@@ -29,7 +29,7 @@ public:
     virtual ~PortIo() = default;
     virtual void Out(uint16_t port, uint8_t value) = 0;
     virtual uint8_t In(uint16_t port) = 0;
-    /// Reads `port` until a read shows a bit of `mask`, reads other than the first
+    /// Reads `port` until a read shows a bit of `mask` or differs from the first
     /// read, or `maxReads` reads were made: a timer wait's polling of the status
     /// port. The reads are the same as that many calls of In; this one runs them
     /// as a loop of In, and a backend may serve a run of equal reads at once.

@@ -1253,8 +1253,8 @@ private:
 };
 
 // An operation on the programmed chip, traced in a child process forked from
-// the bench, which the child leaves as it found it for the next one. The child
-// reports the outcome and the socket's hazards through a pipe.
+// the bench: the parent's bench stays as the program step left it, for the next
+// one. The child reports the outcome and the socket's hazards through a pipe.
 Outcome TracedInChild(TraceBench& bench, int operation, std::string& hazards)
 {
     Outcome outcome;
@@ -1352,9 +1352,12 @@ std::vector<Outcome> TraceDevice(const std::vector<TraceCaseId>& cases, size_t f
     while (end < cases.size() && cases[end].DeviceIndex == cases[first].DeviceIndex)
         ++end;
     std::vector<Outcome> outcomes(end - first);
+    size_t program = end;
     bool onProgrammedChip = false;
     for (size_t i = first; i < end; ++i) {
         const TracedOperation& operation = *cases[i].Operation;
+        if (operation.Code == OpProgram)
+            program = i;
         onProgrammedChip = onProgrammedChip || operation.OnProgrammedChip;
         if (operation.OnProgrammedChip || operation.Code == OpProgram)
             continue;
@@ -1364,10 +1367,6 @@ std::vector<Outcome> TraceDevice(const std::vector<TraceCaseId>& cases, size_t f
             outcomes[i - first] = bench.Traced(operation.Code);
         EXPECT_EQ(bench.Hazards(), "");
     }
-    size_t program = end;
-    for (size_t i = first; i < end; ++i)
-        if (cases[i].Operation->Code == OpProgram)
-            program = i;
     if (program == end && !onProgrammedChip)
         return outcomes;
     TraceBench bench(cases[first].Entry);
