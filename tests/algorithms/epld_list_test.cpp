@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(Members, EpldMember, ::testing::ValuesIn(kCases), CaseN
 
 // --- identification ---
 
-struct IdCase {
+struct ListIdCase {
     const char* Label;
     int Algorithm;
     int Variant;
@@ -240,7 +240,7 @@ struct IdCase {
 };
 
 // clang-format off
-const IdCase kIdCases[] = {
+const ListIdCase kIdCases[] = {
     {"FiveIdManufacturer", 251, 0, 0x463, 0xFFD, " Manufacturer's Code Error!"},
     {"FiveIdProduct",      251, 0, 0x468, 0xFF1, " Product Code Error!"},
     {"FiveIdSecured",      251, 0, 0x5EB, 0xFFE, " Device Secured!"},
@@ -253,11 +253,11 @@ const IdCase kIdCases[] = {
 };
 // clang-format on
 
-class EpldIdentification : public EpldTest, public ::testing::WithParamInterface<IdCase> {};
+class EpldIdentification : public EpldTest, public ::testing::WithParamInterface<ListIdCase> {};
 
 TEST_P(EpldIdentification, RefusesTheChipWithItsMessageAndNoPulse)
 {
-    const IdCase& c = GetParam();
+    const ListIdCase& c = GetParam();
     sim::EpldChip* chip = Insert({c.Algorithm, c.Variant, 55 - (c.Algorithm == 251 ? 27 : 0)});
     chip->SetCell(c.Address, c.Value);
     SeedImage(c.Variant, 1);
@@ -271,7 +271,7 @@ TEST_P(EpldIdentification, RefusesTheChipWithItsMessageAndNoPulse)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, EpldIdentification, ::testing::ValuesIn(kIdCases),
-                         [](const ::testing::TestParamInfo<IdCase>& p) { return std::string(p.param.Label); });
+                         [](const ::testing::TestParamInfo<ListIdCase>& p) { return std::string(p.param.Label); });
 
 class EpldSecure : public EpldTest, public ::testing::WithParamInterface<EpldCase> {};
 

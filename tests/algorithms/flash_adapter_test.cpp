@@ -17,7 +17,6 @@ namespace velora {
 namespace {
 
 using test::AnySupplyOnTheSocket;
-using test::CaseName;
 using test::FlashTest;
 
 // Packages the adapters' pins reach: a 48-pin part (Vcc 48, ground 24) for P,
@@ -76,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Adapters, AdapterPins, ::testing::Values(
     // CommandFlash5555: the erase's 12 V at socket pin 4 (P), 14 (Q, not 40 pins).
     AdapterCase{"CommandFlash5555_P",     "128K x8 Flash 12 V erase", 'P', kDip48},
     AdapterCase{"CommandFlash5555_Q",     "128K x8 Flash 12 V erase", 'Q', kDip32}),
-    CaseName<AdapterCase>);
+    test::CaseName<AdapterCase>);
 // clang-format on
 
 } // namespace

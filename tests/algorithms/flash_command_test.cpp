@@ -23,7 +23,6 @@ using test::AnyProgrammingVoltageOnTheSocket;
 using test::AnySupplyOnTheSocket;
 
 using test::BreakCase;
-using test::CaseName;
 using test::FlashChecks;
 using test::FlashTest;
 using test::RangeCase;
@@ -76,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, EveryFlashRow, ::testing::Values(
     FLASH_ROW_RANGES("JedecFlash8",         k29F400),
     FLASH_ROW_RANGES("PartitionFlash8",     kPartition8),
     FLASH_ROW_RANGES("PartitionFlash16",    kPartition16)),
-    CaseName<RangeCase>);
+    test::CaseName<RangeCase>);
 #undef FLASH_ROW_RANGES
 // clang-format on
 
@@ -115,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(CommandRows, FlashChecks, ::testing::Values(
     test::DeviceCase{"JedecFlash8",        k29F400},
     test::DeviceCase{"PartitionFlash8",    kPartition8},
     test::DeviceCase{"PartitionFlash16",   kPartition16}),
-    CaseName<test::DeviceCase>);
+    test::CaseName<test::DeviceCase>);
 // clang-format on
 
 // ---------------------------------------------------------------------------
@@ -163,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StuckBit, ::testing::Values(
     StuckBitCase{"JedecFlash8",        k29F400,      "Program error!"},
     StuckBitCase{"PartitionFlash8",    kPartition8,  "Verification error!"},
     StuckBitCase{"PartitionFlash16",   kPartition16, "Verification error!"}),
-    CaseName<StuckBitCase>);
+    test::CaseName<StuckBitCase>);
 // clang-format on
 
 // ---------------------------------------------------------------------------
@@ -232,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(Methods, EraseMethod, ::testing::Values(
     EraseCase{"BlockFlash16",           kBlock16,  -1, 0, nullptr, 0, true},
     EraseCase{"SectorFlash",            k29F040,   -1, 0, nullptr, 0, true},
     EraseCase{"JedecFlash8",            k29F400,   -1, 0, nullptr, 0, true}),
-    CaseName<EraseCase>);
+    test::CaseName<EraseCase>);
 // clang-format on
 
 TEST_F(FlashTest, TheProgramAllEraseProgramsEveryByteBeforeItsFirstErasePulse)
@@ -276,7 +275,7 @@ TEST_P(Flash12v8EraseLimit, EndsAtThe1002ndErase)
 INSTANTIATE_TEST_SUITE_P(Limits, Flash12v8EraseLimit,
                          ::testing::Values(EraseLimitCase{"Needs1001", 1001, 1, 1001},
                                            EraseLimitCase{"Needs1002", 1002, -1, 1001}),
-                         CaseName<EraseLimitCase>);
+                         test::CaseName<EraseLimitCase>);
 
 // SubVariant 1 parts take the programming level on socket pin 38 as well, and
 // nothing there once the operation ends.
@@ -357,7 +356,7 @@ INSTANTIATE_TEST_SUITE_P(Variants, NoMethod, ::testing::Values(
     NoMethodCase{"Flash12v8_Erase",         k28F010, 9, OpErase,   " Variant 9 has no program or erase method."},
     NoMethodCase{"StatusFlash8_NoTable",    k28F004, 8, OpErase,   " Variant 8 has no block table."},
     NoMethodCase{"BootBlockFlash16_NoRow",  k28F400, 6, OpErase,   " Variant 6 has no boot-block layout."}),
-    CaseName<NoMethodCase>);
+    test::CaseName<NoMethodCase>);
 // clang-format on
 
 // ---------------------------------------------------------------------------
@@ -392,7 +391,7 @@ TEST_P(DieIdentifier, OnlyZeroAndOneAreAccepted)
 INSTANTIATE_TEST_SUITE_P(Dies, DieIdentifier,
                          ::testing::Values(DieCase{"Zero", 0, 1}, DieCase{"One", 1, 1}, DieCase{"Two", 2, -1},
                                            DieCase{"Unanswered", 0xFF, -1}),
-                         CaseName<DieCase>);
+                         test::CaseName<DieCase>);
 
 // ---------------------------------------------------------------------------
 // A part that never gets ready fails at the module's poll limit.
@@ -441,7 +440,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, NeverReady, ::testing::Values(
     NeverReadyCase{"StatusFlash16_Erase",  kLH28F400, true,  900},
     NeverReadyCase{"SectorFlash_Erase",    k29F040,   true,  900},
     NeverReadyCase{"JedecFlash8_Erase",    k29F400,   true,  900}),
-    CaseName<NeverReadyCase>);
+    test::CaseName<NeverReadyCase>);
 // clang-format on
 
 // The first half's erase ends with an error (a locked block), so its status is
@@ -516,7 +515,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, GangOfThree, ::testing::Values(
     GangCase{"JedecFlash8",        k29F400,      true},
     GangCase{"PartitionFlash8",    kPartition8,  false},
     GangCase{"PartitionFlash16",   kPartition16, false}),
-    CaseName<GangCase>);
+    test::CaseName<GangCase>);
 // clang-format on
 
 class GangSockets : public test::GangOddSocket {};
@@ -542,7 +541,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, GangSockets, ::testing::Values(
     test::GangDeviceCase{"JedecFlash8",        k29F400,      true},
     test::GangDeviceCase{"PartitionFlash8",    kPartition8,  true},
     test::GangDeviceCase{"PartitionFlash16",   kPartition16, true}),
-    CaseName<test::GangDeviceCase>);
+    test::CaseName<test::GangDeviceCase>);
 // clang-format on
 
 // ---------------------------------------------------------------------------
@@ -571,7 +570,7 @@ INSTANTIATE_TEST_SUITE_P(Passes, UserBreak, ::testing::Values(
     BreakCase{"JedecFlash8_Read",         k29F400,      OpRead},
     BreakCase{"PartitionFlash8_Program",  kPartition8,  OpProgram},
     BreakCase{"PartitionFlash16_Read",    kPartition16, OpRead}),
-    CaseName<BreakCase>);
+    test::CaseName<BreakCase>);
 // clang-format on
 
 // Pin B of StatusFlash8 carries the programming level with pin A unless bit 1 of
@@ -605,7 +604,7 @@ TEST_P(StatusFlash8PinB, FollowsSubVariantBit1)
 
 INSTANTIATE_TEST_SUITE_P(SubVariants, StatusFlash8PinB,
                          ::testing::Values(PinBCase{"Switched", 0x00, true}, PinBCase{"LeftAlone", 0x02, false}),
-                         CaseName<PinBCase>);
+                         test::CaseName<PinBCase>);
 
 // The break flag set while an erase waits changes nothing: the wait does not
 // report progress.

@@ -25,7 +25,7 @@ struct FlashCase {
 };
 
 // clang-format off
-constexpr FlashCase kCases[] = {
+constexpr FlashCase kFlashMcuCases[] = {
     // label      maker      device       read-back ready  erased 00h
     {"At89C51",   "ATMEL",   "AT89C51",   true,     true,  false},
     {"At89C55",   "ATMEL",   "AT89C55",   true,     true,  false},
@@ -131,7 +131,7 @@ class FlashMcuReadyTest : public FlashMcuTest {};
 std::vector<FlashCase> WaitingCases()
 {
     std::vector<FlashCase> cases;
-    for (const FlashCase& c : kCases)
+    for (const FlashCase& c : kFlashMcuCases)
         if (c.WaitsReady)
             cases.push_back(c);
     return cases;
@@ -178,7 +178,7 @@ TEST_P(FlashMcuTest, EraseLeavesAProgrammedChipBlank)
     EXPECT_TRUE(SocketIdle());
 }
 
-INSTANTIATE_TEST_SUITE_P(Members, FlashMcuTest, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Members, FlashMcuTest, ::testing::ValuesIn(kFlashMcuCases),
                          [](const ::testing::TestParamInfo<FlashCase>& param) { return param.param.Label; });
 
 } // namespace

@@ -18,7 +18,6 @@ namespace {
 
 using test::AnySupplyOnTheSocket;
 using test::BreakCase;
-using test::CaseName;
 using test::FlashChecks;
 using test::FlashTest;
 using test::RangeCase;
@@ -67,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, EveryPageRow, ::testing::Values(
     WIDE_ROW_RANGES("JedecPageFlash",           kAt29C010),
     PAGE_ROW_RANGES("Xx8C64A",                  kX68C64),
     PAGE_ROW_RANGES("Xx8C64B",                  kX68C64B)),
-    CaseName<RangeCase>);
+    test::CaseName<RangeCase>);
 #undef WIDE_ROW_RANGES
 #undef PAGE_ROW_RANGES
 // clang-format on
@@ -89,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(PageRows, FlashChecks, ::testing::Values(
     test::DeviceCase{"JedecPageFlash",        kAt29C010},
     test::DeviceCase{"Xx8C64A",               kX68C64},
     test::DeviceCase{"Xx8C64B",               kX68C64B}),
-    CaseName<test::DeviceCase>);
+    test::CaseName<test::DeviceCase>);
 // clang-format on
 
 // ---------------------------------------------------------------------------
@@ -97,14 +96,14 @@ INSTANTIATE_TEST_SUITE_P(PageRows, FlashChecks, ::testing::Values(
 // where the module reads back, checks a status error or verifies its pages,
 // else in the verify step.
 
-struct StuckBitCase {
+struct PageStuckBitCase {
     const char* name;
     const char* device;
     const char* failingStep;
     const char* chipAddress; // the failure report's first line
 };
 
-class PageStuckBit : public FlashTest, public ::testing::WithParamInterface<StuckBitCase> {};
+class PageStuckBit : public FlashTest, public ::testing::WithParamInterface<PageStuckBitCase> {};
 
 TEST_P(PageStuckBit, FailsWithTheFailureReport)
 {
@@ -125,30 +124,30 @@ TEST_P(PageStuckBit, FailsWithTheFailureReport)
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Rows, PageStuckBit, ::testing::Values(
     // Bit 7 polls end on a byte whose bit 7 took: the verify finds the bit.
-    StuckBitCase{"CommandFlashAaaa_Byte", kByteAaaa,   "Verification error!", "  Chip addr: 000123h"},
+    PageStuckBitCase{"CommandFlashAaaa_Byte", kByteAaaa,   "Verification error!", "  Chip addr: 000123h"},
     // The page status reports the error (bit 4) at the page's start.
-    StuckBitCase{"CommandFlashAaaa_Page", kPageAaaa,   "Program error!",      "  Chip addr: 000100h"},
+    PageStuckBitCase{"CommandFlashAaaa_Page", kPageAaaa,   "Program error!",      "  Chip addr: 000100h"},
     // Bit 7 alone says the page is done.
-    StuckBitCase{"CommandFlash5555_Page", kPage5555,   "Verification error!", "  Chip addr: 000123h"},
-    StuckBitCase{"CommandFlash5555_Byte", kByte12V,    "Verification error!", "  Chip addr: 000123h"},
-    StuckBitCase{"Flash49fxx",            kW49F002,    "Program error!",      "  Chip addr: 000123h"},
-    StuckBitCase{"Flash49fxx16",          kW49F102,    "Program error!",      "  Chip addr: 000123h"},
-    StuckBitCase{"JedecPageFlash",        kAt29C010,   "Program error!",      "  Chip addr: 000100h"},
+    PageStuckBitCase{"CommandFlash5555_Page", kPage5555,   "Verification error!", "  Chip addr: 000123h"},
+    PageStuckBitCase{"CommandFlash5555_Byte", kByte12V,    "Verification error!", "  Chip addr: 000123h"},
+    PageStuckBitCase{"Flash49fxx",            kW49F002,    "Program error!",      "  Chip addr: 000123h"},
+    PageStuckBitCase{"Flash49fxx16",          kW49F102,    "Program error!",      "  Chip addr: 000123h"},
+    PageStuckBitCase{"JedecPageFlash",        kAt29C010,   "Program error!",      "  Chip addr: 000100h"},
     // A page that fails its read-back names its last byte.
-    StuckBitCase{"Xx8C64A",               kX68C64,     "Program error!",      "  Chip addr: 00013Fh"},
-    StuckBitCase{"Xx8C64B",               kX68C64B,    "Program error!",      "  Chip addr: 00013Fh"}),
-    CaseName<StuckBitCase>);
+    PageStuckBitCase{"Xx8C64A",               kX68C64,     "Program error!",      "  Chip addr: 00013Fh"},
+    PageStuckBitCase{"Xx8C64B",               kX68C64B,    "Program error!",      "  Chip addr: 00013Fh"}),
+    test::CaseName<PageStuckBitCase>);
 // clang-format on
 
 // ---------------------------------------------------------------------------
 // A gang of three with one bad socket fails.
 
-struct GangCase {
+struct PageGangCase {
     const char* name;
     const char* device;
 };
 
-class PageGangOfThree : public FlashTest, public ::testing::WithParamInterface<GangCase> {};
+class PageGangOfThree : public FlashTest, public ::testing::WithParamInterface<PageGangCase> {};
 
 // The bad chip's bit reads 0 where the byte has a 1. The multiplexed bus has no
 // socket mask: every socket answers its reads, and the odd one shows through.
@@ -171,16 +170,16 @@ TEST_P(PageGangOfThree, OneBadSocketFailsTheOperation)
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Rows, PageGangOfThree, ::testing::Values(
-    GangCase{"CommandFlashAaaa_Byte", kByteAaaa},
-    GangCase{"CommandFlashAaaa_Page", kPageAaaa},
-    GangCase{"CommandFlash5555_Page", kPage5555},
-    GangCase{"CommandFlash5555_Byte", kByte12V},
-    GangCase{"Flash49fxx",            kW49F002},
-    GangCase{"Flash49fxx16",          kW49F102},
-    GangCase{"JedecPageFlash",        kAt29C010},
-    GangCase{"Xx8C64A",               kX68C64},
-    GangCase{"Xx8C64B",               kX68C64B}),
-    CaseName<GangCase>);
+    PageGangCase{"CommandFlashAaaa_Byte", kByteAaaa},
+    PageGangCase{"CommandFlashAaaa_Page", kPageAaaa},
+    PageGangCase{"CommandFlash5555_Page", kPage5555},
+    PageGangCase{"CommandFlash5555_Byte", kByte12V},
+    PageGangCase{"Flash49fxx",            kW49F002},
+    PageGangCase{"Flash49fxx16",          kW49F102},
+    PageGangCase{"JedecPageFlash",        kAt29C010},
+    PageGangCase{"Xx8C64A",               kX68C64},
+    PageGangCase{"Xx8C64B",               kX68C64B}),
+    test::CaseName<PageGangCase>);
 // clang-format on
 
 class PageGangSockets : public test::GangOddSocket {};
@@ -203,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, PageGangSockets, ::testing::Values(
     test::GangDeviceCase{"JedecPageFlash",        kAt29C010, true},
     test::GangDeviceCase{"Xx8C64A",               kX68C64,   false},
     test::GangDeviceCase{"Xx8C64B",               kX68C64B,  false}),
-    CaseName<test::GangDeviceCase>);
+    test::CaseName<test::GangDeviceCase>);
 // clang-format on
 
 // Flash49fxx reads every socket back while programming: the bad socket fails
@@ -223,14 +222,14 @@ TEST_F(FlashTest, Flash49fxxFailsABytethatOneGangSocketDoesNotTake)
 // Erases: the elapsed time (not JedecPageFlash), a blank part, and a part that
 // never finishes fails at the module's limit.
 
-struct EraseCase {
+struct PageEraseCase {
     const char* name;
     const char* device;
     bool elapsed;
     int limitTenths; // the polls of an erase that never ends
 };
 
-class PageEraseWait : public FlashTest, public ::testing::WithParamInterface<EraseCase> {};
+class PageEraseWait : public FlashTest, public ::testing::WithParamInterface<PageEraseCase> {};
 
 TEST_P(PageEraseWait, LeavesThePartBlank)
 {
@@ -269,15 +268,15 @@ TEST_P(PageEraseWait, ThatNeverEndsFailsAtItsLimit)
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Rows, PageEraseWait, ::testing::Values(
-    EraseCase{"CommandFlashAaaa_Byte", kByteAaaa,   true,  1300},
-    EraseCase{"CommandFlashAaaa_Page", kPageAaaa,   true,  100},
-    EraseCase{"CommandFlash5555_Page", kPage5555,   true,  100},
-    EraseCase{"CommandFlash5555_Byte", kByte12V,    true,  900},
-    EraseCase{"Flash49fxx_Variant0",   kW49F002,    true,  100},
-    EraseCase{"Flash49fxx_Variant1",   k28SF040,    true,  100},
-    EraseCase{"Flash49fxx16",          kW49F102,    true,  100},
-    EraseCase{"JedecPageFlash",        kAt29C010,   false, 1600}),
-    CaseName<EraseCase>);
+    PageEraseCase{"CommandFlashAaaa_Byte", kByteAaaa,   true,  1300},
+    PageEraseCase{"CommandFlashAaaa_Page", kPageAaaa,   true,  100},
+    PageEraseCase{"CommandFlash5555_Page", kPage5555,   true,  100},
+    PageEraseCase{"CommandFlash5555_Byte", kByte12V,    true,  900},
+    PageEraseCase{"Flash49fxx_Variant0",   kW49F002,    true,  100},
+    PageEraseCase{"Flash49fxx_Variant1",   k28SF040,    true,  100},
+    PageEraseCase{"Flash49fxx16",          kW49F102,    true,  100},
+    PageEraseCase{"JedecPageFlash",        kAt29C010,   false, 1600}),
+    test::CaseName<PageEraseCase>);
 // clang-format on
 
 TEST_F(FlashTest, TheByteEraseOfCommandFlash5555Puts12VOnTheAdaptersPin)
@@ -350,7 +349,7 @@ TEST_P(Flash49DataProtection, AnEraseOfAProtectedPartErasesIt)
 INSTANTIATE_TEST_SUITE_P(Variants, Flash49DataProtection,
                          ::testing::Values(ProtectionCase{"Variant1", k28SF040, true},
                                            ProtectionCase{"Variant2", k28SF040Off, false}),
-                         CaseName<ProtectionCase>);
+                         test::CaseName<ProtectionCase>);
 
 TEST_F(FlashTest, AVariant1EraseLeavesTheProtectionOn)
 {
@@ -394,7 +393,7 @@ INSTANTIATE_TEST_SUITE_P(Variants, MuxUnlockAddresses, ::testing::Values(
     MuxUnlockCase{"Xx8C64A_Variant1", kX68C64,  1},
     MuxUnlockCase{"Xx8C64B_Variant0", kX68C64B, 0},
     MuxUnlockCase{"Xx8C64B_Variant1", kX68C64B, 1}),
-    CaseName<MuxUnlockCase>);
+    test::CaseName<MuxUnlockCase>);
 // clang-format on
 
 // ---------------------------------------------------------------------------
@@ -458,7 +457,7 @@ INSTANTIATE_TEST_SUITE_P(Passes, PageUserBreak, ::testing::Values(
     BreakCase{"JedecPageFlash_Read",      kAt29C010,  OpRead},
     BreakCase{"Xx8C64A_Program",          kX68C64,    OpProgram},
     BreakCase{"Xx8C64B_Read",             kX68C64B,   OpRead}),
-    CaseName<BreakCase>);
+    test::CaseName<BreakCase>);
 // clang-format on
 
 // A break during a Variant 1 pass still leaves the part protected.

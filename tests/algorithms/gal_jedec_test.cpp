@@ -50,7 +50,7 @@ TEST_P(GalJedecRoundTrip, LoadsProgramsReadsAndWritesTheSameMap)
 }
 
 // clang-format off
-const JedecCase kCases[] = {
+const JedecCase kJedecCases[] = {
     {207, "GAL16V8_reg.jed"},   {219, "GAL16V8_reg.jed"},   {219, "GAL16V8_complex_feedback.jed"},
     {208, "GAL20V8_reg.jed"},   {220, "GAL20V8_complex.jed"},
     {224, "GAL22V10_reg.jed"},  {224, "GAL22V10_arsp.jed"},
@@ -58,7 +58,7 @@ const JedecCase kCases[] = {
 };
 // clang-format on
 
-INSTANTIATE_TEST_SUITE_P(Files, GalJedecRoundTrip, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Files, GalJedecRoundTrip, ::testing::ValuesIn(kJedecCases),
                          [](const ::testing::TestParamInfo<JedecCase>& p) {
                              std::string name = std::to_string(p.param.Algorithm) + "_" + p.param.File;
                              std::replace(name.begin(), name.end(), '.', '_');

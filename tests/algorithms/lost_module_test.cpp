@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,23 @@ protected:
                   1);
     }
 
+    // The landmarks of `operation`, from a dry run made once per program: an
+    // operation's port traffic is the same from a fresh module and from one that
+    // has run it before (the image is loaded again either way), so every case of
+    // the operation can place its fault by them.
+    Landmarks LandmarksOf(int operation)
+    {
+        static std::map<int, Landmarks> known;
+        const auto it = known.find(operation);
+        if (it != known.end())
+            return it->second;
+        Prepare(operation);
+        const Landmarks marks = DryRun(operation);
+        if (!HasFailure())
+            known.emplace(operation, marks);
+        return marks;
+    }
+
     Landmarks DryRun(int operation)
     {
         sim::Recorder& record = module.Record();
@@ -185,8 +203,7 @@ TEST_P(LostModule, EndsTheOperationWithAFailureSoonAfterTheFault)
 {
     const LostCase& c = GetParam();
     ASSERT_EQ(module.AccessCostNs, kAccessNs);
-    Prepare(c.operation);
-    const Landmarks marks = DryRun(c.operation);
+    const Landmarks marks = LandmarksOf(c.operation);
     ASSERT_GT(marks.downloadEnd, 100'000u);
     ASSERT_GT(marks.firstUnit, marks.downloadEnd);
     const bool hasVerify = c.operation != OpBlankCheck;

@@ -31,7 +31,7 @@ struct Span {
     uint32_t last;
 };
 
-struct RoundTripRow {
+struct LoaderRoundTripRow {
     const char* manufacturer;
     const char* name;
     /// Words of the 16-bit view (PICs) rather than bytes.
@@ -48,13 +48,13 @@ struct RoundTripRow {
     const char* why;
 };
 
-void PrintTo(const RoundTripRow& r, std::ostream* os)
+void PrintTo(const LoaderRoundTripRow& r, std::ostream* os)
 {
     *os << r.name;
 }
 
 // clang-format off
-const RoundTripRow kRows[] = {
+const LoaderRoundTripRow kLoaderRows[] = {
     {"MICROCHIP", "PIC16C71",  true,  0x3FFF, {}, true, true, "14-bit words"},
     {"MICROCHIP", "PIC16F84",  true,  0x3FFF, {}, true, true, "14-bit words"},
     {"MICROCHIP", "PIC12C508", true,  0x0FFF, {{0, 0x1FE}}, true, true, "12-bit words; the last word holds the part's own calibration, which Program keeps"},
@@ -83,7 +83,7 @@ const RoundTripRow kRows[] = {
 };
 // clang-format on
 
-class McuRoundTripLoaders : public McuTest, public ::testing::WithParamInterface<RoundTripRow> {
+class McuRoundTripLoaders : public McuTest, public ::testing::WithParamInterface<LoaderRoundTripRow> {
 protected:
     void SetUp() override { Select(GetParam().manufacturer, GetParam().name); }
 
@@ -109,7 +109,7 @@ protected:
 
 TEST_P(McuRoundTripLoaders, ARandomImageReadsBackIntoAComplementedBufferAndOneChangedUnitFailsVerify)
 {
-    const RoundTripRow& row = GetParam();
+    const LoaderRoundTripRow& row = GetParam();
     std::vector<uint16_t> image;
     if (row.words) {
         image = FillRandomWords(7100, Config.ChipEnd + 1, row.mask);
@@ -165,7 +165,7 @@ TEST_P(McuRoundTripLoaders, ARandomImageReadsBackIntoAComplementedBufferAndOneCh
 // names that unit alone, with the buffer's and the part's value.
 TEST_P(McuRoundTripLoaders, ADataCompareWithOneChangedUnitNamesThatUnitAlone)
 {
-    const RoundTripRow& row = GetParam();
+    const LoaderRoundTripRow& row = GetParam();
     if (!row.reads)
         GTEST_SKIP() << row.why;
     std::vector<uint16_t> image;
@@ -206,7 +206,7 @@ TEST_P(McuRoundTripLoaders, EveryEntryLeavesEverySupplySwitchOpenOnItsOwnWayOut)
     ExpectEveryEntryOpensTheSupplySwitchesItClosed();
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, McuRoundTripLoaders, ::testing::ValuesIn(kRows), [](const auto& row) {
+INSTANTIATE_TEST_SUITE_P(Devices, McuRoundTripLoaders, ::testing::ValuesIn(kLoaderRows), [](const auto& row) {
     std::string name = row.param.name;
     std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
     return name;

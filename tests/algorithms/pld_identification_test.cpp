@@ -26,7 +26,7 @@ namespace {
 using sim::IdBytes;
 using sim::PldPulseKind;
 
-struct IdCase {
+struct PldIdCase {
     const char* Label;
     int Algorithm;
     std::function<std::unique_ptr<sim::SerialRowPld>()> Chip;
@@ -53,7 +53,7 @@ std::vector<uint8_t> Bytes(std::initializer_list<uint8_t> bytes)
 }
 
 // clang-format off
-const IdCase kCases[] = {
+const PldIdCase kCases[] = {
     // 22V10 layout with an identification nibble: value 15 erases four times with a
     // first pulse of 250, the others once with 50.
     {.Label = "Pld22V10IdNibble_15", .Algorithm = 209, .Chip = [] { return sim::MakePld22V10IdNibble(15); },
@@ -212,14 +212,14 @@ std::vector<sim::PldPulse> PulsesOf(const sim::SerialRowPld& chip, PldPulseKind 
     return pulses;
 }
 
-void PrintTo(const IdCase& c, std::ostream* os)
+void PrintTo(const PldIdCase& c, std::ostream* os)
 {
     *os << c.Label;
 }
 
-class PldIdentification : public GalTest, public ::testing::WithParamInterface<IdCase> {
+class PldIdentification : public GalTest, public ::testing::WithParamInterface<PldIdCase> {
 protected:
-    sim::SerialRowPld* UseCase(const IdCase& c)
+    sim::SerialRowPld* UseCase(const PldIdCase& c)
     {
         GalDevice device = DeviceOf(c.Algorithm);
         device.Variant = c.Variant;
@@ -231,7 +231,7 @@ protected:
 
 TEST_P(PldIdentification, SelectsLevelsWidthsAndErasesOrRefusesTheChip)
 {
-    const IdCase& c = GetParam();
+    const PldIdCase& c = GetParam();
     sim::SerialRowPld* chip = UseCase(c);
     Config.BlankCheckBeforeProgram = 0;
     Config.VerifyAfterProgram = 1;
@@ -291,7 +291,7 @@ TEST_P(PldIdentification, SelectsLevelsWidthsAndErasesOrRefusesTheChip)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ids, PldIdentification, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<IdCase>& p) { return std::string(p.param.Label); });
+                         [](const ::testing::TestParamInfo<PldIdCase>& p) { return std::string(p.param.Label); });
 
 } // namespace
 } // namespace velora::test

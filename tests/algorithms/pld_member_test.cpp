@@ -27,7 +27,7 @@ namespace {
 
 // --- a stuck cell ---
 
-struct StuckCase {
+struct MemberStuckCase {
     const char* Label;
     int Algorithm;
     int Address;  // the chip's row address
@@ -37,7 +37,7 @@ struct StuckCase {
 };
 
 // clang-format off
-const StuckCase kStuckCases[] = {
+const MemberStuckCase kMemberStuckCases[] = {
     {"Pld22V10IdNibbleArray",  209,  3,  10, 5764 - 44 * 10 + 3, 0},
     {"Pld22V10IdNibbleArch",   209, 61,   2, 5782 + 45 - 2 * 2,  0},
     {"Pld20RA10IdNibbleArray", 210,  5,  20, 3160 - 40 * 20 + 5, 0},
@@ -56,16 +56,16 @@ const StuckCase kStuckCases[] = {
 };
 // clang-format on
 
-void PrintTo(const StuckCase& c, std::ostream* os)
+void PrintTo(const MemberStuckCase& c, std::ostream* os)
 {
     *os << c.Label;
 }
 
-class PldStuckCell : public GalTest, public ::testing::WithParamInterface<StuckCase> {};
+class PldStuckCell : public GalTest, public ::testing::WithParamInterface<MemberStuckCase> {};
 
 TEST_P(PldStuckCell, FailsTheVerifyAtItsFuse)
 {
-    const StuckCase& c = GetParam();
+    const MemberStuckCase& c = GetParam();
     const GalDevice& device = DeviceOf(c.Algorithm);
     sim::SerialRowPld* chip = Use(device, sim::MakePldChipFor(c.Algorithm));
     chip->stuckCell = {c.Address, c.Position};
@@ -78,26 +78,26 @@ TEST_P(PldStuckCell, FailsTheVerifyAtItsFuse)
     EXPECT_TRUE(LogHas(FailAddressLine(c.Fuse))) << Log.Lines.back();
 }
 
-INSTANTIATE_TEST_SUITE_P(Members, PldStuckCell, ::testing::ValuesIn(kStuckCases),
-                         [](const ::testing::TestParamInfo<StuckCase>& p) { return std::string(p.param.Label); });
+INSTANTIATE_TEST_SUITE_P(Members, PldStuckCell, ::testing::ValuesIn(kMemberStuckCases),
+                         [](const ::testing::TestParamInfo<MemberStuckCase>& p) { return std::string(p.param.Label); });
 
 // --- a user break ---
 
-struct BreakCase {
+struct MemberBreakCase {
     int Algorithm;
     bool ProgramStops; // the module tests its progress reports while programming
 };
 
-const BreakCase kBreakCases[] = {
+const MemberBreakCase kBreakCases[] = {
     {209, false}, {210, false}, {240, false}, {241, false}, {243, true},
     {228, true},  {229, true},  {230, true},  {242, true},
 };
 
-class PldUserBreak : public GalTest, public ::testing::WithParamInterface<BreakCase> {};
+class PldUserBreak : public GalTest, public ::testing::WithParamInterface<MemberBreakCase> {};
 
 TEST_P(PldUserBreak, EndsAReadAndTheStoredIdProgrammingWithEveryRailOff)
 {
-    const BreakCase& c = GetParam();
+    const MemberBreakCase& c = GetParam();
     const GalDevice& device = DeviceOf(c.Algorithm);
     sim::SerialRowPld* chip = Use(device, sim::MakePldChipFor(c.Algorithm));
     Config.BlankCheckBeforeProgram = 0;
@@ -128,7 +128,7 @@ TEST_P(PldUserBreak, EndsAReadAndTheStoredIdProgrammingWithEveryRailOff)
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, PldUserBreak, ::testing::ValuesIn(kBreakCases),
-                         [](const ::testing::TestParamInfo<BreakCase>& p) {
+                         [](const ::testing::TestParamInfo<MemberBreakCase>& p) {
                              return "Algorithm" + std::to_string(p.param.Algorithm);
                          });
 

@@ -73,13 +73,13 @@ protected:
     }
 };
 
-struct DeviceCase {
+struct PromDeviceCase {
     const char* Label;
     const char* Name;
 };
 
 // clang-format off
-constexpr DeviceCase kDevices[] = {
+constexpr PromDeviceCase kPromDevices[] = {
     {"Microwire93C46",     "93C46"},
     {"Microwire10Bit",     "93C86"},
     {"SerialEeprom8",      "MSM16811"},
@@ -92,12 +92,12 @@ constexpr DeviceCase kDevices[] = {
 };
 // clang-format on
 
-std::string Label(const ::testing::TestParamInfo<DeviceCase>& p)
+std::string PromLabel(const ::testing::TestParamInfo<PromDeviceCase>& p)
 {
     return p.param.Label;
 }
 
-class SerialPromDevice : public SerialPromTest, public ::testing::WithParamInterface<DeviceCase> {
+class SerialPromDevice : public SerialPromTest, public ::testing::WithParamInterface<PromDeviceCase> {
 protected:
     void SetUp() override
     {
@@ -161,9 +161,10 @@ TEST_P(SerialPromDevice, LostModuleEndsThePassInBoundedTime)
     EXPECT_LT(module.Clock().NowUs() - before, 60'000'000u);
 }
 
-INSTANTIATE_TEST_SUITE_P(DemoDevices, SerialPromDevice, ::testing::ValuesIn(kDevices), Label);
+INSTANTIATE_TEST_SUITE_P(DemoDevices, SerialPromDevice, ::testing::ValuesIn(kPromDevices), PromLabel);
 
-class SerialPromReports : public FailureReportChecks<SerialPromTest>, public ::testing::WithParamInterface<DeviceCase> {
+class SerialPromReports : public FailureReportChecks<SerialPromTest>,
+                          public ::testing::WithParamInterface<PromDeviceCase> {
 protected:
     void SetUp() override
     {
@@ -182,7 +183,7 @@ TEST_P(SerialPromReports, DataCompareNamesTheOneDifferingUnit)
     ExpectCompareNamesTheOneDifferingUnit();
 }
 
-INSTANTIATE_TEST_SUITE_P(DemoDevices, SerialPromReports, ::testing::ValuesIn(kDevices), Label);
+INSTANTIATE_TEST_SUITE_P(DemoDevices, SerialPromReports, ::testing::ValuesIn(kPromDevices), PromLabel);
 
 // ---------------------------------------------------------------------------
 // MicrowireEeprom16 subtypes: each reads and writes its words, and ends a write
@@ -301,13 +302,13 @@ TEST_F(SerialPromTest, NovramStoresOnlyAfterAWholePass)
 // ---------------------------------------------------------------------------
 // Identification of the configuration PROMs: refused before any data.
 
-struct IdCase {
+struct PromIdCase {
     const char* Label;
     const char* Name;
     const char* Text;
 };
 
-class WrongIdentification : public SerialPromTest, public ::testing::WithParamInterface<IdCase> {};
+class WrongIdentification : public SerialPromTest, public ::testing::WithParamInterface<PromIdCase> {};
 
 TEST_P(WrongIdentification, IsRefusedBeforeAnyData)
 {
@@ -331,14 +332,14 @@ TEST_P(WrongIdentification, IsRefusedBeforeAnyData)
 }
 
 // clang-format off
-const IdCase kIdCases[] = {
+const PromIdCase kPromIdCases[] = {
     {"Xc17xxx",          "XC1765",  " Manufacturer or Device ID Error."},
     {"Xc17xxx32",        "XC17S10", " Invalid device ID."},
     {"SerialConfigProm", "EPC1064", " Invalid Chip ID"},
 };
 // clang-format on
-INSTANTIATE_TEST_SUITE_P(Rows, WrongIdentification, ::testing::ValuesIn(kIdCases),
-                         [](const ::testing::TestParamInfo<IdCase>& p) { return p.param.Label; });
+INSTANTIATE_TEST_SUITE_P(Rows, WrongIdentification, ::testing::ValuesIn(kPromIdCases),
+                         [](const ::testing::TestParamInfo<PromIdCase>& p) { return p.param.Label; });
 
 // ---------------------------------------------------------------------------
 // Xc17xxx
@@ -547,7 +548,7 @@ TEST_P(OtpRangeEndsInsideAUnit, BurnsNothingPastChipEnd)
 }
 
 // clang-format off
-constexpr DeviceCase kOtpStreams[] = {
+constexpr PromDeviceCase kOtpStreams[] = {
     {"Xc17xxx",          "XC1765"},
     {"Xc17xxx32",        "XC17S10"},
     {"SerialConfigProm", "EPC1064"},
@@ -555,7 +556,7 @@ constexpr DeviceCase kOtpStreams[] = {
     {"BitSerialOtpProm", "XC1736"},
 };
 // clang-format on
-INSTANTIATE_TEST_SUITE_P(Streams, OtpRangeEndsInsideAUnit, ::testing::ValuesIn(kOtpStreams), Label);
+INSTANTIATE_TEST_SUITE_P(Streams, OtpRangeEndsInsideAUnit, ::testing::ValuesIn(kOtpStreams), PromLabel);
 
 // A damaged Variant would ask for a column field wider than any address: the
 // module refuses it before the power-up, and the family builds no chip for it.

@@ -25,19 +25,19 @@
 namespace velora::test {
 namespace {
 
-struct Member {
+struct UvMember {
     int Algorithm;
     int Type; // the signature type of the chip
 };
 
-std::string Label(const Member& m)
+std::string Label(const UvMember& m)
 {
     return std::to_string(m.Algorithm) + "_type" + std::to_string(m.Type);
 }
 
 class UvEpldTest : public GalTest {
 protected:
-    sim::UvEpldChip* Insert(const Member& m)
+    sim::UvEpldChip* Insert(const UvMember& m)
     {
         // The PLCC44 package rows 45 and 141, centred; the 257 type's adapter.
         std::vector<int> vcc{46};
@@ -53,7 +53,7 @@ protected:
     }
 };
 
-class UvEpldMember : public UvEpldTest, public ::testing::WithParamInterface<Member> {};
+class UvEpldMember : public UvEpldTest, public ::testing::WithParamInterface<UvMember> {};
 
 TEST_P(UvEpldMember, ProgramsARandomMapReadsItBackAndWritesTheSameJedecMap)
 {
@@ -100,7 +100,7 @@ TEST_P(UvEpldMember, AStuckCellFailsTheWordAndTheVerifyNamesItsFuse)
 }
 
 // clang-format off
-const Member kMembers[] = {
+const UvMember kMembers[] = {
     {254, 0},
     {255, 0}, {255, 1}, {255, 2}, {255, 3}, {255, 4},
     {256, 0}, {256, 1},
@@ -109,7 +109,7 @@ const Member kMembers[] = {
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Members, UvEpldMember, ::testing::ValuesIn(kMembers),
-                         [](const ::testing::TestParamInfo<Member>& p) { return Label(p.param); });
+                         [](const ::testing::TestParamInfo<UvMember>& p) { return Label(p.param); });
 
 TEST_F(UvEpldTest, A257WordThatMatchesAfterItsThirdPulseGets24OverprogramPulses)
 {
@@ -193,18 +193,18 @@ TEST_F(UvEpldTest, SecureMakesTheVerifyFail)
     EXPECT_EQ(Operation(OpVerify), -1);
 }
 
-struct IdCase {
+struct UvIdCase {
     const char* Label;
-    Member Chip;
+    UvMember Chip;
     std::vector<uint8_t> Signature; // empty: the chip's own
     const char* Message;            // null: no line
 };
 
-class UvEpldWrongId : public UvEpldTest, public ::testing::WithParamInterface<IdCase> {};
+class UvEpldWrongId : public UvEpldTest, public ::testing::WithParamInterface<UvIdCase> {};
 
 TEST_P(UvEpldWrongId, RefusesTheChipWithItsMessageAndNoPulse)
 {
-    const IdCase& c = GetParam();
+    const UvIdCase& c = GetParam();
     sim::UvEpldChip* chip = Insert(c.Chip);
     for (size_t i = 0; i < c.Signature.size(); ++i)
         chip->type.signature[i] = c.Signature[i];
@@ -228,17 +228,17 @@ std::vector<uint8_t> Bytes(const char* text, uint8_t b8, uint8_t b9)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ids, UvEpldWrongId,
-                         ::testing::Values(IdCase{"Id254", {254, 0}, {0x70}, "Invalid device or device is secured!"},
-                                           IdCase{"Altera95ByteF7", {255, 3}, Bytes("ALTERA95", 0xF7, 0xCF), nullptr},
-                                           IdCase{"Altera88ByteF8", {257, 0}, Bytes("ALTERA88", 0xF8, 0xEF), nullptr},
-                                           IdCase{"UnknownText",
-                                                  {256, 0},
-                                                  Bytes("ALTERA77", 0, 0),
-                                                  "Incorrect Device ID or Device Is Secured!"}),
-                         [](const ::testing::TestParamInfo<IdCase>& p) { return std::string(p.param.Label); });
+                         ::testing::Values(UvIdCase{"Id254", {254, 0}, {0x70}, "Invalid device or device is secured!"},
+                                           UvIdCase{"Altera95ByteF7", {255, 3}, Bytes("ALTERA95", 0xF7, 0xCF), nullptr},
+                                           UvIdCase{"Altera88ByteF8", {257, 0}, Bytes("ALTERA88", 0xF8, 0xEF), nullptr},
+                                           UvIdCase{"UnknownText",
+                                                    {256, 0},
+                                                    Bytes("ALTERA77", 0, 0),
+                                                    "Incorrect Device ID or Device Is Secured!"}),
+                         [](const ::testing::TestParamInfo<UvIdCase>& p) { return std::string(p.param.Label); });
 
 // Every fuse of a member's map is reached by exactly one word bit of its pass.
-class UvEpldMap : public ::testing::TestWithParam<Member> {};
+class UvEpldMap : public ::testing::TestWithParam<UvMember> {};
 
 TEST_P(UvEpldMap, ThePassReachesEveryFuseOnce)
 {
@@ -258,7 +258,7 @@ TEST_P(UvEpldMap, ThePassReachesEveryFuseOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, UvEpldMap, ::testing::ValuesIn(kMembers),
-                         [](const ::testing::TestParamInfo<Member>& p) { return Label(p.param); });
+                         [](const ::testing::TestParamInfo<UvMember>& p) { return Label(p.param); });
 
 } // namespace
 } // namespace velora::test

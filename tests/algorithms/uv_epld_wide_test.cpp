@@ -28,25 +28,25 @@
 namespace velora::test {
 namespace {
 
-struct Member {
+struct WideMember {
     int Algorithm;
     int Variant;
     int SubVariant = 0;
 };
 
-std::string Label(const Member& m)
+std::string WideLabel(const WideMember& m)
 {
     return std::to_string(m.Algorithm) + "_variant" + std::to_string(m.Variant) + "_" + std::to_string(m.SubVariant);
 }
 
-std::vector<UvEpldWideWord> WordsOf(const Member& m)
+std::vector<UvEpldWideWord> WordsOf(const WideMember& m)
 {
     return UvEpldWideWords(m.Algorithm, m.Variant, m.SubVariant);
 }
 
 class WideEpldTest : public GalTest {
 protected:
-    sim::WideEpldChip* Insert(const Member& m)
+    sim::WideEpldChip* Insert(const WideMember& m)
     {
         GalDevice device = DeviceOf(m.Algorithm);
         device.Variant = m.Variant;
@@ -55,7 +55,7 @@ protected:
         return Use(device, sim::MakeWideEpld(m.Algorithm, m.Variant, {46}, {14, 36}));
     }
     /// The fuses a pass carries; the others stay 0, as a read leaves them.
-    static std::vector<bool> Carried(const Member& m, uint32_t size)
+    static std::vector<bool> Carried(const WideMember& m, uint32_t size)
     {
         std::vector<bool> carried(size, false);
         for (const UvEpldWideWord& w : WordsOf(m))
@@ -65,7 +65,7 @@ protected:
         return carried;
     }
     /// A map with a few 1 fuses, the rest 0.
-    void SparseMap(const Member& m, std::initializer_list<uint32_t> ones)
+    void SparseMap(const WideMember& m, std::initializer_list<uint32_t> ones)
     {
         FillFuses(DeviceOf(m.Algorithm).DeviceSize + 8, 0);
         for (const uint32_t f : ones)
@@ -75,7 +75,7 @@ protected:
     }
 };
 
-class WideEpldMember : public WideEpldTest, public ::testing::WithParamInterface<Member> {};
+class WideEpldMember : public WideEpldTest, public ::testing::WithParamInterface<WideMember> {};
 
 TEST_P(WideEpldMember, ProgramsARandomMapReadsItBackAndWritesTheSameJedecMap)
 {
@@ -131,15 +131,15 @@ TEST_P(WideEpldMember, APulseAwayFromTheChipsLevelProgramsNothing)
 }
 
 // clang-format off
-const Member kMembers[] = {{246, 0}, {246, 1}, {244, 0}, {244, 1}, {244, 2}, {245, 0, 0}, {245, 0, 1}, {280, 0}};
+const WideMember kWideMembers[] = {{246, 0}, {246, 1}, {244, 0}, {244, 1}, {244, 2}, {245, 0, 0}, {245, 0, 1}, {280, 0}};
 // The members that check the security bit at power-up.
-const Member kSecuredMembers[] = {{246, 0}, {246, 1}, {244, 0}, {244, 1}, {244, 2}, {245, 0, 1}};
+const WideMember kSecuredMembers[] = {{246, 0}, {246, 1}, {244, 0}, {244, 1}, {244, 2}, {245, 0, 1}};
 // clang-format on
 
-INSTANTIATE_TEST_SUITE_P(Members, WideEpldMember, ::testing::ValuesIn(kMembers),
-                         [](const ::testing::TestParamInfo<Member>& p) { return Label(p.param); });
+INSTANTIATE_TEST_SUITE_P(Members, WideEpldMember, ::testing::ValuesIn(kWideMembers),
+                         [](const ::testing::TestParamInfo<WideMember>& p) { return WideLabel(p.param); });
 
-class WideEpldSecured : public WideEpldTest, public ::testing::WithParamInterface<Member> {};
+class WideEpldSecured : public WideEpldTest, public ::testing::WithParamInterface<WideMember> {};
 
 TEST_P(WideEpldSecured, AfterSecureTheChipIsRefused)
 {
@@ -158,7 +158,7 @@ TEST_P(WideEpldSecured, AfterSecureTheChipIsRefused)
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, WideEpldSecured, ::testing::ValuesIn(kSecuredMembers),
-                         [](const ::testing::TestParamInfo<Member>& p) { return Label(p.param); });
+                         [](const ::testing::TestParamInfo<WideMember>& p) { return WideLabel(p.param); });
 
 TEST_F(WideEpldTest, The280SecurePulsesItsSecurityWordOnceAndSucceeds)
 {
@@ -275,7 +275,7 @@ TEST_F(WideEpldTest, The172ColSecondPassRepulsesOnlyAWordThatLostItsData)
     EXPECT_EQ(Operation(OpVerify), 1);
 }
 
-class WideEpldMap : public ::testing::TestWithParam<Member> {};
+class WideEpldMap : public ::testing::TestWithParam<WideMember> {};
 
 TEST_P(WideEpldMap, ThePassReachesEveryFuseOnce)
 {
@@ -303,17 +303,17 @@ TEST_P(WideEpldMap, ThePassReachesEveryFuseOnce)
         ASSERT_EQ(counts[f], f < end && f != unused ? 1 : 0) << "fuse " << f;
 }
 
-INSTANTIATE_TEST_SUITE_P(Members, WideEpldMap, ::testing::ValuesIn(kMembers),
-                         [](const ::testing::TestParamInfo<Member>& p) { return Label(p.param); });
+INSTANTIATE_TEST_SUITE_P(Members, WideEpldMap, ::testing::ValuesIn(kWideMembers),
+                         [](const ::testing::TestParamInfo<WideMember>& p) { return WideLabel(p.param); });
 
-class WideEpldStop : public WideEpldTest, public ::testing::WithParamInterface<Member> {};
+class WideEpldStop : public WideEpldTest, public ::testing::WithParamInterface<WideMember> {};
 
 // Stop pressed while words are being programmed ends the pass at the next
 // progress report: no word gets a pulse after it, the result is a failure and
 // every rail is off.
 TEST_P(WideEpldStop, StopDuringProgramEndsAtTheNextProgressReportWithTheRailsOff)
 {
-    const Member& m = GetParam();
+    const WideMember& m = GetParam();
     sim::WideEpldChip* chip = Insert(m);
     FillFuses(DeviceOf(m.Algorithm).DeviceSize + 8, 0xFF);
     Config.BlankCheckBeforeProgram = 0;
@@ -333,8 +333,9 @@ TEST_P(WideEpldStop, StopDuringProgramEndsAtTheNextProgressReportWithTheRailsOff
     EXPECT_TRUE(RailsOff(module));
 }
 
-INSTANTIATE_TEST_SUITE_P(Members, WideEpldStop, ::testing::Values(Member{246, 0}, Member{244, 0}, Member{245, 0, 0}),
-                         [](const ::testing::TestParamInfo<Member>& p) { return Label(p.param); });
+INSTANTIATE_TEST_SUITE_P(Members, WideEpldStop,
+                         ::testing::Values(WideMember{246, 0}, WideMember{244, 0}, WideMember{245, 0, 0}),
+                         [](const ::testing::TestParamInfo<WideMember>& p) { return WideLabel(p.param); });
 
 } // namespace
 } // namespace velora::test

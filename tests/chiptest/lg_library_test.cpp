@@ -14,8 +14,8 @@
 namespace velora {
 namespace {
 
-const std::string k7400 = ".7400 14\r\n00H00HGH00H00V\r\n11L11LGL11L11V\r\n";
-const std::string k7408 = ".7408 14\r\n00L00LGL00L00V\r\n11H11HGH11H11V\r\n";
+const std::string kLibrary7400 = ".7400 14\r\n00H00HGH00H00V\r\n11L11LGL11L11V\r\n";
+const std::string kLibrary7408 = ".7408 14\r\n00L00LGL00L00V\r\n11H11HGH11H11V\r\n";
 
 class LgLibraryTest : public test::ChipTestFixture {
 protected:
@@ -45,7 +45,7 @@ protected:
 
 TEST_F(LgLibraryTest, ReadsEntriesAndTheirVectorsWithEitherLineEnd)
 {
-    const LgLibrary lib = Read(k7400 + ".74574 20\n000000000GCLLLLLLLLV\n0111111\n11GCHHHHHHHHV\n");
+    const LgLibrary lib = Read(kLibrary7400 + ".74574 20\n000000000GCLLLLLLLLV\n0111111\n11GCHHHHHHHHV\n");
     ASSERT_EQ(Names(lib), (std::vector<std::string>{"7400", "74574"}));
     EXPECT_EQ(lib.Entries[0].PinCount, 14);
     EXPECT_EQ(lib.Entries[1].PinCount, 20);
@@ -65,21 +65,21 @@ TEST_F(LgLibraryTest, MalformedEntriesAreRefusedAndTheRestRead)
     const std::string name81(81, 'A');
     // clang-format off
     const std::vector<Case> cases = {
-        {"pin count 0",             ".ZERO 00\r\nNNNN\r\n" + k7400,         {"7400"}},
-        {"odd pin count",           ".ODD 13\r\n" + k7400,                  {"7400"}},
-        {"more than 48 pins",       ".BIG 50\r\n" + k7400,                  {"7400"}},
-        {"fewer than 8 pins",       ".SMALL 06\r\n" + k7400,                {"7400"}},
-        {"one digit",               ".ONE 8\r\n" + k7400,                   {"7400"}},
-        {"three digits",            ".THREE 140\r\n" + k7400,               {"7400"}},
-        {"no blank before the end", k7400 + ".LAST",                        {"7400"}},
-        {"line break in the name",  ".BR\r\nEAK 14\r\n" + k7400,            {"7400"}},
-        {"no name",                 ". 14\r\n" + k7400,                     {"7400"}},
-        {"name too long",           "." + name81 + " 14\r\n" + k7400,       {"7400"}},
-        {"control character",       ".74\x01" "00 14\r\n" + k7400,          {"7400"}},
+        {"pin count 0",             ".ZERO 00\r\nNNNN\r\n" + kLibrary7400,         {"7400"}},
+        {"odd pin count",           ".ODD 13\r\n" + kLibrary7400,                  {"7400"}},
+        {"more than 48 pins",       ".BIG 50\r\n" + kLibrary7400,                  {"7400"}},
+        {"fewer than 8 pins",       ".SMALL 06\r\n" + kLibrary7400,                {"7400"}},
+        {"one digit",               ".ONE 8\r\n" + kLibrary7400,                   {"7400"}},
+        {"three digits",            ".THREE 140\r\n" + kLibrary7400,               {"7400"}},
+        {"no blank before the end", kLibrary7400 + ".LAST",                        {"7400"}},
+        {"line break in the name",  ".BR\r\nEAK 14\r\n" + kLibrary7400,            {"7400"}},
+        {"no name",                 ". 14\r\n" + kLibrary7400,                     {"7400"}},
+        {"name too long",           "." + name81 + " 14\r\n" + kLibrary7400,       {"7400"}},
+        {"control character",       ".74\x01" "00 14\r\n" + kLibrary7400,          {"7400"}},
         {"dot in the vectors",      ".7400 14\r\n00H0.0HGH00H00V\r\n",      {"7400"}},
-        {"text before the first",   "; logic ICs\r\n" + k7400,              {"7400"}},
-        {"long name kept to 10",    ".74LS00ABCDEFG 14\r\n" + k7408,        {"74LS00ABCD", "7408"}},
-        {"last entry without line", k7408 + ".7400 14",                     {"7408", "7400"}},
+        {"text before the first",   "; logic ICs\r\n" + kLibrary7400,              {"7400"}},
+        {"long name kept to 10",    ".74LS00ABCDEFG 14\r\n" + kLibrary7408,        {"74LS00ABCD", "7408"}},
+        {"last entry without line", kLibrary7408 + ".7400 14",                     {"7408", "7400"}},
         {"empty file",              "",                                     {}},
     };
     // clang-format on
@@ -100,14 +100,14 @@ TEST_F(LgLibraryTest, MalformedEntriesAreRefusedAndTheRestRead)
 
 TEST_F(LgLibraryTest, SaveAppendsANewNameAndReplacesAnExistingOneInPlace)
 {
-    WriteLgFile(k7400 + k7408);
+    WriteLgFile(kLibrary7400 + kLibrary7408);
     LgLibrary lib;
     ASSERT_EQ(ReadLgLibrary(lib), LgLoadState::Loaded);
 
     ChipTest.Ic.IcPinCount = 14;
     SetIcList("01H01HGH01H01V10H10HGH10H10V");
     ASSERT_TRUE(SaveLgEntry(lib, "7400", 14, VectorList(kIcTestList)));
-    EXPECT_EQ(ReadLgFile(), ".7400 14\r\n01H01HGH01H01V\r\n10H10HGH10H10V\r\n" + k7408);
+    EXPECT_EQ(ReadLgFile(), ".7400 14\r\n01H01HGH01H01V\r\n10H10HGH10H10V\r\n" + kLibrary7408);
     EXPECT_EQ(Names(lib), (std::vector<std::string>{"7400", "7408"}));
 
     ASSERT_TRUE(SaveLgEntry(lib, "7432", 14, VectorList(kIcTestList)));
@@ -128,14 +128,14 @@ TEST_F(LgLibraryTest, SaveAppendsANewNameAndReplacesAnExistingOneInPlace)
 TEST_F(LgLibraryTest, DeleteKeepsEverythingElseAndTheOnlyEntryLeavesAnEmptyFile)
 {
     const std::string refused = ".BAD 13\r\nNNNN\r\n";
-    WriteLgFile(k7400 + refused + k7408);
+    WriteLgFile(kLibrary7400 + refused + kLibrary7408);
     LgLibrary lib;
     ReadLgLibrary(lib);
     ASSERT_EQ(Names(lib), (std::vector<std::string>{"7400", "7408"}));
     ASSERT_TRUE(DeleteLgEntry(lib, 0));
-    EXPECT_EQ(ReadLgFile(), refused + k7408); // the refused entry's text stays
+    EXPECT_EQ(ReadLgFile(), refused + kLibrary7408); // the refused entry's text stays
 
-    WriteLgFile(k7408);
+    WriteLgFile(kLibrary7408);
     ReadLgLibrary(lib);
     ASSERT_TRUE(DeleteLgEntry(lib, 0));
     EXPECT_EQ(ReadLgFile(), "");
@@ -144,7 +144,7 @@ TEST_F(LgLibraryTest, DeleteKeepsEverythingElseAndTheOnlyEntryLeavesAnEmptyFile)
 TEST_F(LgLibraryTest, AFileTooLargeToReadIsNeverRewritten)
 {
     // 65537 bytes: nothing is listed, and a save would drop every entry.
-    std::string big = k7400;
+    std::string big = kLibrary7400;
     big.resize(65537, 'N');
     WriteLgFile(big);
     LgLibrary lib;
@@ -176,13 +176,13 @@ TEST_F(LgLibraryTest, NamesThatCannotBeReadBackAreRefused)
     for (const auto& [name, valid] : cases)
         EXPECT_EQ(IsValidLgName(name), valid) << name;
 
-    WriteLgFile(k7400);
+    WriteLgFile(kLibrary7400);
     LgLibrary lib;
     ReadLgLibrary(lib);
     SetIcList("00H00HGH00H00V");
     EXPECT_FALSE(SaveLgEntry(lib, "74 00", 14, VectorList(kIcTestList)));
     EXPECT_EQ(TakeMessages(), std::vector<std::string>{InvalidLgNameText});
-    EXPECT_EQ(ReadLgFile(), k7400);
+    EXPECT_EQ(ReadLgFile(), kLibrary7400);
 }
 
 TEST_F(LgLibraryTest, AFileThatCannotBeCreatedIsReported)

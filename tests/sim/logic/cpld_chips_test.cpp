@@ -57,7 +57,7 @@ public:
 private:
     CpldChip& chip_;
     int vppPin_;
-    test::FakeChipView view_;
+    velora::test::FakeChipView view_;
 };
 
 TEST(TapController, FiveClocksWithTmsHighResetFromEveryState)

@@ -68,7 +68,7 @@ public:
     }
 
     std::unique_ptr<UvEpldChip> chip;
-    test::FakeChipView view;
+    velora::test::FakeChipView view;
 };
 
 // A pulse counts within 0.3 V of the type's programming level, with Vcc within
@@ -211,7 +211,7 @@ public:
     }
 
     std::unique_ptr<WideEpldChip> chip;
-    test::FakeChipView view;
+    velora::test::FakeChipView view;
 };
 
 // A pulse counts within 0.4 V of the type's level for 90% of its own pulse:
@@ -340,7 +340,7 @@ TEST_P(SiliconIdWindow, APulseTakesOnlyAtTheIdsLevelForTheIdsTime)
     auto chip = MakeSiliconIdEpld(233);
     ASSERT_NE(chip, nullptr);
     chip->SetSiliconId(SiliconIdEpldChip::IdBytes(233, "ALTERA94", c.Tbe, c.Tpg, c.Vpg, 0));
-    test::FakeChipView view;
+    velora::test::FakeChipView view;
     view.mv[33] = c.Mv; // the programming level, which is also the edit level
     chip->Sense(view);
     using R = EeEpldRegisters;
@@ -387,7 +387,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SiliconIdWindow, ::testing::ValuesIn(kSiliconIdC
 // --- EPLDs with library address lists ---
 
 // A socket whose ground switches tie the pins the type needs on ground.
-class TiedGroundsView final : public test::FakeChipView {
+class TiedGroundsView final : public velora::test::FakeChipView {
 public:
     bool Grounded(int pin) const override { return std::count(tied.begin(), tied.end(), pin) != 0; }
     std::vector<int> tied;

@@ -19,9 +19,9 @@ namespace {
 
 // The view starts 1 ms into virtual time, so that levels set at once count as
 // held since before a strobe that starts then.
-class FakeView final : public test::FakeChipView {
+class FlashView final : public velora::test::FakeChipView {
 public:
-    FakeView() { now = 1'000'000; }
+    FlashView() { now = 1'000'000; }
 };
 
 constexpr uint64_t kUs = 1000;
@@ -51,7 +51,7 @@ protected:
         chip->WriteStrobe(target, address, data, start, view.now);
     }
 
-    FakeView view;
+    FlashView view;
     std::unique_ptr<Mcu51Chip> chip;
 };
 
@@ -171,7 +171,7 @@ protected:
         chip->Sense(view);
     }
 
-    FakeView view;
+    FlashView view;
     std::unique_ptr<Mcu51Chip> chip;
 };
 
@@ -220,7 +220,7 @@ TEST_F(CommandPart, CommandsWithoutVppAreNotTaken)
 TEST(PulsedPart, OptionByteLockHidesCodeAndSignatureUntilTheErase)
 {
     auto chip = CreateMcu51Chip(108);
-    FakeView view;
+    FlashView view;
     view.vcc = 4400;
     view.mv[31] = 12500;
     chip->Sense(view);
@@ -271,7 +271,7 @@ TEST(PulsedPart, PulsesCountOnlyAtTheLoweredSupplyAndForTheirWidth)
     for (const Case c : {Case{4400, 100 * kUs, true}, Case{5000, 100 * kUs, false}, Case{3700, 100 * kUs, false},
                          Case{4400, 40 * kUs, false}}) {
         auto chip = CreateMcu51Chip(108);
-        FakeView view;
+        FlashView view;
         view.vcc = c.vccMv;
         view.mv[31] = 12500;
         chip->Sense(view);
@@ -313,7 +313,7 @@ protected:
         chip->Sense(view);
     }
 
-    FakeView view;
+    FlashView view;
     std::unique_ptr<At90sChip> chip;
 };
 

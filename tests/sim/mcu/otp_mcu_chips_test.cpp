@@ -13,8 +13,8 @@
 namespace velora::sim {
 namespace {
 
-constexpr uint64_t kUs = 1000;
-constexpr uint64_t kMs = 1'000'000;
+constexpr uint64_t kUsNs = 1000;
+constexpr uint64_t kMsNs = 1'000'000;
 
 // A byte-wide part with its programming pins raised: a strobe of `widthNs`
 // to address 5 with data 00h, `settleNs` after the pins rose.
@@ -34,7 +34,7 @@ TEST_P(ByteMcuPulseRule, APulseCountsOnlyWhenLongEnoughAndTheModePinsHaveSettled
     const ByteMcuPersonality* p = ByteMcuPersonalityFor(c.algorithm, c.variant);
     ASSERT_NE(p, nullptr);
     ByteMcuChip chip(*p, 0x1000);
-    test::FakeChipView view;
+    velora::test::FakeChipView view;
     view.vcc = 5000;
     for (const PinWindow& w : p->programPins)
         if (w.pin)
@@ -55,16 +55,16 @@ TEST_P(ByteMcuPulseRule, APulseCountsOnlyWhenLongEnoughAndTheModePinsHaveSettled
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Parts, ByteMcuPulseRule, ::testing::Values(
-    BytePulseCase{170, 0, 100 * kUs,  0,         true},
-    BytePulseCase{170, 0,  40 * kUs,  0,         false},
-    BytePulseCase{109, 0,   1 * kMs,  0,         true},
-    BytePulseCase{109, 0, 500 * kUs,  0,         false},
-    BytePulseCase{162, 1, 100 * kUs,  0,         true},
-    BytePulseCase{162, 1,  50 * kUs,  0,         false},
-    BytePulseCase{164, 0, 100 * kUs, 100 * kMs,  true},
-    BytePulseCase{164, 0, 100 * kUs,  10 * kMs,  false},
-    BytePulseCase{164, 1, 100 * kUs, 100 * kMs,  true},
-    BytePulseCase{164, 1, 100 * kUs,   1 * kMs,  false}));
+    BytePulseCase{170, 0, 100 * kUsNs,  0,         true},
+    BytePulseCase{170, 0,  40 * kUsNs,  0,         false},
+    BytePulseCase{109, 0,   1 * kMsNs,  0,         true},
+    BytePulseCase{109, 0, 500 * kUsNs,  0,         false},
+    BytePulseCase{162, 1, 100 * kUsNs,  0,         true},
+    BytePulseCase{162, 1,  50 * kUsNs,  0,         false},
+    BytePulseCase{164, 0, 100 * kUsNs, 100 * kMsNs,  true},
+    BytePulseCase{164, 0, 100 * kUsNs,  10 * kMsNs,  false},
+    BytePulseCase{164, 1, 100 * kUsNs, 100 * kMsNs,  true},
+    BytePulseCase{164, 1, 100 * kUsNs,   1 * kMsNs,  false}));
 // clang-format on
 
 // The part with configuration rows in its programming mode with the main array
@@ -76,7 +76,7 @@ TEST_P(OtpCfgMainPulse, MainArrayPulseMustLastItsMinimum)
     const OtpCfgPersonality* p = OtpCfgPersonalityFor(150);
     ASSERT_NE(p, nullptr);
     OtpCfgChip chip(*p);
-    test::FakeChipView view;
+    velora::test::FakeChipView view;
     view.vcc = 5000;
     OtpCfgBus bus;
     const auto raiseAreaPin = [&](int32_t vppPinMv) {
@@ -107,8 +107,8 @@ TEST_P(OtpCfgMainPulse, MainArrayPulseMustLastItsMinimum)
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, OtpCfgMainPulse,
-                         ::testing::Values(std::pair{100 * kUs, true}, std::pair{90 * kUs, true},
-                                           std::pair{40 * kUs, false}, std::pair{80 * kUs, false}));
+                         ::testing::Values(std::pair{100 * kUsNs, true}, std::pair{90 * kUsNs, true},
+                                           std::pair{40 * kUsNs, false}, std::pair{80 * kUsNs, false}));
 
 } // namespace
 } // namespace velora::sim

@@ -19,9 +19,9 @@ namespace velora {
 namespace {
 
 // The socket as a part sees it, set by the test.
-class Bench final : public sim::ChipView {
+class PromBench final : public sim::ChipView {
 public:
-    explicit Bench(sim::SimChip& chip) : chip_(chip) { Settle(); }
+    explicit PromBench(sim::SimChip& chip) : chip_(chip) { Settle(); }
 
     int32_t Millivolts(int pin) const override
     {
@@ -97,7 +97,7 @@ protected:
     void WaitWrite() { bench.Wait(20'000'000); }
 
     sim::PageEepromChip chip{Traits()};
-    Bench bench{chip};
+    PromBench bench{chip};
 };
 
 TEST_F(PageEepromChipTest, AProtectedPartTakesOnlyAPrefixedPage)
@@ -170,7 +170,7 @@ TEST(PageEepromPart, TheX2816CIsBusyForItsWholeTwoMillisecondWrite)
     const std::unique_ptr<sim::SimChip> made = sim::MakePromEepromChip(d);
     auto* chip = dynamic_cast<sim::PageEepromChip*>(made.get());
     ASSERT_NE(chip, nullptr);
-    Bench bench(*chip);
+    PromBench bench(*chip);
     constexpr uint64_t kWrite = 1'000;
     constexpr uint64_t kTaken = kWrite + 150'000;
     chip->WriteCycle(kWrite, 0x10, 0x5A);
@@ -271,7 +271,7 @@ protected:
         bench.Settle();
     }
     sim::FusePromChip chip{FuseTraits(sim::FuseKind::Amd)};
-    Bench bench{chip};
+    PromBench bench{chip};
 };
 
 TEST_F(FusePromChipTest, AFuseBlowsOnlyUnderTheFullConditionHeldLongEnough)
@@ -304,7 +304,7 @@ TEST(FusePromChip, AFujitsuFuseTakesItsPulsesAndACmosCellTakesTheByte)
 {
     sim::FusePromChip fujitsu(FuseTraits(sim::FuseKind::Fujitsu));
     fujitsu.pulsesNeeded = 3;
-    Bench bench(fujitsu);
+    PromBench bench(fujitsu);
     for (int n = 1; n <= 3; ++n) {
         EXPECT_EQ(fujitsu.Cell(0), 0x00) << "after " << n - 1 << " pulses";
         bench.vcc = 6200;
@@ -318,7 +318,7 @@ TEST(FusePromChip, AFujitsuFuseTakesItsPulsesAndACmosCellTakesTheByte)
     EXPECT_EQ(fujitsu.Cell(0), 0x01);
 
     sim::FusePromChip cmos(FuseTraits(sim::FuseKind::Cmos));
-    Bench cbench(cmos);
+    PromBench cbench(cmos);
     EXPECT_TRUE(cmos.IsBlank());
     EXPECT_EQ(cmos.Cell(0), 0xFF);
     for (const int pin : {1, 3, 5, 7})
@@ -366,7 +366,7 @@ TEST_P(FuseWindow, OnlyTheFullConditionInsideItsWindowsProgramsTheBit)
 {
     const FuseWindowCase& c = GetParam();
     sim::FusePromChip chip(WindowTraits(c.kind));
-    Bench bench(chip);
+    PromBench bench(chip);
     const bool cmos = c.kind == sim::FuseKind::Cmos;
     bench.Set(15, cmos || c.kind == sim::FuseKind::National ? 5000 : 0);
     bench.Power(c.vccMv);
@@ -408,7 +408,7 @@ TEST(FusePromChip, ReadsOnlyWithVccInsideItsReadWindow)
 {
     sim::FusePromChip chip(FuseTraits(sim::FuseKind::Amd));
     chip.SetCell(0, 0x01);
-    Bench bench(chip);
+    PromBench bench(chip);
     for (const auto& [vcc, drives] : {std::pair{5'000, true}, {3'900, false}, {6'100, false}}) {
         bench.Power(vcc);
         EXPECT_EQ(chip.Output(1).drive, drives ? sim::Drive::High : sim::Drive::None) << vcc;
@@ -432,7 +432,7 @@ sim::EpromChipTraits EpromTraits()
 
 // One held pulse at unit 5 with `vppMv` on the Vpp pin (and `eraseMv` on the
 // erase pin) for `widthNs`.
-void HeldPulse(sim::EpromChip& chip, Bench& bench, int32_t vppMv, int32_t eraseMv, uint64_t widthNs, uint16_t data)
+void HeldPulse(sim::EpromChip& chip, PromBench& bench, int32_t vppMv, int32_t eraseMv, uint64_t widthNs, uint16_t data)
 {
     bench.pins[1] = vppMv;
     bench.pins[24] = eraseMv;
@@ -461,7 +461,7 @@ TEST_P(EpromChipRule, OnlyTheLevelInsideItsWindowForItsOwnMinimumActs)
     const EpromPulseCase& c = GetParam();
     sim::EpromChip chip(EpromTraits());
     chip.SetCell(6, 0x00);
-    Bench bench(chip);
+    PromBench bench(chip);
     HeldPulse(chip, bench, c.vppMv, c.eraseMv, c.widthNs, 0x12);
     EXPECT_EQ(chip.Cell(5) == 0x12, c.programmed);
     EXPECT_EQ(chip.Cell(6) == 0xFF, c.erased);
@@ -484,7 +484,7 @@ TEST(EpromChip, ReadsOnlyWithVppAtVccOrAtAProgrammingOrEraseLevel)
 {
     sim::EpromChip chip(EpromTraits());
     chip.SetCell(3, 0x5A);
-    Bench bench(chip);
+    PromBench bench(chip);
     for (const auto& [vpp, reads] :
          {std::pair{5'000, true}, {0, true}, {6'500, false}, {12'750, true}, {14'000, true}, {10'000, false}}) {
         bench.Set(1, vpp);
@@ -498,7 +498,7 @@ TEST(EpromChip, ReadsOnlyWithVppAtVccOrAtAProgrammingOrEraseLevel)
 TEST(EpromChip, TheExtraWordTakesOnlyItsOwnLongerPulse)
 {
     sim::EpromChip chip(EpromTraits());
-    Bench bench(chip);
+    PromBench bench(chip);
     bench.Set(22, 12'750);
     HeldPulse(chip, bench, 12'750, 0, 5'000'000, 0x34);
     EXPECT_EQ(chip.ExtraWord(), 0xFF) << "half the extra word's pulse";

@@ -15,7 +15,7 @@
 namespace velora::sim {
 namespace {
 
-using FakeView = test::FakeChipView;
+using FakeView = velora::test::FakeChipView;
 
 // A two-wire master as the program's modules use the engine.
 class TwoWireBench {
