@@ -32,12 +32,14 @@ bool BusImage::GangFitted() const
 
 BusChip* BusImage::SocketChip() const
 {
-    return module_ ? dynamic_cast<BusChip*>(module_->Socket().Chip()) : nullptr;
+    return module_ ? socketChip_(module_->Socket().Chip()) : nullptr;
 }
 
 BusChip* BusImage::GangChip(int socket) const
 {
-    return module_ ? dynamic_cast<BusChip*>(module_->Gang().Chip(socket)) : nullptr;
+    if (!module_ || socket < 0 || socket >= kGangSockets)
+        return nullptr;
+    return gangChips_[static_cast<size_t>(socket)](module_->Gang().Chip(socket));
 }
 
 void BusImage::HoldLines(const BusLines& lines) const

@@ -25,8 +25,10 @@
 #pragma once
 
 #include "sim/bus_chip.h"
+#include "sim/gang_adapter.h"
 #include "sim/sim_image.h"
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -70,6 +72,8 @@ protected:
     SimModule* module_ = nullptr;
 
 private:
+    ChipCast<BusChip> socketChip_;
+    std::array<ChipCast<BusChip>, SimGangAdapter::kMaxSockets> gangChips_;
     /// The level each line reads at its next tied fight.
     mutable uint16_t tiedHigh_ = 0;
 };

@@ -13,6 +13,7 @@
 // again (a few rounds at most), so a chip sees each clock edge once.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -90,10 +91,48 @@ public:
     /// chip whose programming mode is entered Vpp-first says no.
     virtual bool VppNeedsVcc() const { return true; }
 
+    /// A number no other chip object of the run has (a copy gets its own): a
+    /// chip made later can take a removed chip's address, never its serial.
+    uint64_t Serial() const { return serial_.value; }
+
 private:
+    struct UniqueSerial {
+        UniqueSerial() : value(Next()) {}
+        UniqueSerial(const UniqueSerial&) : value(Next()) {}
+        UniqueSerial& operator=(const UniqueSerial&) { return *this; }
+        static uint64_t Next()
+        {
+            static std::atomic<uint64_t> last{0};
+            return ++last;
+        }
+        uint64_t value;
+    };
+
     int pinCount_;
     std::vector<int> vccPins_;
     std::vector<int> gndPins_;
+    UniqueSerial serial_;
+};
+
+/// A chip as the model `Model`, the cast made once per chip: an image asks for
+/// the socket's chip at every bus cycle, and dynamic_cast walks the chip's class
+/// hierarchy comparing type names each time.
+template <class Model>
+class ChipCast {
+public:
+    Model* operator()(SimChip* chip) const
+    {
+        const uint64_t serial = chip ? chip->Serial() : 0;
+        if (serial != serial_) {
+            serial_ = serial;
+            model_ = dynamic_cast<Model*>(chip);
+        }
+        return model_;
+    }
+
+private:
+    mutable uint64_t serial_ = 0; // no chip
+    mutable Model* model_ = nullptr;
 };
 
 /// An unpowered chip that does nothing but show its diodes: what the insertion

@@ -163,7 +163,7 @@ DramChip* DramImage::Chip() const
     if (module_ == nullptr || control_ != DramRegisters::kBusIdle)
         return nullptr;
     SimSocket& socket = module_->Socket();
-    auto* chip = dynamic_cast<DramChip*>(socket.Chip());
+    auto* chip = socketChip_(socket.Chip());
     if (chip == nullptr || !chip->Powered() || chip->Type().pins != layout_.pins ||
         chip->Type().width != layout_.width || socket.ChipFirstPin() != (SimSocket::kPins - layout_.pins) / 2 + 1)
         return nullptr;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "sim/chiptest/ram_registers.h"
+#include "sim/sim_chip.h"
 #include "sim/sim_image.h"
 
 #include <cstdint>
@@ -71,6 +72,7 @@ private:
     /// The powered DRAM of this layout sitting where the image wires it, while
     /// the bus is on and idle; null otherwise.
     DramChip* Chip() const;
+    ChipCast<DramChip> socketChip_;
 
     DramLayout layout_;
     SimModule* module_ = nullptr;

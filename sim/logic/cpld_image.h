@@ -37,6 +37,7 @@ public:
 
 private:
     CpldChip* WiredChip() const;
+    ChipCast<CpldChip> socketChip_;
 
     const CpldRegisterMap& map_;
     SimModule* module_ = nullptr;

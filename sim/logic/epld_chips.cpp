@@ -249,7 +249,7 @@ EpldChip* EpldImage::WiredChip() const
 {
     if (module_ == nullptr)
         return nullptr;
-    auto* chip = dynamic_cast<EpldChip*>(module_->Socket().Chip());
+    auto* chip = socketChip_(module_->Socket().Chip());
     return chip && std::strcmp(chip->Wiring(), className_) == 0 ? chip : nullptr;
 }
 

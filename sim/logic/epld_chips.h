@@ -135,6 +135,7 @@ public:
 
 private:
     EpldChip* WiredChip() const;
+    ChipCast<EpldChip> socketChip_;
 
     const char* className_;
     SimModule* module_ = nullptr;

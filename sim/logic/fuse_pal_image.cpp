@@ -8,7 +8,7 @@ namespace velora::sim {
 
 RegisterFusePal* RegPalImage::Chip() const
 {
-    return module_ ? dynamic_cast<RegisterFusePal*>(module_->Socket().Chip()) : nullptr;
+    return module_ ? socketChip_(module_->Socket().Chip()) : nullptr;
 }
 
 void RegPalImage::Write(int reg, uint8_t value)

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "sim/logic/fuse_pal_registers.h"
+#include "sim/sim_chip.h"
 #include "sim/sim_image.h"
 
 #include <array>
@@ -30,6 +31,7 @@ public:
 
 private:
     RegisterFusePal* Chip() const;
+    ChipCast<RegisterFusePal> socketChip_;
 
     SimModule* module_ = nullptr;
     uint8_t a_ = 0;

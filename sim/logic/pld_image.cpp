@@ -12,7 +12,7 @@ SerialRowPld* PldImage::WiredChip() const
 {
     if (module_ == nullptr)
         return nullptr;
-    auto* chip = dynamic_cast<SerialRowPld*>(module_->Socket().Chip());
+    auto* chip = socketChip_(module_->Socket().Chip());
     return chip && std::strcmp(chip->Wiring(), className_) == 0 ? chip : nullptr;
 }
 

@@ -29,6 +29,7 @@ public:
 
 private:
     SerialRowPld* WiredChip() const;
+    ChipCast<SerialRowPld> socketChip_;
 
     const char* className_;
     SimModule* module_ = nullptr;

@@ -83,7 +83,7 @@ SerialRowPld* PldMappedImage::WiredChip() const
 {
     if (module_ == nullptr)
         return nullptr;
-    auto* chip = dynamic_cast<SerialRowPld*>(module_->Socket().Chip());
+    auto* chip = socketChip_(module_->Socket().Chip());
     return chip && std::strcmp(chip->Wiring(), map_.className) == 0 ? chip : nullptr;
 }
 

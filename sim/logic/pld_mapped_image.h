@@ -55,6 +55,7 @@ public:
 
 private:
     SerialRowPld* WiredChip() const;
+    ChipCast<SerialRowPld> socketChip_;
 
     const PldRegisterMap& map_;
     SimModule* module_ = nullptr;

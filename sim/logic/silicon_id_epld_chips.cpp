@@ -325,7 +325,7 @@ SiliconIdEpldChip* SiliconIdEpldImage::WiredChip() const
 {
     if (module_ == nullptr)
         return nullptr;
-    auto* chip = dynamic_cast<SiliconIdEpldChip*>(module_->Socket().Chip());
+    auto* chip = socketChip_(module_->Socket().Chip());
     return chip && std::strcmp(chip->Wiring(), className_) == 0 ? chip : nullptr;
 }
 

@@ -155,6 +155,7 @@ public:
 
 private:
     SiliconIdEpldChip* WiredChip() const;
+    ChipCast<SiliconIdEpldChip> socketChip_;
     const char* className_;
     SimModule* module_ = nullptr;
 };

@@ -192,7 +192,7 @@ uint8_t UvEpldChip::Read(int reg) const
 
 UvEpldChip* UvEpldImage::WiredChip() const
 {
-    return module_ == nullptr ? nullptr : dynamic_cast<UvEpldChip*>(module_->Socket().Chip());
+    return module_ == nullptr ? nullptr : socketChip_(module_->Socket().Chip());
 }
 
 void UvEpldImage::Write(int reg, uint8_t value)

@@ -122,6 +122,7 @@ public:
 
 private:
     UvEpldChip* WiredChip() const;
+    ChipCast<UvEpldChip> socketChip_;
     SimModule* module_ = nullptr;
 };
 

@@ -215,7 +215,7 @@ WideEpldChip* WideEpldImage::WiredChip() const
 {
     if (module_ == nullptr)
         return nullptr;
-    auto* chip = dynamic_cast<WideEpldChip*>(module_->Socket().Chip());
+    auto* chip = socketChip_(module_->Socket().Chip());
     return chip != nullptr && std::strcmp(chip->Type().imageClass, className_) == 0 ? chip : nullptr;
 }
 

@@ -146,6 +146,7 @@ public:
 
 private:
     WideEpldChip* WiredChip() const;
+    ChipCast<WideEpldChip> socketChip_;
     const char* className_;
     SimModule* module_ = nullptr;
 };

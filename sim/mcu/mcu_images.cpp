@@ -335,7 +335,8 @@ private:
     static constexpr uint64_t kBitNs = 1000;
 
     uint64_t NowNs() const { return module_ ? module_->Clock().NowNs() : 0; }
-    PicChip* Chip() const { return module_ ? dynamic_cast<PicChip*>(module_->Socket().Chip()) : nullptr; }
+    PicChip* Chip() const { return module_ ? socketChip_(module_->Socket().Chip()) : nullptr; }
+    ChipCast<PicChip> socketChip_;
 
     void Shift(int bits)
     {

@@ -35,7 +35,8 @@ protected:
     uint8_t Reg(int reg) const { return regs_[static_cast<size_t>(reg)]; }
     bool Bit(int reg, uint8_t mask) const { return Reg(reg) & mask; }
     /// The part in the socket, null when the socket holds none of this type.
-    Part* Chip() const { return module_ ? dynamic_cast<Part*>(module_->Socket().Chip()) : nullptr; }
+    Part* Chip() const { return module_ ? socketChip_(module_->Socket().Chip()) : nullptr; }
+    ChipCast<Part> socketChip_;
     uint64_t NowNs() const { return module_ ? module_->Clock().NowNs() : 0; }
 
     static bool Rose(uint8_t old, uint8_t value, uint8_t mask) { return !(old & mask) && (value & mask); }

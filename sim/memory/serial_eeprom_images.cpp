@@ -28,7 +28,7 @@ bool UndrivenLevel(const SimModule& module)
 
 TwoWireSlave* TwoWireEngineImage::Slave() const
 {
-    return module_ ? dynamic_cast<TwoWireSlave*>(module_->Socket().Chip()) : nullptr;
+    return module_ ? socketChip_(module_->Socket().Chip()) : nullptr;
 }
 
 uint64_t TwoWireEngineImage::Now() const
@@ -198,7 +198,7 @@ uint8_t At17Image::Read(int reg)
 
 SpiSlave* SpiImage::Slave() const
 {
-    return module_ ? dynamic_cast<SpiSlave*>(module_->Socket().Chip()) : nullptr;
+    return module_ ? socketChip_(module_->Socket().Chip()) : nullptr;
 }
 
 // The chip is selected while register 0 bit 0 is low and register 4 bit 0 has

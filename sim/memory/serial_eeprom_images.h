@@ -19,6 +19,7 @@
 #pragma once
 
 #include "sim/memory/serial_eeprom_registers.h"
+#include "sim/sim_chip.h"
 #include "sim/sim_image.h"
 #include "sim/spi_bus.h"
 #include "sim/two_wire_bus.h"
@@ -39,6 +40,7 @@ public:
 
 protected:
     TwoWireSlave* Slave() const;
+    ChipCast<TwoWireSlave> socketChip_;
     uint64_t Now() const;
     /// A run of `clocks` clocks; the busy bit stays set until it would end.
     void RunClocks(int clocks, bool drive, uint8_t out);
@@ -100,6 +102,7 @@ public:
 
 private:
     SpiSlave* Slave() const;
+    ChipCast<SpiSlave> socketChip_;
     void ApplySelect(SpiSlave* slave, uint64_t nowNs);
     bool DataOutLevel(SpiSlave* slave, uint64_t nowNs) const;
 

@@ -20,7 +20,8 @@ public:
     void Attach(SimModule& module) override { module_ = &module; }
 
 protected:
-    Chip* SocketChip() const { return module_ ? dynamic_cast<Chip*>(module_->Socket().Chip()) : nullptr; }
+    Chip* SocketChip() const { return module_ ? socketChip_(module_->Socket().Chip()) : nullptr; }
+    ChipCast<Chip> socketChip_;
     uint64_t Now() const { return module_ ? module_->Clock().NowNs() : 0; }
     void Run(int clocks) { busyUntilNs_ = Now() + static_cast<uint64_t>(clocks) * kClockNs; }
     uint8_t Busy() const { return Now() < busyUntilNs_ ? kPromEngineBusy : 0; }

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <memory>
+#include <new>
 
 namespace velora {
 namespace {
@@ -117,6 +120,39 @@ TEST_F(SimSocketTest, AChipMustFitTheSocket)
     EXPECT_EQ(s.ChipFirstPin(), 1);
     s.Remove();
     EXPECT_EQ(s.Chip(), nullptr);
+}
+
+// The cached cast of a chip follows the chip object, not its address: a chip of
+// another model made where a removed one stood is cast anew, and a copy is a
+// chip of its own.
+class CastFirstModel : public sim::SimChip {
+public:
+    CastFirstModel() : SimChip(8, {8}, {4}) {}
+    const char* Name() const override { return "first"; }
+};
+class CastSecondModel final : public sim::SimChip {
+public:
+    CastSecondModel() : SimChip(8, {8}, {4}) {}
+    const char* Name() const override { return "second"; }
+};
+
+TEST(ChipCast, CastsAgainForAChipMadeWhereARemovedOneStood)
+{
+    alignas(std::max_align_t) unsigned char storage[std::max(sizeof(CastFirstModel), sizeof(CastSecondModel))];
+    const sim::ChipCast<CastFirstModel> cast;
+    EXPECT_EQ(cast(nullptr), nullptr);
+
+    auto* first = new (storage) CastFirstModel();
+    EXPECT_EQ(cast(first), first);
+    const CastFirstModel copy(*first);
+    EXPECT_NE(copy.Serial(), first->Serial());
+    first->~CastFirstModel();
+
+    auto* second = new (storage) CastSecondModel();
+    ASSERT_EQ(static_cast<void*>(second), static_cast<void*>(first));
+    EXPECT_EQ(cast(second), nullptr);
+    second->~CastSecondModel();
+    EXPECT_EQ(cast(nullptr), nullptr);
 }
 
 } // namespace
