@@ -36,7 +36,6 @@ protected:
     bool Bit(int reg, uint8_t mask) const { return Reg(reg) & mask; }
     /// The part in the socket, null when the socket holds none of this type.
     Part* Chip() const { return module_ ? socketChip_(module_->Socket().Chip()) : nullptr; }
-    ChipCast<Part> socketChip_;
     uint64_t NowNs() const { return module_ ? module_->Clock().NowNs() : 0; }
 
     static bool Rose(uint8_t old, uint8_t value, uint8_t mask) { return !(old & mask) && (value & mask); }
@@ -44,6 +43,7 @@ protected:
 
 private:
     SimModule* module_ = nullptr;
+    ChipCast<Part> socketChip_;
     std::array<uint8_t, 13> regs_{};
 };
 

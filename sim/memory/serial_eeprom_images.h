@@ -40,7 +40,6 @@ public:
 
 protected:
     TwoWireSlave* Slave() const;
-    ChipCast<TwoWireSlave> socketChip_;
     uint64_t Now() const;
     /// A run of `clocks` clocks; the busy bit stays set until it would end.
     void RunClocks(int clocks, bool drive, uint8_t out);
@@ -53,6 +52,7 @@ protected:
 
 private:
     uint64_t busyUntilNs_ = 0;
+    ChipCast<TwoWireSlave> socketChip_;
 };
 
 class TwoWireImage final : public TwoWireEngineImage {

@@ -21,7 +21,6 @@ public:
 
 protected:
     Chip* SocketChip() const { return module_ ? socketChip_(module_->Socket().Chip()) : nullptr; }
-    ChipCast<Chip> socketChip_;
     uint64_t Now() const { return module_ ? module_->Clock().NowNs() : 0; }
     void Run(int clocks) { busyUntilNs_ = Now() + static_cast<uint64_t>(clocks) * kClockNs; }
     uint8_t Busy() const { return Now() < busyUntilNs_ ? kPromEngineBusy : 0; }
@@ -30,6 +29,7 @@ protected:
 
 private:
     uint64_t busyUntilNs_ = 0;
+    ChipCast<Chip> socketChip_;
 };
 
 // ---------------------------------------------------------------------------
