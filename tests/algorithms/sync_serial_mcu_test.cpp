@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <random>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -108,6 +110,57 @@ TEST_F(SyncSerialMcuTest, EachVariantStartsAtItsRowsFirstPageAndNeverTouchesPage
         EXPECT_FALSE(syncSerial->Programmed(0x7F)) << c.Variant;
         EXPECT_EQ(syncSerial->Cell(0xF00), image[0xF00]) << c.Variant;
     }
+}
+
+// A range off the page boundaries: only its bytes are written, read and
+// compared; the buffer and the part outside it stay as they were.
+TEST_F(SyncSerialMcuTest, APartialRangeIsServedExactly)
+{
+    Config.ChipStart = 0x913;
+    Config.ChipEnd = 0x9C6;
+    std::mt19937_64 random(56);
+    for (uint32_t i = 0; i < kPageBytes; ++i)
+        Buffer.BufferWindow[i] = static_cast<uint8_t>(random() | 0x01);
+    const std::vector<uint8_t> image(Buffer.BufferWindow, Buffer.BufferWindow + kPageBytes);
+    EXPECT_EQ(Run(OpProgram), 1);
+    EXPECT_TRUE(LogHas("Verification ok!!"));
+    for (uint32_t a = 0; a < sim::SyncSerialChip::kBytes; ++a) {
+        const bool inside = a >= Config.ChipStart && a <= Config.ChipEnd;
+        ASSERT_EQ(syncSerial->Programmed(a), inside) << a;
+        ASSERT_EQ(syncSerial->Cell(a), inside ? image[a] : 0x00) << a;
+    }
+
+    // A change outside the range is not the part's business; one inside is.
+    Buffer.BufferWindow[0x912] ^= 0xFF;
+    Buffer.BufferWindow[0x9C7] ^= 0xFF;
+    EXPECT_EQ(Run(OpVerify), 1);
+    Buffer.BufferWindow[0x9C6] ^= 0x01;
+    EXPECT_EQ(Run(OpVerify), -1);
+
+    constexpr uint8_t kMarker = 0xA5;
+    std::fill_n(Buffer.BufferWindow, kPageBytes, kMarker);
+    EXPECT_EQ(Run(OpRead), 1);
+    for (uint32_t a = 0; a < kPageBytes; ++a)
+        ASSERT_EQ(Buffer.BufferWindow[a], a >= Config.ChipStart && a <= Config.ChipEnd ? image[a] : kMarker) << a;
+    EXPECT_TRUE(SocketIdle());
+}
+
+// A range below the part's memory has nothing to serve: refused before
+// power-up rather than reported done.
+TEST_F(SyncSerialMcuTest, ARangeOutsideThePartsMemoryIsRefusedBeforePowerUp)
+{
+    Config.ChipStart = 0x013;
+    Config.ChipEnd = 0x7C6;
+    FillRandom(6);
+    for (const int operation : {OpProgram, OpVerify, OpRead}) {
+        Log.Lines.clear();
+        RecordSwitches();
+        EXPECT_EQ(operation == OpProgram ? ProgramOnly() : Run(operation), -1);
+        EXPECT_TRUE(LogHas(" The chip range holds none of the part's memory: set the chip range to 000800h-000FFFh or a part "
+                           "of it."));
+        EXPECT_FALSE(AnySwitchClosed());
+    }
+    EXPECT_FALSE(AnyProgrammed());
 }
 
 class SyncSerialDialogueTest : public SyncSerialMcuTest, public ::testing::WithParamInterface<int> {};

@@ -8,10 +8,12 @@
 // fresh synchronisation follows every page. Parts with SubVariant 0 are first
 // asked whether they are secured.
 //
-// The memory walked is the Variant's row of SyncSerialTable, whatever the chip
-// range: addresses index the buffer window directly, pages 0 and 1 are never
-// touched, and the part's own bytes in pages 3Eh and 3Fh are neither written
-// nor read. Programming has no read-back; the verify step finds wrong bytes.
+// The memory walked is the Variant's row of SyncSerialTable, narrowed to the
+// chip range: each byte has a command of its own, so a page is selected only
+// when it holds bytes of the range, and only those bytes are written or read.
+// Addresses index the buffer window directly, pages 0 and 1 are never touched,
+// and the part's own bytes in pages 3Eh and 3Fh are neither written nor read.
+// Programming has no read-back; the verify step finds wrong bytes.
 //
 // A Variant beyond the table is refused before power-up.
 #include "algorithms/common/frame.h"
@@ -25,6 +27,7 @@
 #include "link/registers.h"
 #include "link/supply.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -89,6 +92,24 @@ const SyncSerialRow* SyncSerialRowOf()
 bool Excluded(uint32_t page, int k)
 {
     return (page == 0x3E && k >= 0x60) || (page == 0x3F && (k <= 0x6F || (k >= 0x78 && k <= 0x7B)));
+}
+
+uint32_t AddressOf(uint32_t page, int k)
+{
+    return page * kSerialPageBytes + static_cast<uint32_t>(k - kFirstByte);
+}
+
+// Bytes left alone: the part's own, and those outside the chip range.
+bool Skipped(uint32_t page, int k)
+{
+    const uint32_t a = AddressOf(page, k);
+    return Excluded(page, k) || a < Config.ChipStart || a > Config.ChipEnd;
+}
+
+// Whether page p holds a byte of the chip range.
+bool InRange(uint32_t page)
+{
+    return AddressOf(page, kLastByte) >= Config.ChipStart && AddressOf(page, kFirstByte) <= Config.ChipEnd;
 }
 
 void SyncSerialClocks(int n)
@@ -254,7 +275,7 @@ void SyncSerialProgramPage(uint32_t page)
 {
     SwitchVpp(kOn, DeviceVpp());
     for (int k = kFirstByte; k <= kLastByte; ++k) {
-        if (Excluded(page, k))
+        if (Skipped(page, k))
             continue;
         const int b = Buffer.BufferWindow[Step.BufferIndex + static_cast<uint32_t>(k - kFirstByte)];
         SyncSerialExchange(kWrite);
@@ -271,7 +292,7 @@ void SyncSerialProgramPage(uint32_t page)
 int SyncSerialReadPage(int mode, uint32_t page)
 {
     for (int k = kFirstByte; k <= kLastByte; ++k) {
-        if (Excluded(page, k)) {
+        if (Skipped(page, k)) {
             Step.BufferIndex += static_cast<uint32_t>(Step.AddressStep);
             continue;
         }
@@ -284,13 +305,20 @@ int SyncSerialReadPage(int mode, uint32_t page)
 
 // The page walk of both entries over the Variant's row, with a synchronisation
 // before the first page and after each; `page(p)` works page p once it is
-// selected, with BufferIndex at its first address.
+// selected, with BufferIndex at its first address. Pages without a byte of the
+// chip range are passed over.
 template <typename Page>
 int SyncSerialPass(Page&& page)
 {
     const SyncSerialRow* row = SyncSerialRowOf();
     if (!row)
         return -1;
+    const uint32_t first = std::max(row->FirstAddress, kFirstTouched);
+    if (Config.ChipStart > row->LastAddress || Config.ChipEnd < first) {
+        LogMessage(" The chip range holds none of the part's memory: set the chip range to %06Xh-%06Xh or a part of it.",
+                   first, row->LastAddress);
+        return -1;
+    }
     const PowerScope power(SyncSerialPowerDown, Step.StepVcc);
     if (!SyncSerialSync())
         return -1;
@@ -301,7 +329,7 @@ int SyncSerialPass(Page&& page)
     for (uint32_t a = row->FirstAddress; a <= row->LastAddress; a += kSerialPageBytes) {
         if (!PassGoesOn(a))
             return -1;
-        if (a < kFirstTouched)
+        if (a < kFirstTouched || !InRange(a / kSerialPageBytes))
             continue;
         Step.BufferIndex = a;
         SyncSerialSelectPage(a / kSerialPageBytes);
