@@ -51,17 +51,24 @@ TEST_F(Mcu51CounterTest, ByteGetsOneBurstOnly)
     EXPECT_EQ(chip->PulsesCounted(), 5u);
 }
 
-TEST_F(Mcu51CounterTest, PassBeginsAtTheChipsFirstAddressWhateverChipStart)
+// The chip's counter starts at 0: a range from elsewhere would be laid onto
+// its first bytes, so it is refused before any switch closes.
+TEST_F(Mcu51CounterTest, AChipStartOtherThanZeroIsRefusedBeforePowerUp)
 {
-    Config.ChipStart = 0x100;
-    Config.BufferStart = 0x100;
-    Config.ChipEnd = 0x17F;
-    Config.VerifyAfterProgram = 0;
-    const std::vector<uint8_t> image = FillRandom(504);
-    ASSERT_EQ(Run(OpProgram), 1);
-    for (uint32_t a = 0; a < 0x80; ++a)
-        ASSERT_EQ(chip->Code(a), image[a]) << a;
-    EXPECT_EQ(chip->Code(0x100), 0xFF);
+    Config.ChipStart = 0x13;
+    Config.BufferStart = 0x13;
+    Config.ChipEnd = 0xC6;
+    Config.BlankCheckBeforeProgram = 0;
+    FillRandom(504);
+    RecordSwitches();
+    for (const int operation : {OpProgram, OpRead, OpVerify, OpBlankCheck}) {
+        Log.Lines.clear();
+        EXPECT_EQ(Run(operation), -1) << operation;
+        EXPECT_TRUE(LogHas(" This chip counts its addresses from 0: set the chip start to 000000h.")) << operation;
+    }
+    EXPECT_FALSE(AnySwitchClosed());
+    for (uint32_t a = 0; a <= Config.ChipEnd; ++a)
+        ASSERT_EQ(chip->Code(a), 0xFF) << a;
 }
 
 } // namespace

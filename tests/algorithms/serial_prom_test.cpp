@@ -558,6 +558,36 @@ constexpr PromDeviceCase kOtpStreams[] = {
 // clang-format on
 INSTANTIATE_TEST_SUITE_P(Streams, OtpRangeEndsInsideAUnit, ::testing::ValuesIn(kOtpStreams), PromLabel);
 
+// The stream parts are read and written from their first byte: a range from
+// elsewhere would be laid onto the chip's first bytes, burning over what they
+// hold, so it is refused before any switch closes and the buffer stays as it is.
+class OtpStreamChipStart : public SerialPromDevice {};
+
+TEST_P(OtpStreamChipStart, AChipStartOtherThanZeroIsRefusedBeforePowerUp)
+{
+    const std::vector<uint8_t> before = FillDevice(0x3307);
+    SetRange(0x13, 0xC6);
+    Config.BlankCheckBeforeProgram = 0;
+    module.Record().Clear();
+    module.Record().Enable(sim::EventKind::SwitchChange);
+    for (const int operation : {OpProgram, OpRead, OpVerify, OpBlankCheck}) {
+        Log.Lines.clear();
+        EXPECT_EQ(Run(operation), -1) << operation;
+        EXPECT_TRUE(LogHas(" This chip is read and written as a stream from its first byte: set the chip start "
+                           "to 000000h."))
+            << operation << LogText();
+    }
+    // Register 25's latches, which the driver sets for every operation, switch
+    // nothing.
+    for (const sim::Event& e : module.Record().OfKind(sim::EventKind::SwitchChange))
+        EXPECT_TRUE(e.a == 25 || e.c == 0) << "a switch closed: register " << e.a;
+    EXPECT_TRUE(Prom()->IsBlank());
+    for (uint32_t i = 0; i < before.size(); ++i)
+        ASSERT_EQ(BufferByte(i), before[i]) << "buffer byte " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, OtpStreamChipStart, ::testing::ValuesIn(kOtpStreams), PromLabel);
+
 // A damaged Variant would ask for a column field wider than any address: the
 // module refuses it before the power-up, and the family builds no chip for it.
 TEST_F(SerialPromTest, SerialOtpEpromRefusesAColumnFieldPastItsAddress)
@@ -596,20 +626,6 @@ TEST_F(SerialPromTest, BitSerialOtpPromFailsOnTheFirstBitThatDoesNotTake)
     EXPECT_EQ(Step.BufferData, 0xFE);
     EXPECT_TRUE(Prom()->IsBlank());
     EXPECT_TRUE(SocketIdle());
-}
-
-// The stream starts at the counter reset whatever ChipStart is: a range from
-// inside the buffer is laid onto the chip from its first bit.
-TEST_F(SerialPromTest, BitSerialOtpPromProgramsFromAnyChipStartAtTheCounterReset)
-{
-    ASSERT_NO_FATAL_FAILURE(Select("XC1736"));
-    const std::vector<uint8_t> image = FillDevice(0x3502);
-    SetRange(0x10, 0x1F);
-    ASSERT_EQ(Run(OpProgram), 1) << LogText();
-    EXPECT_TRUE(LogHas("Verification ok!!"));
-    const std::vector<uint8_t> cells = ChipBytes();
-    for (uint32_t i = 0; i < 0x10; ++i)
-        EXPECT_EQ(cells[i], image[0x10 + i]) << "stream byte " << i;
 }
 
 TEST_F(SerialPromTest, BitSerialOtpPromReadStoresNothingPastChipEnd)

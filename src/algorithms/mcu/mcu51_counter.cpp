@@ -2,7 +2,8 @@
 //
 // Mcu51Counter (algorithm 173): the member addressed by the chip's own address
 // counter, which starts at 0 after power-up and takes one step for every edge of
-// register 1. Every pass therefore begins at the chip's first address. Mode codes
+// register 1. Every pass therefore begins at the chip's first address, and a
+// chip start other than 0 is refused before power-up. Mode codes
 // go to register 0 and bit 3 of register 2 is the programming pulse; Vpp is put on
 // socket pin 15 for each burst only. A byte gets one try of PulseCount pulses.
 #include "algorithms/common/frame.h"
@@ -11,6 +12,8 @@
 #include "algorithms/mcu/mcu51_registers.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
+#include "core/config_options.h"
+#include "core/log.h"
 #include "device/device_record.h"
 #include "device/encryption_state.h"
 #include "link/link_state.h"
@@ -109,10 +112,22 @@ bool Mcu51CounterProgramByte()
     return Step.ChipData == Step.BufferData;
 }
 
+/// The counter starts at 0: a pass from another chip start would lay the
+/// range onto the chip's first bytes.
+bool Mcu51CounterStartsAtZero()
+{
+    if (Config.ChipStart == 0)
+        return true;
+    LogMessage(" This chip counts its addresses from 0: set the chip start to 000000h.");
+    return false;
+}
+
 } // namespace
 
 int Mcu51CounterProgram()
 {
+    if (!Mcu51CounterStartsAtZero())
+        return -1;
     const auto power = Mcu51CounterPower(ModeProgram);
     WriteReg(Reg::Mode, CodeProgram);
     return ProgramPass([](uint32_t, bool) {
@@ -125,6 +140,8 @@ int Mcu51CounterProgram()
 
 int Mcu51CounterRun(int mode)
 {
+    if (!Mcu51CounterStartsAtZero())
+        return -1;
     const auto power = Mcu51CounterPower(mode);
     WriteReg(Reg::Mode, CodeRead);
     return ReadPass(mode, [](uint32_t address, bool) {

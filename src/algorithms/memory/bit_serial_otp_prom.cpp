@@ -4,6 +4,8 @@
 // bit by bit through the pin image. A bit counter in the chip, reset by a pulse
 // on its reset pin and moved on by the bit clock, names the bit; each bit is
 // burned by its own programming pulse under Vpp and read back before the next.
+// Every pass runs from the counter reset, so a chip start other than 0 is
+// refused before power-up.
 //
 // Socket pins: 21 data, both ways; 22 output enable, low to read; 25 the
 // programming pulse, high; 26 the bit clock and 27 the counter reset, each
@@ -70,10 +72,9 @@ int ProgramBit(uint32_t a, int i)
     const int bit = (Step.BufferData >> i) & 1;
     SetPin(kDataPin, bit ? PinHigh : PinLow);
     SwitchVpp(kOn, DeviceVpp());
-    // The stream starts at the counter reset, whatever ChipStart is: the counter
-    // is reset before the pass's first bit (a pass from another address would
-    // otherwise burn bits wherever the counter came up).
-    if (a == Config.ChipStart && i == 0)
+    // The stream starts at the counter reset (the chip start is 0): the counter
+    // is reset before the pass's first bit.
+    if (a == 0 && i == 0)
         PulsePin(kResetPin, PulseHighLow);
     SetPin(kPulsePin, PinHigh);
     Link.DelayPulseUsOp(static_cast<uint32_t>(Device.PulseWidth));
@@ -94,6 +95,8 @@ int ProgramBit(uint32_t a, int i)
 
 int BitSerialOtpPromProgram()
 {
+    if (!SerialStreamFromFirstByte())
+        return -1;
     const auto power = PowerUp(ModeProgram);
     return ProgramPass(
         [](uint32_t a, bool) {
@@ -108,6 +111,8 @@ int BitSerialOtpPromProgram()
 
 int BitSerialOtpPromRun(int mode)
 {
+    if (!SerialStreamFromFirstByte())
+        return -1;
     const auto power = PowerUp(ModeRead);
     SetPin(kOutputEnablePin, PinLow);
     PulsePin(kResetPin, PulseHighLow);

@@ -9,9 +9,11 @@
 // pin 24 high for each byte; the programming voltage stays on pin 27 for the
 // whole pass. Bytes other than FFh are programmed by pulse and read-back, up to
 // 99 pulses of 100 us and one over-program pulse of n x 100 us; every byte
-// advances the chip's address.
+// advances the chip's address. The array is streamed from its first byte, so a
+// chip start other than 0 is refused before power-up.
 #include "algorithms/common/frame.h"
 #include "algorithms/memory/serial_line_image.h"
+#include "algorithms/memory/serial_engine.h"
 #include "algorithms/memory/serial_prom.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
@@ -155,6 +157,8 @@ auto Setup(ConfigPromLines& lines, int mode, int& result)
 
 int SerialConfigPromRun(int mode)
 {
+    if (!SerialStreamFromFirstByte())
+        return -1;
     ConfigPromLines lines;
     int result = -1;
     const auto power = Setup(lines, mode, result);
@@ -168,6 +172,8 @@ int SerialConfigPromRun(int mode)
 
 int SerialConfigPromProgram()
 {
+    if (!SerialStreamFromFirstByte())
+        return -1;
     ConfigPromLines lines;
     int result = -1;
     const auto power = Setup(lines, ModeProgram, result);

@@ -41,6 +41,11 @@ uint8_t SerialWindowByte(uint32_t offset);
 /// window (1 to 256 bytes); logs why not.
 bool SerialPageSizeUsable(int pageSize);
 
+/// Whether the chip range starts at 0, as it must for a part read and written
+/// as a stream from its first byte: another start would lay the range onto the
+/// chip's first bytes. Logs why not.
+bool SerialStreamFromFirstByte();
+
 /// The frame's address pass taken page by page: page(a, n) for each page write
 /// of the chip range, from ChipStart up to the next boundary of `pageSize`, then
 /// whole pages, the last cut short at ChipEnd: no byte past the range reaches the

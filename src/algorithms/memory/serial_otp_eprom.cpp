@@ -7,8 +7,9 @@
 // 3-bit instruction (0 end, 1 load address, 3 read, 4 load data or check, 6
 // programming pulse) goes in on the strobe; an address is a 10-bit row and a
 // column of 4 + Variant bits. The device is read and programmed as a stream from
-// the address loaded as (0, 0), a unit for every fourth address of the range;
-// a last unit that reaches past ChipEnd is read whole from the chip, but only its
+// the address loaded as (0, 0), so a chip start other than 0 is refused before
+// power-up. A unit goes for every fourth address of the range; a last unit
+// that reaches past ChipEnd is read whole from the chip, but only its
 // bytes in the range are stored or compared, and programmed (the rest are loaded
 // at the unprogrammed FFh). The programming voltage stays on in every mode.
 //
@@ -16,6 +17,7 @@
 // checked or, in a data compare, reported with its own compare line.
 #include "algorithms/common/frame.h"
 #include "algorithms/memory/serial_line_image.h"
+#include "algorithms/memory/serial_engine.h"
 #include "algorithms/memory/serial_prom.h"
 #include "buffer/buffer_state.h"
 #include "buffer/step_handlers.h"
@@ -252,7 +254,7 @@ bool VariantUsable()
 
 int SerialOtpEpromRun(int mode)
 {
-    if (!VariantUsable())
+    if (!VariantUsable() || !SerialStreamFromFirstByte())
         return -1;
     OtpLines lines;
     const auto power = Setup(lines, mode);
@@ -270,7 +272,7 @@ int SerialOtpEpromRun(int mode)
 
 int SerialOtpEpromProgram()
 {
-    if (!VariantUsable())
+    if (!VariantUsable() || !SerialStreamFromFirstByte())
         return -1;
     OtpLines lines;
     const auto power = Setup(lines, ModeProgram);

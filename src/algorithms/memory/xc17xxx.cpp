@@ -6,9 +6,9 @@
 // register 8, bytes through register 6). The programming voltage goes to socket
 // pin 27 on supply 1; between pulses that pin rests at IdlePinLevel. Every pass
 // starts with the identification check in a power cycle of its own; Xc17xxx also
-// reads the RESET polarity bit in another. The device range is laid onto the
-// stream from its beginning: a read streams from device address 0 after
-// power-on, a program pass writes from unit 0 after entering programming mode.
+// reads the RESET polarity bit in another. A read streams from device address 0
+// after power-on, a program pass writes from unit 0 after entering programming
+// mode: a chip start other than 0 is refused before power-up.
 //
 // Xc17xxx programs units of 4 (Variant 0) or 8 bytes and verifies only Variant 2
 // in the program pass; Xc17xxx32 programs 32-bit words and never verifies there.
@@ -324,6 +324,8 @@ int ProgramUnit(const Xc17Call& call, uint32_t a)
 
 int Xc17xxxProgram()
 {
+    if (!SerialStreamFromFirstByte())
+        return -1;
     Xc17Call call;
     if (Setup(call, ModeProgram) != 1)
         return -1;
@@ -338,6 +340,8 @@ int Xc17xxxProgram()
 
 int Xc17xxxRun(int mode)
 {
+    if (!SerialStreamFromFirstByte())
+        return -1;
     Xc17Call call;
     if (Setup(call, mode) != 1)
         return -1;
@@ -411,6 +415,8 @@ void LoadWord32(const uint8_t* word)
 
 int Xc17xxx32Program()
 {
+    if (!SerialStreamFromFirstByte())
+        return -1;
     Xc17Call call;
     if (Setup32(call, ModeProgram) != 1)
         return -1;
@@ -436,6 +442,8 @@ int Xc17xxx32Program()
 
 int Xc17xxx32Run(int mode)
 {
+    if (!SerialStreamFromFirstByte())
+        return -1;
     Xc17Call call;
     if (Setup32(call, mode) != 1)
         return -1;
