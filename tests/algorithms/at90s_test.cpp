@@ -202,12 +202,12 @@ struct LayoutCase {
 
 class At90sLayoutTest : public At90sTest, public ::testing::WithParamInterface<LayoutCase> {};
 
-TEST_P(At90sLayoutTest, EepromBytesComeFromChipEndPlusOneWhereverTheFlashStarts)
+TEST_P(At90sLayoutTest, EepromBytesComeFromAfterTheWholeFlashWhereverTheFlashStarts)
 {
     Config.ChipStart = GetParam().ChipStart;
     Config.BufferStart = GetParam().BufferStart;
     const uint32_t flashBytes = Config.ChipEnd - Config.ChipStart + 1;
-    const uint32_t eepromAt = Config.ChipEnd + 1;
+    const uint32_t eepromAt = Device.DeviceSize;
     RandomBuffer(902);
     const std::vector<uint8_t> flash = BufferAt(Config.BufferStart, flashBytes);
     const std::vector<uint8_t> eeprom = BufferAt(eepromAt, avr->Personality().eepromBytes);
@@ -246,9 +246,70 @@ TEST_F(At90sTest, ProgramHonoursByteSwapAsTheReadDoes)
     EXPECT_EQ(BufferAt(0, Config.ChipEnd + 1), flash);
 }
 
+// A part of 2 KB words with 128 EEPROM bytes: a range of whole words off the
+// page boundaries, the buffer random everywhere. Only the range's flash words are
+// written and read, and the EEPROM keeps to its own place after the whole flash.
+TEST_F(At90sTest, APartialFlashRangeIsServedInWholeWordsWithTheEepromFromItsOwnPlace)
+{
+    Select("ATMEL", "AT90S2313");
+    Config.ChipStart = Config.BufferStart = 0x12;
+    Config.ChipEnd = 0xC5;
+    RandomBuffer(906);
+    for (uint32_t i = 0; i < kPageBytes; ++i)
+        Buffer.BufferWindow[i] &= 0x7F; // no byte left unwritten as FFh
+    const std::vector<uint8_t> image = BufferAt(0, kPageBytes);
+    const uint32_t eepromAt = Device.DeviceSize;
+    const uint32_t eepromBytes = avr->Personality().eepromBytes;
+    ASSERT_EQ(Run(OpProgram), 1);
+    EXPECT_TRUE(LogHas("Verification ok!!"));
+    for (uint32_t a = 0; a < Device.DeviceSize; ++a) {
+        const bool inside = a >= Config.ChipStart && a <= Config.ChipEnd;
+        ASSERT_EQ(avr->Flash(a), inside ? image[a] : 0xFF) << a;
+    }
+    EXPECT_EQ(ChipEeprom(), BufferAt(eepromAt, eepromBytes));
+
+    // Flash bytes outside the range are not compared; one inside is.
+    Buffer.BufferWindow[0x11] ^= 0xFF;
+    Buffer.BufferWindow[0xC6] ^= 0xFF;
+    EXPECT_EQ(Run(OpVerify), 1);
+    Buffer.BufferWindow[0xC5] ^= 0x01;
+    EXPECT_EQ(Run(OpVerify), -1);
+
+    // A read fills the range and the EEPROM's place, and no other byte.
+    std::fill_n(Buffer.BufferWindow, kPageBytes, uint8_t{0xA5});
+    ASSERT_EQ(Run(OpRead), 1);
+    for (uint32_t i = 0; i < kPageBytes; ++i) {
+        const bool flash = i >= Config.ChipStart && i <= Config.ChipEnd;
+        const bool eeprom = i >= eepromAt && i < eepromAt + eepromBytes;
+        ASSERT_EQ(Buffer.BufferWindow[i], flash || eeprom ? image[i] : 0xA5) << i;
+    }
+}
+
+// A range that splits a flash word would write or read the byte beside it:
+// refused before any switch closes.
+TEST_F(At90sTest, ARangeThatSplitsAWordIsRefusedBeforePowerUp)
+{
+    Config.BlankCheckBeforeProgram = 0;
+    RandomBuffer(907);
+    RecordSwitches();
+    for (const auto& [start, end] : {std::pair{0x13u, 0xC5u}, std::pair{0x12u, 0xC6u}, std::pair{0x13u, 0xC6u}}) {
+        Config.ChipStart = Config.BufferStart = start;
+        Config.ChipEnd = end;
+        for (const int operation : {OpProgram, OpRead, OpVerify}) {
+            Log.Lines.clear();
+            EXPECT_EQ(Run(operation), -1) << operation;
+            EXPECT_TRUE(LogHas(" The flash is served in whole words: set the chip range from an even to an odd address."))
+                << start << "-" << end << " " << operation;
+        }
+    }
+    EXPECT_FALSE(AnySwitchClosed());
+    EXPECT_EQ(avr->WritesTaken(), 0u);
+}
+
 TEST_F(At90sTest, RangeWhoseEepromBytesRunPastTheWindowIsRefusedBeforePowerUp)
 {
-    // 64 EEPROM bytes after ChipEnd FFDFh end at 1001Fh.
+    // 64 EEPROM bytes after a flash of FFE0h bytes end at 1001Fh.
+    Device.DeviceSize = 0xFFE0;
     Config.ChipStart = 0xF000;
     Config.BufferStart = 0xF000;
     Config.ChipEnd = 0xFFDF;

@@ -8,9 +8,11 @@
 //
 // The buffer holds flash word w at bytes 2w (low) and 2w + 1 (high) as 16-bit
 // units, byte-swapped when ByteSwap is set, from BufferStart on; the EEPROM
-// bytes follow at buffer address ChipEnd + 1. The module moves no page, so a
-// range that with the EEPROM bytes would run past the page window is refused
-// before power-up. A chip with a lock bit programmed refuses everything but the
+// bytes follow the whole flash, from buffer address DeviceSize, whatever part of
+// the flash the chip range takes. The flash is served in whole words, so a range
+// that starts at an odd or ends at an even byte address is refused before
+// power-up. The module moves no page, so a range that with the EEPROM bytes
+// would run past the page window is refused too. A chip with a lock bit programmed refuses everything but the
 // erase: its power-up fails.
 #include "algorithms/common/frame.h"
 #include "algorithms/mcu/flash_mcu.h"
@@ -111,7 +113,7 @@ void ResetAt90sState()
 
 /// The failure report's addresses: the chip range counts flash bytes, so a
 /// failing word lies at twice its word's distance from ChipStart; an EEPROM
-/// byte's BufferIndex is its chip address (ChipEnd + 1 on) and its byte in the
+/// byte's BufferIndex is its chip address (DeviceSize on) and its byte in the
 /// window, which the module never moves.
 void At90sFailureAddresses(uint64_t& chipAddress, uint64_t& bufferAddress)
 {
@@ -269,13 +271,24 @@ auto At90sPowerUp(int mode, int& result)
     return power;
 }
 
-/// The flash range from the step's first word and the EEPROM bytes from buffer
-/// address ChipEnd + 1 must both lie in the page window.
+/// The buffer address of the first EEPROM byte: right after the whole flash.
+uint32_t EepromInBuffer()
+{
+    return Device.DeviceSize;
+}
+
+/// The flash range must be whole words, and the flash range from the step's
+/// first word and the EEPROM bytes from their place after the whole flash must
+/// both lie in the page window.
 bool RangeFitsWindow()
 {
+    if ((Config.ChipStart & 1) != 0 || (Config.ChipEnd & 1) == 0) {
+        LogMessage(" The flash is served in whole words: set the chip range from an even to an odd address.");
+        return false;
+    }
     const uint64_t words = Config.ChipEnd >= Config.ChipStart ? (Config.ChipEnd - Config.ChipStart) / 2 + 1 : 0;
     const uint64_t lastWord = Step.BufferIndex + (words ? words - 1 : 0) * static_cast<uint64_t>(Step.AddressStep);
-    const uint64_t eepromEnd = static_cast<uint64_t>(Config.ChipEnd) + 1 + EepromSizeForPowerUp();
+    const uint64_t eepromEnd = uint64_t{EepromInBuffer()} + EepromSizeForPowerUp();
     if (lastWord < WindowWords && eepromEnd <= WindowBytes)
         return true;
     LogMessage(" The flash range and its EEPROM bytes run past the 64 KB buffer window.");
@@ -317,7 +330,7 @@ int At90sProgram()
     });
     if (flash != 1)
         return -1;
-    Step.BufferIndex = Config.ChipEnd + 1;
+    Step.BufferIndex = EepromInBuffer();
     S().InEepromPass = true;
     At90sLoad(LoadCommand, CommandWriteEeprom);
     for (uint32_t e = 0; e < S().EepromSize; ++e) {
@@ -347,7 +360,7 @@ int At90sRun(int mode)
     });
     if (flash != 1)
         return -1;
-    Step.BufferIndex = Config.ChipEnd + 1;
+    Step.BufferIndex = EepromInBuffer();
     S().InEepromPass = true;
     At90sLoad(LoadCommand, CommandReadEeprom);
     for (uint32_t e = 0; e < S().EepromSize; ++e) {

@@ -49,8 +49,9 @@ int Mcu51FlashPolledRun(int mode);
 int Mcu51FlashPolledProgram();
 int Mcu51FlashPolledErase();
 
-/// The flash range, then the EEPROM bytes from buffer address ChipEnd + 1; a
-/// range that with them would run past the page window is refused.
+/// The flash range in whole words, then the EEPROM bytes from buffer address
+/// DeviceSize (after the whole flash); a range that splits a word, or that with
+/// the EEPROM bytes would run past the page window, is refused.
 int At90sRun(int mode);
 int At90sProgram();
 int At90sErase();
