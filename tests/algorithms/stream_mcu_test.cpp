@@ -405,6 +405,38 @@ TEST_F(SelfVerifyMcuTest, ProgramsARandomImageThatChecksByThePassFlagAndReadsWit
     EXPECT_TRUE(SocketIdle());
 }
 
+// Nothing comes out of this part: a Read says so, compares the part with the
+// buffer, says whether they match, and leaves the buffer as it was.
+TEST_F(SelfVerifyMcuTest, ReadSaysThePartCannotBeReadOutAndReportsTheComparison)
+{
+    const std::vector<uint8_t> image = FillRandom(148);
+    ASSERT_EQ(Run(OpProgram), 1);
+    constexpr const char* kCannot =
+        " This part cannot be read out: Read compares it with the buffer, which stays as it is.";
+    struct ReadCase {
+        bool SameBuffer;
+        int Result;
+        const char* Line;
+    };
+    for (const ReadCase c : {ReadCase{true, 1, " The part holds the buffer's bytes."},
+                             ReadCase{false, -1, " The part does not hold the buffer's bytes."}}) {
+        if (!c.SameBuffer)
+            ClearBuffer();
+        const std::vector<uint8_t> before(Buffer.BufferWindow, Buffer.BufferWindow + kPageBytes);
+        Log.Lines.clear();
+        EXPECT_EQ(Run(OpRead), c.Result);
+        EXPECT_TRUE(LogHas(kCannot)) << c.Line;
+        EXPECT_TRUE(LogHas(c.Line)) << c.Line;
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), Buffer.BufferWindow)) << c.Line;
+    }
+    // The check of a verify needs no such words.
+    std::copy(image.begin(), image.end(), Buffer.BufferWindow);
+    Log.Lines.clear();
+    EXPECT_EQ(Run(OpVerify), 1);
+    EXPECT_FALSE(LogHas(kCannot));
+    EXPECT_TRUE(SocketIdle());
+}
+
 TEST_F(SelfVerifyMcuTest, ADeadByteFailsTheCheckAfterProgramming)
 {
     selfVerify->deadByte = 0x77;

@@ -6,7 +6,8 @@
 // presents it again in a checking pass; Run clocks the part once through its
 // memory and then presents the expected bytes (00h for a blank check). At the
 // last address the part's pass flag tells whether everything matched; nothing
-// is read back, so a read leaves the buffer as it is.
+// is read back, so a read leaves the buffer as it is: it says so, and whether
+// the part holds the buffer's bytes.
 //
 // The part counts from its own start and the buffer is indexed by chip address
 // within the page window: a ChipStart other than 0, a ChipEnd past FFFFh and a
@@ -122,12 +123,10 @@ int SelfVerifyCheckingPass(int mode)
     return Link.LinkLost ? -1 : result;
 }
 
-int SelfVerifyMcuRun(int mode)
+// The part clocked once through its memory, then the checking pass.
+int SelfVerifyCheck(const SelfVerifyPin& row, int mode)
 {
-    const SelfVerifyPin* row = SelfVerifyRowOf();
-    if (!row)
-        return -1;
-    const auto power = SelfVerifyPowerUp(*row);
+    const auto power = SelfVerifyPowerUp(row);
     Link.DelayMsOp(20);
     const int first = AddressPass([](uint32_t, bool) {
         Clock();
@@ -139,6 +138,22 @@ int SelfVerifyMcuRun(int mode)
         return -1;
     ClearStatusBar();
     return SelfVerifyCheckingPass(mode);
+}
+
+int SelfVerifyMcuRun(int mode)
+{
+    const SelfVerifyPin* row = SelfVerifyRowOf();
+    if (!row)
+        return -1;
+    if (mode != ModeRead)
+        return SelfVerifyCheck(*row, mode);
+    // A read can only compare: the buffer keeps its bytes, and the result says
+    // whether they are the part's.
+    LogMessage(" This part cannot be read out: Read compares it with the buffer, which stays as it is.");
+    const int result = SelfVerifyCheck(*row, mode);
+    if (!Link.LinkLost && !Step.UserBreak)
+        LogMessage(result == 1 ? " The part holds the buffer's bytes." : " The part does not hold the buffer's bytes.");
+    return result;
 }
 
 int SelfVerifyMcuProgram()
