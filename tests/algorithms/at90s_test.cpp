@@ -298,7 +298,8 @@ TEST_F(At90sTest, ARangeThatSplitsAWordIsRefusedBeforePowerUp)
         for (const int operation : {OpProgram, OpRead, OpVerify}) {
             Log.Lines.clear();
             EXPECT_EQ(Run(operation), -1) << operation;
-            EXPECT_TRUE(LogHas(" The flash is served in whole words: set the chip range from an even to an odd address."))
+            EXPECT_TRUE(
+                LogHas(" The flash is served in whole words: set the chip range from an even to an odd address."))
                 << start << "-" << end << " " << operation;
         }
     }

@@ -11,8 +11,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <random>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -156,8 +156,9 @@ TEST_F(SyncSerialMcuTest, ARangeOutsideThePartsMemoryIsRefusedBeforePowerUp)
         Log.Lines.clear();
         RecordSwitches();
         EXPECT_EQ(operation == OpProgram ? ProgramOnly() : Run(operation), -1);
-        EXPECT_TRUE(LogHas(" The chip range holds none of the part's memory: set the chip range to 000800h-000FFFh or a part "
-                           "of it."));
+        EXPECT_TRUE(
+            LogHas(" The chip range holds none of the part's memory: set the chip range to 000800h-000FFFh or a part "
+                   "of it."));
         EXPECT_FALSE(AnySwitchClosed());
     }
     EXPECT_FALSE(AnyProgrammed());

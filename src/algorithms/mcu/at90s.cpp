@@ -12,8 +12,8 @@
 // the flash the chip range takes. The flash is served in whole words, so a range
 // that starts at an odd or ends at an even byte address is refused before
 // power-up. The module moves no page, so a range that with the EEPROM bytes
-// would run past the page window is refused too. A chip with a lock bit programmed refuses everything but the
-// erase: its power-up fails.
+// would run past the page window is refused too. A chip with a lock bit
+// programmed refuses everything but the erase: its power-up fails.
 #include "algorithms/common/frame.h"
 #include "algorithms/mcu/flash_mcu.h"
 #include "algorithms/mcu/flash_mcu_registers.h"

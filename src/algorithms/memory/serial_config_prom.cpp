@@ -12,8 +12,8 @@
 // advances the chip's address. The array is streamed from its first byte, so a
 // chip start other than 0 is refused before power-up.
 #include "algorithms/common/frame.h"
-#include "algorithms/memory/serial_line_image.h"
 #include "algorithms/memory/serial_engine.h"
+#include "algorithms/memory/serial_line_image.h"
 #include "algorithms/memory/serial_prom.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"

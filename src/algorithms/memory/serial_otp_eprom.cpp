@@ -16,8 +16,8 @@
 // The module has its own unit step: each of a unit's four bytes is stored,
 // checked or, in a data compare, reported with its own compare line.
 #include "algorithms/common/frame.h"
-#include "algorithms/memory/serial_line_image.h"
 #include "algorithms/memory/serial_engine.h"
+#include "algorithms/memory/serial_line_image.h"
 #include "algorithms/memory/serial_prom.h"
 #include "buffer/buffer_state.h"
 #include "buffer/step_handlers.h"
