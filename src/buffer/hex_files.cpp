@@ -148,13 +148,11 @@ public:
             bool parsed = true;
             switch (line[0]) {
             case ':':
-                if (line.size() <= 8)
-                    Fault(LineFault::CutShort);
-                else if (line[7] != '0')
-                    Fault(LineFault::NotRecord); // a record type above 0Fh
-                else
-                    ParseIntelRecord(line);
                 parsed = line.size() > 8 && line[7] == '0';
+                if (parsed)
+                    ParseIntelRecord(line);
+                else // too short for its type, or a type above 0Fh
+                    Fault(line.size() <= 8 ? LineFault::CutShort : LineFault::NotRecord);
                 break;
             case 'S': ParseMotorolaRecord(line); break;
             case '/': ParseTektronixRecord(line); break;
@@ -292,7 +290,7 @@ private:
     {
         if (address < 0 || address > int64_t(kDataFileAddressLimit)) {
             HexLineError = 2;
-            if (address > 0 && count > 0)
+            if (address > 0)
                 pastLimit_.Add(count, lineNumber_);
             return false;
         }
@@ -301,12 +299,11 @@ private:
     }
 
     // Stores `count` bytes whose two digits start at `offset`, `stride` apart, and
-    // adds them up for the record's checksum: dataSum_ their values, dataDigits_
-    // their single digits. False for a record cut short (nothing is stored).
+    // adds their values up in dataSum_ for the record's checksum. False for a
+    // record cut short (nothing is stored).
     bool StoreHexBytes(std::string_view line, size_t offset, uint32_t count, size_t stride)
     {
         dataSum_ = 0;
-        dataDigits_ = 0;
         if (count == 0)
             return true;
         if (offset + stride * (count - 1) + 2 > line.size()) {
@@ -316,11 +313,9 @@ private:
         for (uint32_t i = 0; i < count; ++i) {
             const uint32_t address = HexRecordAddress + i;
             const char* digits = line.data() + offset + stride * i;
-            const uint32_t high = kDigitValues[static_cast<unsigned char>(digits[0])];
-            const uint32_t low = kDigitValues[static_cast<unsigned char>(digits[1])];
-            const auto value = static_cast<uint8_t>(high << 4 | low);
+            const auto value = static_cast<uint8_t>(kDigitValues[static_cast<unsigned char>(digits[0])] << 4 |
+                                                    kDigitValues[static_cast<unsigned char>(digits[1])]);
             dataSum_ += value;
-            dataDigits_ += high + low;
             if (static_cast<int32_t>(address >> 16) == Buffer.CurrentPage)
                 Buffer.BufferWindow[address & 0xFFFF] = value;
             else if (!StoreBufferByte(address, value)) {
@@ -430,7 +425,7 @@ private:
             return;
         CheckChecksum(line, 7, DigitSum(line.data() + 1, line.data() + 7));
         if (n > 0)
-            CheckChecksum(line, 9 + 2 * size_t(n), dataDigits_);
+            CheckChecksum(line, 9 + 2 * size_t(n), DigitSum(line.data() + 9, line.data() + 9 + 2 * size_t(n)));
     }
 
     // "$" address "," then 16 bytes of two digits and a blank; no checksum.
@@ -449,7 +444,6 @@ private:
     uint64_t lineNumber_ = 0;
     LineFault lineFault_ = LineFault::None;
     uint32_t dataSum_ = 0;
-    uint32_t dataDigits_ = 0;
     LoadFinding badChecksums_;
     LoadFinding notRecords_;
     LoadFinding cutShort_;
