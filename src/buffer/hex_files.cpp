@@ -134,7 +134,9 @@ enum class LineFault { None, Checksum, NotRecord, CutShort };
 class HexLoader {
 public:
     HexLoader(uint32_t fileStart, uint32_t bufferStart)
-        : HexFileStart(fileStart), HexBufferStart(bufferStart), roomEnd_(DataFileRoomEnd())
+        : HexFileStart(fileStart),
+          HexBufferStart(bufferStart),
+          roomEnd_(DataFileRoomEnd())
     {
     }
 

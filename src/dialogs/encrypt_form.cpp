@@ -385,8 +385,8 @@ QString TEncryption1::ChooseFile(const FileRequest& request)
 
 void TEncryption1::FileCommand(bool save)
 {
-    const QString path = ChooseFile({save ? EncryptionSaveTitle : EncryptionOpenTitle, QString::fromLatin1(EncryptionFileFilter),
-                                     EncryptionFileExtension, save});
+    const QString path = ChooseFile({save ? EncryptionSaveTitle : EncryptionOpenTitle,
+                                     QString::fromLatin1(EncryptionFileFilter), EncryptionFileExtension, save});
     if (path.isEmpty())
         return;
     (save ? SaveEncryptionFile : LoadEncryptionFile)(path.toStdString());

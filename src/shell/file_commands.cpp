@@ -18,7 +18,6 @@
 #include "device/device_record.h"
 #include "shell/config_file.h"
 
-
 namespace velora {
 
 namespace {

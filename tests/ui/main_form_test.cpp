@@ -13,8 +13,8 @@
 #include "core/log.h"
 #include "device/device_record.h"
 #include "device/device_tables.h"
-#include "device/family_facts.h"
 #include "device/encryption_state.h"
+#include "device/family_facts.h"
 #include "device/library.h"
 #include "device/pal_type_state.h"
 #include "device/select/select_form.h"
@@ -156,9 +156,8 @@ void AnswerFileDialog(int type, const QString& path, QStringList* shown = nullpt
                 QTest::keyClick(types, Qt::Key_Down);
             ASSERT_EQ(types->currentIndex(), type);
             name->setText(path);
-            QPushButton* accept = buttons->button(dialog->acceptMode() == QFileDialog::AcceptSave
-                                                      ? QDialogButtonBox::Save
-                                                      : QDialogButtonBox::Open);
+            QPushButton* accept = buttons->button(
+                dialog->acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save : QDialogButtonBox::Open);
             ASSERT_TRUE(accept && accept->isEnabled());
             accept->click();
         },
@@ -910,6 +909,7 @@ TEST_F(MainFormTest, TheFileDialogAnswersWithTheTypeTheUserChose)
     };
     const QStringList hexSaves{"Binary File(*.*)", "Intel Hex File(*.hex)", "Motorola Hex File(*.s0)",
                                "Tektronix Hex File(*.hex)", "Asc File(*.asc)"};
+    // clang-format off
     const Case cases[] = {
         {"data load", DataFileFiltersFor(FileTypesBinaryHex)->Open, false,
          {"Binary File(*.*)", "Hex File(*.hex,*.prg,*.s0)"}},
@@ -925,6 +925,7 @@ TEST_F(MainFormTest, TheFileDialogAnswersWithTheTypeTheUserChose)
         {"encryption table load", EncryptionFileFilter, false, {"Encryption File(*.enc)"}},
         {"encryption table save", EncryptionFileFilter, true, {"Encryption File(*.enc)"}},
     };
+    // clang-format on
     QtUserDialogs program(form.get());
     const std::string existing = dir.File("existing.dat");
     test::WriteFileBytes(existing, {1, 2, 3});
@@ -959,8 +960,8 @@ TEST_F(MainFormTest, HexFilesLoadAndSaveAsTheTypeChosenInTheDialog)
     dialogs.forward = &program;
     form->show();
 
-    const std::vector<uint8_t> data{0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0, 0x0F, 0x1E, 0x2D, 0x3C,
-                                    0x4B, 0x5A, 0x69, 0x78, 0xC3, 0x3C, 0xA5, 0x5A};
+    const std::vector<uint8_t> data{0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0, 0x0F, 0x1E,
+                                    0x2D, 0x3C, 0x4B, 0x5A, 0x69, 0x78, 0xC3, 0x3C, 0xA5, 0x5A};
     const std::string hex = dir.File("image.hex");
     const std::string text = ":10000000123456789ABCDEF00F1E2D3C4B5A69789C\r\n:04001000C33CA55AEE\r\n:00000001FF\r\n";
     test::WriteFileBytes(hex, std::vector<uint8_t>(text.begin(), text.end()));
