@@ -254,8 +254,12 @@ int SwapToPage(uint32_t address, int extend)
     return 1;
 }
 
-int LoadBinaryFile(uint32_t fileOffset, uint32_t bufferStart, const std::string& name)
+namespace {
+
+// LoadBinaryFile, which also tells how many bytes it copied.
+int CopyFileIntoBuffer(uint32_t fileOffset, uint32_t bufferStart, const std::string& name, uint64_t& copied)
 {
+    copied = 0;
     InputFile file;
     if (!file.Open(name)) {
         LogFileError(name, errno);
@@ -308,12 +312,32 @@ int LoadBinaryFile(uint32_t fileOffset, uint32_t bufferStart, const std::string&
     }
     Buffer.CurrentPage = 0;
     Buffer.WindowChanged = true;
+    if (result == 1)
+        copied = n;
     return result;
+}
+
+} // namespace
+
+int LoadBinaryFile(uint32_t fileOffset, uint32_t bufferStart, const std::string& name)
+{
+    uint64_t copied = 0;
+    return CopyFileIntoBuffer(fileOffset, bufferStart, name, copied);
 }
 
 int LoadBinary(const std::string& name, uint32_t fileOffset, uint32_t bufferStart)
 {
-    return LoadBinaryFile(fileOffset, bufferStart, name);
+    uint64_t copied = 0;
+    const int result = CopyFileIntoBuffer(fileOffset, bufferStart, name, copied);
+    const uint64_t roomEnd = DataFileRoomEnd();
+    if (result == 1 && copied > 0 && bufferStart + copied - 1 > roomEnd) {
+        // The bytes are kept, but what the device works on ends before them.
+        const uint64_t room = bufferStart > roomEnd ? 0 : roomEnd - bufferStart + 1;
+        LogMessage(" %llu byte(s) past the buffer end %llXh, from file offset %llXh.",
+                   static_cast<unsigned long long>(copied - room), static_cast<unsigned long long>(roomEnd),
+                   static_cast<unsigned long long>(fileOffset + room));
+    }
+    return result;
 }
 
 int SaveBinaryFile(uint32_t start, uint32_t end, const std::string& name)

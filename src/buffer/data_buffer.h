@@ -36,6 +36,9 @@ int SwapToPage(uint32_t address, int extend);
 /// `bufferStart`, growing the buffer to take it all. The window holds page 0
 /// afterwards.
 int LoadBinaryFile(uint32_t fileOffset, uint32_t bufferStart, const std::string& name);
+/// The same for the Load command: a file longer than the room up to the device's
+/// buffer end (DataFileRoomEnd) is still copied whole, and the log tells how many
+/// bytes lie past that end and from which file offset.
 int LoadBinary(const std::string& name, uint32_t fileOffset, uint32_t bufferStart);
 
 /// Writes buffer bytes start..end to the file `name`, whole or not at all. Parts

@@ -2,7 +2,10 @@
 #include "buffer/data_file_io.h"
 
 #include "buffer/step_handlers.h"
+#include "core/config_options.h"
 #include "core/log.h"
+#include "device/device_record.h"
+#include "device/family_facts.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +20,14 @@ namespace {
 constexpr size_t kCacheBlock = 0x10000;
 
 } // namespace
+
+uint64_t DataFileRoomEnd()
+{
+    const FamilyFacts& facts = FamilyFactsOf(Device.AlgorithmNumber);
+    if (facts.Checksum || facts.HexRecords)
+        return UINT64_MAX;
+    return Config.BufferEnd;
+}
 
 CachedSource::CachedSource(ByteSource& source) : source_(source), size_(source.Size()), cache_(kCacheBlock)
 {

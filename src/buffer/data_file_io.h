@@ -24,6 +24,13 @@ namespace velora {
 /// file by gigabytes.
 inline constexpr uint32_t kDataFileAddressLimit = 0x400000;
 
+/// The last buffer address of the device's data a loaded file fills:
+/// Config.BufferEnd. A load tells how many bytes it placed past it (they are kept,
+/// but the device's operations, checksum and save leave them out). A family that
+/// keeps words of its own past the range (ID locations, configuration words, with
+/// a checksum or hex records of its own) has none: UINT64_MAX.
+uint64_t DataFileRoomEnd();
+
 /// A ByteSource read through a block cache.
 class CachedSource {
 public:

@@ -57,6 +57,14 @@ bool IsHexDigit(char c)
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
+uint32_t DigitSum(const char* from, const char* to)
+{
+    uint32_t sum = 0;
+    for (; from < to; ++from)
+        sum += kDigitValues[static_cast<unsigned char>(*from)];
+    return sum;
+}
+
 // Hands each line of `source` to `line` (without its line feed; a CR before it
 // stays), cut at kHexLineLimit characters. `line` returns false to stop. The
 // progress callback gets the bytes read so far and returns false to stop. False
@@ -105,14 +113,37 @@ bool ForEachLine(ByteSource& source, Line line, Progress progress)
     return true;
 }
 
+// What a load did not take as it stands, of one kind: how many (lines or bytes)
+// and the line of the first.
+struct LoadFinding {
+    uint64_t Count = 0;
+    uint64_t FirstLine = 0;
+
+    void Add(uint64_t n, uint64_t line)
+    {
+        if (Count == 0)
+            FirstLine = line;
+        Count += n;
+    }
+};
+
+// A line's own fault: at most one per line, the worst the parsers found.
+enum class LineFault { None, Checksum, NotRecord, CutShort };
+
 // The loader's state for one load.
 class HexLoader {
 public:
-    HexLoader(uint32_t fileStart, uint32_t bufferStart) : HexFileStart(fileStart), HexBufferStart(bufferStart) {}
+    HexLoader(uint32_t fileStart, uint32_t bufferStart)
+        : HexFileStart(fileStart),
+          HexBufferStart(bufferStart),
+          roomEnd_(DataFileRoomEnd())
+    {
+    }
 
     /// False once a byte could not be stored (the buffer cannot grow).
     bool ParseLine(std::string_view line)
     {
+        ++lineNumber_;
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         if (line.size() >= 2 && IsHexDigit(line[1])) {
@@ -122,20 +153,61 @@ public:
                 parsed = line.size() > 8 && line[7] == '0';
                 if (parsed)
                     ParseIntelRecord(line);
+                else // too short for its type, or a type above 0Fh
+                    Fault(line.size() <= 8 ? LineFault::CutShort : LineFault::NotRecord);
                 break;
             case 'S': ParseMotorolaRecord(line); break;
             case '/': ParseTektronixRecord(line); break;
             case '$': ParseAsciiHexLine(line); break;
-            default: parsed = false; break;
+            default:
+                parsed = false;
+                Fault(LineFault::NotRecord);
+                break;
             }
-            if (parsed && HexLineError != 1 && IsRecordText(line))
-                ++HexRecordCount;
+            if (parsed && HexLineError != 1) {
+                if (IsRecordText(line))
+                    ++HexRecordCount;
+                else
+                    Fault(LineFault::NotRecord);
+            }
+        } else if (!IsBlank(line) && !line.starts_with("$S")) {
+            // Blank lines, the STX and ETX lines and the "$S" sum line of ASCII
+            // hex belong to the formats; any other line is not a record.
+            Fault(LineFault::NotRecord);
         }
+        switch (lineFault_) {
+        case LineFault::None: break;
+        case LineFault::Checksum: badChecksums_.Add(1, lineNumber_); break;
+        case LineFault::NotRecord: notRecords_.Add(1, lineNumber_); break;
+        case LineFault::CutShort: cutShort_.Add(1, lineNumber_); break;
+        }
+        lineFault_ = LineFault::None;
         HexLineError = 0;
         return !storeFailed_;
     }
 
     bool StoreFailed() const { return storeFailed_; }
+
+    /// One line for each kind of what was not taken as it stands, before the
+    /// load's own lines.
+    void LogFindings() const
+    {
+        const auto n = [](uint64_t v) { return static_cast<unsigned long long>(v); };
+        if (badChecksums_.Count)
+            LogMessage(" %llu record(s) with a wrong checksum, first at line %llu.", n(badChecksums_.Count),
+                       n(badChecksums_.FirstLine));
+        if (notRecords_.Count)
+            LogMessage(" %llu line(s) that are no record, first at line %llu.", n(notRecords_.Count),
+                       n(notRecords_.FirstLine));
+        if (cutShort_.Count)
+            LogMessage(" %llu record(s) cut short, first at line %llu.", n(cutShort_.Count), n(cutShort_.FirstLine));
+        if (pastBuffer_.Count)
+            LogMessage(" %llu byte(s) past the buffer end %llXh, first at line %llu.", n(pastBuffer_.Count),
+                       n(roomEnd_), n(pastBuffer_.FirstLine));
+        if (pastLimit_.Count)
+            LogMessage(" %llu byte(s) past the address limit %lXh left out, first at line %llu.", n(pastLimit_.Count),
+                       static_cast<unsigned long>(kDataFileAddressLimit), n(pastLimit_.FirstLine));
+    }
 
     uint32_t HexRecordAddress = 0;
     uint32_t HexBaseAddress = 0;
@@ -170,71 +242,133 @@ private:
         return true;
     }
 
+    static bool IsBlank(std::string_view line)
+    {
+        return std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+    }
+
+    // A fault of the current line; a record cut short or no record at all
+    // outweighs its checksum.
+    void Fault(LineFault fault)
+    {
+        if (fault > lineFault_)
+            lineFault_ = fault;
+    }
+
+    // A record the parser cannot take: nothing of it is stored.
+    void Refuse(LineFault fault)
+    {
+        HexLineError = 1;
+        Fault(fault);
+    }
+
+    // Compares the checksum digits at `at` with what the record's own bytes give;
+    // a record that ends before them is cut short.
+    void CheckChecksum(std::string_view line, size_t at, uint32_t expected)
+    {
+        if (at + 2 > line.size())
+            Fault(LineFault::CutShort);
+        else if (ParseHexDigits(line.data() + at, 2) != (expected & 0xFF))
+            Fault(LineFault::Checksum);
+    }
+
+    // The sum of `pairs` bytes of two digits from `from`; the caller has seen them.
+    static uint32_t PairSum(std::string_view line, size_t from, size_t pairs)
+    {
+        uint32_t sum = 0;
+        for (size_t i = 0; i < pairs; ++i)
+            sum += ParseHexDigits(line.data() + from + 2 * i, 2);
+        return sum;
+    }
+
     int64_t BufferAddress(uint32_t recordAddress) const
     {
         return int64_t(recordAddress) - HexFileStart + HexBufferStart;
     }
 
-    bool CheckHexAddress(int64_t address)
+    // An address beyond the store limit leaves the record's `count` bytes out; one
+    // below the buffer comes from the part of the file the load was told to skip.
+    bool CheckHexAddress(int64_t address, uint32_t count)
     {
         if (address < 0 || address > int64_t(kDataFileAddressLimit)) {
             HexLineError = 2;
+            if (address > 0)
+                pastLimit_.Add(count, lineNumber_);
             return false;
         }
         HexRecordAddress = static_cast<uint32_t>(address);
         return true;
     }
 
-    // Stores `count` bytes whose two digits start at `offset`, `stride` apart.
-    void StoreHexBytes(std::string_view line, size_t offset, uint32_t count, size_t stride)
+    // Stores `count` bytes whose two digits start at `offset`, `stride` apart, and
+    // adds their values up in dataSum_ for the record's checksum. False for a
+    // record cut short (nothing is stored).
+    bool StoreHexBytes(std::string_view line, size_t offset, uint32_t count, size_t stride)
     {
+        dataSum_ = 0;
         if (count == 0)
-            return;
+            return true;
         if (offset + stride * (count - 1) + 2 > line.size()) {
-            HexLineError = 1;
-            return;
+            Refuse(LineFault::CutShort);
+            return false;
         }
         for (uint32_t i = 0; i < count; ++i) {
             const uint32_t address = HexRecordAddress + i;
             const char* digits = line.data() + offset + stride * i;
             const auto value = static_cast<uint8_t>(kDigitValues[static_cast<unsigned char>(digits[0])] << 4 |
                                                     kDigitValues[static_cast<unsigned char>(digits[1])]);
+            dataSum_ += value;
             if (static_cast<int32_t>(address >> 16) == Buffer.CurrentPage)
                 Buffer.BufferWindow[address & 0xFFFF] = value;
             else if (!StoreBufferByte(address, value)) {
                 storeFailed_ = true;
-                return;
+                return false;
             }
             ++HexByteCount;
         }
+        const uint64_t last = uint64_t(HexRecordAddress) + count - 1;
+        if (last > roomEnd_)
+            pastBuffer_.Add(HexRecordAddress > roomEnd_ ? count : last - roomEnd_, lineNumber_);
+        return true;
     }
 
-    // ":" nn aaaa tt data cc; the caller has seen 9 characters.
+    // ":" nn aaaa tt data cc; the caller has seen 9 characters. The checksum makes
+    // the sum of all bytes 0.
     void ParseIntelRecord(std::string_view line)
     {
+        const uint32_t n = ParseHexDigits(line.data() + 1, 2);
+        const size_t checksumAt = 9 + 2 * size_t(n);
         switch (line[8]) {
         case '0': {
-            const uint32_t n = ParseHexDigits(line.data() + 1, 2);
             if (n == 0)
-                return;
+                break;
             const uint32_t address = ParseHexDigits(line.data() + 3, 4) + HexBaseAddress;
-            if (CheckHexAddress(BufferAddress(address)))
-                StoreHexBytes(line, 9, n, 2);
+            if (!CheckHexAddress(BufferAddress(address), n) || !StoreHexBytes(line, 9, n, 2))
+                return;
+            CheckChecksum(line, checksumAt, 0u - (PairSum(line, 1, 4) + dataSum_));
             return;
         }
         case '2':
         case '4':
             if (line.size() < 13) {
-                HexLineError = 1;
+                Refuse(LineFault::CutShort);
                 return;
             }
             HexBaseAddress = ParseHexDigits(line.data() + 9, 4) << (line[8] == '2' ? 4 : 16);
-            return;
-        default: return; // end, start-address and unknown records
+            break;
+        case '1':
+        case '3':
+        case '5': break; // end and start-address records
+        default: Fault(LineFault::NotRecord); return;
         }
+        if (checksumAt > line.size())
+            Fault(LineFault::CutShort);
+        else
+            CheckChecksum(line, checksumAt, 0u - (PairSum(line, 1, 4) + PairSum(line, 9, n)));
     }
 
-    // "S" t nn address data cc, where nn counts the address, data and checksum.
+    // "S" t nn address data cc, where nn counts the address, data and checksum;
+    // the checksum is the one's complement of the sum of nn and those bytes.
     void ParseMotorolaRecord(std::string_view line)
     {
         int addressDigits = 0;
@@ -243,49 +377,80 @@ private:
         case '2': addressDigits = 6; break;
         case '3': addressDigits = 8; break;
         case '0':
+        case '5':
+        case '6':
         case '7':
         case '8':
-        case '9': return; // header and termination records
-        default: HexLineError = 1; return;
+        case '9': {
+            // Header, count and termination records: nothing to store.
+            if (line.size() < 4) {
+                Fault(LineFault::CutShort);
+                return;
+            }
+            const uint32_t nn = ParseHexDigits(line.data() + 2, 2);
+            if (nn == 0 || 2 + 2 * size_t(nn) > line.size())
+                Fault(LineFault::CutShort);
+            else
+                CheckChecksum(line, 2 + 2 * size_t(nn), ~PairSum(line, 2, nn));
+            return;
+        }
+        default: Refuse(LineFault::NotRecord); return;
         }
         const auto dataOffset = static_cast<size_t>(4 + addressDigits);
         if (line.size() < dataOffset) {
-            HexLineError = 1;
+            Refuse(LineFault::CutShort);
             return;
         }
         const int n = static_cast<int>(ParseHexDigits(line.data() + 2, 2)) - (addressDigits / 2 + 1);
         if (n < 0) {
-            HexLineError = 1;
+            Refuse(LineFault::NotRecord);
             return;
         }
-        if (CheckHexAddress(BufferAddress(ParseHexDigits(line.data() + 4, addressDigits))))
-            StoreHexBytes(line, dataOffset, static_cast<uint32_t>(n), 2);
+        const auto count = static_cast<uint32_t>(n);
+        if (!CheckHexAddress(BufferAddress(ParseHexDigits(line.data() + 4, addressDigits)), count) ||
+            !StoreHexBytes(line, dataOffset, count, 2))
+            return;
+        CheckChecksum(line, dataOffset + 2 * size_t(count),
+                      ~(PairSum(line, 2, 1 + static_cast<size_t>(addressDigits / 2)) + dataSum_));
     }
 
-    // "/" aaaa nn hh data cc.
+    // "/" aaaa nn hh data cc: hh the sum of the six digits of aaaa and nn, cc that
+    // of the data digits (a record without data has none).
     void ParseTektronixRecord(std::string_view line)
     {
         if (line.size() < 7) {
-            HexLineError = 1;
+            Refuse(LineFault::CutShort);
             return;
         }
         const uint32_t n = ParseHexDigits(line.data() + 5, 2);
-        if (CheckHexAddress(BufferAddress(ParseHexDigits(line.data() + 1, 4))))
-            StoreHexBytes(line, 9, n, 2);
+        if (!CheckHexAddress(BufferAddress(ParseHexDigits(line.data() + 1, 4)), n) || !StoreHexBytes(line, 9, n, 2))
+            return;
+        CheckChecksum(line, 7, DigitSum(line.data() + 1, line.data() + 7));
+        if (n > 0)
+            CheckChecksum(line, 9 + 2 * size_t(n), DigitSum(line.data() + 9, line.data() + 9 + 2 * size_t(n)));
     }
 
-    // "$" address "," then 16 bytes of two digits and a blank.
+    // "$" address "," then 16 bytes of two digits and a blank; no checksum.
     void ParseAsciiHexLine(std::string_view line)
     {
         const size_t comma = line.find(',');
         if (comma == std::string_view::npos || comma - 1 > 8) {
-            HexLineError = 1;
+            Refuse(LineFault::NotRecord);
             return;
         }
-        if (CheckHexAddress(BufferAddress(ParseHexText(line.substr(1, comma - 1)))))
+        if (CheckHexAddress(BufferAddress(ParseHexText(line.substr(1, comma - 1))), kAsciiHexLineBytes))
             StoreHexBytes(line, comma + 1, kAsciiHexLineBytes, 3);
     }
 
+    uint64_t roomEnd_;
+    uint64_t lineNumber_ = 0;
+    LineFault lineFault_ = LineFault::None;
+    uint32_t dataSum_ = 0;
+    LoadFinding badChecksums_;
+    LoadFinding notRecords_;
+    LoadFinding cutShort_;
+    LoadFinding pastBuffer_;
+    LoadFinding pastLimit_;
     bool storeFailed_ = false;
 };
 
@@ -294,14 +459,6 @@ char* AppendHexByte(char* p, uint32_t value)
     *p++ = TextSink::kDigits[(value >> 4) & 15];
     *p++ = TextSink::kDigits[value & 15];
     return p;
-}
-
-uint32_t DigitSum(const char* from, const char* to)
-{
-    uint32_t sum = 0;
-    for (; from < to; ++from)
-        sum += kDigitValues[static_cast<unsigned char>(*from)];
-    return sum;
 }
 
 // Appends the checksum of the record line..end and its line end: for Intel the
@@ -460,6 +617,7 @@ int LoadHexFile(ByteSource& source, uint32_t fileStart, uint32_t bufferStart)
         LogMessage("No record found in hex file.");
         return -1;
     }
+    loader.LogFindings();
     LogMessage("%lxh(%lu) byte(s) loaded.", static_cast<unsigned long>(loader.HexByteCount),
                static_cast<unsigned long>(loader.HexByteCount));
     return 1;

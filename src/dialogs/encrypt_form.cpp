@@ -14,10 +14,10 @@
 
 #include "device/device_record.h"
 #include "device/encryption_state.h"
+#include "dialogs/file_dialog_form.h"
 #include "dialogs/multi_base_edit_form.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
@@ -115,13 +115,6 @@ QLabel* Label(QWidget* parent, const char* name, const char* text, QWidget* budd
     label->setObjectName(name);
     label->setBuddy(buddy);
     return label;
-}
-
-// The Qt form of a filter of the form "Description(*.ext)|*.ext".
-QString QtFilter(const char* filter)
-{
-    const QString text = QString::fromLatin1(filter);
-    return text.left(text.indexOf('|'));
 }
 
 } // namespace
@@ -383,24 +376,17 @@ QString TEncryption1::ChooseFile(const FileRequest& request)
 {
     if (chooseFile_)
         return chooseFile_(request);
-    QFileDialog dialog(this, request.Title, QString(), request.Filter);
-    dialog.setDefaultSuffix(request.DefaultSuffix);
-    if (request.Save) {
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-    } else {
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-    }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().front();
+    QString directory; // the current directory
+    const auto file = RunFileDialog(
+        this, {request.Title.toStdString(), request.Filter.toStdString(), 1, request.DefaultSuffix.toStdString()},
+        request.Save, directory);
+    return file ? QString::fromStdString(file->Path) : QString();
 }
 
 void TEncryption1::FileCommand(bool save)
 {
-    const QString path = ChooseFile({save ? EncryptionSaveTitle : EncryptionOpenTitle, QtFilter(EncryptionFileFilter),
-                                     EncryptionFileExtension, save});
+    const QString path = ChooseFile({save ? EncryptionSaveTitle : EncryptionOpenTitle,
+                                     QString::fromLatin1(EncryptionFileFilter), EncryptionFileExtension, save});
     if (path.isEmpty())
         return;
     (save ? SaveEncryptionFile : LoadEncryptionFile)(path.toStdString());

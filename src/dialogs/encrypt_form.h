@@ -40,6 +40,7 @@ public:
     /// What the Load and Save buttons ask the user for.
     struct FileRequest {
         QString Title;
+        /// "caption|patterns", as the program writes file types.
         QString Filter;
         QString DefaultSuffix;
         bool Save = false;

@@ -18,8 +18,6 @@
 #include "device/device_record.h"
 #include "shell/config_file.h"
 
-#include <algorithm>
-
 namespace velora {
 
 namespace {
@@ -83,27 +81,6 @@ const DataFileFilters* DataFileFiltersFor(uint8_t fileTypeFlags)
     if (fileTypeFlags & FileTypePrg)
         return &PrgFilters;
     return nullptr;
-}
-
-std::vector<std::string> DialogNameFilters(std::string_view filter)
-{
-    std::vector<std::string> parts;
-    if (filter.empty())
-        return parts;
-    while (true) {
-        const size_t bar = filter.find('|');
-        parts.emplace_back(filter.substr(0, bar));
-        if (bar == std::string_view::npos)
-            break;
-        filter.remove_prefix(bar + 1);
-    }
-    std::vector<std::string> filters;
-    for (size_t i = 0; i < parts.size(); i += 2) {
-        std::string patterns = i + 1 < parts.size() ? parts[i + 1] : std::string();
-        std::replace(patterns.begin(), patterns.end(), ';', ' ');
-        filters.push_back(parts[i] + " (" + (patterns.empty() ? "*" : patterns) + ")");
-    }
-    return filters;
 }
 
 int LoadDataFile(const std::string& name, int filterIndex)

@@ -10,8 +10,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
-#include <vector>
 
 namespace velora {
 
@@ -37,11 +35,6 @@ const DataFileFilters* DataFileFiltersFor(uint8_t fileTypeFlags);
 
 inline constexpr char ProjectFileFilter[] = "Project File(*.prj)|*.prj";
 inline constexpr char ProjectFileExtension[] = "prj";
-
-/// The entries of a "caption|patterns|..." filter as file-dialog name filters
-/// "caption (pattern pattern)": the caption's own parentheses stay, the patterns
-/// follow in a group of their own; an empty pattern list stands for every file.
-std::vector<std::string> DialogNameFilters(std::string_view filter);
 
 /// Load with the file `name` chosen through filter `filterIndex` (1-based) of the
 /// open dialog: logs "File Loading...", loads by the device's file types and the

@@ -7,28 +7,12 @@
 #pragma once
 
 #include "core/window_interface.h"
+#include "dialogs/file_types.h"
 
 #include <optional>
 #include <string>
 
 namespace velora {
-
-/// How a file dialog is set up.
-struct FileDialogSpec {
-    std::string Title;
-    /// "caption|patterns|caption|patterns..." (file_commands.h); empty for none.
-    std::string Filter;
-    /// 1-based index of the filter shown first.
-    int FilterIndex = 1;
-    /// Appended to a typed name without one; empty for none.
-    std::string DefaultExtension;
-};
-
-struct ChosenFile {
-    std::string Path;
-    /// 1-based index of the filter the user left selected.
-    int FilterIndex = 1;
-};
 
 class UserDialogs {
 public:

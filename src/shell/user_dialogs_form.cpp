@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/user_dialogs_form.h"
 
-#include "shell/file_commands.h"
+#include "dialogs/file_dialog_form.h"
 #include "shell/project_form.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QStringList>
 
 namespace velora {
 
@@ -58,42 +56,17 @@ MessageAnswer QtUserDialogs::Message(const std::string& text, const std::string&
 
 std::optional<ChosenFile> QtUserDialogs::OpenFile(const FileDialogSpec& request)
 {
-    return RunFileDialog(request, false);
+    return RunFileDialog(parent_, request, false, lastDirectory_);
 }
 
 std::optional<ChosenFile> QtUserDialogs::SaveFile(const FileDialogSpec& request)
 {
-    return RunFileDialog(request, true);
+    return RunFileDialog(parent_, request, true, lastDirectory_);
 }
 
 bool QtUserDialogs::EditProject()
 {
     return TProject::Run(parent_);
-}
-
-std::optional<ChosenFile> QtUserDialogs::RunFileDialog(const FileDialogSpec& request, bool save)
-{
-    QFileDialog dialog(parent_, QString::fromStdString(request.Title), lastDirectory_);
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    QStringList filters;
-    for (const std::string& f : DialogNameFilters(request.Filter))
-        filters << QString::fromStdString(f);
-    if (!filters.isEmpty()) {
-        // Each type shows its text as the program names it ("Hex
-        // File(*.hex,*.prg,*.s0)"); the patterns the dialog matches stay out of
-        // sight.
-        dialog.setOption(QFileDialog::HideNameFilterDetails);
-        dialog.setNameFilters(filters);
-        if (request.FilterIndex >= 1 && request.FilterIndex <= filters.size())
-            dialog.selectNameFilter(filters[request.FilterIndex - 1]);
-    }
-    dialog.setDefaultSuffix(QString::fromStdString(request.DefaultExtension));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    lastDirectory_ = dialog.directory().absolutePath();
-    const qsizetype index = filters.indexOf(dialog.selectedNameFilter());
-    return ChosenFile{dialog.selectedFiles().first().toStdString(), index >= 0 ? static_cast<int>(index) + 1 : 1};
 }
 
 } // namespace velora

@@ -25,8 +25,6 @@ public:
     bool EditProject() override;
 
 private:
-    std::optional<ChosenFile> RunFileDialog(const FileDialogSpec& request, bool save);
-
     QWidget* parent_;
     QString lastDirectory_;
 };

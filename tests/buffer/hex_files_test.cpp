@@ -189,6 +189,74 @@ INSTANTIATE_TEST_SUITE_P(Corpus, BrokenHexFileTest, ::testing::Values(
     });
 // clang-format on
 
+// What a load does not take as it stands is told, one line per kind with its
+// count and where the first one is, before the load's own line; the buffer ends
+// up as the lenient readers have always left it.
+TEST_F(HexFileTest, ALoadTellsWhatItDidNotTakeAsItStands)
+{
+    struct Case {
+        const char* label;
+        std::string text;
+        bool binary;
+        std::vector<std::string> log;
+        uint32_t at;                // where the bytes below are looked at
+        std::vector<uint8_t> bytes; // the buffer there afterwards
+    };
+    const std::string past(0x4010, '\x5A');
+    // clang-format off
+    const Case cases[] = {
+        {"wrong checksums, each format",
+         ":0400000011223344AA\r\n:00000001FF\r\nS10500102233AA\r\n/00200204445500\r\n/0030010A660C\r\n"
+         "S1050040778802\r\nS10500507788AB\r\n", false,
+         {" 5 record(s) with a wrong checksum, first at line 1.", "dh(13) byte(s) loaded."},
+         0, {0x11, 0x22, 0x33, 0x44}},
+        {"text lines",
+         "; written by hand\r\n\r\n:0100000011EE\r\nend of data\r\n\x1A", false,
+         {" 2 line(s) that are no record, first at line 1.", "1h(1) byte(s) loaded."},
+         0, {0x11, 0xFF}},
+        {"a last record cut short",
+         ":0100000011EE\r\n:1000100011223344", false,
+         {" 1 record(s) cut short, first at line 2.", "1h(1) byte(s) loaded."},
+         0x10, {0xFF, 0xFF, 0xFF, 0xFF}},
+        {"a record that lost its checksum",
+         "S10500001122C7\r\nS10500023344", false,
+         {" 1 record(s) cut short, first at line 2.", "4h(4) byte(s) loaded."},
+         0, {0x11, 0x22, 0x33, 0x44}},
+        {"addresses past the buffer and past the limit",
+         ":103FF800000102030405060708090A0B0C0D0E0F41\r\n:020000040040BA\r\n:0100000011EE\r\n:020001002233A8\r\n", false,
+         {" 9 byte(s) past the buffer end 3FFFh, first at line 1.",
+          " 2 byte(s) past the address limit 400000h left out, first at line 4.", "11h(17) byte(s) loaded."},
+         0x3FFE, {0x06, 0x07, 0x08}},
+        {"a binary file longer than the buffer", past, true,
+         {" 16 byte(s) past the buffer end 3FFFh, from file offset 4000h."},
+         0x3FFE, {0x5A, 0x5A, 0x5A}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        Log = LogState{};
+        ASSERT_EQ(FillBuffer(0, 0xFFFF, 0xFF), 1);
+        Config.BufferEnd = 0x3FFF;
+        const std::string name = dir.File(c.binary ? "in.bin" : "in.hex");
+        test::WriteFileBytes(name, std::vector<uint8_t>(c.text.begin(), c.text.end()));
+        EXPECT_EQ(c.binary ? LoadBinary(name, 0, 0) : LoadHexFile(name, 0, 0), 1) << c.label;
+        EXPECT_EQ(std::vector<std::string>(Log.Lines.begin(), Log.Lines.end()), c.log) << c.label;
+        EXPECT_EQ(GetBufferBytes(c.at, c.bytes.size()), c.bytes) << c.label;
+    }
+    EXPECT_EQ(GetBufferBytes(kDataFileAddressLimit, 2), (std::vector<uint8_t>{0x11, 0xFF}));
+    EXPECT_EQ(GetBufferBytes(0x400F, 1), std::vector<uint8_t>{0x5A});
+
+    // Well-formed files of every format, and a file placed within the buffer,
+    // load without a word more.
+    Log = LogState{};
+    const std::string good = "\x02\r\n$000010,11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF 00 \r\n\x03\r\n$S07F8,\r\n"
+                             ":020000021000EC\r\n:010005007783\r\n:00000001FF\r\n"
+                             "S00600004844521B\r\nS5030002FA\r\nS9030000FC\r\n/00100203112206\r\n/00000000\r\n";
+    Config.BufferEnd = 0x1FFFF;
+    ASSERT_EQ(Load(good), 1);
+    EXPECT_EQ(std::vector<std::string>(Log.Lines.begin(), Log.Lines.end()),
+              std::vector<std::string>{"13h(19) byte(s) loaded."});
+}
+
 // Files in which no line is a record: the load fails and says so, whatever
 // bytes of them the record parsers were shown.
 TEST_F(HexFileTest, AFileWithoutAnyRecordIsAFailedLoad)

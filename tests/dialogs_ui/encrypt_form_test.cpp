@@ -194,7 +194,7 @@ TEST_F(EncryptFormTest, SaveAndLoadGoThroughTheFileDialog)
     Child<QPushButton>("ButtonSave")->click();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].Title, "Save Encryption File");
-    EXPECT_EQ(requests[0].Filter, "Encryption File(*.enc)");
+    EXPECT_EQ(requests[0].Filter, "Encryption File(*.enc)|*.enc");
     EXPECT_EQ(requests[0].DefaultSuffix, "enc");
     EXPECT_TRUE(requests[0].Save);
     const std::vector<uint8_t> saved = test::ReadFileBytes(dir.File("table.enc"));

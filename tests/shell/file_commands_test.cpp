@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/file_commands.h"
 
+#include "dialogs/file_types.h"
+
 #include "shell/config_fixture.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +36,20 @@ TEST(DataFileFilters, BecomeDialogNameFilters)
     EXPECT_EQ(DialogNameFilters(ProjectFileFilter), std::vector<std::string>{"Project File(*.prj) (*.prj)"});
     EXPECT_TRUE(DialogNameFilters("").empty());
     EXPECT_EQ(DialogNameFilters("Odd"), std::vector<std::string>{"Odd (*)"});
+}
+
+// A dialog reports the selected type as set or as shown with its patterns hidden;
+// both lead back to the type's index.
+TEST(DataFileFilters, TheReportedTypeIsFoundAgainEitherWay)
+{
+    const std::vector<std::string> saves = DialogNameFilters(DataFileFiltersFor(0x1F)->Save);
+    EXPECT_EQ(ReportedFilterIndex(saves, "Tektronix Hex File(*.hex) (*.hex)"), 4);
+    EXPECT_EQ(ReportedFilterIndex(saves, "Tektronix Hex File(*.hex)"), 4);
+    EXPECT_EQ(ReportedFilterIndex(saves, "Binary File(*.*)"), 1);
+    EXPECT_EQ(ReportedFilterIndex(saves, "Asc File(*.asc) "), 5);
+    EXPECT_EQ(ReportedFilterIndex(saves, "Hex File"), 0);
+    EXPECT_EQ(ReportedFilterIndex(saves, ""), 0);
+    EXPECT_EQ(ReportedFilterIndex({}, "Binary File(*.*)"), 0);
 }
 
 class FileCommandsTest : public ConfigTest {};

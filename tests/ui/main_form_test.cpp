@@ -3,6 +3,7 @@
 
 #include "buffer/buffer_state.h"
 #include "buffer/data_buffer.h"
+#include "buffer/hex_files.h"
 #include "buffer/step_state.h"
 #include "chiptest/ic_test_form.h"
 #include "chiptest/lg_file_form.h"
@@ -13,12 +14,14 @@
 #include "device/device_record.h"
 #include "device/device_tables.h"
 #include "device/encryption_state.h"
+#include "device/family_facts.h"
 #include "device/library.h"
 #include "device/pal_type_state.h"
 #include "device/select/select_form.h"
 #include "dialogs/editbit_form.h"
 #include "dialogs/editbyte_form.h"
 #include "dialogs/encrypt_form.h"
+#include "dialogs/encryption_table.h"
 #include "dialogs/opt_ral_form.h"
 #include "shell/about_form.h"
 #include "shell/algorithm_table.h"
@@ -39,6 +42,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QComboBox>
 #include <QLabel>
@@ -89,8 +93,14 @@ public:
         messages.push_back(text);
         return MessageAnswer::Ok;
     }
-    std::optional<ChosenFile> OpenFile(const FileDialogSpec& request) override { return Next(request); }
-    std::optional<ChosenFile> SaveFile(const FileDialogSpec& request) override { return Next(request); }
+    std::optional<ChosenFile> OpenFile(const FileDialogSpec& request) override
+    {
+        return forward ? forward->OpenFile(request) : Next(request);
+    }
+    std::optional<ChosenFile> SaveFile(const FileDialogSpec& request) override
+    {
+        return forward ? forward->SaveFile(request) : Next(request);
+    }
     bool EditProject() override
     {
         ++projectDialogs;
@@ -102,6 +112,8 @@ public:
     std::vector<FileDialogSpec> requests;
     bool projectAnswer = false;
     int projectDialogs = 0;
+    /// When set, the file dialogs are these (the program's own, say).
+    UserDialogs* forward = nullptr;
 
 private:
     std::optional<ChosenFile> Next(const FileDialogSpec& request)
@@ -122,6 +134,34 @@ T* Find(const QObject* parent, const char* name)
     T* child = parent->findChild<T*>(name);
     EXPECT_NE(child, nullptr) << name;
     return child;
+}
+
+// Answers the next file dialog as the user does: picks the type at `type`
+// (0-based) in the "Files of type" box with the keyboard, enters `path` as the
+// file name and presses Open or Save. `shown` receives the texts of the types.
+void AnswerFileDialog(int type, const QString& path, QStringList* shown = nullptr, QObject* parent = nullptr)
+{
+    test::WhenModal<QFileDialog>(
+        [=](QFileDialog* dialog) {
+            auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+            ASSERT_TRUE(types && name && buttons);
+            if (shown)
+                for (int i = 0; i < types->count(); ++i)
+                    *shown << types->itemText(i);
+            types->setFocus();
+            QTest::keyClick(types, Qt::Key_Home);
+            for (int i = 0; i < type; ++i)
+                QTest::keyClick(types, Qt::Key_Down);
+            ASSERT_EQ(types->currentIndex(), type);
+            name->setText(path);
+            QPushButton* accept = buttons->button(
+                dialog->acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save : QDialogButtonBox::Open);
+            ASSERT_TRUE(accept && accept->isEnabled());
+            accept->click();
+        },
+        parent);
 }
 
 class MainFormTest : public ::testing::Test {
@@ -854,6 +894,106 @@ TEST_F(MainFormTest, TheFileDialogShowsEachTypesTextOnce)
         EXPECT_EQ(types->currentIndex(), 1);
     });
     EXPECT_FALSE(program.OpenFile(request).has_value());
+}
+
+// Every type list the program offers, through the toolkit's own dialog: the type
+// chosen in "Files of type" is the one the answer names, whichever type was shown
+// first, and each type is listed once by its text.
+TEST_F(MainFormTest, TheFileDialogAnswersWithTheTypeTheUserChose)
+{
+    struct Case {
+        const char* label;
+        std::string filter;
+        bool save;
+        QStringList shown;
+    };
+    const QStringList hexSaves{"Binary File(*.*)", "Intel Hex File(*.hex)", "Motorola Hex File(*.s0)",
+                               "Tektronix Hex File(*.hex)", "Asc File(*.asc)"};
+    // clang-format off
+    const Case cases[] = {
+        {"data load", DataFileFiltersFor(FileTypesBinaryHex)->Open, false,
+         {"Binary File(*.*)", "Hex File(*.hex,*.prg,*.s0)"}},
+        {"data save", DataFileFiltersFor(FileTypesBinaryHex)->Save, true, hexSaves},
+        {"JEDEC load", DataFileFiltersFor(FileTypeJedec)->Open, false, {"Jed File(*.jed)"}},
+        {"JEDEC save", DataFileFiltersFor(FileTypeJedec)->Save, true, {"Jed File(*.jed)"}},
+        {"POF load", DataFileFiltersFor(FileTypePof)->Open, false, {"Pof File(*.pof)"}},
+        {"POF save", DataFileFiltersFor(FileTypePof)->Save, true, {"Pof File(*.pof)"}},
+        {"PRG load", DataFileFiltersFor(FileTypePrg)->Open, false, {"Prg File(*.prg)"}},
+        {"PRG save", DataFileFiltersFor(FileTypePrg)->Save, true, {"Prg File(*.prg)"}},
+        {"project load", ProjectFileFilter, false, {"Project File(*.prj)"}},
+        {"project save", ProjectFileFilter, true, {"Project File(*.prj)"}},
+        {"encryption table load", EncryptionFileFilter, false, {"Encryption File(*.enc)"}},
+        {"encryption table save", EncryptionFileFilter, true, {"Encryption File(*.enc)"}},
+    };
+    // clang-format on
+    QtUserDialogs program(form.get());
+    const std::string existing = dir.File("existing.dat");
+    test::WriteFileBytes(existing, {1, 2, 3});
+    int saved = 0;
+    for (const Case& c : cases) {
+        const int count = static_cast<int>(c.shown.size());
+        for (int type = 0; type < count; ++type) {
+            SCOPED_TRACE(std::string(c.label) + ", type " + std::to_string(type + 1));
+            // A new name for a save, so that no overwrite question comes.
+            const std::string path = c.save ? dir.File("new" + std::to_string(++saved) + ".dat") : existing;
+            QStringList shown;
+            AnswerFileDialog(type, QString::fromStdString(path), &shown, form.get());
+            const FileDialogSpec request{"Choose", c.filter, (type + 1) % count + 1, ""};
+            const auto file = c.save ? program.SaveFile(request) : program.OpenFile(request);
+            ASSERT_TRUE(file.has_value());
+            EXPECT_EQ(file->FilterIndex, type + 1);
+            EXPECT_EQ(file->Path, path);
+            EXPECT_EQ(shown, c.shown);
+        }
+    }
+}
+
+// Load and Save through the window and the toolkit's dialog: a hex file loaded
+// with "Hex File" chosen fills the buffer with its bytes, and each hex type of
+// Save writes a file of that format, which the program's reader loads back.
+TEST_F(MainFormTest, HexFilesLoadAndSaveAsTheTypeChosenInTheDialog)
+{
+    ASSERT_TRUE(Device.FileTypeFlags & FileTypesBinaryHex);
+    ASSERT_EQ(FamilyFactsOf(Device.AlgorithmNumber).Checksum, nullptr);
+    ASSERT_GE(Config.BufferEnd, 0x20u);
+    QtUserDialogs program(form.get());
+    dialogs.forward = &program;
+    form->show();
+
+    const std::vector<uint8_t> data{0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0, 0x0F, 0x1E,
+                                    0x2D, 0x3C, 0x4B, 0x5A, 0x69, 0x78, 0xC3, 0x3C, 0xA5, 0x5A};
+    const std::string hex = dir.File("image.hex");
+    const std::string text = ":10000000123456789ABCDEF00F1E2D3C4B5A69789C\r\n:04001000C33CA55AEE\r\n:00000001FF\r\n";
+    test::WriteFileBytes(hex, std::vector<uint8_t>(text.begin(), text.end()));
+    uint32_t sum = 0;
+    for (uint32_t a = Config.BufferStart; a <= Config.BufferEnd; ++a)
+        sum += a < data.size() ? data[a] : static_cast<uint8_t>(Config.Fill);
+
+    AnswerFileDialog(1, QString::fromStdString(hex), nullptr, form.get());
+    Action("Load1")->trigger();
+    EXPECT_EQ(std::vector<uint8_t>(Buffer.BufferWindow, Buffer.BufferWindow + data.size()), data);
+    EXPECT_EQ(CoreLines(), (QStringList{"File Loading...", "14h(20) byte(s) loaded.",
+                                        QString::asprintf("File load success! (Checksum:%04Xh)", sum & 0xFFFF)}));
+    EXPECT_EQ(Config.LoadFileFormat, FormatHex);
+
+    // Save types 2 to 5: Intel, Motorola, Tektronix, ASCII hex.
+    const char* const firstCharacters[] = {":", "S", "/", "\x02"};
+    for (int type = 1; type <= 4; ++type) {
+        SCOPED_TRACE(type + 1);
+        const std::string name = dir.File("saved" + std::to_string(type) + ".txt");
+        AnswerFileDialog(type, QString::fromStdString(name), nullptr, form.get());
+        Action("Save1")->trigger();
+        const std::vector<uint8_t> written = test::ReadFileBytes(name);
+        ASSERT_FALSE(written.empty());
+        EXPECT_EQ(std::string(1, static_cast<char>(written[0])), firstCharacters[type - 1]);
+        ASSERT_EQ(FillBuffer(0, 0xFFFF, 0), 1);
+        Log = LogState{};
+        ASSERT_EQ(LoadHexFile(name, 0, 0), 1);
+        EXPECT_EQ(std::vector<uint8_t>(Buffer.BufferWindow, Buffer.BufferWindow + data.size()), data);
+        EXPECT_EQ(Buffer.BufferWindow[data.size()], static_cast<uint8_t>(Config.Fill));
+        // The file is whole: no line of it is reported.
+        EXPECT_EQ(Log.Lines.size(), 1u) << (Log.Lines.empty() ? "" : Log.Lines.front());
+    }
 }
 
 } // namespace
