@@ -429,6 +429,8 @@ void TForm1::BuildToolButtons()
     SpeedButton3->setObjectName("SpeedButton3");
     SpeedButton3->setIcon(style()->standardIcon(QStyle::SP_BrowserStop));
     SpeedButton3->setToolTip("Stop");
+    // An icon alone: a screen reader names the button by this.
+    SpeedButton3->setAccessibleName("Stop");
     SpeedButton3->setAutoRaise(true);
     operations->addSeparator();
     operations->addWidget(SpeedButton3);

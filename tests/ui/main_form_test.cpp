@@ -37,6 +37,7 @@
 #include "support/when_modal.h"
 
 #include <QAction>
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -458,6 +459,20 @@ TEST_F(MainFormTest, BreakControlsSetTheUserBreak)
     Step.UserBreak = 0;
     Child<QToolButton>("SpeedButton3")->click();
     EXPECT_EQ(Step.UserBreak, 1);
+}
+
+TEST_F(MainFormTest, AScreenReaderNamesEveryToolButton)
+{
+    form->show();
+    for (QToolButton* button : form->findChildren<QToolButton*>()) {
+        // The window's own buttons; the toolkit's overflow buttons are its own.
+        if (button->window() != form.get() || button->objectName().startsWith("qt_"))
+            continue;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(accessible, nullptr) << button->objectName().toStdString();
+        EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty()) << button->objectName().toStdString();
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(Child<QToolButton>("SpeedButton3"))->text(QAccessible::Name), "Stop");
 }
 
 TEST_F(MainFormTest, CommandShortcutsWorkFromTheLog)

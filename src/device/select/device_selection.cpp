@@ -91,15 +91,22 @@ void KeepNewestRecentDevices(int keep)
 
 void InitSelectDialog(SelectDialogState& dialog)
 {
-    BuildDeviceList(dialog);
+    // Start-up has reported a library it cannot open, with what to do about it.
+    BuildDeviceList(dialog, false);
     FillDeviceLists(dialog, "", FirstListedManufacturer, false);
 }
 
-void BuildDeviceList(SelectDialogState& dialog)
+void BuildDeviceList(SelectDialogState& dialog, bool reportUnopenable)
 {
     dialog.DeviceEntries.clear();
     if (dialog.TypeSelect < 0 || dialog.TypeSelect >= TypeSelectCount)
         return;
+    // A file that cannot be opened is said once, not once for each list.
+    if (const std::string why = LibraryOpenError(); !why.empty()) {
+        if (reportUnopenable)
+            LogMessage("Can not open Library File %s.", why.c_str());
+        return;
+    }
     const TypeSelectGroup& group = TypeSelectGroups[dialog.TypeSelect];
     // One slot more than the list keeps tells a full list from a library that
     // holds more devices than that.

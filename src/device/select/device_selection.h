@@ -91,7 +91,9 @@ void InitSelectDialog(SelectDialogState& dialog);
 /// Reads the device lists of dialog.TypeSelect's kinds from the library into
 /// DeviceEntries (an unopenable library or an empty list adds nothing; refused
 /// records are logged by the reader and left out). Closes the library afterwards.
-void BuildDeviceList(SelectDialogState& dialog);
+/// A library file that cannot be opened is logged once, unless
+/// `reportUnopenable` is false.
+void BuildDeviceList(SelectDialogState& dialog, bool reportUnopenable = true);
 
 /// Fills the manufacturer list (unless `keepManufacturers`) with the manufacturers
 /// of the entries that match `filter`, then the device rows with the matching
