@@ -58,15 +58,6 @@ const PackageEntry& EntryPackage(const DeviceListEntry& entry)
     return PackageTable[EntryPackageIndex(entry)];
 }
 
-DeviceRowText MakeDeviceRow(const DeviceListEntry& entry)
-{
-    const PackageEntry& package = EntryPackage(entry);
-    return {
-        std::string(EntryDeviceName(entry)),
-        FormatText("%s%d", PackageTypeNames[package.PackageType], package.PinCount),
-        FormatText("%s", AdapterTable[GetDeviceParam(entry, ParamAdapterCode, 1)]),
-    };
-}
 
 int RecentCount()
 {
@@ -88,6 +79,16 @@ void KeepNewestRecentDevices(int keep)
 }
 
 } // namespace
+
+DeviceRowText DeviceRowOf(const DeviceListEntry& entry)
+{
+    const PackageEntry& package = EntryPackage(entry);
+    return {
+        std::string(EntryDeviceName(entry)),
+        FormatText("%s%d", PackageTypeNames[package.PackageType], package.PinCount),
+        FormatText("%s", AdapterTable[GetDeviceParam(entry, ParamAdapterCode, 1)]),
+    };
+}
 
 void InitSelectDialog(SelectDialogState& dialog)
 {
@@ -150,7 +151,7 @@ void FillDeviceLists(SelectDialogState& dialog, std::string_view filter, int man
                 !MatchDeviceFilter(filter, EntryManufacturerName(entry), EntryDeviceName(entry)))
                 continue;
             dialog.VisibleDevices.push_back(static_cast<int>(i));
-            dialog.DeviceRows.push_back(MakeDeviceRow(entry));
+            dialog.DeviceRows.push_back(DeviceRowOf(entry));
         }
     }
 

@@ -58,6 +58,9 @@ struct DeviceRowText {
     std::string Adapter;
 };
 
+/// The device-list line of an entry.
+DeviceRowText DeviceRowOf(const DeviceListEntry& entry);
+
 /// The dialog's lists. DeviceEntries is rebuilt by BuildDeviceList; the
 /// manufacturer list, the device rows with VisibleDevices and the info text by
 /// FillDeviceLists; the info text also by ShowDeviceInfo and OK. A default-made
