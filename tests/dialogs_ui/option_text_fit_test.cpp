@@ -3,7 +3,8 @@
 // Every option dialog, opened offscreen by the Option command of every demo
 // device that has one (so the texts and items that depend on the device are in
 // place), at the default font and at a larger one: every caption shows whole in
-// its control and no two controls meet.
+// its control, no two controls meet, the encryption table shows sixteen byte
+// pairs to a row, and the dialog fits a 1024x768 screen.
 #include "algorithms/mcu/flash_mcu.h"
 #include "algorithms/mcu/pic_config_view.h"
 #include "algorithms/memory/boot_block_flash.h"
@@ -36,7 +37,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -72,6 +75,24 @@ const std::map<std::string, FormMaker>& Forms()
         {kOptXc17xxxForm, Maker<TOptXc17xxx>()},   {kOptAt17CxxxForm, Maker<TOptAt17Cxxx>()},
     };
     return forms;
+}
+
+// Where a row of the encryption table does not show its sixteen byte pairs
+// whole, in a font as large as the dialog's text.
+void CheckTableRows(QWidget* dialog, std::vector<std::string>& faults)
+{
+    for (QLineEdit* row : dialog->findChildren<QLineEdit*>(QRegularExpression("^EditHex\\d+$"))) {
+        const std::string name = row->objectName().toStdString();
+        if (row->text().split(u' ').size() != 16)
+            faults.push_back(name + " holds \"" + row->text().toStdString() + "\"");
+        const int need = QFontMetrics(row->font()).horizontalAdvance(row->text()) + 4; // the edit's text margins
+        if (need > row->contentsRect().width())
+            faults.push_back(name + " needs " + std::to_string(need) + " px, has " +
+                             std::to_string(row->contentsRect().width()));
+        if (row->font().pointSizeF() < dialog->font().pointSizeF())
+            faults.push_back(name + " reads at " + std::to_string(row->font().pointSizeF()) + " pt beside " +
+                             std::to_string(dialog->font().pointSizeF()) + " pt of the dialog's text");
+    }
 }
 
 struct DemoDevice {
@@ -125,6 +146,10 @@ protected:
             dialog->show();
             QApplication::processEvents();
             CheckControls(dialog.get(), faults);
+            CheckTableRows(dialog.get(), faults);
+            const QRect screen = SmallScreenArea(GetParam());
+            if (dialog->width() > screen.width() || dialog->height() > screen.height())
+                faults.push_back("the dialog is larger than a 1024x768 screen");
         };
         window.onOptionDialog = check;
         window.onEncryptionDialog = [&] { check(kEncryptionForm); };
