@@ -32,8 +32,7 @@ struct ScreenCase {
 };
 constexpr ScreenCase kScreens[] = {{"SmallScreen", false}, {"ShortScreen", true}};
 
-class EditorScreenFit : public test::EditorTest,
-                        public ::testing::WithParamInterface<std::tuple<double, ScreenCase>> {
+class EditorScreenFit : public test::EditorTest, public ::testing::WithParamInterface<std::tuple<double, ScreenCase>> {
 protected:
     double Scale() const { return std::get<0>(GetParam()); }
     QRect Area() const
@@ -123,12 +122,11 @@ TEST_P(EditorScreenFit, TheFuseMapEditorFitsWithItsGridScrollingInside)
         ADD_FAILURE() << fault;
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, EditorScreenFit, ::testing::Combine(::testing::ValuesIn(test::kFontScales),
-                                                                    ::testing::ValuesIn(kScreens)),
-                         [](const auto& info) {
-                             return test::FontScaleName({std::get<0>(info.param), info.index}) + "On" +
-                                    std::get<1>(info.param).Label;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, EditorScreenFit, ::testing::Combine(::testing::ValuesIn(test::kFontScales), ::testing::ValuesIn(kScreens)),
+    [](const auto& info) {
+        return test::FontScaleName({std::get<0>(info.param), info.index}) + "On" + std::get<1>(info.param).Label;
+    });
 
 } // namespace
 } // namespace velora

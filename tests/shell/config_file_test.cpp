@@ -404,8 +404,9 @@ TEST_F(ConfigTest, ALibraryThatCannotBeOpenedIsReportedAtStartUpWithItsFileAndTh
     setenv("PATH", "/nonexistent", 1);
     Log = LogState{};
     LoadConfiguration(dir.File("none.cfg"), ConfigurationFile);
-    EXPECT_TRUE(LogHas(" vlr.dat is neither in the current directory nor in a directory of PATH; set its directory in Config > "
-                       "Library Path or start with --library=DIR."));
+    EXPECT_TRUE(
+        LogHas(" vlr.dat is neither in the current directory nor in a directory of PATH; set its directory in Config > "
+               "Library Path or start with --library=DIR."));
 }
 
 TEST_F(ConfigTest, TheLastDataFileIsReloadedWithoutChangingItsName)

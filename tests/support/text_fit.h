@@ -86,7 +86,8 @@ inline std::string Cut(QWidget* w)
                            : std::string();
     };
     const auto* button = qobject_cast<QAbstractButton*>(w);
-    const bool captioned = qobject_cast<QLabel*>(w) || qobject_cast<QComboBox*>(w) || (button && !button->text().isEmpty());
+    const bool captioned =
+        qobject_cast<QLabel*>(w) || qobject_cast<QComboBox*>(w) || (button && !button->text().isEmpty());
     if (captioned && fm.height() > w->height())
         return w->objectName().toStdString() + " is " + std::to_string(w->height()) + " px high for a " +
                std::to_string(fm.height()) + " px line";
@@ -98,7 +99,8 @@ inline std::string Cut(QWidget* w)
                       push->width());
     if (auto* box = qobject_cast<QCheckBox*>(w))
         return report(box->text(),
-                      style->pixelMetric(QStyle::PM_IndicatorWidth) + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing) +
+                      style->pixelMetric(QStyle::PM_IndicatorWidth) +
+                          style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing) +
                           fm.horizontalAdvance(Shown(box->text())),
                       box->width());
     if (auto* radio = qobject_cast<QRadioButton*>(w))
@@ -112,9 +114,11 @@ inline std::string Cut(QWidget* w)
         option.initFrom(combo);
         option.editable = combo->isEditable();
         option.frame = combo->hasFrame();
-        const int field = style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+        const int field =
+            style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
         for (int i = 0; i < combo->count(); ++i)
-            if (std::string cut = report(combo->itemText(i), fm.horizontalAdvance(combo->itemText(i)), field); !cut.empty())
+            if (std::string cut = report(combo->itemText(i), fm.horizontalAdvance(combo->itemText(i)), field);
+                !cut.empty())
                 return cut;
         return {};
     }
@@ -163,8 +167,8 @@ inline void CheckControls(QWidget* parent, std::vector<std::string>& faults)
     for (size_t i = 0; i < shown.size(); ++i)
         for (size_t j = i + 1; j < shown.size(); ++j)
             if (shown[i]->geometry().intersects(shown[j]->geometry()))
-                faults.push_back(shown[i]->objectName().toStdString() + " and " +
-                                 shown[j]->objectName().toStdString() + " overlap");
+                faults.push_back(shown[i]->objectName().toStdString() + " and " + shown[j]->objectName().toStdString() +
+                                 " overlap");
 }
 
 } // namespace velora::test

@@ -476,7 +476,8 @@ TEST_F(MainFormTest, AScreenReaderNamesEveryToolButton)
         ASSERT_NE(accessible, nullptr) << button->objectName().toStdString();
         EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty()) << button->objectName().toStdString();
     }
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(Child<QToolButton>("SpeedButton3"))->text(QAccessible::Name), "Stop");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(Child<QToolButton>("SpeedButton3"))->text(QAccessible::Name),
+              "Stop");
 }
 
 TEST_F(MainFormTest, CommandShortcutsWorkFromTheLog)

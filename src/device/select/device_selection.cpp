@@ -58,7 +58,6 @@ const PackageEntry& EntryPackage(const DeviceListEntry& entry)
     return PackageTable[EntryPackageIndex(entry)];
 }
 
-
 int RecentCount()
 {
     return std::clamp(Config.RecentDeviceCount, 0, kRecentDeviceSlots);

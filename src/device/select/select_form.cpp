@@ -221,7 +221,7 @@ void TSelDev::FitListsToTexts()
     const int scroll_bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     ListViewDev->setMinimumWidth(list_width + 2 * ListViewDev->frameWidth() + scroll_bar);
     ListBoxMfg->setFixedWidth(std::max(kManufacturerListWidth, itemWidth(ListBoxMfg, makers)) +
-                                2 * ListBoxMfg->frameWidth() + scroll_bar);
+                              2 * ListBoxMfg->frameWidth() + scroll_bar);
 }
 
 bool TSelDev::eventFilter(QObject* watched, QEvent* event)
