@@ -11,10 +11,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <array>
 
 namespace velora {
 
@@ -25,6 +28,7 @@ constexpr int kAddressLeft = 4;
 constexpr int kRulerTop = 6;
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 25;
+constexpr int kButtonsBand = kButtonHeight + 8; // the buttons and the space below them
 constexpr int kScrollThickness = 17;
 /// Where text starts inside a frameless edit (Qt's own margin).
 constexpr int kEditTextIndent = 2;
@@ -36,10 +40,14 @@ TEditBit1::TEditBit1(QWidget* parent) : TEditorWindowOf(parent)
     setObjectName("EditBit1");
     setWindowTitle("Edit Bit");
 
-    LabelAddr = new QLabel(this);
+    // The map's rows and ruler lie on one panel that scrolls inside its area on
+    // a screen too small for them; the scroll bars stay beside and below it,
+    // the buttons below.
+    auto* grid = new QWidget;
+    LabelAddr = new QLabel(grid);
     LabelAddr->setObjectName("LabelAddr");
     LabelAddr->setFont(TerminalFont());
-    RulerPanel = new QFrame(this);
+    RulerPanel = new QFrame(grid);
     RulerPanel->setFrameShape(QFrame::Panel);
     RulerPanel->setFrameShadow(QFrame::Sunken);
     LabelSize0 = new QLabel(RulerPanel);
@@ -48,11 +56,11 @@ TEditBit1::TEditBit1(QWidget* parent) : TEditorWindowOf(parent)
     LabelSize1->setObjectName("LabelSize1");
     for (QLabel* l : {LabelSize0, LabelSize1})
         l->setFont(TerminalFont());
-    FusePanel = new QFrame(this);
+    FusePanel = new QFrame(grid);
     FusePanel->setFrameShape(QFrame::Panel);
     FusePanel->setFrameShadow(QFrame::Sunken);
     for (int r = 0; r < kEditorRows; ++r) {
-        EditAddr[r] = MakeRowEdit(this, QString("EditAddr%1").arg(r), 7);
+        EditAddr[r] = MakeRowEdit(grid, QString("EditAddr%1").arg(r), 7);
         EditData[r] = MakeRowEdit(FusePanel, QString("EditData%1").arg(r), 1, false);
         EditAddr[r]->installEventFilter(this);
         EditData[r]->installEventFilter(this);
@@ -74,6 +82,7 @@ TEditBit1::TEditBit1(QWidget* parent) : TEditorWindowOf(parent)
         b->setAutoDefault(false);
         b->setFocusPolicy(Qt::NoFocus);
     }
+    GridArea = new EditorGridArea(grid, this);
 
     connect(ScrollBar1, &QScrollBar::valueChanged, this, &TEditBit1::ScrollBar1Scroll);
     connect(ScrollBar2, &QScrollBar::valueChanged, this, &TEditBit1::ScrollBar2Scroll);
@@ -130,14 +139,57 @@ void TEditBit1::LayOut()
         EditData[r]->setFixedWidth(l.FuseEditWidth + 2 * kEditTextIndent + 1);
         EditData[r]->setGeometry(1, 1 + r * rowHeight, l.FuseEditWidth + 2 * kEditTextIndent + 1, rowHeight);
     }
-    ScrollBar1->setGeometry(l.VerticalScrollLeft, rowsTop, kScrollThickness, kEditorRows * rowHeight + 2);
     const int scroll2Top = rowsTop + kEditorRows * rowHeight + 4;
-    ScrollBar2->setGeometry(kPanelLeft, scroll2Top, l.HorizontalScrollWidth, kScrollThickness);
     const int buttonsTop = scroll2Top + kScrollThickness + 8;
-    ButtonRadix->setGeometry(l.RadixLeft, buttonsTop, kButtonWidth, kButtonHeight);
-    ButtonMode->setGeometry(l.ModeLeft, buttonsTop, kButtonWidth, kButtonHeight);
-    ButtonClose->setGeometry(l.CloseLeft, buttonsTop, kButtonWidth, kButtonHeight);
-    setFixedSize(std::max(l.WindowWidth, l.CloseLeft + kButtonWidth + 5), buttonsTop + kButtonHeight + 8);
+    whole_ = QSize(std::max(l.WindowWidth, l.CloseLeft + kButtonWidth + 5), buttonsTop + kButtonsBand);
+    grid_ = QSize(l.VerticalScrollLeft, scroll2Top);
+    GridArea->widget()->setFixedSize(grid_);
+    vertical_ = QRect(l.VerticalScrollLeft, rowsTop, kScrollThickness, kEditorRows * rowHeight + 2);
+    horizontal_ = QRect(kPanelLeft, scroll2Top, l.HorizontalScrollWidth, kScrollThickness);
+    buttonLefts_ = {l.RadixLeft, l.ModeLeft, l.CloseLeft};
+
+    // The whole map and the buttons, and no larger; smaller where the screen
+    // is (WindowsOnScreen cuts the window to the screen when it shows, this
+    // when an open window takes a wider device), down to the buttons and a
+    // few rows.
+    const int buttons = l.CloseLeft - l.RadixLeft + kButtonWidth + 10;
+    setMinimumSize(QSize(buttons, whole_.height() - grid_.height() + 6 * rowHeight).boundedTo(whole_));
+    setMaximumSize(whole_);
+    QSize shown = whole_;
+    if (isVisible() && screen())
+        shown = shown.boundedTo(screen()->availableGeometry().size());
+    resize(shown);
+    PlaceControls();
+}
+
+void TEditBit1::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    PlaceControls();
+}
+
+void TEditBit1::PlaceControls()
+{
+    // What the window lacks of its whole size comes off the map's area; the
+    // scroll bars and the buttons keep beside and below it.
+    const int narrower = std::max(0, whole_.width() - width());
+    const int shorter = std::max(0, whole_.height() - height());
+    const QSize area = grid_ - QSize(narrower, shorter);
+    GridArea->setGeometry(0, 0, area.width(), area.height());
+    const int least = 3 * kScrollThickness;
+    const int verticalTop = std::min(vertical_.top(), std::max(0, area.height() - least));
+    ScrollBar1->setGeometry(vertical_.left() - narrower, verticalTop, vertical_.width(),
+                            std::min(vertical_.height(), area.height() - verticalTop));
+    ScrollBar2->setGeometry(horizontal_.left(), horizontal_.top() - shorter,
+                            std::max(least, std::min(horizontal_.width(), area.width() - horizontal_.left())),
+                            horizontal_.height());
+    // Under the fuses as laid out, moved left as far as a narrower window needs.
+    const int top = height() - kButtonHeight - 8;
+    const int overhang = buttonLefts_[2] + kButtonWidth + 5 - width();
+    const int shift = std::clamp(overhang, 0, std::max(0, buttonLefts_[0] - 5));
+    const std::array<QPushButton*, 3> buttons{ButtonRadix, ButtonMode, ButtonClose};
+    for (size_t i = 0; i < buttons.size(); ++i)
+        buttons[i]->setGeometry(buttonLefts_[i] - shift, top, kButtonWidth, kButtonHeight);
 }
 
 bool TEditBit1::EditPlace(const QObject* object, BitColumn* column, int* row) const

@@ -17,6 +17,8 @@
 #include "dialogs/editor_view_form.h"
 
 #include <QDialog>
+#include <QRect>
+#include <QSize>
 
 #include <array>
 
@@ -50,8 +52,19 @@ private:
 
     /// Places the controls for the number of fuse columns shown.
     void LayOut();
+    /// Fits the map's area, its scroll bars and the buttons to the window's
+    /// present size.
+    void PlaceControls();
+    void resizeEvent(QResizeEvent* event) override;
 
     int laidOutColumns_ = -1;
+    // As laid out for the whole window.
+    QSize whole_;
+    QSize grid_; ///< the rows, the ruler and the addresses
+    QRect vertical_;
+    QRect horizontal_;
+    std::array<int, 3> buttonLefts_{}; ///< Radix, Mode and Close
+    EditorGridArea* GridArea;
     std::array<QLineEdit*, kEditorRows> EditAddr;
     std::array<QLineEdit*, kEditorRows> EditData;
     QFrame* RulerPanel;

@@ -43,31 +43,43 @@ TEditByte1::TEditByte1(QWidget* parent) : TEditorWindowOf(parent)
     setObjectName("EditByte1");
     setWindowTitle("HEX Editor");
 
-    auto* grid = new QGridLayout;
+    // The rows scroll inside their area on a screen too small for them; the
+    // buffer's scroll bar stays beside them and the buttons below.
+    auto* rows = new QWidget;
+    auto* grid = new QGridLayout(rows);
+    grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(0);
-    grid->addWidget(MakeHeading(this, "ADDRESS"), 0, 0);
-    grid->addWidget(MakeHeading(this, "00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F"), 0, 1);
-    grid->addWidget(MakeHeading(this, "0123456789ABCDEF"), 0, 2);
+    grid->addWidget(MakeHeading(rows, "ADDRESS"), 0, 0);
+    grid->addWidget(MakeHeading(rows, "00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F"), 0, 1);
+    grid->addWidget(MakeHeading(rows, "0123456789ABCDEF"), 0, 2);
     for (int r = 0; r < kEditorRows; ++r) {
-        EditAddr[r] = MakeRowEdit(this, QString("EditAddr%1").arg(r), 7);
-        EditHex[r] = MakeRowEdit(this, QString("EditHex%1").arg(r), 3 * kHexRowBytes);
-        EditAsc[r] = MakeRowEdit(this, QString("EditAsc%1").arg(r), kHexRowBytes);
+        EditAddr[r] = MakeRowEdit(rows, QString("EditAddr%1").arg(r), 7);
+        EditHex[r] = MakeRowEdit(rows, QString("EditHex%1").arg(r), 3 * kHexRowBytes);
+        EditAsc[r] = MakeRowEdit(rows, QString("EditAsc%1").arg(r), kHexRowBytes);
         for (QLineEdit* edit : {EditAddr[r], EditHex[r], EditAsc[r]})
             edit->installEventFilter(this);
         grid->addWidget(EditAddr[r], r + 1, 0);
         grid->addWidget(EditHex[r], r + 1, 1);
         grid->addWidget(EditAsc[r], r + 1, 2);
     }
+    auto* area = new EditorGridArea(rows, this);
     ScrollBar1 = new QScrollBar(Qt::Vertical, this);
     ScrollBar1->setObjectName("ScrollBar1");
     ScrollBar1->setSingleStep(1);
     ScrollBar1->setPageStep(16);
     ScrollBar1->setFocusPolicy(Qt::NoFocus);
-    grid->addWidget(ScrollBar1, 1, 3, kEditorRows, 1);
+    auto* gridRow = new QHBoxLayout;
+    gridRow->setSpacing(4);
+    gridRow->addWidget(area);
+    gridRow->addWidget(ScrollBar1);
+    gridRow->addStretch(1);
 
     BufferSize = new QLabel(this);
     BufferSize->setObjectName("BufferSize");
+    // The room of the largest buffer's text, so the window keeps its size as
+    // the buffer's does.
+    BufferSize->setFixedWidth(BufferSize->fontMetrics().horizontalAdvance("Buffer Size : FFFFFFFh") + 4);
     ButtonCopy = MakeButton(this, "ButtonCopy", "&Copy");
     ButtonFill = MakeButton(this, "ButtonFill", "&Fill");
     ButtonFind = MakeButton(this, "ButtonFind", "&Find", false);
@@ -81,13 +93,18 @@ TEditByte1::TEditByte1(QWidget* parent) : TEditorWindowOf(parent)
     buttons->addWidget(BufferSize);
     buttons->addStretch();
     for (QPushButton* b :
-         {ButtonCopy, ButtonFill, ButtonFind, ButtonRadix, ButtonSwap, ButtonClear, ButtonClose, ButtonHelp})
+         {ButtonCopy, ButtonFill, ButtonFind, ButtonRadix, ButtonSwap, ButtonClear, ButtonClose, ButtonHelp}) {
+        LetButtonNarrow(b);
         buttons->addWidget(b);
+    }
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
+    layout->addLayout(gridRow, 1);
     layout->addSpacing(6);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // As large as the rows and buttons need, and no larger; smaller where the
+    // screen is (WindowsOnScreen cuts it to the screen).
+    resize(sizeHint());
+    setMaximumSize(sizeHint());
 
     connect(ScrollBar1, &QScrollBar::valueChanged, this, &TEditByte1::ScrollBar1Scroll);
     connect(ButtonClose, &QPushButton::clicked, this, &TEditByte1::OkClick);

@@ -9,6 +9,10 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPalette>
+#include <QPushButton>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace velora {
 
@@ -75,6 +79,40 @@ void ShowRowText(QLineEdit* edit, const QString& text, bool cursorRow)
         palette.setColor(QPalette::Base, base);
         edit->setPalette(palette);
     }
+}
+
+EditorGridArea::EditorGridArea(QWidget* grid, QWidget* parent) : QScrollArea(parent)
+{
+    setObjectName("GridArea");
+    setFrameShape(QFrame::NoFrame);
+    // The grid takes the viewport's size where that is larger than the grid
+    // needs, and scrolls where it is smaller.
+    setWidgetResizable(true);
+    setWidget(grid);
+}
+
+QSize EditorGridArea::sizeHint() const
+{
+    const int frame = 2 * frameWidth();
+    return widget()->minimumSizeHint().expandedTo(widget()->minimumSize()) + QSize(frame, frame);
+}
+
+QSize EditorGridArea::minimumSizeHint() const
+{
+    // Room for a few rows and the scroll bars that then show.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int line = widget()->fontMetrics().height();
+    return QSize(8 * line, 4 * line).boundedTo(sizeHint()) + QSize(bar, bar);
+}
+
+void LetButtonNarrow(QPushButton* button)
+{
+    const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +
+                       button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+    QString shown = button->text();
+    shown.remove(QLatin1Char('&'));
+    button->setMinimumWidth(
+        std::min(button->sizeHint().width(), button->fontMetrics().horizontalAdvance(shown) + 2 * margin));
 }
 
 void PlaceCursor(QLineEdit* edit, int position)

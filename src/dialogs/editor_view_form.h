@@ -12,9 +12,11 @@
 #include <QDialog>
 #include <QFont>
 #include <QLineEdit>
+#include <QScrollArea>
 
 class QEvent;
 class QKeyEvent;
+class QPushButton;
 
 namespace velora {
 
@@ -35,6 +37,23 @@ QLineEdit* MakeRowEdit(QWidget* parent, const QString& name, int characters, boo
 /// Shows `text` (when it changed) and the row colour: white for the cursor's row,
 /// the window colour for the others.
 void ShowRowText(QLineEdit* edit, const QString& text, bool cursorRow);
+
+/// The area that holds an editor's rows: it asks for the whole grid (the
+/// window opens as large as its rows need), and makes do with a few lines when
+/// the screen is smaller, the grid then scrolling inside. The grid is its
+/// widget; the grid's minimum size is the size it needs.
+class EditorGridArea final : public QScrollArea {
+    Q_OBJECT
+
+public:
+    EditorGridArea(QWidget* grid, QWidget* parent);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+};
+
+/// Lets `button` narrow to its caption when its window has less than the
+/// style's usual button width to give.
+void LetButtonNarrow(QPushButton* button);
 
 /// Gives `edit` the focus with the character at `position` marked.
 void PlaceCursor(QLineEdit* edit, int position);

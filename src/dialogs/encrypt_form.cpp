@@ -38,6 +38,7 @@ namespace velora {
 namespace {
 
 constexpr int FormWidth = 420;
+constexpr int kEditTextMargin = 2; // pixels between a line edit's side and its text (Qt's)
 
 QString Text(const std::string& s)
 {
@@ -130,13 +131,19 @@ TEncryption1::TEncryption1(QWidget* parent) : QDialog(parent)
     auto* gridLayout = new QVBoxLayout(Panel1);
     gridLayout->setContentsMargins(6, 4, 6, 4);
     gridLayout->setSpacing(0);
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    // The table reads at the size of the dialog's text, and each row is as wide
+    // as its sixteen byte pairs, so the pairs stay in their columns at any font.
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPointSizeF(font().pointSizeF());
+    const QString fullRow = QString("00 ").repeated(GridRowBytes).trimmed();
     for (int r = 0; r < GridRowCount; ++r) {
         auto* row = new QLineEdit(Panel1);
         row->setObjectName(QString("EditHex%1").arg(r));
         row->setReadOnly(true);
         row->setFrame(false);
         row->setFont(fixed);
+        // The edit's own margins beside the text, and the caret's pixel.
+        row->setMinimumWidth(row->fontMetrics().horizontalAdvance(fullRow) + 2 * kEditTextMargin + 1);
         row->setBackgroundRole(QPalette::Window);
         row->setContextMenuPolicy(Qt::NoContextMenu);
         row->setDragEnabled(false);
@@ -226,7 +233,7 @@ TEncryption1::TEncryption1(QWidget* parent) : QDialog(parent)
     const EncryptionDialogLayout form = EncryptionLayoutFor(Device.AlgorithmNumber, Device.SubVariant);
     Panel3->setVisible(form.OptionRegisterPanel);
     Panel4->setVisible(form.ConfigBytePanel);
-    setFixedSize(FormWidth, form.Height);
+    setFixedSize(QSize(FormWidth, form.Height).expandedTo(minimumSizeHint()));
     for (int i = 0; i < form.SecModeItemCount; ++i)
         ComboBoxSecMode->addItem(SecModeItems[static_cast<size_t>(i)]);
 

@@ -34,7 +34,11 @@ void WindowsOnScreen::Place(QWidget* window) const
     const QRect outer = main_->frameGeometry();
     const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                          outer.bottom() - inner.bottom());
-    const QRect area = screen->availableGeometry();
+    PlaceIn(window, screen->availableGeometry(), frame);
+}
+
+void WindowsOnScreen::PlaceIn(QWidget* window, const QRect& area, const QMargins& frame)
+{
     const QRect wanted = window->geometry() + frame;
     const FormRect placed = KeepOnScreen({wanted.x(), wanted.y(), wanted.width(), wanted.height()},
                                          {{area.x(), area.y(), area.width(), area.height()}});

@@ -11,6 +11,8 @@
 #include <QPointer>
 
 class QEvent;
+class QMargins;
+class QRect;
 class QWidget;
 
 namespace velora {
@@ -26,6 +28,10 @@ public:
 
     /// Places `window` as it is about to be shown.
     void Place(QWidget* window) const;
+    /// Places `window` wholly in `area` (screen pixels), its frame of `frame`
+    /// included: moved as little as needed, and cut to the area where it is
+    /// larger (never below its minimum size).
+    static void PlaceIn(QWidget* window, const QRect& area, const QMargins& frame);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -129,6 +129,9 @@ int ReadConfigurationFile(const std::string& name, int kind, DeviceListEntry* en
     return DecodeConfigurationRecord(record, kind, entry);
 }
 
+// What the user does about a library that cannot be opened at start-up.
+constexpr const char* kLibraryPathAdvice = "set its directory in Config > Library Path or start with --library=DIR.";
+
 // The library directory after a load: the one the command line names, else the
 // one the record gave, else after a failed load the one found on the path. At
 // start-up a library that cannot be opened is reported at once, whichever of
@@ -146,7 +149,7 @@ void SettleLibraryPath(int code, int kind)
         return;
     if (const std::string why = LibraryOpenError(); !why.empty()) {
         PrintErrorMessage(ErrLibraryOpen);
-        LogMessage(" %s", why.c_str());
+        LogMessage(" %s; %s", why.c_str(), kLibraryPathAdvice);
     }
 }
 
@@ -313,7 +316,8 @@ bool FindLibraryOnSearchPath()
         }
     }
     PrintErrorMessage(ErrLibraryOpen);
-    LogMessage(" %s is neither in the current directory nor in a directory of PATH.", LibraryFileName);
+    LogMessage(" %s is neither in the current directory nor in a directory of PATH; %s", LibraryFileName,
+               kLibraryPathAdvice);
     return false;
 }
 

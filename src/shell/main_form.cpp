@@ -26,6 +26,7 @@
 #include "core/log.h"
 #include "core/product.h"
 #include "device/device_record.h"
+#include "device/device_tables.h"
 #include "device/encryption_state.h"
 #include "device/library.h"
 #include "device/pal_type_state.h"
@@ -178,22 +179,23 @@ QLabel* NamedLabel(const char* name, const QString& text, QWidget* parent)
     return label;
 }
 
-QLabel* ElidedValue(const char* name, ElidedLabel::Kind kind, QWidget* parent)
+QLabel* ElidedValue(const char* name, ElidedLabel::Kind kind, QWidget* parent, const QString& room = {})
 {
-    auto* label = new ElidedLabel(kind, parent);
+    auto* label = new ElidedLabel(kind, parent, room);
     label->setObjectName(name);
     return label;
 }
 
 } // namespace
 
-ElidedLabel::ElidedLabel(Kind kind, QWidget* parent) : QLabel(parent), kind_(kind)
+ElidedLabel::ElidedLabel(Kind kind, QWidget* parent, QString room) : QLabel(parent), kind_(kind), room_(std::move(room))
 {
 }
 
 QSize ElidedLabel::minimumSizeHint() const
 {
-    return {0, QLabel::minimumSizeHint().height()};
+    const int room = room_.isEmpty() ? 0 : fontMetrics().horizontalAdvance(room_) + 2 * margin() + 1;
+    return {room, QLabel::minimumSizeHint().height()};
 }
 
 QString ElidedLabel::ShownText() const
@@ -429,6 +431,8 @@ void TForm1::BuildToolButtons()
     SpeedButton3->setObjectName("SpeedButton3");
     SpeedButton3->setIcon(style()->standardIcon(QStyle::SP_BrowserStop));
     SpeedButton3->setToolTip("Stop");
+    // An icon alone: a screen reader names the button by this.
+    SpeedButton3->setAccessibleName("Stop");
     SpeedButton3->setAutoRaise(true);
     operations->addSeparator();
     operations->addWidget(SpeedButton3);
@@ -449,13 +453,14 @@ QWidget* TForm1::BuildInfoPanel()
         const char* Name;
         QLabel** Value;
         ElidedLabel::Kind Kind = ElidedLabel::Kind::Name;
+        QString Room = {}; // the widest value that shows whole at any window width
     };
     const auto addPairs = [](QGroupBox* group, QGridLayout* layout, int column, bool elided,
                              std::initializer_list<Pair> pairs) {
         int row = 0;
         for (const Pair& p : pairs) {
             layout->addWidget(new QLabel(p.Caption, group), row, column);
-            *p.Value = elided ? ElidedValue(p.Name, p.Kind, group) : NamedLabel(p.Name, "", group);
+            *p.Value = elided ? ElidedValue(p.Name, p.Kind, group, p.Room) : NamedLabel(p.Name, "", group);
             layout->addWidget(*p.Value, row, column + 1);
             ++row;
         }
@@ -467,9 +472,9 @@ QWidget* TForm1::BuildInfoPanel()
     addPairs(system, systemGrid, 0, true,
              {{"Device Name :", "DeviceName", &DeviceName},
               {"File :", "File", &File, ElidedLabel::Kind::Path},
-              {"Device Size :", "DeviceSize", &DeviceSize},
-              {"Free Disk :", "FreeDisk", &FreeDisk},
-              {"Adapter :", "Adapter", &Adapter},
+              {"Device Size :", "DeviceSize", &DeviceSize, ElidedLabel::Kind::Name, "FFFFFFh(16777215)Bytes"},
+              {"Free Disk :", "FreeDisk", &FreeDisk, ElidedLabel::Kind::Name, Text(FormatFreeDisk(999'999'999'999))},
+              {"Adapter :", "Adapter", &Adapter, ElidedLabel::Kind::Name, AdapterTable[AdapterTableRows - 1]},
               {"Pins :", "Pins", &Pins}});
     systemGrid->setColumnStretch(1, 1);
 
@@ -503,10 +508,12 @@ QWidget* TForm1::BuildInfoPanel()
     optionGrid->setColumnStretch(1, 1);
     optionGrid->setColumnStretch(3, 1);
 
+    // A wider window widens System Info, whose names are the texts that can be
+    // longer than their room.
     grid->addWidget(system, 0, 0);
     grid->addWidget(option, 0, 1);
     grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(1, 0);
     return panel;
 }
 

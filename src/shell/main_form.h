@@ -57,13 +57,16 @@ class TSelDev;
 /// the window wider, so a long name cannot widen it. text() is always the whole
 /// text. A name is cut at its end; a path keeps its last component whole
 /// and gives up the middle of its directories, else it shows its end.
+/// A label given a room text keeps at least that text's width at the present
+/// font, so a value of its format shows whole and a longer one is cut, never
+/// squeezed to nothing by its neighbours.
 class ElidedLabel final : public QLabel {
     Q_OBJECT
 
 public:
     enum class Kind { Name, Path };
-    ElidedLabel(Kind kind, QWidget* parent);
-    /// Whole, it asks for its text's width; it makes do with none.
+    ElidedLabel(Kind kind, QWidget* parent, QString room = {});
+    /// Whole, it asks for its text's width; it makes do with its room's.
     QSize minimumSizeHint() const override;
     /// The text as drawn at the label's present width.
     QString ShownText() const;
@@ -73,6 +76,7 @@ protected:
 
 private:
     Kind kind_;
+    QString room_;
 };
 
 class TForm1 : public QMainWindow, public WindowInterface {

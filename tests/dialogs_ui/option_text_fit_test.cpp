@@ -3,7 +3,8 @@
 // Every option dialog, opened offscreen by the Option command of every demo
 // device that has one (so the texts and items that depend on the device are in
 // place), at the default font and at a larger one: every caption shows whole in
-// its control and no two controls meet.
+// its control, no two controls meet, the encryption table shows sixteen byte
+// pairs to a row, and the dialog fits a 1024x768 screen.
 #include "algorithms/mcu/flash_mcu.h"
 #include "algorithms/mcu/pic_config_view.h"
 #include "algorithms/memory/boot_block_flash.h"
@@ -32,22 +33,14 @@
 #include "shell/operation_driver.h"
 #include "sim/device_chips.h"
 #include "support/program_fixture.h"
+#include "support/text_fit.h"
 
-#include <QAbstractScrollArea>
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
-#include <QFontMetrics>
-#include <QGroupBox>
-#include <QLabel>
-#include <QPlainTextEdit>
+#include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionComboBox>
+#include <QRegularExpression>
 #include <QTest>
-#include <QTextDocument>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -84,105 +77,22 @@ const std::map<std::string, FormMaker>& Forms()
     return forms;
 }
 
-QString Shown(const QString& caption)
+// Where a row of the encryption table does not show its sixteen byte pairs
+// whole, in a font as large as the dialog's text.
+void CheckTableRows(QWidget* dialog, std::vector<std::string>& faults)
 {
-    QString shown;
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] == u'&' && i + 1 < caption.size())
-            ++i;
-        shown += caption[i];
+    for (QLineEdit* row : dialog->findChildren<QLineEdit*>(QRegularExpression("^EditHex\\d+$"))) {
+        const std::string name = row->objectName().toStdString();
+        if (row->text().split(u' ').size() != 16)
+            faults.push_back(name + " holds \"" + row->text().toStdString() + "\"");
+        const int need = QFontMetrics(row->font()).horizontalAdvance(row->text()) + 4; // the edit's text margins
+        if (need > row->contentsRect().width())
+            faults.push_back(name + " needs " + std::to_string(need) + " px, has " +
+                             std::to_string(row->contentsRect().width()));
+        if (row->font().pointSizeF() < dialog->font().pointSizeF())
+            faults.push_back(name + " reads at " + std::to_string(row->font().pointSizeF()) + " pt beside " +
+                             std::to_string(dialog->font().pointSizeF()) + " pt of the dialog's text");
     }
-    return shown;
-}
-
-// Where a control's caption is cut, what of it and by how much.
-std::string Cut(QWidget* w)
-{
-    const QFontMetrics fm(w->font());
-    const QStyle* style = w->style();
-    const auto report = [w](const QString& text, int need, int have) {
-        return need > have ? w->objectName().toStdString() + " \"" + text.toStdString() + "\" needs " +
-                                 std::to_string(need) + " px, has " + std::to_string(have)
-                           : std::string();
-    };
-    const auto* button = qobject_cast<QAbstractButton*>(w);
-    const bool captioned = qobject_cast<QLabel*>(w) || qobject_cast<QComboBox*>(w) || (button && !button->text().isEmpty());
-    if (captioned && fm.height() > w->height())
-        return w->objectName().toStdString() + " is " + std::to_string(w->height()) + " px high for a " +
-               std::to_string(fm.height()) + " px line";
-    if (auto* label = qobject_cast<QLabel*>(w))
-        return report(label->text(), fm.horizontalAdvance(Shown(label->text())), label->contentsRect().width());
-    if (auto* push = qobject_cast<QPushButton*>(w))
-        return report(push->text(),
-                      fm.horizontalAdvance(Shown(push->text())) + 2 * style->pixelMetric(QStyle::PM_ButtonMargin),
-                      push->width());
-    if (auto* box = qobject_cast<QCheckBox*>(w))
-        return report(box->text(),
-                      style->pixelMetric(QStyle::PM_IndicatorWidth) + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing) +
-                          fm.horizontalAdvance(Shown(box->text())),
-                      box->width());
-    if (auto* radio = qobject_cast<QRadioButton*>(w))
-        return report(radio->text(),
-                      style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
-                          style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing) +
-                          fm.horizontalAdvance(Shown(radio->text())),
-                      radio->width());
-    if (auto* combo = qobject_cast<QComboBox*>(w)) {
-        QStyleOptionComboBox option;
-        option.initFrom(combo);
-        option.editable = combo->isEditable();
-        option.frame = combo->hasFrame();
-        const int field = style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
-        for (int i = 0; i < combo->count(); ++i)
-            if (std::string cut = report(combo->itemText(i), fm.horizontalAdvance(combo->itemText(i)), field); !cut.empty())
-                return cut;
-        return {};
-    }
-    if (auto* group = qobject_cast<QGroupBox*>(w))
-        return report(group->title(), fm.horizontalAdvance(Shown(group->title())) + 8, group->width());
-    if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
-        // Every line whole and all of them in view, inside the document margins.
-        const int margin = static_cast<int>(memo->document()->documentMargin());
-        const QStringList lines = memo->toPlainText().split(u'\n');
-        for (const QString& line : lines)
-            if (std::string cut = report(line, fm.horizontalAdvance(line) + 2 * margin, memo->viewport()->width());
-                !cut.empty())
-                return cut;
-        const int high = static_cast<int>(lines.size()) * fm.lineSpacing() + 2 * margin;
-        if (high > memo->viewport()->height())
-            return memo->objectName().toStdString() + " shows " + std::to_string(memo->viewport()->height()) +
-                   " px of its " + std::to_string(high) + " px of lines";
-        return {};
-    }
-    return {};
-}
-
-// Containers whose children are the dialog's own controls (not the parts a
-// control is built of).
-bool HoldsControls(QWidget* w)
-{
-    return !qobject_cast<QAbstractScrollArea*>(w) && !qobject_cast<QComboBox*>(w) &&
-           !qobject_cast<QAbstractButton*>(w) && !qobject_cast<QLabel*>(w) && w->children().size() > 0;
-}
-
-void CheckControls(QWidget* parent, std::vector<std::string>& faults)
-{
-    std::vector<QWidget*> shown;
-    for (QObject* object : parent->children()) {
-        auto* w = qobject_cast<QWidget*>(object);
-        if (!w || w->isWindow() || !w->isVisible())
-            continue;
-        shown.push_back(w);
-        if (std::string cut = Cut(w); !cut.empty())
-            faults.push_back(cut);
-        if (HoldsControls(w))
-            CheckControls(w, faults);
-    }
-    for (size_t i = 0; i < shown.size(); ++i)
-        for (size_t j = i + 1; j < shown.size(); ++j)
-            if (shown[i]->geometry().intersects(shown[j]->geometry()))
-                faults.push_back(shown[i]->objectName().toStdString() + " and " +
-                                 shown[j]->objectName().toStdString() + " overlap");
 }
 
 struct DemoDevice {
@@ -218,17 +128,7 @@ std::vector<DemoDevice> DevicesWithOptions()
 
 class OptionTextFit : public ProgramTest, public ::testing::WithParamInterface<double> {
 protected:
-    OptionTextFit() : font_(QApplication::font())
-    {
-        QFont larger = font_;
-        larger.setPointSizeF(font_.pointSizeF() * GetParam());
-        QApplication::setFont(larger);
-    }
-    ~OptionTextFit() override
-    {
-        QApplication::setFont(font_);
-        FreeBuffers();
-    }
+    ~OptionTextFit() override { FreeBuffers(); }
 
     // The faults of the dialog the selected device's Option (or Encryption)
     // command opens.
@@ -246,6 +146,10 @@ protected:
             dialog->show();
             QApplication::processEvents();
             CheckControls(dialog.get(), faults);
+            CheckTableRows(dialog.get(), faults);
+            const QRect screen = SmallScreenArea(GetParam());
+            if (dialog->width() > screen.width() || dialog->height() > screen.height())
+                faults.push_back("the dialog is larger than a 1024x768 screen");
         };
         window.onOptionDialog = check;
         window.onEncryptionDialog = [&] { check(kEncryptionForm); };
@@ -258,7 +162,7 @@ protected:
     }
 
 private:
-    QFont font_;
+    ScopedFontScale font_{GetParam()};
 };
 
 TEST_P(OptionTextFit, EveryCaptionShowsWholeAndNoControlsMeet)
@@ -287,10 +191,7 @@ TEST_P(OptionTextFit, EveryCaptionShowsWholeAndNoControlsMeet)
         EXPECT_TRUE(formsSeen.count(name)) << name << " is opened by no demo device";
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, OptionTextFit, ::testing::Values(1.0, 1.5),
-                         [](const ::testing::TestParamInfo<double>& font) {
-                             return font.param == 1.0 ? std::string("DefaultFont") : std::string("LargerFont");
-                         });
+INSTANTIATE_TEST_SUITE_P(Fonts, OptionTextFit, ::testing::ValuesIn(kFontScales), FontScaleName);
 
 } // namespace
 } // namespace velora::test

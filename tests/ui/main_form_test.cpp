@@ -37,8 +37,10 @@
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/temp_library.h"
+#include "support/text_fit.h"
 #include "support/when_modal.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -369,19 +371,19 @@ TEST_F(MainFormTest, ALongFileNameIsShortenedInThePanelAndTheWindowKeepsItsSize)
 {
     // As at start-up: the panel is filled before the window shows, and a longer
     // name comes with a later load.
-    const QSize designed = form->size();
     Config.LoadFileName = "/home/user/" + std::string(80, 'x') + "/first.bin";
     Device.DeviceName = std::string(60, 'N');
     form->RefreshInfoPanel();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    EXPECT_EQ(form->size(), designed);
+    const QSize designed = form->size();
+    EXPECT_LE(designed.width(), MainWindowWidth + 40) << "long names widened the window";
     const std::string name = "/home/user/" + std::string(160, 'x') + "/image.hex";
     Config.LoadFileName = name;
     form->RefreshInfoPanel();
     QApplication::processEvents();
     EXPECT_EQ(form->size(), designed);
-    EXPECT_LE(form->minimumSizeHint().width(), MainWindowWidth);
+    EXPECT_LE(form->minimumSizeHint().width(), designed.width());
     EXPECT_TRUE(Child<ElidedLabel>("DeviceName")->ShownText().endsWith(QChar(0x2026)));
 
     auto* file = Child<ElidedLabel>("File");
@@ -396,6 +398,9 @@ TEST_F(MainFormTest, ALongFileNameIsShortenedInThePanelAndTheWindowKeepsItsSize)
     // What the window stores at exit is the size it kept.
     form->close();
     form = std::make_unique<TForm1>(&dialogs);
+    form->RefreshInfoPanel();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     EXPECT_EQ(form->size(), designed);
 }
 
@@ -498,6 +503,21 @@ TEST_F(MainFormTest, BreakControlsSetTheUserBreak)
     Step.UserBreak = 0;
     Child<QToolButton>("SpeedButton3")->click();
     EXPECT_EQ(Step.UserBreak, 1);
+}
+
+TEST_F(MainFormTest, AScreenReaderNamesEveryToolButton)
+{
+    form->show();
+    for (QToolButton* button : form->findChildren<QToolButton*>()) {
+        // The window's own buttons; the toolkit's overflow buttons are its own.
+        if (button->window() != form.get() || button->objectName().startsWith("qt_"))
+            continue;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(accessible, nullptr) << button->objectName().toStdString();
+        EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty()) << button->objectName().toStdString();
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(Child<QToolButton>("SpeedButton3"))->text(QAccessible::Name),
+              "Stop");
 }
 
 TEST_F(MainFormTest, CommandShortcutsWorkFromTheLog)
@@ -995,6 +1015,74 @@ TEST_F(MainFormTest, HexFilesLoadAndSaveAsTheTypeChosenInTheDialog)
         EXPECT_EQ(Log.Lines.size(), 1u) << (Log.Lines.empty() ? "" : Log.Lines.front());
     }
 }
+
+// At the default font and a larger one the window opens with every label and
+// value of its panels whole and fits a 1024x768 screen; a value longer than
+// the window has room for is cut, never gone.
+class MainWindowTextFit : public ::testing::TestWithParam<double> {
+protected:
+    MainWindowTextFit()
+    {
+        ResetProgramState();
+        InstallPort(&module);
+        InitBuffers();
+        ApplyDefaultDevice();
+        form = std::make_unique<TForm1>(&dialogs);
+    }
+    ~MainWindowTextFit() override
+    {
+        form.reset();
+        FreeBuffers();
+        InstallPort(nullptr);
+        ResetProgramState();
+    }
+
+    test::ScopedFontScale font{GetParam()};
+    test::TempDir config;
+    test::ScopedEnv xdg{"XDG_CONFIG_HOME", config.Path().c_str()};
+    sim::SimModule module;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_P(MainWindowTextFit, OpensWithEveryInfoValueWholeOnASmallScreen)
+{
+    form->RefreshInfoPanel();
+    // A disk of today's size, whatever the test machine's is.
+    form->findChild<QLabel*>("FreeDisk")->setText(QString::fromStdString(FormatFreeDisk(82'697'859'072)));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+
+    for (const char* name : {"DeviceName", "DeviceSize", "FreeDisk", "Adapter", "Pins"}) {
+        const auto* value = form->findChild<ElidedLabel*>(name);
+        ASSERT_NE(value, nullptr) << name;
+        EXPECT_FALSE(value->text().isEmpty()) << name;
+        EXPECT_EQ(value->ShownText(), value->text()) << name;
+    }
+    std::vector<std::string> faults;
+    for (const char* group : {"GroupSystemInfo", "GroupOptionInfo", "GroupCounter"})
+        test::CheckControls(form->findChild<QWidget*>(group), faults);
+    for (const std::string& fault : faults)
+        ADD_FAILURE() << fault;
+
+    const QRect screen = test::SmallScreenArea(GetParam());
+    EXPECT_LE(form->width(), screen.width());
+    EXPECT_LE(form->height(), screen.height());
+
+    // At the narrowest the window goes, a name longer than it has room for.
+    Device.DeviceName = std::string(80, 'N');
+    form->RefreshInfoPanel();
+    form->resize(form->minimumSizeHint());
+    QApplication::processEvents();
+    for (const char* name : {"DeviceName", "DeviceSize", "Adapter", "Pins"}) {
+        const auto* value = form->findChild<ElidedLabel*>(name);
+        EXPECT_GT(value->contentsRect().width(), value->fontMetrics().horizontalAdvance("000000")) << name;
+        EXPECT_GE(value->ShownText().size(), 2) << name;
+    }
+    EXPECT_TRUE(form->findChild<ElidedLabel*>("DeviceName")->ShownText().endsWith(QChar(0x2026)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, MainWindowTextFit, ::testing::ValuesIn(test::kFontScales), test::FontScaleName);
 
 } // namespace
 } // namespace velora

@@ -400,8 +400,16 @@ TEST_F(ProgramTest, ALibraryDirectoryWithoutTheLibraryIsReportedAtStartUpAndByEv
     options.ConfigDirectory = configDir.Path().string();
     ASSERT_TRUE(program->StartUp(options));
     const std::string reason = (empty.Path() / "vlr.dat").string() + ": " + std::strerror(ENOENT);
-    EXPECT_TRUE(Logged("Unable to open Device library."));
-    EXPECT_TRUE(Logged(" " + reason));
+    // Start-up says it once, naming the file and what to do; the device lists
+    // it then reads do not repeat it.
+    const std::vector<std::string> lines(Log.Lines.begin(), Log.Lines.end());
+    const auto first = std::find(lines.begin(), lines.end(), "Unable to open Device library.");
+    ASSERT_NE(first, lines.end());
+    ASSERT_NE(first + 1, lines.end());
+    EXPECT_EQ(first[1], " " + reason + "; set its directory in Config > Library Path or start with --library=DIR.");
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string& line) { return line.find(reason) != std::string::npos; }),
+              1);
 
     for (const char* command : {"Select1", "Program1"}) {
         Log.Lines.clear();

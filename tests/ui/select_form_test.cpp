@@ -6,6 +6,7 @@
 #include "shell/program_state.h"
 #include "support/fake_window.h"
 #include "support/temp_library.h"
+#include "support/text_fit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -16,12 +17,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace velora {
 namespace {
@@ -98,9 +102,9 @@ TEST_F(SelectFormTest, FillsFromTheLibraryAndTheFilterNarrowsTheLists)
     ASSERT_EQ(list->columnCount(), 3);
     EXPECT_EQ(list->headerItem()->text(0), "Device Name");
     EXPECT_EQ(list->headerItem()->text(2), "Adapter");
-    EXPECT_EQ(list->columnWidth(0), 100);
-    EXPECT_EQ(list->columnWidth(1), 55);
-    EXPECT_EQ(list->columnWidth(2), 90);
+    EXPECT_GE(list->columnWidth(0), 100);
+    EXPECT_GE(list->columnWidth(1), 55);
+    EXPECT_GE(list->columnWidth(2), 90);
 
     EXPECT_EQ(Manufacturers(), (QStringList{"AMD", "AMD/MMI", "INTEL", "LATTICE"}));
     EXPECT_EQ(Child<QListWidget>("ListBoxMfg")->currentRow(), 0);
@@ -217,6 +221,79 @@ TEST_F(SelectFormTest, ShowingOffersTheNewestEightRecentDevicesAndKeepsTheFilter
     EXPECT_EQ(selected, 0);
     EXPECT_EQ(Device.DeviceName, "Am27128"); // the default, untouched
 }
+
+// With the demo library's names, at the default font and a larger one: every
+// name, package and adapter shows whole in its column, the captions too, the
+// maker list needs no sideways scrolling, the window fits a 1024x768 screen,
+// and a wider window widens the name column.
+class SelectTextFit : public ::testing::TestWithParam<double> {
+protected:
+    SelectTextFit()
+    {
+        ResetProgramState();
+        Config.LibraryPath = VELORA_DEMO_LIBRARY_DIR;
+        ApplyDefaultDevice();
+    }
+    ~SelectTextFit() override { ResetProgramState(); }
+
+    test::ScopedFontScale font{GetParam()};
+    test::FakeWindow window;
+};
+
+// What of the rows and captions shown does not show whole.
+std::vector<std::string> CutRows(QTreeWidget* list)
+{
+    std::vector<std::string> cut;
+    QHeaderView* header = list->header();
+    for (int c = 0; c < list->columnCount(); ++c)
+        if (header->sectionSizeHint(c) > header->sectionSize(c))
+            cut.push_back("caption " + list->headerItem()->text(c).toStdString());
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.font = list->font();
+    option.features = QStyleOptionViewItem::HasDisplay;
+    for (int r = 0; r < list->topLevelItemCount(); ++r)
+        for (int c = 0; c < list->columnCount(); ++c) {
+            const QModelIndex index = list->model()->index(r, c);
+            if (list->itemDelegate()->sizeHint(option, index).width() > header->sectionSize(c))
+                cut.push_back(list->topLevelItem(r)->text(c).toStdString());
+        }
+    if (header->length() > list->viewport()->width())
+        cut.push_back("columns wider than the list");
+    return cut;
+}
+
+TEST_P(SelectTextFit, EveryNameShowsWholeAndTheWindowFitsASmallScreen)
+{
+    TSelDev form;
+    form.InitSelectDialog();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    auto* makers = form.findChild<QListWidget*>("ListBoxMfg");
+    auto* list = form.findChild<QTreeWidget*>("ListViewDev");
+    ASSERT_GT(makers->count(), 1);
+    for (int m = 0; m < makers->count(); ++m) {
+        makers->setCurrentRow(m);
+        QApplication::processEvents();
+        SCOPED_TRACE(makers->item(m)->text().toStdString());
+        ASSERT_GT(list->topLevelItemCount(), 0);
+        for (const std::string& text : CutRows(list))
+            ADD_FAILURE() << "cut: " << text;
+        EXPECT_LE(makers->sizeHintForColumn(0), makers->viewport()->width()) << makers->item(m)->text().toStdString();
+    }
+    EXPECT_EQ(makers->horizontalScrollBar()->maximum(), 0);
+
+    const QRect screen = test::SmallScreenArea(GetParam());
+    EXPECT_LE(form.minimumSizeHint().width(), screen.width());
+    EXPECT_LE(form.minimumSizeHint().height(), screen.height());
+
+    const int name = list->columnWidth(0);
+    form.resize(form.width() + 100, form.height());
+    QApplication::processEvents();
+    EXPECT_GE(list->columnWidth(0), name + 80);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, SelectTextFit, ::testing::ValuesIn(test::kFontScales), test::FontScaleName);
 
 } // namespace
 } // namespace velora

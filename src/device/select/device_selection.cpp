@@ -58,16 +58,6 @@ const PackageEntry& EntryPackage(const DeviceListEntry& entry)
     return PackageTable[EntryPackageIndex(entry)];
 }
 
-DeviceRowText MakeDeviceRow(const DeviceListEntry& entry)
-{
-    const PackageEntry& package = EntryPackage(entry);
-    return {
-        std::string(EntryDeviceName(entry)),
-        FormatText("%s%d", PackageTypeNames[package.PackageType], package.PinCount),
-        FormatText("%s", AdapterTable[GetDeviceParam(entry, ParamAdapterCode, 1)]),
-    };
-}
-
 int RecentCount()
 {
     return std::clamp(Config.RecentDeviceCount, 0, kRecentDeviceSlots);
@@ -89,17 +79,34 @@ void KeepNewestRecentDevices(int keep)
 
 } // namespace
 
+DeviceRowText DeviceRowOf(const DeviceListEntry& entry)
+{
+    const PackageEntry& package = EntryPackage(entry);
+    return {
+        std::string(EntryDeviceName(entry)),
+        FormatText("%s%d", PackageTypeNames[package.PackageType], package.PinCount),
+        FormatText("%s", AdapterTable[GetDeviceParam(entry, ParamAdapterCode, 1)]),
+    };
+}
+
 void InitSelectDialog(SelectDialogState& dialog)
 {
-    BuildDeviceList(dialog);
+    // Start-up has reported a library it cannot open, with what to do about it.
+    BuildDeviceList(dialog, false);
     FillDeviceLists(dialog, "", FirstListedManufacturer, false);
 }
 
-void BuildDeviceList(SelectDialogState& dialog)
+void BuildDeviceList(SelectDialogState& dialog, bool reportUnopenable)
 {
     dialog.DeviceEntries.clear();
     if (dialog.TypeSelect < 0 || dialog.TypeSelect >= TypeSelectCount)
         return;
+    // A file that cannot be opened is said once, not once for each list.
+    if (const std::string why = LibraryOpenError(); !why.empty()) {
+        if (reportUnopenable)
+            LogMessage("Can not open Library File %s.", why.c_str());
+        return;
+    }
     const TypeSelectGroup& group = TypeSelectGroups[dialog.TypeSelect];
     // One slot more than the list keeps tells a full list from a library that
     // holds more devices than that.
@@ -143,7 +150,7 @@ void FillDeviceLists(SelectDialogState& dialog, std::string_view filter, int man
                 !MatchDeviceFilter(filter, EntryManufacturerName(entry), EntryDeviceName(entry)))
                 continue;
             dialog.VisibleDevices.push_back(static_cast<int>(i));
-            dialog.DeviceRows.push_back(MakeDeviceRow(entry));
+            dialog.DeviceRows.push_back(DeviceRowOf(entry));
         }
     }
 

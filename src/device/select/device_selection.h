@@ -58,6 +58,9 @@ struct DeviceRowText {
     std::string Adapter;
 };
 
+/// The device-list line of an entry.
+DeviceRowText DeviceRowOf(const DeviceListEntry& entry);
+
 /// The dialog's lists. DeviceEntries is rebuilt by BuildDeviceList; the
 /// manufacturer list, the device rows with VisibleDevices and the info text by
 /// FillDeviceLists; the info text also by ShowDeviceInfo and OK. A default-made
@@ -91,7 +94,9 @@ void InitSelectDialog(SelectDialogState& dialog);
 /// Reads the device lists of dialog.TypeSelect's kinds from the library into
 /// DeviceEntries (an unopenable library or an empty list adds nothing; refused
 /// records are logged by the reader and left out). Closes the library afterwards.
-void BuildDeviceList(SelectDialogState& dialog);
+/// A library file that cannot be opened is logged once, unless
+/// `reportUnopenable` is false.
+void BuildDeviceList(SelectDialogState& dialog, bool reportUnopenable = true);
 
 /// Fills the manufacturer list (unless `keepManufacturers`) with the manufacturers
 /// of the entries that match `filter`, then the device rows with the matching

@@ -7,8 +7,11 @@
 // text is the filter and its list holds only the recent devices.
 #include "device/select/select_form.h"
 
+#include "device/device_tables.h"
+
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -22,8 +25,12 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QStringList>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
 
 namespace velora {
 
@@ -40,6 +47,7 @@ constexpr ColumnSpec DeviceColumns[] = {
     {"Adapter",      90},
 };
 // clang-format on
+constexpr int kManufacturerListWidth = 150; // pixels, without frame and scroll bar
 
 QString Text(const std::string& s)
 {
@@ -67,20 +75,19 @@ TSelDev::TSelDev(QWidget* parent) : QDialog(parent)
     ListBoxMfg = new QListWidget(this);
     ListBoxMfg->setObjectName("ListBoxMfg");
     ListBoxMfg->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListBoxMfg->setMinimumWidth(170);
 
     ListViewDev = new QTreeWidget(this);
     ListViewDev->setObjectName("ListViewDev");
     ListViewDev->setColumnCount(static_cast<int>(std::size(DeviceColumns)));
     QStringList captions;
-    int list_width = 0;
-    for (int i = 0; i < static_cast<int>(std::size(DeviceColumns)); ++i) {
-        captions << DeviceColumns[i].Caption;
-        ListViewDev->setColumnWidth(i, DeviceColumns[i].Width);
-        list_width += DeviceColumns[i].Width;
-    }
+    for (const ColumnSpec& column : DeviceColumns)
+        captions << column.Caption;
     ListViewDev->setHeaderLabels(captions);
     ListViewDev->header()->setStretchLastSection(false);
+    // The name column takes what a wider window gives; the others keep the
+    // width their texts need (FitListsToTexts).
+    ListViewDev->header()->setSectionResizeMode(QHeaderView::Fixed);
+    ListViewDev->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     ListViewDev->setRootIsDecorated(false);
     ListViewDev->setItemsExpandable(false);
     ListViewDev->setUniformRowHeights(true);
@@ -88,7 +95,6 @@ TSelDev::TSelDev(QWidget* parent) : QDialog(parent)
     ListViewDev->setSelectionMode(QAbstractItemView::SingleSelection);
     ListViewDev->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListViewDev->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListViewDev->setMinimumWidth(list_width + 2 * ListViewDev->frameWidth() + 20);
 
     RadioGroup1 = new QGroupBox("Type Select", this);
     RadioGroup1->setObjectName("RadioGroup1");
@@ -135,6 +141,7 @@ TSelDev::TSelDev(QWidget* parent) : QDialog(parent)
     layout->addLayout(lists_row, 1);
     layout->addWidget(MemoInfo);
     layout->addLayout(buttons_row);
+    FitListsToTexts();
     resize(620, 400);
 
     // The keyboard's way from the filter to the list it narrows (the recent
@@ -153,6 +160,7 @@ TSelDev::TSelDev(QWidget* parent) : QDialog(parent)
 void TSelDev::InitSelectDialog()
 {
     velora::InitSelectDialog(state_);
+    FitListsToTexts();
     ShowLists(true);
     SelectFirstManufacturer();
 }
@@ -170,6 +178,50 @@ void TSelDev::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     // Every showing starts in the Name box, so typing filters at once.
     ComboBox1->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void TSelDev::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        FitListsToTexts();
+}
+
+void TSelDev::FitListsToTexts()
+{
+    // Over every entry of the type, not only the rows shown, so the columns keep
+    // their widths from one manufacturer to the next.
+    std::array<QStringList, std::size(DeviceColumns)> texts;
+    QStringList makers;
+    for (const DeviceListEntry& entry : state_.DeviceEntries) {
+        const DeviceRowText row = DeviceRowOf(entry);
+        texts[0] << Text(row.DeviceName);
+        texts[1] << Text(row.Package);
+        texts[2] << Text(row.Adapter);
+        makers << ManufacturerTable[entry[EntryManufacturerOffset]];
+    }
+    // An item's text sits between the margins the item view's style draws it in.
+    const auto itemWidth = [](const QAbstractItemView* view, const QStringList& lines) {
+        const QFontMetrics metrics = view->fontMetrics();
+        const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        int widest = 0;
+        for (const QString& line : lines)
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        return widest + 2 * margin + 2;
+    };
+    QHeaderView* header = ListViewDev->header();
+    int list_width = 0;
+    for (int i = 0; i < static_cast<int>(std::size(DeviceColumns)); ++i) {
+        const int width = std::max({DeviceColumns[i].Width, header->sectionSizeHint(i),
+                                    itemWidth(ListViewDev, texts[static_cast<size_t>(i)])});
+        if (i > 0)
+            header->resizeSection(i, width);
+        list_width += width;
+    }
+    const int scroll_bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    ListViewDev->setMinimumWidth(list_width + 2 * ListViewDev->frameWidth() + scroll_bar);
+    ListBoxMfg->setFixedWidth(std::max(kManufacturerListWidth, itemWidth(ListBoxMfg, makers)) +
+                              2 * ListBoxMfg->frameWidth() + scroll_bar);
 }
 
 bool TSelDev::eventFilter(QObject* watched, QEvent* event)
@@ -219,6 +271,7 @@ void TSelDev::RadioGroup1Click()
 {
     state_.TypeSelect = RadioGroup1Items->checkedId();
     BuildDeviceList(state_);
+    FitListsToTexts();
     ComboBoxChange();
 }
 

@@ -47,6 +47,8 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    /// A new font or style fits the lists again.
+    void changeEvent(QEvent* event) override;
     /// Down in the Name box moves into the device list.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -62,6 +64,10 @@ private:
     /// Copies the state's lists (the manufacturer list too when asked) and its
     /// info text into the controls, without their change signals.
     void ShowLists(bool manufacturers);
+    /// Gives the device columns and the manufacturer list the width their
+    /// longest texts need at the present font (the columns at least their
+    /// designed widths); the name column also takes what a wider window adds.
+    void FitListsToTexts();
     void ShowMemoInfo();
     void SelectFirstManufacturer();
     QString FilterText() const;
