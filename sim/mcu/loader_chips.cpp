@@ -341,6 +341,15 @@ uint8_t LoaderCpuChip::Read(uint64_t nowNs)
 // ---------------------------------------------------------------------------
 // Bootstrap CPU
 
+std::vector<uint32_t> BootstrapChip::StoredArray() const
+{
+    std::vector<uint32_t> cells(kMemoryBytes, kNoStoredCell);
+    for (const PartWindow& w : Windows())
+        for (uint32_t a = w.start; a <= w.end && a < kMemoryBytes; ++a)
+            cells[a] = Byte(a);
+    return cells;
+}
+
 BootstrapChip::BootstrapChip(const BootstrapPersonality& personality, std::vector<int> vccPins,
                              std::vector<int> gndPins, std::vector<PartWindow> windows)
     : ProgramCpu(48, std::move(vccPins), std::move(gndPins), std::move(windows), 0xFF),
