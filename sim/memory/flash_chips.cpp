@@ -76,19 +76,6 @@ bool FlashChip::IsBlank() const
     return true;
 }
 
-std::vector<uint32_t> FlashChip::StoredArray() const
-{
-    if (!traits_.byteMode)
-        return {cells_.begin(), cells_.end()};
-    std::vector<uint32_t> bytes;
-    bytes.reserve(2 * cells_.size());
-    for (const uint16_t word : cells_) {
-        bytes.push_back(word & 0xFFu);
-        bytes.push_back(word >> 8);
-    }
-    return bytes;
-}
-
 size_t FlashChip::BlockOf(uint32_t unit) const
 {
     const auto& starts = traits_.blockStarts;

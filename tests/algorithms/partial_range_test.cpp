@@ -295,20 +295,48 @@ protected:
                               << first;
     }
 
-    // The range's units of the buffer against the chip's cells.
-    void ExpectRangeHolds(const char* what, const std::vector<uint8_t>& buffer)
+    // A program of the range: each of its cells changed where the buffer's
+    // unit differs from what the cell held, and kept where it does not (a
+    // family may send its bytes in the chip's own bit order, so the value the
+    // cell takes is the read's to check).
+    void ExpectRangeProgrammed(const std::vector<uint32_t>& before, const std::vector<uint8_t>& image)
+    {
+        const std::vector<uint32_t> cells = chip_->StoredArray();
+        int wrong = 0;
+        std::string first;
+        for (uint32_t u = start_; u <= end_; ++u) {
+            const uint32_t was = CellOf(before, u);
+            if (was == sim::kNoStoredCell)
+                continue;
+            const bool due = (BufferUnit(image, u) & unitMask_) != (was & unitMask_);
+            if (due != (CellOf(cells, u) != was) && wrong++ == 0)
+                first = std::to_string(u);
+        }
+        EXPECT_EQ(wrong, 0) << "Program: " << wrong << " cells of the range did not take their buffer unit, the first "
+                            << first;
+    }
+
+    // The range's units of two buffers, where the chip has a cell.
+    void ExpectRangeSame(const char* what, const std::vector<uint8_t>& buffer, const std::vector<uint8_t>& expected)
     {
         const std::vector<uint32_t> cells = chip_->StoredArray();
         int differ = 0;
         std::string first;
-        for (uint32_t u = start_; u <= end_; ++u) {
-            const uint32_t cell = CellOf(cells, u);
-            if (cell != sim::kNoStoredCell && (cell & unitMask_) != (BufferUnit(buffer, u) & unitMask_) &&
-                differ++ == 0)
+        for (uint32_t u = start_; u <= end_; ++u)
+            if (CellOf(cells, u) != sim::kNoStoredCell &&
+                (BufferUnit(buffer, u) & unitMask_) != (BufferUnit(expected, u) & unitMask_) && differ++ == 0)
                 first = std::to_string(u);
-        }
-        EXPECT_EQ(differ, 0) << what << ": " << differ << " units of the range differ between chip and buffer, the first "
-                             << first;
+        EXPECT_EQ(differ, 0) << what << ": " << differ << " units of the range are not the chip's, the first " << first;
+    }
+
+    // The buffer's units of the range as the chip's cells hold them.
+    std::vector<uint8_t> WithCellsInRange(std::vector<uint8_t> bytes)
+    {
+        const std::vector<uint32_t> cells = chip_->StoredArray();
+        for (uint32_t u = start_; u <= end_; ++u)
+            if (const uint32_t cell = CellOf(cells, u); cell != sim::kNoStoredCell)
+                SetBufferUnit(bytes, u, (BufferUnit(bytes, u) & ~unitMask_) | (cell & unitMask_));
+        return bytes;
     }
 
     bool Offers(int maskBit) const { return (Device.OperationMask & maskBit) != 0; }
@@ -332,6 +360,9 @@ TEST_P(PartialRange, IsServedExactlyOrRefusedBeforePowerUp)
     if (!program && !read && !verify)
         GTEST_SKIP() << "offers none of Program, Read and Verify";
 
+    // What the chip's range holds as the buffer shows it: the programmed image,
+    // or, with nothing programmed, the blank cells as they are.
+    std::vector<uint8_t> programmed;
     if (program) {
         SCOPED_TRACE("Program");
         const std::vector<uint8_t> image = RandomBuffer(0x5EED13C6);
@@ -341,7 +372,8 @@ TEST_P(PartialRange, IsServedExactlyOrRefusedBeforePowerUp)
         EXPECT_EQ(BufferBytes(), image) << "Program changed the buffer";
         ExpectCellsOutsideKept("Program", cells);
         if (o.result == 1) {
-            ExpectRangeHolds("Program", image);
+            ExpectRangeProgrammed(cells, image);
+            programmed = image;
         } else {
             ExpectRefusal("Program", o);
             EXPECT_EQ(chip_->StoredArray(), cells) << "a refused Program changed the chip";
@@ -359,7 +391,7 @@ TEST_P(PartialRange, IsServedExactlyOrRefusedBeforePowerUp)
         ExpectBufferOutsideKept("Read", image);
         if (o.result == 1) {
             afterRead = BufferBytes();
-            ExpectRangeHolds("Read", afterRead);
+            ExpectRangeSame("Read", afterRead, programmed.empty() ? WithCellsInRange(image) : programmed);
         } else {
             ExpectRefusal("Read", o);
             EXPECT_EQ(BufferBytes(), image) << "a refused Read changed the buffer";
@@ -368,18 +400,18 @@ TEST_P(PartialRange, IsServedExactlyOrRefusedBeforePowerUp)
 
     if (verify) {
         SCOPED_TRACE("Verify");
-        // The chip's units in the range (and its further spaces as the read
+        // The range as the chip holds it (and the further spaces as the read
         // brought them), random bytes everywhere else: the chip's blank cells
         // outside the range differ from them.
         const std::vector<uint32_t> cells = chip_->StoredArray();
         std::vector<uint8_t> image = RandomBuffer(0x5EED00C6);
+        const std::vector<uint8_t> range = programmed.empty() ? WithCellsInRange(image) : programmed;
         std::vector<uint32_t> held; // the range's addresses that reach a cell
         for (uint32_t u = start_; u <= end_; ++u) {
-            const uint32_t cell = CellOf(cells, u);
-            if (cell == sim::kNoStoredCell)
+            if (CellOf(cells, u) == sim::kNoStoredCell)
                 continue;
             held.push_back(u);
-            SetBufferUnit(image, u, (BufferUnit(image, u) & ~unitMask_) | (cell & unitMask_));
+            SetBufferUnit(image, u, BufferUnit(range, u));
         }
         if (!afterRead.empty())
             std::copy(afterRead.begin() + static_cast<std::ptrdiff_t>(std::min(furtherSpaces_, region_)),
