@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // A chip range that starts off a unit boundary and ends inside a page (13h-C6h
-// from the device's first address; the middle of a smaller device), on every
-// demo device that offers Program, Read or Verify, with the buffer random
-// everywhere. Each operation either serves exactly that range or refuses it
-// before power-up:
-// - served: no chip cell outside the range changes, and after a program the
-//   cells inside hold the buffer's units; a read fills the buffer's units of
-//   the range from the chip and no byte outside them; a verify passes with the
-//   buffer matching the chip inside the range and differing everywhere outside,
-//   and fails with the range's first or last unit changed;
+// from the first address of the device's range that reaches a cell of the
+// chip; the middle of a smaller device), on every demo device that offers
+// Program, Read or Verify, with the buffer random everywhere. Each operation
+// either serves exactly that range or refuses it before power-up:
+// - served: no chip cell outside the range changes; a program changes each
+//   cell inside where its buffer unit differs from what it held, and a read
+//   then brings the buffer's units back (a family may keep its bytes in the
+//   chip's own bit order); a read fills the buffer's units of the range and no
+//   byte outside them but the device's further spaces (an extra word, an
+//   EEPROM, which the family keeps at their own place whatever the range); a
+//   verify passes with the buffer matching the chip inside the range and
+//   differing everywhere outside, and fails with the range's first or last
+//   unit changed. Addresses of the range that reach no cell of the chip (gaps
+//   in a part's memory map) are not judged;
 // - refused: the step fails with no supply or ground switch closed, the log
 //   says why in a line of its own (not only the driver's result and failure
 //   report lines), and neither chip nor buffer changes.
@@ -37,8 +42,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <cstdio>
-#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -245,8 +248,6 @@ protected:
         record.Enable(sim::EventKind::RegisterWrite, false);
         record.Clear();
         outcome.lines.assign(Log.Lines.begin(), Log.Lines.end());
-        if (std::getenv("PARTIAL_DEBUG"))
-            std::printf("op %d -> %d switched %d\n%s", operation, outcome.result, outcome.switched, Text(outcome).c_str());
         return outcome;
     }
 
@@ -263,9 +264,12 @@ protected:
     static void ExpectRefusal(const char* what, const Outcome& o)
     {
         EXPECT_NE(o.result, 1) << what;
-        EXPECT_FALSE(o.switched) << what << " refused the range after switching the socket on\n" << Text(o);
-        EXPECT_TRUE(std::any_of(o.lines.begin(), o.lines.end(), [](const std::string& l) { return !PartialRangeDriverLine(l); }))
-            << what << " refused the range without a line that says why\n"
+        EXPECT_FALSE(o.switched) << what << " failed after switching the socket on: the range was neither served "
+                                 << "nor refused before power-up\n"
+                                 << Text(o);
+        EXPECT_TRUE(std::any_of(o.lines.begin(), o.lines.end(),
+                                [](const std::string& l) { return !PartialRangeDriverLine(l); }))
+            << what << " failed without a line that says why\n"
             << Text(o);
     }
 
@@ -369,6 +373,7 @@ TEST_P(PartialRange, IsServedExactlyOrRefusedBeforePowerUp)
         SetBufferBytes(image);
         const std::vector<uint32_t> cells = chip_->StoredArray();
         const Outcome o = Run(OpProgram);
+        SCOPED_TRACE(Text(o));
         EXPECT_EQ(BufferBytes(), image) << "Program changed the buffer";
         ExpectCellsOutsideKept("Program", cells);
         if (o.result == 1) {
@@ -387,6 +392,7 @@ TEST_P(PartialRange, IsServedExactlyOrRefusedBeforePowerUp)
         SetBufferBytes(image);
         const std::vector<uint32_t> cells = chip_->StoredArray();
         const Outcome o = Run(OpRead);
+        SCOPED_TRACE(Text(o));
         EXPECT_EQ(chip_->StoredArray(), cells) << "Read changed the chip";
         ExpectBufferOutsideKept("Read", image);
         if (o.result == 1) {
@@ -418,6 +424,7 @@ TEST_P(PartialRange, IsServedExactlyOrRefusedBeforePowerUp)
                       afterRead.end(), image.begin() + static_cast<std::ptrdiff_t>(std::min(furtherSpaces_, region_)));
         SetBufferBytes(image);
         const Outcome o = Run(OpVerify);
+        SCOPED_TRACE(Text(o));
         EXPECT_EQ(chip_->StoredArray(), cells) << "Verify changed the chip";
         EXPECT_EQ(BufferBytes(), image) << "Verify changed the buffer";
         ASSERT_FALSE(held.empty()) << "no address of the range reaches a cell of the chip";
@@ -434,8 +441,7 @@ TEST_P(PartialRange, IsServedExactlyOrRefusedBeforePowerUp)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(DemoDevices, PartialRange, ::testing::ValuesIn(PartialRangeDevices()),
-                         PartialRangeTestName);
+INSTANTIATE_TEST_SUITE_P(DemoDevices, PartialRange, ::testing::ValuesIn(PartialRangeDevices()), PartialRangeTestName);
 
 } // namespace
 } // namespace velora

@@ -284,7 +284,8 @@ TEST_F(EeMorMcuTest, ARandomImageProgramsAndThePartConfirmsItInTheLastPhase)
 TEST_F(EeMorMcuTest, ANarrowerChipRangeIsRefusedBeforePowerUp)
 {
     FillRandom(77);
-    for (const auto& [start, end] : {std::pair<uint32_t, uint32_t>{0x2000, 0x20FF}, {0x0000, 0x3FFE}, {0x0001, kLast}}) {
+    const std::pair<uint32_t, uint32_t> kRanges[] = {{0x2000, 0x20FF}, {0x0000, 0x3FFE}, {0x0001, kLast}};
+    for (const auto& [start, end] : kRanges) {
         Config.ChipStart = start;
         Config.ChipEnd = end;
         Log.Lines.clear();

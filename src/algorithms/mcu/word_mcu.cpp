@@ -6,9 +6,9 @@
 // then a read or a program command, after which every strobe reads or writes
 // the next word from 1040h on. Words below 1040h and above the row's LastWord
 // are never touched. As the part counts its words from 1040h whatever address
-// the pass starts at, a chip start past 1040h is refused before power-up. Programming has no read-back; the verify step finds wrong
-// words. Words go through the buffer's word view with its byte swap in both
-// directions.
+// the pass starts at, a chip start past 1040h is refused before power-up.
+// Programming has no read-back; the verify step finds wrong words. Words go
+// through the buffer's word view with its byte swap in both directions.
 //
 // The power-down leaves Vcc and ground to the driver's ResetProgrammer, as the
 // identification check does between its two power-ups.
