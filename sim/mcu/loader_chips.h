@@ -230,6 +230,11 @@ public:
     /// The mode-entry level was up while the part was powered.
     bool InLoaderMode() const { return mode_; }
 
+    /// Where the part has memory; empty: the whole address space.
+    std::vector<PartWindow> memory;
+    /// The cells of `memory`; the rest of the address space reaches none.
+    std::vector<uint32_t> StoredArray() const override;
+
 private:
     /// The next address a stepping part takes (138), or the address sent; false
     /// past the end of its walk.
