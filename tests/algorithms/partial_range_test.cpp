@@ -131,8 +131,12 @@ protected:
         row_ = FindAlgorithm(Device.AlgorithmNumber);
         ASSERT_NE(row_, nullptr);
 
-        words_ = Device.WordWidth > 8;
-        unitMask_ = Device.WordWidth >= 16 ? 0xFFFFu : (1u << Device.WordWidth) - 1;
+        // A word-wide chip whose range counts twice its words is given its
+        // range in bytes, each unit a byte of the buffer.
+        bytesOfWords_ =
+            Device.WordWidth > 8 && uint64_t{Config.ChipEnd} - Config.ChipStart + 1 == 2 * chip_->StoredArray().size();
+        words_ = Device.WordWidth > 8 && !bytesOfWords_;
+        unitMask_ = words_ ? 0xFFFFu : Device.WordWidth >= 8 ? 0xFFu : (1u << Device.WordWidth) - 1;
         // The whole buffer the device's own range spans, up to its 64 KB page
         // end; past the array's units lie the device's further spaces (an
         // extra word, an EEPROM), which the family takes from their own place
@@ -141,7 +145,7 @@ protected:
         furtherSpaces_ = (uint64_t{Config.ChipEnd} + 1) * UnitBytes();
         // The range is placed from the first address of the device's range
         // that reaches a cell of the chip.
-        const std::vector<uint32_t> cells = chip_->StoredArray();
+        const std::vector<uint32_t> cells = Cells();
         uint32_t first = Config.ChipStart;
         while (first < Config.ChipEnd && cells[first % cells.size()] == sim::kNoStoredCell)
             ++first;
@@ -168,6 +172,21 @@ protected:
     }
 
     uint32_t UnitBytes() const { return words_ ? 2 : 1; }
+    // The chip's stored array by units of the range: its cells, or the bytes of
+    // its words (low byte first) where the range counts bytes.
+    std::vector<uint32_t> Cells() const
+    {
+        std::vector<uint32_t> cells = chip_->StoredArray();
+        if (!bytesOfWords_)
+            return cells;
+        std::vector<uint32_t> bytes;
+        bytes.reserve(2 * cells.size());
+        for (const uint32_t word : cells) {
+            bytes.push_back(word == sim::kNoStoredCell ? word : word & 0xFFu);
+            bytes.push_back(word == sim::kNoStoredCell ? word : (word >> 8) & 0xFFu);
+        }
+        return bytes;
+    }
     bool InRange(uint64_t unit) const { return unit >= start_ && unit <= end_; }
     // Whether a cell of the chip's stored array (of `cells` addresses, which a
     // chip smaller than the device's address space repeats) is one of the range.
@@ -276,7 +295,7 @@ protected:
     // Chip cells outside the range as they were; `inside` too unless null.
     void ExpectCellsOutsideKept(const char* what, const std::vector<uint32_t>& before)
     {
-        const std::vector<uint32_t> now = chip_->StoredArray();
+        const std::vector<uint32_t> now = Cells();
         ASSERT_EQ(now.size(), before.size());
         int changed = 0;
         std::string first;
@@ -305,7 +324,7 @@ protected:
     // cell takes is the read's to check).
     void ExpectRangeProgrammed(const std::vector<uint32_t>& before, const std::vector<uint8_t>& image)
     {
-        const std::vector<uint32_t> cells = chip_->StoredArray();
+        const std::vector<uint32_t> cells = Cells();
         int wrong = 0;
         std::string first;
         for (uint32_t u = start_; u <= end_; ++u) {
@@ -323,7 +342,7 @@ protected:
     // The range's units of two buffers, where the chip has a cell.
     void ExpectRangeSame(const char* what, const std::vector<uint8_t>& buffer, const std::vector<uint8_t>& expected)
     {
-        const std::vector<uint32_t> cells = chip_->StoredArray();
+        const std::vector<uint32_t> cells = Cells();
         int differ = 0;
         std::string first;
         for (uint32_t u = start_; u <= end_; ++u)
@@ -336,7 +355,7 @@ protected:
     // The buffer's units of the range as the chip's cells hold them.
     std::vector<uint8_t> WithCellsInRange(std::vector<uint8_t> bytes)
     {
-        const std::vector<uint32_t> cells = chip_->StoredArray();
+        const std::vector<uint32_t> cells = Cells();
         for (uint32_t u = start_; u <= end_; ++u)
             if (const uint32_t cell = CellOf(cells, u); cell != sim::kNoStoredCell)
                 SetBufferUnit(bytes, u, (BufferUnit(bytes, u) & ~unitMask_) | (cell & unitMask_));
@@ -348,6 +367,7 @@ protected:
     sim::SimChip* chip_ = nullptr;
     const AlgorithmEntry* row_ = nullptr;
     bool words_ = false;
+    bool bytesOfWords_ = false;
     uint32_t unitMask_ = 0xFF;
     uint64_t region_ = 0;
     uint64_t furtherSpaces_ = 0;
@@ -371,7 +391,7 @@ TEST_P(PartialRange, IsServedExactlyOrRefusedBeforePowerUp)
         SCOPED_TRACE("Program");
         const std::vector<uint8_t> image = RandomBuffer(0x5EED13C6);
         SetBufferBytes(image);
-        const std::vector<uint32_t> cells = chip_->StoredArray();
+        const std::vector<uint32_t> cells = Cells();
         const Outcome o = Run(OpProgram);
         SCOPED_TRACE(Text(o));
         EXPECT_EQ(BufferBytes(), image) << "Program changed the buffer";
@@ -381,7 +401,7 @@ TEST_P(PartialRange, IsServedExactlyOrRefusedBeforePowerUp)
             programmed = image;
         } else {
             ExpectRefusal("Program", o);
-            EXPECT_EQ(chip_->StoredArray(), cells) << "a refused Program changed the chip";
+            EXPECT_EQ(Cells(), cells) << "a refused Program changed the chip";
         }
     }
 
@@ -390,10 +410,10 @@ TEST_P(PartialRange, IsServedExactlyOrRefusedBeforePowerUp)
         SCOPED_TRACE("Read");
         const std::vector<uint8_t> image = RandomBuffer(0x5EED0013);
         SetBufferBytes(image);
-        const std::vector<uint32_t> cells = chip_->StoredArray();
+        const std::vector<uint32_t> cells = Cells();
         const Outcome o = Run(OpRead);
         SCOPED_TRACE(Text(o));
-        EXPECT_EQ(chip_->StoredArray(), cells) << "Read changed the chip";
+        EXPECT_EQ(Cells(), cells) << "Read changed the chip";
         ExpectBufferOutsideKept("Read", image);
         if (o.result == 1) {
             afterRead = BufferBytes();
@@ -409,7 +429,7 @@ TEST_P(PartialRange, IsServedExactlyOrRefusedBeforePowerUp)
         // The range as the chip holds it (and the further spaces as the read
         // brought them), random bytes everywhere else: the chip's blank cells
         // outside the range differ from them.
-        const std::vector<uint32_t> cells = chip_->StoredArray();
+        const std::vector<uint32_t> cells = Cells();
         std::vector<uint8_t> image = RandomBuffer(0x5EED00C6);
         const std::vector<uint8_t> range = programmed.empty() ? WithCellsInRange(image) : programmed;
         std::vector<uint32_t> held; // the range's addresses that reach a cell
@@ -425,7 +445,7 @@ TEST_P(PartialRange, IsServedExactlyOrRefusedBeforePowerUp)
         SetBufferBytes(image);
         const Outcome o = Run(OpVerify);
         SCOPED_TRACE(Text(o));
-        EXPECT_EQ(chip_->StoredArray(), cells) << "Verify changed the chip";
+        EXPECT_EQ(Cells(), cells) << "Verify changed the chip";
         EXPECT_EQ(BufferBytes(), image) << "Verify changed the buffer";
         ASSERT_FALSE(held.empty()) << "no address of the range reaches a cell of the chip";
         if (o.result == 1) {
