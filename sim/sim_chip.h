@@ -22,6 +22,9 @@ namespace velora::sim {
 
 enum class Drive : uint8_t { None, Low, High };
 
+/// In SimChip::StoredArray, an address that reaches no cell.
+inline constexpr uint32_t kNoStoredCell = 0xFFFFFFFFu;
+
 /// What a chip pin drives: nothing, low, or high at `mv` (0 takes the chip's own
 /// supply voltage).
 struct ChipOutput {
@@ -90,6 +93,14 @@ public:
     /// Whether a programming voltage while the chip has no Vcc is a hazard; a
     /// chip whose programming mode is entered Vpp-first says no.
     virtual bool VppNeedsVcc() const { return true; }
+
+    /// The chip's memory array as its cells hold it, for tests that compare a
+    /// chip before and after an operation: one value per address, in the order
+    /// the chip counts its addresses on its interface (bytes on a byte-wide one,
+    /// words on a word-wide one), kNoStoredCell at an address of its address
+    /// space that reaches no cell. Empty for a chip without an addressed array
+    /// (logic ICs, RAMs, fuse maps by row and column).
+    virtual std::vector<uint32_t> StoredArray() const { return {}; }
 
     /// A number no other chip object of the run has (a copy gets its own): a
     /// chip made later can take a removed chip's address, never its serial.

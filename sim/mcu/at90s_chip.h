@@ -78,6 +78,14 @@ public:
 
     // State, for tests.
     uint8_t Flash(uint32_t byteAddress) const { return flash_[byteAddress & (flash_.size() - 1)]; }
+    /// The flash by 16-bit words, the low byte at the even byte address.
+    std::vector<uint32_t> StoredArray() const override
+    {
+        std::vector<uint32_t> words(flash_.size() / 2);
+        for (size_t w = 0; w < words.size(); ++w)
+            words[w] = flash_[2 * w] | uint32_t{flash_[2 * w + 1]} << 8;
+        return words;
+    }
     uint8_t Eeprom(uint32_t address) const { return eeprom_[address & (eeprom_.size() - 1)]; }
     uint8_t LockBits() const { return locks_; }
     /// The byte command 04h reads in its high byte.

@@ -127,6 +127,7 @@ public:
 
     // State, for tests.
     uint8_t Code(uint32_t address) const { return code_[address & codeMask_]; }
+    std::vector<uint32_t> StoredArray() const override { return {code_.begin(), code_.end()}; }
     bool Secured() const;
     uint8_t SecurityByte() const { return security_; }
     const std::vector<BytePulse>& Pulses() const { return pulses_; }

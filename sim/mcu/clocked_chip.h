@@ -56,6 +56,7 @@ public:
 
     // State, for tests.
     uint8_t Cell(uint32_t address) const { return cells_[address & mask_]; }
+    std::vector<uint32_t> StoredArray() const override { return {cells_.begin(), cells_.end()}; }
     uint32_t Address() const { return address_; }
     /// The bytes latched for programming, in order.
     const std::vector<uint8_t>& Latched() const { return latchedLog_; }

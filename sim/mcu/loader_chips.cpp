@@ -178,6 +178,17 @@ void ProgramCpu::EraseByte(uint32_t address, uint64_t nowNs, WorkTime time)
 // ---------------------------------------------------------------------------
 // Loader CPU
 
+std::vector<uint32_t> LoaderCpuChip::StoredArray() const
+{
+    if (memory.empty())
+        return ProgramCpu::StoredArray();
+    std::vector<uint32_t> cells(kMemoryBytes, kNoStoredCell);
+    for (const PartWindow& w : memory)
+        for (uint32_t a = w.start; a <= w.end && a < kMemoryBytes; ++a)
+            cells[a] = Byte(a);
+    return cells;
+}
+
 LoaderCpuChip::LoaderCpuChip(const LoaderCpuPersonality& personality, std::vector<int> vccPins,
                              std::vector<int> gndPins, std::vector<PartWindow> windows, uint8_t epromBlank)
     : ProgramCpu(48, std::move(vccPins), std::move(gndPins), std::move(windows), epromBlank),
@@ -340,6 +351,15 @@ uint8_t LoaderCpuChip::Read(uint64_t nowNs)
 
 // ---------------------------------------------------------------------------
 // Bootstrap CPU
+
+std::vector<uint32_t> BootstrapChip::StoredArray() const
+{
+    std::vector<uint32_t> cells(kMemoryBytes, kNoStoredCell);
+    for (const PartWindow& w : Windows())
+        for (uint32_t a = w.start; a <= w.end && a < kMemoryBytes; ++a)
+            cells[a] = Byte(a);
+    return cells;
+}
 
 BootstrapChip::BootstrapChip(const BootstrapPersonality& personality, std::vector<int> vccPins,
                              std::vector<int> gndPins, std::vector<PartWindow> windows)

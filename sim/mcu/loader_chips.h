@@ -81,6 +81,8 @@ public:
 
     /// Memory, by address.
     uint8_t Byte(uint32_t address) const { return memory_[address & 0xFFFF]; }
+    /// The whole 64 KB address space, windows or not.
+    std::vector<uint32_t> StoredArray() const override { return {memory_.begin(), memory_.end()}; }
     void SetByte(uint32_t address, uint8_t value) { memory_[address & 0xFFFF] = value; }
     bool Secured() const { return secured_; }
     /// The pass of the program that runs; None before one runs.
@@ -228,6 +230,11 @@ public:
     /// The mode-entry level was up while the part was powered.
     bool InLoaderMode() const { return mode_; }
 
+    /// Where the part has memory; empty: the whole address space.
+    std::vector<PartWindow> memory;
+    /// The cells of `memory`; the rest of the address space reaches none.
+    std::vector<uint32_t> StoredArray() const override;
+
 private:
     /// The next address a stepping part takes (138), or the address sent; false
     /// past the end of its walk.
@@ -275,6 +282,8 @@ public:
     void Sense(const ChipView& view) override;
     int32_t MaxMillivolts(int packagePin) const override;
     const BootstrapPersonality& Personality() const { return p_; }
+    /// The windows' cells; the rest of the address space reaches none.
+    std::vector<uint32_t> StoredArray() const override;
 
     /// Register 0 written: bit 0 the reset line (1 released), bit 3 the mode
     /// line that the part takes as the reset is released (1: bootstrap mode).

@@ -92,6 +92,45 @@ const LoaderPart kParts[] = {
 
 constexpr int kPartPins = 48;
 
+// Where each loader part has memory (EPROM, EEPROM, option and vector bytes),
+// by the device's Variant where one member covers parts of several sizes; the
+// rest of the 64 KB address space reaches no cell. Variant -1: every Variant.
+struct LoaderMemory {
+    int algorithm;
+    int variant;
+    std::vector<PartWindow> ranges;
+};
+const LoaderMemory kLoaderMemories[] = {
+    {141, -1, {{0x20, 0x4F, false}, {0x100, 0x1FF, true}, {0x300, 0x3DFE, false}, {0x3FF2, 0x3FFF, false}}},
+    {137, -1, {{0x100, 0x1FF, true}, {0x400, 0x7DFF, false}, {0x7FDE, 0x7FDE, false}, {0x7FF2, 0x7FFF, false}}},
+    {140, 0, {{0x100, 0x1FF, true}, {0x400, 0x7DFF, false}, {0x7FDE, 0x7FDE, false}, {0x7FF0, 0x7FFF, false}}},
+    {140, 1, {{0x000, 0x000, false}, {0x100, 0x1FF, true}, {0x3FF0, 0x3FFF, false}}},
+    {139, -1, {{0x20, 0x4F, false}, {0x100, 0x1FF, false}, {0x800, 0x1EFF, false}, {0x1FF2, 0x1FFF, false}}},
+    {132, 0, {{0x20, 0x4F, false}, {0x100, 0x10FF, false}, {0x1FF0, 0x1FFF, false}}},
+    {132, 1, {{0x20, 0x4F, false}, {0x100, 0x1EFF, false}, {0x1FF4, 0x1FFF, false}}},
+    {132, 2, {{0x20, 0x4F, false}, {0x100, 0x1EFF, false}, {0x1FF2, 0x1FFF, false}}},
+    {132, 3, {{0x20, 0x4F, false}, {0x100, 0x3EFF, false}, {0x3FF0, 0x3FFF, false}}},
+    {132, 4, {{0x20, 0x4F, false}, {0x100, 0x3EFF, false}, {0x3FF2, 0x3FFF, false}}},
+    {132, 5, {{0x20, 0x4F, false}, {0x100, 0x3EFF, false}, {0x3FF0, 0x3FFF, false}}},
+    {132, 6, {{0x20, 0x4F, false}, {0x100, 0x7F00, false}, {0x7FF0, 0x7FFF, false}}},
+    {131, 0, {{0x20, 0x4F, false}, {0x100, 0x3EFF, false}, {0x3FF0, 0x3FFF, false}}},
+    {131, 1, {{0x20, 0x4F, false}, {0x100, 0x3EFF, false}, {0x3FF2, 0x3FFF, false}}},
+    {131, 2, {{0x20, 0x4F, false}, {0x100, 0x3EFF, false}, {0x3FF0, 0x3FFF, false}}},
+    {131, 3, {{0x20, 0x4F, false}, {0x100, 0x7F00, false}, {0x7FF0, 0x7FFF, false}}},
+    {138, -1, {{0xF00, 0x1F00, false}, {0x1FF0, 0x1FFF, false}}},
+    {136, -1, {{0x700, 0x1EFF, false}, {0x1FF1, 0x1FFF, false}}},
+};
+
+// The memory of the part of a device; empty (the whole address space) for a
+// Variant the table does not list.
+std::vector<PartWindow> LoaderMemoryOf(const DeviceRecord& device)
+{
+    for (const LoaderMemory& m : kLoaderMemories)
+        if (m.algorithm == device.AlgorithmNumber && (m.variant < 0 || m.variant == device.Variant))
+            return m.ranges;
+    return {};
+}
+
 // The bootstrap parts by subtype (the device's Variant): how many talker bytes
 // they take after the start byte, and their memory (inclusive; EEPROM, second
 // EPROM, EPROM; 0-0 none).
@@ -214,7 +253,10 @@ std::unique_ptr<SimChip> MakeLoaderMcuChip(const DeviceRecord& device)
             return nullptr;
         // 131, and 132 from Variant 3 on, keep their EPROM erased at FFh.
         const bool blankFF = algorithm == AlgLoaderMcu131 || (algorithm == AlgLoaderMcu132 && device.Variant >= 3);
-        return std::make_unique<LoaderCpuChip>(p, std::move(vcc), std::move(gnd), part.windows, blankFF ? 0xFF : 0x00);
+        auto chip =
+            std::make_unique<LoaderCpuChip>(p, std::move(vcc), std::move(gnd), part.windows, blankFF ? 0xFF : 0x00);
+        chip->memory = LoaderMemoryOf(device);
+        return chip;
     }
     return nullptr;
 }

@@ -139,6 +139,14 @@ public:
         const uint8_t cells = code_[address & codeMask_];
         return p_.flash.invertedCells ? static_cast<uint8_t>(~cells) : cells;
     }
+    /// The code bytes as the part reads them out.
+    std::vector<uint32_t> StoredArray() const override
+    {
+        std::vector<uint32_t> bytes(code_.size());
+        for (uint32_t a = 0; a < bytes.size(); ++a)
+            bytes[a] = Code(a);
+        return bytes;
+    }
     uint8_t EncByte(uint32_t index) const { return enc_.empty() ? 0xFF : enc_[index & encMask_]; }
     uint8_t OptionRegister() const { return option_; }
     uint8_t ConfigByte(int i) const { return config_[static_cast<size_t>(i & 1)]; }

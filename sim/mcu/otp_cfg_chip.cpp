@@ -173,6 +173,16 @@ uint32_t OtpCfgChip::MainAddress() const
     return a % static_cast<uint32_t>(main_.size());
 }
 
+std::vector<uint32_t> OtpCfgChip::StoredArray() const
+{
+    std::vector<uint32_t> cells(main_.begin(), main_.end());
+    for (const auto& row : rows_)
+        cells.insert(cells.end(), row.begin(), row.end());
+    cells.insert(cells.end(), block4_.begin(), block4_.end());
+    cells.insert(cells.end(), block8_.begin(), block8_.end());
+    return cells;
+}
+
 const uint8_t* OtpCfgChip::Cell(uint8_t& mask) const
 {
     return const_cast<OtpCfgChip*>(this)->Cell(mask);

@@ -98,6 +98,9 @@ public:
     bool Secured() const { return !(block4_[3] & kSecurityBit); }
     bool InProgrammingMode() const { return mode_; }
     const std::vector<CfgPulse>& Pulses() const { return pulses_; }
+    /// The main array, then the 32 configuration rows of 16 bytes, then the
+    /// four-byte and the six-byte blocks.
+    std::vector<uint32_t> StoredArray() const override;
 
     static constexpr uint8_t kSecurityBit = 0x02;
     static constexpr int kAreaPin = 3;

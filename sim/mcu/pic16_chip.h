@@ -80,6 +80,8 @@ public:
     uint32_t Address() const { return address_; }
     bool AddressLatched() const { return latched_; }
     uint16_t Word(uint32_t address) const;
+    /// The program memory (the configuration space not included).
+    std::vector<uint32_t> StoredArray() const override { return {program_.begin(), program_.end()}; }
     void SetWord(uint32_t address, uint16_t value);
     uint16_t ConfigWord() const { return config_; }
     void SetConfigWord(uint16_t value) { config_ = value; }

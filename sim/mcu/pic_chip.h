@@ -177,6 +177,8 @@ public:
     // State, for tests. Addresses are device word addresses (see above).
     /// The word at a device address as a read would give it (0 where nothing is).
     uint16_t Word(uint32_t address) const;
+    /// The program memory (the configuration space not included).
+    std::vector<uint32_t> StoredArray() const override { return {program_.begin(), program_.end()}; }
     void SetWord(uint32_t address, uint16_t value);
     uint8_t DataByte(uint32_t index) const { return data_.empty() ? 0xFF : data_[index & dataMask_]; }
     void SetDataByte(uint32_t index, uint8_t value);

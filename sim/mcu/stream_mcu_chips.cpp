@@ -152,6 +152,18 @@ void CounterLoaderChip::Clock(uint8_t data, uint64_t nowNs)
     ++count_;
 }
 
+std::vector<uint32_t> CounterLoaderChip::StoredArray() const
+{
+    std::vector<uint32_t> cells(cells_.begin(), cells_.end());
+    if (part_.counting != LoaderCounting::WindowsOnly)
+        return cells;
+    for (uint32_t a = 0; a < cells.size(); ++a)
+        if (std::none_of(part_.windows.begin(), part_.windows.end(),
+                         [a](const auto& w) { return a >= w.first && a <= w.second; }))
+            cells[a] = kNoStoredCell;
+    return cells;
+}
+
 uint8_t CounterLoaderChip::Out() const
 {
     const uint32_t a = Address();
@@ -446,6 +458,13 @@ void SelfVerifyChip::Clock(uint8_t data, uint64_t nowNs)
         count_ = 0;
         ++pass_;
     }
+}
+
+std::vector<uint32_t> WordMcuChip::StoredArray() const
+{
+    std::vector<uint32_t> cells(words_.begin(), words_.end());
+    std::fill_n(cells.begin(), std::min<size_t>(kFirstWord, cells.size()), kNoStoredCell);
+    return cells;
 }
 
 WordMcuChip::WordMcuChip(uint16_t identification, bool shortCommands)

@@ -87,6 +87,8 @@ public:
     uint8_t Out() const;
     bool Busy(uint64_t nowNs) const;
     uint8_t Cell(uint32_t address) const { return address < cells_.size() ? cells_[address] : 0; }
+    /// A part that counts its windows only has no cells between them.
+    std::vector<uint32_t> StoredArray() const override;
     bool Clocked(uint32_t address) const { return address < clocked_.size() && clocked_[address]; }
     /// Whether the firmware runs (its last start took).
     bool Running() const { return running_; }
@@ -167,6 +169,7 @@ public:
     bool Verified() const { return verified_; }
     bool Running() const { return running_; }
     uint8_t Cell(uint32_t address) const { return address < cells_.size() ? cells_[address] : 0xFF; }
+    std::vector<uint32_t> StoredArray() const override { return {cells_.begin(), cells_.end()}; }
     /// The clocks the firmware took in phase `phase` (0-3) of its last start.
     uint32_t PhaseClocks(int phase) const { return phase >= 0 && phase < 4 ? phaseClocks_[phase] : 0; }
 
@@ -237,6 +240,7 @@ public:
     bool PassFlag(uint64_t nowNs) const { return flag_ && nowNs >= flagNs_; }
     bool InMode() const { return inMode_; }
     uint8_t Cell(uint32_t address) const { return address < cells_.size() ? cells_[address] : 0; }
+    std::vector<uint32_t> StoredArray() const override { return {cells_.begin(), cells_.end()}; }
 
     // Knob: a cell that never takes a programmed byte.
     int64_t deadByte = -1;
@@ -292,6 +296,8 @@ public:
     /// part needs, less 10%) it steps on without programming the word.
     void WriteStrobe(uint16_t word, uint64_t lowNs);
     uint16_t Word(uint32_t address) const { return address < words_.size() ? words_[address] : 0xFFFF; }
+    /// No cells below the first word the part reads and writes.
+    std::vector<uint32_t> StoredArray() const override;
     /// The lowest and highest word written since the chip was made (none: 0, -1).
     uint32_t LowestWritten() const { return lowest_; }
     uint32_t HighestWritten() const { return highest_; }

@@ -62,6 +62,7 @@ public:
     bool DataOut() const { return out_; }
 
     uint8_t Cell(uint32_t address) const { return address < kBytes ? cells_[address] : 0x00; }
+    std::vector<uint32_t> StoredArray() const override { return {cells_.begin(), cells_.end()}; }
     bool Programmed(uint32_t address) const { return address < kBytes && programmed_[address]; }
     /// Whether the dialogue opened the memory in this power cycle.
     bool Open() const { return stage_ == kOpen; }

@@ -102,6 +102,7 @@ public:
     void SetCell(uint32_t unit, uint16_t value) { cells_[Wrap(unit)] = value & Mask(); }
     uint16_t ExtraWord() const { return extraWord_; }
     bool IsBlank() const;
+    std::vector<uint32_t> StoredArray() const override { return {cells_.begin(), cells_.end()}; }
 
     // Fault knobs.
     /// Counted pulses every cell needs before it holds its data.

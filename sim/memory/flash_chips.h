@@ -121,6 +121,7 @@ public:
     /// Sets a unit directly, as a part programmed elsewhere would hold it.
     void SetCell(uint32_t unit, uint16_t value) { cells_[Wrap(unit)] = value & Mask(); }
     bool IsBlank() const;
+    std::vector<uint32_t> StoredArray() const override { return {cells_.begin(), cells_.end()}; }
     size_t BlockCount() const { return traits_.blockStarts.size(); }
     /// The erase block that holds the unit.
     size_t BlockOf(uint32_t unit) const;

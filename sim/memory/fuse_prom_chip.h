@@ -79,6 +79,7 @@ public:
     uint8_t ReadValue(uint32_t unit) const;
     void SetCell(uint32_t unit, uint8_t value) { cells_[unit % units_] = value & Mask(); }
     bool IsBlank() const;
+    std::vector<uint32_t> StoredArray() const override { return {cells_.begin(), cells_.end()}; }
 
     // Fault knobs.
     /// Counted pulses a fuse (or a CMOS cell) needs before it changes.

@@ -71,6 +71,7 @@ public:
     uint16_t ReadValue(uint32_t unit) const;
     void SetCell(uint32_t unit, uint16_t value) { cells_[Wrap(unit)] = value & Mask(); }
     bool IsBlank() const;
+    std::vector<uint32_t> StoredArray() const override { return {cells_.begin(), cells_.end()}; }
     bool Protected() const { return protected_; }
     bool LowerLocked() const { return lowerLocked_; }
     bool UpperLocked() const { return upperLocked_; }

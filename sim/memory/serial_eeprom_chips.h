@@ -57,6 +57,7 @@ public:
     uint8_t Cell(uint32_t address) const { return cells_[address % size_]; }
     void SetCell(uint32_t address, uint8_t value) { cells_[address % size_] = value; }
     bool Busy(uint64_t nowNs) const { return nowNs < busyUntilNs_; }
+    std::vector<uint32_t> StoredArray() const override { return {cells_.begin(), cells_.end()}; }
 
     // Knobs.
     /// A write never ends: the chip stays busy.

@@ -691,6 +691,16 @@ OtpEprom33Chip::OtpEprom33Chip(SerialPromTraits traits, OtpEprom33Traits otp)
     otp_.columnBits = std::clamp(otp_.columnBits, 0, 12);
 }
 
+std::vector<uint32_t> OtpEprom33Chip::StoredArray() const
+{
+    std::vector<uint32_t> bytes;
+    bytes.reserve(4 * size_t{Units()});
+    for (uint32_t unit = 0; unit < Units(); ++unit)
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.push_back((Cell(unit) >> shift) & 0xFFu);
+    return bytes;
+}
+
 void OtpEprom33Chip::OnPowerLost()
 {
     state_ = State::Frame;

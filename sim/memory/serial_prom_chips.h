@@ -65,6 +65,7 @@ public:
     /// A unit as a read gives it.
     uint32_t ReadCell(uint32_t unit) const;
     bool IsBlank() const;
+    std::vector<uint32_t> StoredArray() const override { return cells_; }
 
     // Knobs.
     void SetStuckBits(uint32_t unit, uint32_t mask, uint32_t value);
@@ -353,6 +354,8 @@ public:
     bool DataOut() const { return dataOut_; }
     /// The unit the chip's address names now.
     uint32_t Address() const { return address_; }
+    /// The bytes of each 32-bit unit in the order they shift out, low byte first.
+    std::vector<uint32_t> StoredArray() const override;
 
 private:
     enum class State : uint8_t { Frame, WaitExecute, Armed, Running };

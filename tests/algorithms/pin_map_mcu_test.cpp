@@ -17,7 +17,7 @@ void PrintTo(const PinMapCase& c, std::ostream* os)
     *os << c.Label;
 }
 
-constexpr PinMapCase kMembers[] = {
+constexpr PinMapCase kPinMapMembers[] = {
     {"PinMap190", "1K pin-mapped MCU"},
     {"PinMap191", "1K pin-mapped MCU, secure"},
 };
@@ -101,7 +101,7 @@ TEST_P(PinMapMcuTest, UserBreakInMidPassEndsItWithEveryRailOff)
     EXPECT_GT(eprom->countedPulses, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Members, PinMapMcuTest, ::testing::ValuesIn(kMembers),
+INSTANTIATE_TEST_SUITE_P(Members, PinMapMcuTest, ::testing::ValuesIn(kPinMapMembers),
                          [](const ::testing::TestParamInfo<PinMapCase>& p) { return p.param.Label; });
 
 class PinMapSecureTest : public McuTest {

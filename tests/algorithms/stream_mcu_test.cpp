@@ -10,6 +10,7 @@
 #include "algorithms/mcu_fixture.h"
 #include "buffer/step_state.h"
 #include "link/link_state.h"
+#include "sim/recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -278,16 +279,23 @@ TEST_F(EeMorMcuTest, ARandomImageProgramsAndThePartConfirmsItInTheLastPhase)
     EXPECT_TRUE(SocketIdle());
 }
 
-// The phases cover the part's own range: a narrower chip range changes nothing.
-TEST_F(EeMorMcuTest, TheChipRangeDoesNotNarrowThePhases)
+// The phases cover the part's own range whatever the chip range says, so a
+// narrower chip range is refused before power-up and the part keeps its cells.
+TEST_F(EeMorMcuTest, ANarrowerChipRangeIsRefusedBeforePowerUp)
 {
-    const std::vector<uint8_t> image = FillRandom(77);
-    Config.ChipStart = 0x2000;
-    Config.ChipEnd = 0x20FF;
-    EXPECT_EQ(Run(OpProgram), 1);
-    EXPECT_EQ(eeMor->Cell(0x21), image[0x21]);
-    EXPECT_EQ(eeMor->Cell(0x3F01), image[0x3F01]);
-    EXPECT_EQ(eeMor->Cell(0x3FFF), image[0x3FFF]);
+    FillRandom(77);
+    const std::pair<uint32_t, uint32_t> kRanges[] = {{0x2000, 0x20FF}, {0x0000, 0x3FFE}, {0x0001, kLast}};
+    for (const auto& [start, end] : kRanges) {
+        Config.ChipStart = start;
+        Config.ChipEnd = end;
+        Log.Lines.clear();
+        EXPECT_EQ(Run(OpProgram), -1);
+        EXPECT_TRUE(LogHas(" This part is programmed whole: set the chip range to 000000h-003FFFh.")) << start;
+        EXPECT_EQ(eeMor->Cell(0x21), 0xFF);
+        EXPECT_EQ(eeMor->Cell(0x2000), 0xFF);
+        EXPECT_EQ(eeMor->Cell(0x3F01), 0xFF);
+        EXPECT_TRUE(SocketIdle());
+    }
 }
 
 TEST_F(EeMorMcuTest, APartThatNeverConfirmsGetsAllFourPhasesAndFails)
@@ -560,6 +568,39 @@ TEST_F(WordMcuTest, ADeadWordFailsVerify)
 }
 
 // An unknown Variant is refused before power-up with a line of our own.
+// The part gives its words one after another from 1040h on, so a pass that
+// starts later would lay the range at 1040h: such a start is refused before
+// power-up, and the part and the buffer stay as they were.
+TEST_F(WordMcuTest, AChipStartPastItsFirstWordIsRefusedBeforePowerUp)
+{
+    ASSERT_NE(wordMcu, nullptr);
+    const std::vector<uint16_t> words = FillRandomWords(1053, 0x2000, 0xFFFF);
+    Config.ChipStart = 0x1053;
+    Config.ChipEnd = 0x1106;
+    Config.BufferStart = 2 * Config.ChipStart;
+    for (const int operation : {OpProgram, OpRead, OpVerify}) {
+        Log.Lines.clear();
+        module.Record().Clear();
+        module.Record().Enable(sim::EventKind::RailChange);
+        EXPECT_EQ(Run(operation), -1) << operation;
+        EXPECT_TRUE(LogHas(" This device takes its words from 1040h on: set the chip start to 1040h or below."))
+            << operation;
+        for (const sim::Event& e : module.Record().Events())
+            EXPECT_EQ(e.b, 0u) << operation << ": a supply was set up, DAC " << e.a;
+        module.Record().Enable(sim::EventKind::RailChange, false);
+        EXPECT_EQ(wordMcu->LowestWritten(), 0xFFFFFFFFu) << operation;
+        EXPECT_EQ(BufferWords(0, 0x2000), words) << operation;
+    }
+    // A start at 1040h or below is served.
+    Config.ChipStart = 0x1040;
+    Config.BufferStart = 2 * Config.ChipStart;
+    Config.BlankCheckBeforeProgram = 0;
+    EXPECT_EQ(Run(OpProgram), 1);
+    EXPECT_EQ(wordMcu->Word(0x1040), words[0x1040]);
+    EXPECT_EQ(wordMcu->Word(0x1106), words[0x1106]);
+    EXPECT_EQ(wordMcu->Word(0x1107), 0xFFFF);
+}
+
 TEST_F(WordMcuTest, AVariantBeyondTheIdentificationTableIsRefused)
 {
     Device.Variant = 15;

@@ -16,7 +16,8 @@
 // EeMorMcu (algorithm 142) is a counter-clocked part with EEPROM and option
 // registers and no read: it is programmed in two streams and given both again
 // to check, and tells the outcome only by its flag at the end. Its streams
-// cover its own address range, whatever the chip range says.
+// cover its own address range whatever the chip range says, so a narrower chip
+// range is refused before power-up.
 #include "algorithms/common/frame.h"
 #include "algorithms/mcu/stream_mcu.h"
 #include "algorithms/mcu/stream_mcu_registers.h"
@@ -553,8 +554,20 @@ bool EeMorOptionAddress(uint32_t a, bool programming)
     return ReadReg(programming ? EeReg::OptionsDone : EeReg::Verified) != 0;
 }
 
+// The streams program every cell of the part from its own place in the buffer:
+// a narrower chip range would have them write bytes the user left out.
+bool EeMorWholeRange()
+{
+    if (Config.ChipStart == 0 && Config.ChipEnd == kEeMorLast)
+        return true;
+    LogMessage(" This part is programmed whole: set the chip range to 000000h-%06Xh.", kEeMorLast);
+    return false;
+}
+
 int EeMorMcuProgram()
 {
+    if (!EeMorWholeRange())
+        return -1;
     const auto power = EeMorPowerUp(ModeProgram);
     if (EeMorPhase(kEeMorLast, [](uint32_t a) { return EeMorEepromAddress(a, true); }) == PhaseEnd::Broken)
         return -1;

@@ -5,9 +5,10 @@
 // checks the answer against the row of WordMcuIdTable for the device's Variant;
 // then a read or a program command, after which every strobe reads or writes
 // the next word from 1040h on. Words below 1040h and above the row's LastWord
-// are never touched. Programming has no read-back; the verify step finds wrong
-// words. Words go through the buffer's word view with its byte swap in both
-// directions.
+// are never touched. As the part counts its words from 1040h whatever address
+// the pass starts at, a chip start past 1040h is refused before power-up.
+// Programming has no read-back; the verify step finds wrong words. Words go
+// through the buffer's word view with its byte swap in both directions.
 //
 // The power-down leaves Vcc and ground to the driver's ResetProgrammer, as the
 // identification check does between its two power-ups.
@@ -147,6 +148,17 @@ int WordMcuCheckId(const WordMcuRow& row)
     return result;
 }
 
+// The part hands out its words from 1040h on: a pass that started later would
+// lay the range there.
+bool WordMcuStartRefused()
+{
+    if (Config.ChipStart <= kFirstWord)
+        return false;
+    LogMessage(" This device takes its words from %04Xh on: set the chip start to %Xh or below.", kFirstWord,
+               kFirstWord);
+    return true;
+}
+
 // The words of the pass: 1040h to the row's last word, within the chip range.
 template <typename Each>
 int WordMcuPass(const WordMcuRow& row, Each&& each)
@@ -163,7 +175,7 @@ int WordMcuPass(const WordMcuRow& row, Each&& each)
 int WordMcuRun(int mode)
 {
     const WordMcuRow* row = WordMcuRowOf();
-    if (!row || WordMcuCheckId(*row) != 1)
+    if (!row || WordMcuStartRefused() || WordMcuCheckId(*row) != 1)
         return -1;
     const auto power = WordMcuPowerUp();
     if (Device.Variant == kShortCommandVariant)
@@ -179,7 +191,7 @@ int WordMcuRun(int mode)
 int WordMcuProgram()
 {
     const WordMcuRow* row = WordMcuRowOf();
-    if (!row || WordMcuCheckId(*row) != 1)
+    if (!row || WordMcuStartRefused() || WordMcuCheckId(*row) != 1)
         return -1;
     const auto power = WordMcuPowerUp();
     if (Device.Variant == kShortCommandVariant)
