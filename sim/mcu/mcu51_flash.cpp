@@ -46,7 +46,9 @@ int32_t Mcu51Chip::ProgramSupplyMaxMv() const
 
 bool Mcu51Chip::CodeHidden() const
 {
-    return Locked(2) || (p_.flash.optionByte && !(option_ & 0x01));
+    // A part with a single lock bit (a security bit) is closed by it against
+    // verification as well as programming.
+    return Locked(2) || (p_.lockBits == 1 && Locked(1)) || (p_.flash.optionByte && !(option_ & 0x01));
 }
 
 bool Mcu51Chip::CodeLocked() const
