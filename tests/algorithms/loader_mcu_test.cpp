@@ -475,6 +475,32 @@ TEST_F(LoaderMcuTest, EraseLoadersEraseTheEepromWindow)
     }
 }
 
+TEST_F(LoaderMcuTest, BootstrapEraseFailsWithoutAnEepromAndOnAnEmptySocket)
+{
+    // The EPROM-only part offers no Erase; a record that offers it anyway is
+    // told there is nothing to erase, with nothing powered and nothing done.
+    Use("BOOT-EP");
+    EXPECT_FALSE(Device.OperationMask & OpMaskErase);
+    Device.OperationMask |= OpMaskErase;
+    RecordSwitches();
+    EXPECT_EQ(Run(OpErase), 0);
+    EXPECT_TRUE(LogHas(" This device has no EEPROM: there is nothing to erase."));
+    EXPECT_TRUE(LogHas("Erasing ..."));
+    EXPECT_FALSE(LogHas("Erase ok!"));
+    EXPECT_FALSE(AnySwitchClosed());
+
+    // Nothing answers the erase talker in an empty socket.
+    for (const char* name : {"BOOT-EE", "BOOT-3W"}) {
+        Use(name);
+        module.Socket().Remove();
+        Log.Lines.clear();
+        EXPECT_EQ(Run(OpErase), -1) << name;
+        EXPECT_TRUE(LogHas(" The part does not answer after the erase talker: the erase is not confirmed.")) << name;
+        EXPECT_FALSE(LogHas("Erase ok!")) << name;
+        EXPECT_TRUE(SocketIdle()) << name;
+    }
+}
+
 TEST_F(LoaderMcuTest, SecureLoadersSecureThePart)
 {
     for (const char* name : {"LDR132", "LDR131", "LDR136"}) {
