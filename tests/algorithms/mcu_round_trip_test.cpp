@@ -197,6 +197,75 @@ TEST_P(McuRoundTrip, ProgramsARandomImageAndReadsItBackIntoAComplementBuffer)
     EXPECT_EQ(Run(OpBlankCheck), -1);
 }
 
+// The parts whose program step reads nothing back: self-timed writes behind a
+// ready line (AT89C2051, the AT90S parts) or DATA polling of bit 7 (SST89C54).
+// For them the verify pass is the check.
+bool ProgramStepReadsBack(const std::string& label)
+{
+    for (const char* part : {"AT89C2051", "SST89C54", "AT90S1200", "AT90S2313", "AT90S4414", "AT90S8515"})
+        if (label == part)
+            return false;
+    return true;
+}
+
+// A unit whose bit never programs fails the program step itself, at that unit,
+// with verify after program off: a program step that gave up on it quietly
+// would leave the failure to a verify that may not run.
+TEST_P(McuRoundTrip, StuckUnitFailsTheProgramStepItselfAtItsAddress)
+{
+    const RoundTripCase& c = GetParam();
+    const uint32_t from = c.Compared ? c.Compared->first : Config.BufferStart;
+    const uint32_t to = c.Compared ? c.Compared->second : Config.BufferEnd;
+    const uint32_t stuck = from + (std::min<uint32_t>(to, Config.ChipEnd) - from) / 3;
+    // The blank part read into the buffer, then a few units before the stuck
+    // one and the stuck one itself moved off blank in bit 0 (the stuck bit).
+    ASSERT_EQ(Run(OpRead), 1);
+    std::vector<uint8_t> image = BufferRange(Config.BufferStart, Config.BufferEnd);
+    for (uint32_t a = stuck - 8; a <= stuck; ++a)
+        image[a - Config.BufferStart] ^= 0x01;
+    SetBufferRange(Config.BufferStart, image);
+    Log.Lines.clear();
+    if (chip) {
+        chip->stuckAddress = stuck;
+        chip->stuckMask = 0x01;
+    } else if (avr) {
+        avr->stuckAddress = stuck;
+        avr->stuckMask = 0x01;
+    } else if (byteMcu) {
+        byteMcu->stuckAddress = stuck;
+        byteMcu->stuckMask = 0x01;
+    } else if (otpCfg) {
+        otpCfg->stuckAddress = stuck;
+        otpCfg->stuckMask = 0x01;
+    } else if (clocked) {
+        clocked->stuckAddress = stuck;
+        clocked->stuckMask = 0x80; // the cells hold the byte bit-reversed
+    } else {
+        ASSERT_NE(eprom, nullptr);
+        eprom->SetStuckBits(stuck, 0x01, ~image[stuck - Config.BufferStart] & 0x01);
+    }
+    Config.BlankCheckBeforeProgram = 0;
+    Config.VerifyAfterProgram = 0;
+    if (ProgramStepReadsBack(c.Label)) {
+        EXPECT_EQ(Run(OpProgram), -1);
+        EXPECT_TRUE(LogHas("Program error!"));
+        EXPECT_FALSE(LogHas("Program ok!"));
+    } else {
+        EXPECT_EQ(Run(OpProgram), 1);
+        EXPECT_EQ(Run(OpVerify), -1);
+        EXPECT_TRUE(LogHas("Verification error!"));
+    }
+    char line[40];
+    // The AT90S parts report their failing word at its first byte's address.
+    const uint32_t reported = avr ? stuck & ~1u : Device.WordWidth > 8 ? stuck / 2 : stuck;
+    std::snprintf(line, sizeof line, "  Chip addr: %06Xh  data: ", reported);
+    EXPECT_TRUE(std::any_of(Log.Lines.begin(), Log.Lines.end(),
+                            [&](const std::string& l) { return l.rfind(line, 0) == 0; }))
+        << line << "\n"
+        << testing::PrintToString(Log.Lines);
+    EXPECT_TRUE(SocketIdle());
+}
+
 INSTANTIATE_TEST_SUITE_P(DemoDevices, McuRoundTrip, ::testing::ValuesIn(kRoundTrips),
                          [](const ::testing::TestParamInfo<RoundTripCase>& p) { return std::string(p.param.Label); });
 
