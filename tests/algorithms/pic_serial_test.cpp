@@ -381,6 +381,59 @@ TEST_P(PicConfigWriteTest, ProgramConfigWritesTheVariantsWordAndTheIds)
 INSTANTIATE_TEST_SUITE_P(Variants, PicConfigWriteTest, ::testing::ValuesIn(kConfigCases),
                          [](const auto& param) { return std::string(param.param.label); });
 
+// The dialog's Program button on every PIC demo part: a configuration the part
+// takes says ok, one that does not take says the program failed, and a device
+// whose SubVariant names no configuration record fails without a word sent.
+class PicDialogProgram : public McuTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    PicDialogProgram() { Select("MICROCHIP", GetParam()); }
+
+    uint16_t ChipConfig() const { return pic16 ? pic16->ConfigWord() : pic->Word(pic->ConfigAddress()); }
+    uint16_t BlankConfig() const { return pic16 ? sim::Pic16CoreChip::kBlankWord : pic->BlankWord(); }
+
+    /// Program clicked with the first choice of every box.
+    void ClickProgram()
+    {
+        InOptionDialog([] {
+            const OptPicFields fields = OptPicOpen();
+            OptPicInput input;
+            input.Selected.fill(0);
+            Change(fields, input);
+            Log.Lines.clear();
+            OptPicProgram(fields);
+            return 1;
+        });
+    }
+};
+
+TEST_P(PicDialogProgram, SaysWhetherTheConfigurationTook)
+{
+    ClickProgram();
+    EXPECT_TRUE(LogHas("Configuration Fuse Program ok!"));
+    EXPECT_NE(ChipConfig(), BlankConfig()) << "the choices program some bits";
+
+    InsertBlankChip();
+    // Nothing ever takes: EPROM cells that need more cycles than any word gets,
+    // flash whose self-timed write outlasts the module's wait.
+    (pic16 ? pic16->cyclesNeeded : pic->cyclesNeeded) = 1'000'000;
+    if (pic)
+        pic->writeNs = 10'000'000'000;
+    ClickProgram();
+    EXPECT_TRUE(LogHas("Configuration Fuse Program error!"));
+    EXPECT_FALSE(LogHas("Configuration Fuse Program ok!"));
+    EXPECT_TRUE(SocketIdle());
+
+    InsertBlankChip();
+    Device.SubVariant = 0xEE;
+    RecordSwitches();
+    ClickProgram();
+    EXPECT_TRUE(LogHas("Configuration Fuse Program error!"));
+    EXPECT_FALSE(AnySwitchClosed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, PicDialogProgram,
+                         ::testing::Values("PIC16C71", "PIC16F84", "PIC12C508", "PIC12C671", "PIC16C54", "PIC17C42"));
+
 // ---------------------------------------------------------------------------
 // Member specifics
 
