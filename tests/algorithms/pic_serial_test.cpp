@@ -434,6 +434,39 @@ TEST_P(PicDialogProgram, SaysWhetherTheConfigurationTook)
 INSTANTIATE_TEST_SUITE_P(Parts, PicDialogProgram,
                          ::testing::Values("PIC16C71", "PIC16F84", "PIC12C508", "PIC12C671", "PIC16C54", "PIC17C42"));
 
+// The program-cycle limit of every EPROM PIC demo part (PulseCount - 1 = 24
+// cycles a word): a word whose cells need exactly that many programs, one that
+// needs one more fails the program step at that word.
+class PicCycleLimit : public McuTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    PicCycleLimit() { Select("MICROCHIP", GetParam()); }
+    void SetCyclesNeeded(int n) { (pic16 ? pic16->cyclesNeeded : pic->cyclesNeeded) = n; }
+};
+
+TEST_P(PicCycleLimit, WordThatNeedsTheLimitProgramsAndOneMoreFails)
+{
+    constexpr int kLimit = 24;
+    Config.ChipEnd = 3;
+    Config.BlankCheckBeforeProgram = 0;
+    Config.VerifyAfterProgram = 0;
+    std::fill_n(Buffer.BufferWindowWords, 4, uint16_t{0x0000});
+    SetCyclesNeeded(kLimit);
+    EXPECT_EQ(Run(OpProgram), 1);
+    EXPECT_TRUE(LogHas("Program ok!"));
+
+    InsertBlankChip();
+    SetCyclesNeeded(kLimit + 1);
+    Log.Lines.clear();
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_TRUE(LogHas("Program error!"));
+    EXPECT_TRUE(std::any_of(Log.Lines.begin(), Log.Lines.end(),
+                            [](const std::string& l) { return l.rfind("  Chip addr: 000000h  data: ", 0) == 0; }));
+    EXPECT_TRUE(SocketIdle());
+}
+
+INSTANTIATE_TEST_SUITE_P(EpromParts, PicCycleLimit,
+                         ::testing::Values("PIC16C71", "PIC12C508", "PIC12C671", "PIC16C54", "PIC17C42"));
+
 // ---------------------------------------------------------------------------
 // Member specifics
 
