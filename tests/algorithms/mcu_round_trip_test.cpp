@@ -225,21 +225,20 @@ TEST_P(McuRoundTrip, StuckUnitFailsTheProgramStepItselfAtItsAddress)
         image[a - Config.BufferStart] ^= 0x01;
     SetBufferRange(Config.BufferStart, image);
     Log.Lines.clear();
+    const auto stick = [stuck](auto* model, uint8_t mask) {
+        model->stuckAddress = stuck;
+        model->stuckMask = mask;
+    };
     if (chip) {
-        chip->stuckAddress = stuck;
-        chip->stuckMask = 0x01;
+        stick(chip, 0x01);
     } else if (avr) {
-        avr->stuckAddress = stuck;
-        avr->stuckMask = 0x01;
+        stick(avr, 0x01);
     } else if (byteMcu) {
-        byteMcu->stuckAddress = stuck;
-        byteMcu->stuckMask = 0x01;
+        stick(byteMcu, 0x01);
     } else if (otpCfg) {
-        otpCfg->stuckAddress = stuck;
-        otpCfg->stuckMask = 0x01;
+        stick(otpCfg, 0x01);
     } else if (clocked) {
-        clocked->stuckAddress = stuck;
-        clocked->stuckMask = 0x80; // the cells hold the byte bit-reversed
+        stick(clocked, 0x80); // the cells hold the byte bit-reversed
     } else {
         ASSERT_NE(eprom, nullptr);
         eprom->SetStuckBits(stuck, 0x01, ~image[stuck - Config.BufferStart] & 0x01);
