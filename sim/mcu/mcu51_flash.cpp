@@ -150,7 +150,7 @@ void Mcu51Chip::WriteStrobe(Mcu51Target target, uint32_t address, uint8_t data, 
     pendingTarget_ = target;
     pendingAddress_ = address;
     pendingData_ = data;
-    busyUntilNs_ = neverReady ? kForever : endNs + p_.flash.writeNs;
+    busyUntilNs_ = neverReady ? kForever : endNs + writeNeededNs;
 }
 
 void Mcu51Chip::EraseStrobe(uint64_t startNs, uint64_t endNs)
@@ -186,7 +186,7 @@ void Mcu51Chip::CommandCycle(uint32_t address, uint8_t data, uint64_t nowNs)
         pendingTarget_ = Mcu51Target::Code;
         pendingAddress_ = address;
         pendingData_ = data;
-        busyUntilNs_ = neverReady ? kForever : nowNs + p_.flash.writeNs;
+        busyUntilNs_ = neverReady ? kForever : nowNs + writeNeededNs;
         return;
     case Command::Erase:
         command_ = Command::Idle;

@@ -133,6 +133,9 @@ public:
     /// Time at the erase level (or of the internal erase cycle) the part needs
     /// to erase: its personality's eraseNs, longer for a slow part.
     uint64_t eraseNeededNs;
+    /// Time a self-timed write of an electrically erasable part runs: its
+    /// personality's writeNs, longer for a slow part.
+    uint64_t writeNeededNs;
     void SetLockBits(uint8_t mask) { locks_ = mask; }
 
     // State, for tests.
