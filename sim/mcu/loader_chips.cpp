@@ -439,8 +439,10 @@ void BootstrapChip::SerialByte(uint8_t b, uint64_t nowNs)
     }
     TakeProgramByte(b, static_cast<size_t>(p_.talkerBytes), "TALKER", p_.subtype);
     if (running_ == ProgramPass::Erase) {
+        // The erase talker keeps the busy bit up until the EEPROM is erased.
         erasing_ = true;
         eraseStartNs_ = nowNs;
+        busyUntilNs_ = nowNs + p_.eraseNs;
     }
 }
 

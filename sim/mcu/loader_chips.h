@@ -23,7 +23,7 @@
 // member's pins), an erase loader erases each EEPROM address it is sent, a
 // secure loader secures the part. The bootstrap CPU's talker takes or gives the
 // window bytes in ascending order behind its busy bit, and its erase talker
-// erases the EEPROM window.
+// erases the EEPROM window, with the busy bit up until it is done.
 //
 // Both start only from their reset line (the images' register 0 bit 0): the
 // loader CPU enters its loader mode when the reset is released with the part

@@ -46,7 +46,9 @@ int32_t Mcu51Chip::ProgramSupplyMaxMv() const
 
 bool Mcu51Chip::CodeHidden() const
 {
-    return Locked(2) || (p_.flash.optionByte && !(option_ & 0x01));
+    // A part with a single lock bit (a security bit) is closed by it against
+    // verification as well as programming.
+    return Locked(2) || (p_.lockBits == 1 && Locked(1)) || (p_.flash.optionByte && !(option_ & 0x01));
 }
 
 bool Mcu51Chip::CodeLocked() const
@@ -148,7 +150,7 @@ void Mcu51Chip::WriteStrobe(Mcu51Target target, uint32_t address, uint8_t data, 
     pendingTarget_ = target;
     pendingAddress_ = address;
     pendingData_ = data;
-    busyUntilNs_ = neverReady ? kForever : endNs + p_.flash.writeNs;
+    busyUntilNs_ = neverReady ? kForever : endNs + writeNeededNs;
 }
 
 void Mcu51Chip::EraseStrobe(uint64_t startNs, uint64_t endNs)
@@ -184,7 +186,7 @@ void Mcu51Chip::CommandCycle(uint32_t address, uint8_t data, uint64_t nowNs)
         pendingTarget_ = Mcu51Target::Code;
         pendingAddress_ = address;
         pendingData_ = data;
-        busyUntilNs_ = neverReady ? kForever : nowNs + p_.flash.writeNs;
+        busyUntilNs_ = neverReady ? kForever : nowNs + writeNeededNs;
         return;
     case Command::Erase:
         command_ = Command::Idle;

@@ -73,6 +73,7 @@ Mcu51Chip::Mcu51Chip(const Mcu51Personality& personality)
     : SimChip(personality.pinCount, {personality.vccPin}, {personality.gndPin}),
       signature(personality.signature),
       eraseNeededNs(personality.flash.eraseNs),
+      writeNeededNs(personality.flash.writeNs),
       p_(personality),
       codeMask_(personality.codeBytes - 1),
       encMask_(personality.encBytes > 0 ? personality.encBytes - 1u : 0u),

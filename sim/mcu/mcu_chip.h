@@ -12,7 +12,10 @@
 //
 // Lock bit 1 stops all further programming of code, table, option and
 // configuration bytes; lock bit 2 also stops verification, so code and table then
-// read as FFh; lock bit 3 has no effect the programmer sees beyond its state.
+// read as FFh; lock bit 3 has no effect the programmer sees beyond its state. A
+// part with a single lock bit (a security bit) stops both with it. Only the
+// parts with a lock-state read mode (mcu51-cfg, mcu51-enc16) show the bits
+// themselves.
 //
 // The images of the microcontroller families (mcu_images.h) talk to the chip by
 // bus cycles; supplies reach it through the socket, and a pulse counts only when
@@ -130,6 +133,9 @@ public:
     /// Time at the erase level (or of the internal erase cycle) the part needs
     /// to erase: its personality's eraseNs, longer for a slow part.
     uint64_t eraseNeededNs;
+    /// Time a self-timed write of an electrically erasable part runs: its
+    /// personality's writeNs, longer for a slow part.
+    uint64_t writeNeededNs;
     void SetLockBits(uint8_t mask) { locks_ = mask; }
 
     // State, for tests.

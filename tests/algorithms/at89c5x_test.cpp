@@ -230,3 +230,63 @@ TEST_F(At89C5xTest, TwentyPinPartCountsFromItsFirstAddress)
 
 } // namespace
 } // namespace velora::test
+namespace velora::test {
+namespace {
+
+// The write poll budget of the self-timed flash members: 100 polls 100 us apart
+// of the ready line (105, 106), 50 reads 10 us apart of DATA polling (118), each
+// poll also costing its register accesses. A part whose write runs just within
+// the budget programs; one that needs about one poll more fails the program
+// step at its first byte.
+struct WritePollCase {
+    const char* Label;
+    const char* Manufacturer;
+    const char* Name;
+    uint64_t WithinNs;
+    uint64_t BeyondNs;
+};
+
+void PrintTo(const WritePollCase& c, std::ostream* os)
+{
+    *os << c.Label;
+}
+
+// clang-format off
+const WritePollCase kWritePollCases[] = {
+    {"AT89C51",   "ATMEL", "AT89C51",   11'600'000, 12'000'000}, // a poll: about 118 us
+    {"AT89C2051", "ATMEL", "AT89C2051", 11'600'000, 12'000'000},
+    {"SST89C54",  "SST",   "SST89C54",   1'950'000,  2'040'000}, // a poll: about 40 us
+};
+// clang-format on
+
+class FlashMcuWritePolls : public McuTest, public ::testing::WithParamInterface<WritePollCase> {};
+
+TEST_P(FlashMcuWritePolls, WriteWithinTheBudgetProgramsAndOneBeyondFails)
+{
+    const WritePollCase& c = GetParam();
+    Select(c.Manufacturer, c.Name);
+    ASSERT_EQ(Run(OpRead), 1);
+    Config.ChipEnd = Config.ChipStart + 1;
+    for (uint32_t a = Config.ChipStart; a <= Config.ChipEnd; ++a)
+        Buffer.BufferWindow[a] ^= 0x5A;
+    Config.BlankCheckBeforeProgram = 0;
+    Config.VerifyAfterProgram = 0;
+
+    chip->writeNeededNs = c.WithinNs;
+    EXPECT_EQ(Run(OpProgram), 1);
+    EXPECT_TRUE(LogHas("Program ok!"));
+
+    InsertBlankChip();
+    chip->writeNeededNs = c.BeyondNs;
+    Log.Lines.clear();
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_TRUE(LogHas("Program error!"));
+    EXPECT_TRUE(LogHas(FormatText("  Chip addr: %06Xh  data: %04Xh", Config.ChipStart, Step.ChipData)));
+    EXPECT_TRUE(SocketIdle());
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, FlashMcuWritePolls, ::testing::ValuesIn(kWritePollCases),
+                         [](const auto& info) { return std::string(info.param.Label); });
+
+} // namespace
+} // namespace velora::test

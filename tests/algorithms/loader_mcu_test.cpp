@@ -443,6 +443,41 @@ TEST_F(LoaderMcuTest, Bootstrap13SendsOnlyItsEpromWindow)
     EXPECT_EQ(written.front().first, 0xF000u);
 }
 
+// Every row of the bootstrap subtype table, on a part of that row: the first
+// bytes of its first window program and verify, each after the wait its memory
+// needs (an EEPROM byte 15 ms, 2 ms on rows 4 and 5; an EPROM byte 2 ms).
+TEST_F(LoaderMcuTest, EveryBootstrapRowProgramsItsFirstWindowWithItsWaits)
+{
+    Use("BOOT-EE");
+    Device.SubVariant = 0;
+    Config.BlankCheckBeforeProgram = 0;
+    for (uint8_t row = 0; row < 15; ++row) {
+        Device.Variant = row;
+        InsertBlankChip();
+        ASSERT_NE(boot, nullptr) << int(row);
+        const auto windows = boot->Windows();
+        ASSERT_FALSE(windows.empty()) << int(row);
+        const auto first = *std::min_element(windows.begin(), windows.end(),
+                                             [](const auto& a, const auto& b) { return a.start < b.start; });
+        Config.ChipStart = 0;
+        Config.ChipEnd = first.start + 0x1F;
+        const std::vector<uint8_t> image = FillRandom(600 + row);
+        Log.Lines.clear();
+        EXPECT_EQ(Run(OpProgram), 1) << int(row);
+        EXPECT_TRUE(LogHas("Verification ok!!")) << int(row);
+        for (uint32_t a = first.start; a <= Config.ChipEnd; ++a)
+            ASSERT_EQ(boot->Byte(a), image[a]) << int(row) << " " << std::hex << a;
+        const auto written = Written();
+        ASSERT_EQ(written.size(), 0x20u) << int(row);
+        const uint64_t waitNs = !first.eeprom ? 2'000'000u : row == 4 || row == 5 ? 2'000'000u : 15'000'000u;
+        for (size_t i = 1; i < written.size(); ++i) {
+            const uint64_t gap = written[i].second - written[i - 1].second;
+            ASSERT_GE(gap, waitNs) << int(row) << " " << i;
+            ASSERT_LT(gap, waitNs + 1'500'000u) << int(row) << " " << i;
+        }
+    }
+}
+
 TEST_F(LoaderMcuTest, BootstrapEraseLogsTheEepromLinesForRowsOneTwoThreeAndTwelveOnly)
 {
     Use("BOOT-EE");
@@ -472,6 +507,32 @@ TEST_F(LoaderMcuTest, EraseLoadersEraseTheEepromWindow)
             }
         }
         EXPECT_TRUE(SocketIdle());
+    }
+}
+
+TEST_F(LoaderMcuTest, BootstrapEraseFailsWithoutAnEepromAndOnAnEmptySocket)
+{
+    // The EPROM-only part offers no Erase; a record that offers it anyway is
+    // told there is nothing to erase, with nothing powered and nothing done.
+    Use("BOOT-EP");
+    EXPECT_FALSE(Device.OperationMask & OpMaskErase);
+    Device.OperationMask |= OpMaskErase;
+    RecordSwitches();
+    EXPECT_EQ(Run(OpErase), 0);
+    EXPECT_TRUE(LogHas(" This device has no EEPROM: there is nothing to erase."));
+    EXPECT_TRUE(LogHas("Erasing ..."));
+    EXPECT_FALSE(LogHas("Erase ok!"));
+    EXPECT_FALSE(AnySwitchClosed());
+
+    // Nothing answers the erase talker in an empty socket.
+    for (const char* name : {"BOOT-EE", "BOOT-3W"}) {
+        Use(name);
+        module.Socket().Remove();
+        Log.Lines.clear();
+        EXPECT_EQ(Run(OpErase), -1) << name;
+        EXPECT_TRUE(LogHas(" The part does not answer after the erase talker: the erase is not confirmed.")) << name;
+        EXPECT_FALSE(LogHas("Erase ok!")) << name;
+        EXPECT_TRUE(SocketIdle()) << name;
     }
 }
 

@@ -36,7 +36,7 @@ TEST_F(Mcu51CounterTest, ReadDecodesAsTheWorkedExample)
 
 TEST_F(Mcu51CounterTest, SecureHasTwoLockBitsWhateverTheLevel)
 {
-    ExpectSecureLevels({0x01, 0x03, 0x03});
+    ExpectSecureLevels({0x01, 0x03, 0x03}, {0, 1, 1});
 }
 
 TEST_F(Mcu51CounterTest, ByteGetsOneBurstOnly)

@@ -267,15 +267,31 @@ protected:
         EXPECT_EQ(CompareReport(), kCompareHeader);
     }
 
-    /// Secures a blank chip at each of the three lock levels; locks[level] are the
-    /// lock bits it must hold afterwards.
-    void ExpectSecureLevels(const std::array<uint8_t, 3>& locks)
+    /// Programs a random image into the first `bytes` bytes of the chip range
+    /// (the range is restored afterwards).
+    void ProgramShortImage(uint64_t seed, uint32_t bytes = 16)
+    {
+        const uint32_t end = Config.ChipEnd;
+        Config.ChipEnd = Config.ChipStart + bytes - 1;
+        FillRandom(seed);
+        EXPECT_EQ(Run(OpProgram), 1);
+        Config.ChipEnd = end;
+    }
+
+    /// Secures a chip that holds a short image at each of the three lock levels;
+    /// locks[level] are the lock bits it must hold afterwards and results[level]
+    /// the step's result (0: the part shows none of the bits pulsed, and the step
+    /// is not reported ok).
+    void ExpectSecureLevels(const std::array<uint8_t, 3>& locks, const std::array<int, 3>& results = {1, 1, 1})
     {
         for (int level = SecLockBit1; level <= SecLockBits123; ++level) {
             InsertBlankChip();
+            ProgramShortImage(static_cast<uint64_t>(level) + 77);
             Encryption.SecMode = level;
-            EXPECT_EQ(Run(OpSecurity), 1);
-            EXPECT_TRUE(LogHas("Security ok!"));
+            Log.Lines.clear();
+            const int result = results[static_cast<size_t>(level)];
+            EXPECT_EQ(Run(OpSecurity), result) << "level " << level;
+            EXPECT_EQ(LogHas("Security ok!"), result == 1) << "level " << level;
             EXPECT_EQ(chip->LockBits(), locks[static_cast<size_t>(level)]) << "level " << level;
         }
     }

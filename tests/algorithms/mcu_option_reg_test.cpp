@@ -46,7 +46,8 @@ TEST_F(Mcu51OptionRegTest, DecodedBlankCheckPassesOnlyWhereTheTableIsErased)
 
 TEST_F(Mcu51OptionRegTest, SecureProgramsTheLockBitsOfTheLevel)
 {
-    ExpectSecureLevels({0x01, 0x03, 0x07});
+    // Lock bit 1 alone shows nothing the programmer can read.
+    ExpectSecureLevels({0x01, 0x03, 0x07}, {0, 1, 1});
 }
 
 TEST_F(Mcu51OptionRegTest, SecuredChipRefusesProgrammingAndReportsTheFirstByte)
@@ -172,6 +173,74 @@ TEST_F(Mcu51OptionRegTest, DialogReadsTheSignatureAndProgramsTheOptionRegister)
     EXPECT_EQ(Encryption.OptionRegisterResult, 1);
     EXPECT_TRUE(SocketIdle());
 }
+
+// --- Secure over the members of the family ---
+// A lock bit that does not take fails the step wherever the part shows it (a
+// lock-state read, or code that no longer reads out); where the part shows
+// nothing the log says the pulses were applied and the step is not reported ok.
+
+struct Mcu51SecureCase {
+    const char* name;
+    const char* manufacturer;
+    const char* device;
+    int secMode;
+    /// Pulses each lock cell needs (the chip's knob, set after programming).
+    int pulsesNeeded;
+    /// The chip holds a short image (else it is blank).
+    bool programmed;
+    int result;
+    uint8_t locks;
+    std::vector<const char*> lines;
+};
+
+void PrintTo(const Mcu51SecureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Mcu51Secure : public McuTest, public ::testing::WithParamInterface<Mcu51SecureCase> {};
+
+TEST_P(Mcu51Secure, ChecksTheLockBitsWhereThePartShowsThem)
+{
+    const Mcu51SecureCase& c = GetParam();
+    Select(c.manufacturer, c.device);
+    if (c.programmed)
+        ProgramShortImage(31);
+    chip->pulsesNeeded = c.pulsesNeeded;
+    Encryption.SecMode = c.secMode;
+    Log.Lines.clear();
+    EXPECT_EQ(Run(OpSecurity), c.result);
+    EXPECT_EQ(LogHas("Security ok!"), c.result == 1);
+    EXPECT_EQ(LogHas("Security error!"), c.result == -1);
+    for (const char* line : c.lines)
+        EXPECT_TRUE(LogHas(line)) << line;
+    EXPECT_EQ(chip->LockBits(), c.locks);
+    EXPECT_TRUE(SocketIdle());
+}
+
+// clang-format off
+// 100 gives each lock bit one burst of 25 pulses, 101 one pulse, 107 one burst
+// of five, 173 one burst of PulseCount (5).
+const Mcu51SecureCase kMcu51SecureCases[] = {
+    {"OptionRegAtTheLimit",     "INTEL",   "87C51",   SecLockBits12,  25, true,   1, 0x03, {" Lock bit 1: pulses applied, cannot be checked."}},
+    {"OptionRegOneShort",       "INTEL",   "87C51",   SecLockBits12,  26, true,  -1, 0x00, {" Lock bit 2 did not take: the code still reads out."}},
+    {"OptionRegThreeBits",      "INTEL",   "87C51",   SecLockBits123,  1, true,   1, 0x07, {" Lock bit 1: pulses applied, cannot be checked.", " Lock bit 3: pulses applied, cannot be checked."}},
+    {"OptionRegLockBit1Only",   "INTEL",   "87C51",   SecLockBit1,     1, true,   0, 0x01, {"Securing ...", " Lock bit 1: pulses applied, cannot be checked."}},
+    {"OptionRegBlank",          "INTEL",   "87C51",   SecLockBits12,   1, false,  0, 0x03, {"Securing ...", " Lock bit 2: pulses applied, cannot be checked on a blank part."}},
+    {"EpromAtTheLimit",         "INTEL",   "8751BH",  SecLockBits12,   1, true,   1, 0x01, {}},
+    {"EpromOneShort",           "INTEL",   "8751BH",  SecLockBits12,   2, true,  -1, 0x00, {" Lock bit 1 did not take: the code still reads out."}},
+    {"EpromBlank",              "INTEL",   "8751BH",  SecLockBits12,   1, false,  0, 0x01, {"Securing ...", " Lock bit 1: pulses applied, cannot be checked on a blank part."}},
+    {"ConfigAtTheLimit",        "PHILIPS", "87C52X2", SecLockBits123,  5, true,   1, 0x07, {}},
+    {"ConfigOneShort",          "PHILIPS", "87C52X2", SecLockBits123,  6, true,  -1, 0x00, {" Lock bit 1 did not take.", " Lock bit 2 did not take.", " Lock bit 3 did not take."}},
+    {"ConfigBlankShowsItsBits", "PHILIPS", "87C52X2", SecLockBit1,     1, false,  1, 0x01, {}},
+    {"CounterAtTheLimit",       "PHILIPS", "87C751",  SecLockBits12,   5, true,   1, 0x03, {" Lock bit 1: pulses applied, cannot be checked."}},
+    {"CounterOneShort",         "PHILIPS", "87C751",  SecLockBits12,   6, true,  -1, 0x00, {" Lock bit 2 did not take: the code still reads out."}},
+    {"CounterLockBit1Only",     "PHILIPS", "87C751",  SecLockBit1,     1, true,   0, 0x01, {"Securing ...", " Lock bit 1: pulses applied, cannot be checked."}},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Cases, Mcu51Secure, ::testing::ValuesIn(kMcu51SecureCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace velora::test

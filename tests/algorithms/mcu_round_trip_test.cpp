@@ -197,8 +197,156 @@ TEST_P(McuRoundTrip, ProgramsARandomImageAndReadsItBackIntoAComplementBuffer)
     EXPECT_EQ(Run(OpBlankCheck), -1);
 }
 
+// The parts whose program step reads nothing back: self-timed writes behind a
+// ready line (AT89C2051, the AT90S parts) or DATA polling of bit 7 (SST89C54).
+// For them the verify pass is the check.
+bool ProgramStepReadsBack(const std::string& label)
+{
+    for (const char* part : {"AT89C2051", "SST89C54", "AT90S1200", "AT90S2313", "AT90S4414", "AT90S8515"})
+        if (label == part)
+            return false;
+    return true;
+}
+
+// A unit whose bit never programs fails the program step itself, at that unit,
+// with verify after program off: a program step that gave up on it quietly
+// would leave the failure to a verify that may not run.
+TEST_P(McuRoundTrip, StuckUnitFailsTheProgramStepItselfAtItsAddress)
+{
+    const RoundTripCase& c = GetParam();
+    const uint32_t from = c.Compared ? c.Compared->first : Config.BufferStart;
+    const uint32_t to = c.Compared ? c.Compared->second : Config.BufferEnd;
+    const uint32_t stuck = from + (std::min<uint32_t>(to, Config.ChipEnd) - from) / 3;
+    // The blank part read into the buffer, then a few units before the stuck
+    // one and the stuck one itself moved off blank in bit 0 (the stuck bit).
+    ASSERT_EQ(Run(OpRead), 1);
+    std::vector<uint8_t> image = BufferRange(Config.BufferStart, Config.BufferEnd);
+    for (uint32_t a = stuck - 8; a <= stuck; ++a)
+        image[a - Config.BufferStart] ^= 0x01;
+    SetBufferRange(Config.BufferStart, image);
+    Log.Lines.clear();
+    const auto stick = [stuck](auto* model, uint8_t mask) {
+        model->stuckAddress = stuck;
+        model->stuckMask = mask;
+    };
+    if (chip) {
+        stick(chip, 0x01);
+    } else if (avr) {
+        stick(avr, 0x01);
+    } else if (byteMcu) {
+        stick(byteMcu, 0x01);
+    } else if (otpCfg) {
+        stick(otpCfg, 0x01);
+    } else if (clocked) {
+        stick(clocked, 0x80); // the cells hold the byte bit-reversed
+    } else {
+        ASSERT_NE(eprom, nullptr);
+        eprom->SetStuckBits(stuck, 0x01, ~image[stuck - Config.BufferStart] & 0x01);
+    }
+    Config.BlankCheckBeforeProgram = 0;
+    Config.VerifyAfterProgram = 0;
+    if (ProgramStepReadsBack(c.Label)) {
+        EXPECT_EQ(Run(OpProgram), -1);
+        EXPECT_TRUE(LogHas("Program error!"));
+        EXPECT_FALSE(LogHas("Program ok!"));
+    } else {
+        EXPECT_EQ(Run(OpProgram), 1);
+        EXPECT_EQ(Run(OpVerify), -1);
+        EXPECT_TRUE(LogHas("Verification error!"));
+    }
+    char line[40];
+    // The AT90S parts report their failing word at its first byte's address.
+    const uint32_t reported = avr ? stuck & ~1u : Device.WordWidth > 8 ? stuck / 2 : stuck;
+    std::snprintf(line, sizeof line, "  Chip addr: %06Xh  data: ", reported);
+    EXPECT_TRUE(std::any_of(Log.Lines.begin(), Log.Lines.end(),
+                            [&](const std::string& l) { return l.rfind(line, 0) == 0; }))
+        << line << "\n"
+        << testing::PrintToString(Log.Lines);
+    EXPECT_TRUE(SocketIdle());
+}
+
 INSTANTIATE_TEST_SUITE_P(DemoDevices, McuRoundTrip, ::testing::ValuesIn(kRoundTrips),
                          [](const ::testing::TestParamInfo<RoundTripCase>& p) { return std::string(p.param.Label); });
+
+// The pulse limit of each pulse-programmed member: a part whose cells need
+// exactly the pulses a byte can get programs, and one that needs one more
+// fails the program step. `Pulses` is what a byte gets at most: tries times
+// pulses per try.
+struct PulseLimitCase {
+    const char* Label;
+    const char* Manufacturer;
+    const char* Name;
+    int Pulses;
+};
+
+// clang-format off
+const PulseLimitCase kPulseLimits[] = {
+    {"I87C51",     "INTEL",   "87C51",    25 * 5}, // 25 tries of a burst of PulseCount
+    {"I8751BH",    "INTEL",   "8751BH",   25},     // PulseCount single pulses
+    {"P87C51",     "PHILIPS", "87C51",    25 * 5}, // 25 tries of a burst of PulseCount
+    {"P87C52X2",   "PHILIPS", "87C52X2",  25 * 5}, // 25 tries of a burst of five
+    {"P87C751",    "PHILIPS", "87C751",   5},      // one burst of PulseCount
+    {"W78E52",     "WINBOND", "W78E52",   1},      // one pulse, one try
+    {"Mux102",     "GENERIC-ALGORITHM", "4K mux EPROM MCU, 18 V",      25}, // PulseCount tries
+    {"Mux103",     "GENERIC-ALGORITHM", "4K mux EPROM MCU, secure",    24}, // PulseCount - 1
+    {"Latch109",   "GENERIC-ALGORITHM", "4K latched EPROM MCU",        25},
+    {"Ee170",      "GENERIC-ALGORITHM", "4K EEPROM MCU, 4.3 V check",  25},
+    {"Ctr160",     "GENERIC-ALGORITHM", "4K OTP MCU, counter",         24}, // PulseCount - 1
+    {"Hv162",      "GENERIC-ALGORITHM", "4K OTP MCU, HV entry 162",    24},
+    {"Hv163",      "GENERIC-ALGORITHM", "4K OTP MCU, HV entry 163",    24},
+    {"Hv164",      "GENERIC-ALGORITHM", "4K OTP MCU, HV entry 164",    24},
+    {"Hv165",      "GENERIC-ALGORITHM", "4K OTP MCU, HV entry 165",    24},
+    {"Gang172",    "GENERIC-ALGORITHM", "2K gang OTP MCU",             24},
+    {"PinMap190",  "GENERIC-ALGORITHM", "1K pin-mapped MCU",           24},
+    {"PinMap191",  "GENERIC-ALGORITHM", "1K pin-mapped MCU, secure",   24},
+};
+// clang-format on
+
+class McuPulseLimit : public McuTest, public ::testing::WithParamInterface<PulseLimitCase> {
+protected:
+    McuPulseLimit() { Select(GetParam().Manufacturer, GetParam().Name); }
+
+    void SetPulsesNeeded(int n)
+    {
+        if (chip)
+            chip->pulsesNeeded = n;
+        else if (byteMcu)
+            byteMcu->pulsesNeeded = n;
+        else if (eprom)
+            eprom->pulsesNeeded = n;
+        else
+            FAIL() << "no pulse knob";
+    }
+};
+
+TEST_P(McuPulseLimit, ByteThatNeedsThePulsesALimitGivesProgramsAndOneMoreFails)
+{
+    // Four bytes moved off the blank part's values.
+    ASSERT_EQ(Run(OpRead), 1);
+    Config.ChipEnd = Config.ChipStart + 3;
+    for (uint32_t a = Config.ChipStart; a <= Config.ChipEnd; ++a)
+        Buffer.BufferWindow[a] ^= 0x5A;
+    Config.BlankCheckBeforeProgram = 0;
+    Config.VerifyAfterProgram = 0;
+
+    SetPulsesNeeded(GetParam().Pulses);
+    Log.Lines.clear();
+    EXPECT_EQ(Run(OpProgram), 1);
+    EXPECT_TRUE(LogHas("Program ok!"));
+
+    InsertBlankChip();
+    SetPulsesNeeded(GetParam().Pulses + 1);
+    Log.Lines.clear();
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_TRUE(LogHas("Program error!"));
+    const std::string line = FormatText("  Chip addr: %06Xh  data: ", Config.ChipStart);
+    EXPECT_TRUE(std::any_of(Log.Lines.begin(), Log.Lines.end(), [&](const std::string& l) { return l.rfind(line, 0) == 0; }))
+        << testing::PrintToString(Log.Lines);
+    EXPECT_TRUE(SocketIdle());
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, McuPulseLimit, ::testing::ValuesIn(kPulseLimits),
+                         [](const ::testing::TestParamInfo<PulseLimitCase>& p) { return std::string(p.param.Label); });
 
 } // namespace
 } // namespace velora::test

@@ -124,8 +124,11 @@ TEST_P(PicParallelModuleTest, StuckBitFailsVerifyAndProgramAtItsWord)
     FillRandomWords(341, Config.ChipEnd + 1, Blank());
     Buffer.BufferWindowWords[kStuck] = 0x0000;
     Config.BlankCheckBeforeProgram = 0;
+    // The program step fails the word itself, without the verify after it.
+    Config.VerifyAfterProgram = 0;
     EXPECT_EQ(Run(OpProgram), -1);
     EXPECT_TRUE(LogHas("Program error!"));
+    EXPECT_TRUE(LogHas(FormatText("  Chip addr: %06Xh  data: %04Xh", kStuck, 0x0010)));
     EXPECT_EQ(Step.BufferIndex, kStuck);
     EXPECT_EQ(Step.ChipData, 0x0010);
     EXPECT_EQ(ChipWord(kStuck + 1), Blank()) << "nothing is programmed behind the failing word";

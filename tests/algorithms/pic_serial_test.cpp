@@ -143,8 +143,11 @@ TEST_P(PicModuleTest, StuckBitFailsAtItsWord)
     FillRandomWords(332, Config.ChipEnd + 1, Blank());
     Buffer.BufferWindowWords[kStuck] = 0x0000;
     Config.BlankCheckBeforeProgram = 0;
+    // The program step fails the word itself, without the verify after it.
+    Config.VerifyAfterProgram = 0;
     EXPECT_EQ(Run(OpProgram), -1);
     EXPECT_TRUE(LogHas("Program error!"));
+    EXPECT_TRUE(LogHas(FormatText("  Chip addr: %06Xh  data: %04Xh", kStuck, 0x0004)));
     EXPECT_EQ(Step.BufferIndex, kStuck);
     EXPECT_EQ(Step.ChipData, 0x0004);
     EXPECT_EQ(pic->Word(kStuck + 1), Blank()) << "nothing is programmed behind the failing word";
@@ -377,6 +380,92 @@ TEST_P(PicConfigWriteTest, ProgramConfigWritesTheVariantsWordAndTheIds)
 
 INSTANTIATE_TEST_SUITE_P(Variants, PicConfigWriteTest, ::testing::ValuesIn(kConfigCases),
                          [](const auto& param) { return std::string(param.param.label); });
+
+// The dialog's Program button on every PIC demo part: a configuration the part
+// takes says ok, one that does not take says the program failed, and a device
+// whose SubVariant names no configuration record fails without a word sent.
+class PicDialogProgram : public McuTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    PicDialogProgram() { Select("MICROCHIP", GetParam()); }
+
+    uint16_t ChipConfig() const { return pic16 ? pic16->ConfigWord() : pic->Word(pic->ConfigAddress()); }
+    uint16_t BlankConfig() const { return pic16 ? sim::Pic16CoreChip::kBlankWord : pic->BlankWord(); }
+
+    /// Program clicked with the first choice of every box.
+    void ClickProgram()
+    {
+        InOptionDialog([] {
+            const OptPicFields fields = OptPicOpen();
+            OptPicInput input;
+            input.Selected.fill(0);
+            Change(fields, input);
+            Log.Lines.clear();
+            OptPicProgram(fields);
+            return 1;
+        });
+    }
+};
+
+TEST_P(PicDialogProgram, SaysWhetherTheConfigurationTook)
+{
+    ClickProgram();
+    EXPECT_TRUE(LogHas("Configuration Fuse Program ok!"));
+    EXPECT_NE(ChipConfig(), BlankConfig()) << "the choices program some bits";
+
+    InsertBlankChip();
+    // Nothing ever takes: EPROM cells that need more cycles than any word gets,
+    // flash whose self-timed write outlasts the module's wait.
+    (pic16 ? pic16->cyclesNeeded : pic->cyclesNeeded) = 1'000'000;
+    if (pic)
+        pic->writeNs = 10'000'000'000;
+    ClickProgram();
+    EXPECT_TRUE(LogHas("Configuration Fuse Program error!"));
+    EXPECT_FALSE(LogHas("Configuration Fuse Program ok!"));
+    EXPECT_TRUE(SocketIdle());
+
+    InsertBlankChip();
+    Device.SubVariant = 0xEE;
+    RecordSwitches();
+    ClickProgram();
+    EXPECT_TRUE(LogHas("Configuration Fuse Program error!"));
+    EXPECT_FALSE(AnySwitchClosed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, PicDialogProgram,
+                         ::testing::Values("PIC16C71", "PIC16F84", "PIC12C508", "PIC12C671", "PIC16C54", "PIC17C42"));
+
+// The program-cycle limit of every EPROM PIC demo part (PulseCount - 1 = 24
+// cycles a word): a word whose cells need exactly that many programs, one that
+// needs one more fails the program step at that word.
+class PicCycleLimit : public McuTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    PicCycleLimit() { Select("MICROCHIP", GetParam()); }
+    void SetCyclesNeeded(int n) { (pic16 ? pic16->cyclesNeeded : pic->cyclesNeeded) = n; }
+};
+
+TEST_P(PicCycleLimit, WordThatNeedsTheLimitProgramsAndOneMoreFails)
+{
+    constexpr int kLimit = 24;
+    Config.ChipEnd = 3;
+    Config.BlankCheckBeforeProgram = 0;
+    Config.VerifyAfterProgram = 0;
+    std::fill_n(Buffer.BufferWindowWords, 4, uint16_t{0x0000});
+    SetCyclesNeeded(kLimit);
+    EXPECT_EQ(Run(OpProgram), 1);
+    EXPECT_TRUE(LogHas("Program ok!"));
+
+    InsertBlankChip();
+    SetCyclesNeeded(kLimit + 1);
+    Log.Lines.clear();
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_TRUE(LogHas("Program error!"));
+    EXPECT_TRUE(std::any_of(Log.Lines.begin(), Log.Lines.end(),
+                            [](const std::string& l) { return l.rfind("  Chip addr: 000000h  data: ", 0) == 0; }));
+    EXPECT_TRUE(SocketIdle());
+}
+
+INSTANTIATE_TEST_SUITE_P(EpromParts, PicCycleLimit,
+                         ::testing::Values("PIC16C71", "PIC12C508", "PIC12C671", "PIC16C54", "PIC17C42"));
 
 // ---------------------------------------------------------------------------
 // Member specifics

@@ -8,7 +8,9 @@
 // strobe; register 0 the byte read). No addresses are sent: the talker takes and
 // gives the bytes in ascending address order, so a ChipStart past the start of
 // the first window is refused, as a Variant beyond the table and a talker
-// section that cannot be read are, before the part is powered.
+// section that cannot be read are, before the part is powered. Erase erases the
+// EEPROM window only: a row without one has nothing to erase, and an erase is
+// done only when the talker answers after it.
 #include "algorithms/mcu/bootstrap_mcu.h"
 
 #include "algorithms/common/frame.h"
@@ -233,11 +235,23 @@ int BootstrapMcuErase()
         LogMessage(" This function only erases the EEPROM portion!");
         LogMessage("%s", variant == 2 ? " (Address 0D80-0FFF)" : " (Address 0B600-0B7FF)");
     }
+    // Nothing is done, so nothing is reported done.
+    if (Device.Variant < std::size(kBootstrapSubtypeTable) &&
+        !Counts(kBootstrapSubtypeTable[Device.Variant].EepromStart, kBootstrapSubtypeTable[Device.Variant].EepromEnd)) {
+        LogMessage(" This device has no EEPROM: there is nothing to erase.");
+        return 0;
+    }
     if (!BootstrapBegin(Pass::Erase))
         return -1;
     const auto power = BootstrapPowerUp(Pass::Erase);
     Link.DelayMsOp(150);
-    return Link.LinkLost ? -1 : 1;
+    // The erase talker takes its busy bit down once the EEPROM is erased; an
+    // empty socket, or a part that never ran the talker, leaves it up.
+    if (WaitReady() == 1)
+        return 1;
+    if (!Link.LinkLost)
+        LogMessage(" The part does not answer after the erase talker: the erase is not confirmed.");
+    return -1;
 }
 
 void ResetBootstrapState()

@@ -172,7 +172,17 @@ int Mcu51ConfigSecure()
         WriteReg(Reg::AddressLow, bit);
         Mcu51ConfigPulses();
     }
-    return 1;
+    // The part shows its lock state: every bit pulsed must read as programmed.
+    WriteReg(Reg::Mode, CodeLockState);
+    WriteReg(Reg::AddressLow, 0x00);
+    const int state = ReadReg(Reg::Data) & 0x07;
+    int result = 1;
+    for (int bit = 1; bit <= lockBits; ++bit)
+        if (!(state >> (bit - 1) & 1)) {
+            LogMessage(" Lock bit %d did not take.", bit);
+            result = -1;
+        }
+    return result;
 }
 
 int Mcu51ConfigReadSignature()

@@ -168,6 +168,19 @@ int Mcu51CounterProgramEncryption()
 int Mcu51CounterSecure()
 {
     const auto power = Mcu51CounterPower(ModeProgram);
+    // Lock bit 2 shows as code that no longer reads out. The probe walks the
+    // counter from the chip's first address and leaves it at the probe byte,
+    // where the lock pulses (which take no address) keep it.
+    const int shown = Encryption.SecMode != SecLockBit1 ? 2 : 0;
+    Mcu51HiddenCodeProbe probe;
+    if (shown != 0) {
+        WriteReg(Reg::Mode, CodeRead);
+        probe.Find(Mcu51RangeUnits(), [](uint32_t i) {
+            if (i > 0)
+                Mcu51CounterClockAddress();
+            Mcu51CounterReadByte();
+        });
+    }
     Step.BufferData = 0xFF;
     WriteReg(Reg::Mode, CodeLockBit1);
     Mcu51CounterPulses(Device.PulseCount);
@@ -176,7 +189,10 @@ int Mcu51CounterSecure()
         WriteReg(Reg::Mode, CodeLockBit2);
         Mcu51CounterPulses(Device.PulseCount);
     }
-    return 1;
+    return Mcu51HiddenCodeResult(probe, shown != 0 ? 2 : 1, shown, [] {
+        WriteReg(Reg::Mode, CodeRead);
+        Mcu51CounterReadByte();
+    });
 }
 
 const FamilyModule Mcu51CounterModule = {

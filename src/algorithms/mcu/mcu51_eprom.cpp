@@ -124,10 +124,21 @@ int Mcu51EpromRun(int mode)
 int Mcu51EpromSecure()
 {
     const auto power = Mcu51EpromPower(ModeProgram);
+    // The single lock bit stops verification too: the probe is a code byte that
+    // reads out before the pulse.
+    const auto readAt = [](uint32_t address) {
+        WriteReg(Reg::AddressLow, address & 0xFF);
+        WriteReg(Reg::AddressHigh, (address >> 8) & 0xFF);
+        Mcu51EpromReadByte();
+    };
+    WriteReg(Reg::Mode, CodeRead);
+    Mcu51HiddenCodeProbe probe;
+    probe.Find(Mcu51RangeUnits(), [&](uint32_t i) { readAt(Config.ChipStart + i); });
     WriteReg(Reg::Mode, CodeLock);
     WriteReg(Reg::Data, 0xFF);
     Mcu51EpromPulse();
-    return 1;
+    WriteReg(Reg::Mode, CodeRead);
+    return Mcu51HiddenCodeResult(probe, 1, 1, [&] { readAt(Config.ChipStart + probe.unit); });
 }
 
 const FamilyModule Mcu51EpromModule = {

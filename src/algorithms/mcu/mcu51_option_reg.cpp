@@ -8,7 +8,8 @@
 //
 // Only code bytes are read back, with up to 25 tries of a burst of PulseCount
 // pulses each; the table, the option register and the lock bits get one burst of
-// 25 pulses without a read-back.
+// 25 pulses without a read-back of their own. Secure checks lock bit 2 by the
+// code it hides (mcu51_common.h).
 #include "algorithms/common/frame.h"
 #include "algorithms/mcu/mcu51_common.h"
 #include "algorithms/mcu/mcu51_families.h"
@@ -201,6 +202,16 @@ int Mcu51OptionRegSecure()
 {
     Step.BufferData = 0xFF;
     const auto power = Mcu51OptionRegPower(ModeProgram);
+    // Lock bit 2 shows as code that no longer reads out: a byte that does now is
+    // the probe.
+    const int shown = Encryption.SecMode != SecLockBit1 ? 2 : 0;
+    const auto readAt = [](uint32_t address) {
+        WriteAddress(address);
+        Mcu51OptionRegReadByte();
+    };
+    Mcu51HiddenCodeProbe probe;
+    if (shown != 0)
+        probe.Find(Mcu51RangeUnits(), [&](uint32_t i) { readAt(Config.ChipStart + i); });
     WriteReg(Reg::Data, 0xFF);
     WriteReg(Reg::Mode, CodeLockBit1);
     Mcu51OptionRegPulses(FixedPulses);
@@ -214,7 +225,8 @@ int Mcu51OptionRegSecure()
         Mcu51OptionRegPulses(FixedPulses);
     }
     WriteReg(Reg::Strobe, 0xFF);
-    return 1;
+    const int pulsed = Encryption.SecMode == SecLockBits123 ? 3 : Encryption.SecMode == SecLockBits12 ? 2 : 1;
+    return Mcu51HiddenCodeResult(probe, pulsed, shown, [&] { readAt(Config.ChipStart + probe.unit); });
 }
 
 int Mcu51OptionRegReadSignature()

@@ -222,15 +222,19 @@ int Pic16CoreProgramConfig()
 {
     const auto power = PowerUp(kConfigAddress, ModeProgram);
     Step.BufferData = kConfigPulseData;
+    // Every location reads as the configuration word, whose bit b is location b:
+    // a location pulsed must read as programmed (0) after its pulse.
+    bool taken = true;
     for (int b = 0; b < kConfigLocations; ++b) {
         ReadWord();
-        if (LocationProgrammed(b))
-            Pulse(1); // the location's read-back is not looked at
+        if (LocationProgrammed(b)) {
+            Pulse(1);
+            taken = taken && (Step.ChipData & (1 << b)) == 0;
+        }
         Clock();
     }
-    // The routine reports no failure of its own, but a module that stopped
-    // answering programmed nothing.
-    return Link.LinkLost ? -1 : 1;
+    // A module that stopped answering programmed nothing.
+    return taken && !Link.LinkLost ? 1 : -1;
 }
 
 const FamilyModule Pic16CoreModule = {
