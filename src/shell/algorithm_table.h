@@ -16,7 +16,10 @@
 // the socket up and down itself in its family's own order, stops with -1 (after
 // powering down) on a progress report other than 1, and leaves ChipData,
 // BufferData, BufferIndex and StepPageCount (FailAddress for fuse maps) at the
-// failing unit for the driver's failure report.
+// failing unit for the driver's failure report. An entry that cannot serve what
+// it is asked (a chip range, a device record) refuses with RefuseStep
+// (buffer/step_handlers.h) before it switches anything on: the driver then
+// prints the refusal and the step's error line, and no failure report.
 #pragma once
 
 #include "algorithms/registry.h"
