@@ -23,6 +23,7 @@
 #include "shell/program_state.h"
 #include "sim/device_chips.h"
 #include "sim/image_registry.h"
+#include "sim/recorder.h"
 #include "sim/sim_module.h"
 #include "support/board_idle.h"
 #include "support/fake_window.h"
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -286,6 +288,115 @@ TEST(ClockEngineMcu, ACablePulledDuringProgramIsSeenWithinATenthOfASecond)
     FreeBuffers();
     CleanProgram();
 }
+
+// Operations that write registers for long runs between two reads or waits:
+// the writes meet the lost-module check too. Wherever in the operation, after
+// the configuration download, the module is switched off or its cable pulled,
+// the operation ends with -1 within a tenth of a second of virtual time (about
+// 100,000 port accesses), says so once and reports nothing as done.
+struct WriteRunCase {
+    const char* Manufacturer;
+    const char* Name;
+    int Operation;
+};
+
+void PrintTo(const WriteRunCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class LongWriteRun : public ::testing::TestWithParam<WriteRunCase> {
+protected:
+    void SetUp() override
+    {
+        CleanProgram();
+        InstallPort(&module);
+        ASSERT_EQ(InitBuffers(), 1);
+        std::vector<DeviceListEntry> entries;
+        AppendDeviceList(KindPld, entries, 10000);
+        const auto it = std::find_if(entries.begin(), entries.end(), [](const DeviceListEntry& e) {
+            const char* names = reinterpret_cast<const char*>(e.data());
+            return std::string(names) == GetParam().Manufacturer && names + e[EntryNameOffset] == std::string(GetParam().Name);
+        });
+        ASSERT_NE(it, entries.end());
+        ASSERT_TRUE(ApplyDeviceRecord(*it));
+        ASSERT_EQ(sim::InsertChipsForDevice(module, Device, 0), 1);
+        ASSERT_EQ(FillBuffer(Config.BufferStart, Config.BufferEnd, 0x5A), 1);
+        Config.BlankCheckBeforeProgram = 0;
+        Config.VerifyAfterProgram = 0;
+    }
+    void TearDown() override
+    {
+        InstallPort(nullptr);
+        FreeBuffers();
+        CleanProgram();
+    }
+
+    test::FakeWindow window;
+    sim::SimModule module{static_cast<uint16_t>(0x378)};
+};
+
+TEST_P(LongWriteRun, ALostModuleIsSeenWithinATenthOfASecondWhereverItStrikes)
+{
+    const int op = GetParam().Operation;
+    // The operation's length, from the end of its image download on.
+    sim::Recorder& record = module.Record();
+    record.Enable(sim::EventKind::Download);
+    uint64_t start = module.Accesses();
+    ASSERT_EQ(RunOp(op), 1) << LogText();
+    const uint64_t length = module.Accesses() - start;
+    ASSERT_FALSE(record.OfKind(sim::EventKind::Download).empty());
+    const uint64_t downloaded = record.OfKind(sim::EventKind::Download).back().timeNs / 1000 - start;
+    record.Enable(sim::EventKind::Download, false);
+
+    enum class Fault { PowerCycle, Unplugged7F, UnpluggedFF };
+    uint64_t longest = 0;
+    for (const Fault fault : {Fault::PowerCycle, Fault::Unplugged7F, Fault::UnpluggedFF}) {
+        for (int tenth = 1; tenth <= 9; ++tenth) {
+            SCOPED_TRACE((fault == Fault::PowerCycle ? "power cycle " : fault == Fault::Unplugged7F ? "cable 7Fh " : "cable FFh ") +
+                         std::to_string(tenth) + "/10");
+            Log = LogState{};
+            Link.CurrentDownloadNumber = kNoDownload; // every run loads the image, as the first did
+            ASSERT_EQ(sim::InsertChipsForDevice(module, Device, 0), 1);
+            uint64_t struckNs = 0;
+            module.IdleStatus = fault == Fault::UnpluggedFF ? 0xFF : 0x7F;
+            module.CallAtAccess = module.Accesses() + downloaded + (length - downloaded) * tenth / 10;
+            module.AtAccess = [&] {
+                struckNs = module.Clock().NowNs();
+                if (fault == Fault::PowerCycle)
+                    module.PowerCycle();
+                else
+                    module.Unplugged = true;
+            };
+            EXPECT_EQ(RunOp(op), -1) << LogText();
+            ASSERT_NE(struckNs, 0u);
+            const uint64_t after = module.Clock().NowNs() - struckNs;
+            longest = std::max(longest, after);
+            EXPECT_LE(after, 100'000'000u) << "seen only after " << after / 1000 << " us";
+            EXPECT_EQ(LinesWith("Programmer does not answer: "), 1u) << LogText();
+            EXPECT_EQ(LinesWith(" ok!"), 0u) << LogText();
+            EXPECT_TRUE(module.Socket().Hazards().empty()) << module.Socket().DescribeHazards();
+            module.Unplugged = false;
+            module.Socket().ClearHazards();
+        }
+    }
+    std::printf("longest %llu us\n", (unsigned long long)(longest / 1000));
+}
+
+// clang-format off
+const WriteRunCase kWriteRunCases[] = {
+    {"ATMEL",             "ATF22V10B",       OpErase},
+    {"GENERIC-ALGORITHM", "LIBMAP PLD 84",   OpProgram},
+    {"GENERIC-ALGORITHM", "CYCLE PLD 22V10", OpProgram},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Operations, LongWriteRun, ::testing::ValuesIn(kWriteRunCases),
+                         [](const ::testing::TestParamInfo<WriteRunCase>& p) {
+                             std::string name = std::string(p.param.Name) + (p.param.Operation == OpErase ? "_Erase" : "_Program");
+                             std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)) && c != '_'; });
+                             return name;
+                         });
 
 INSTANTIATE_TEST_SUITE_P(ImageClasses, PowerCycleMidOperation, ::testing::ValuesIn(PowerCases()),
                          [](const ::testing::TestParamInfo<PowerCase>& param) { return param.param.Name; });
