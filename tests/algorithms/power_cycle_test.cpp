@@ -32,7 +32,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -305,6 +304,23 @@ void PrintTo(const WriteRunCase& c, std::ostream* os)
     *os << c.Name;
 }
 
+// Notes the module's virtual time at which the log says the programmer does
+// not answer.
+class LossClockWindow : public test::FakeWindow {
+public:
+    explicit LossClockWindow(sim::SimModule& module) : module_(module) {}
+    void LogAppended(const std::string& line) override
+    {
+        FakeWindow::LogAppended(line);
+        if (line.rfind("Programmer does not answer", 0) == 0)
+            lostNs = module_.Clock().NowNs();
+    }
+    uint64_t lostNs = 0;
+
+private:
+    sim::SimModule& module_;
+};
+
 class LongWriteRun : public ::testing::TestWithParam<WriteRunCase> {
 protected:
     void SetUp() override
@@ -332,8 +348,8 @@ protected:
         CleanProgram();
     }
 
-    test::FakeWindow window;
     sim::SimModule module{static_cast<uint16_t>(0x378)};
+    LossClockWindow window{module};
 };
 
 TEST_P(LongWriteRun, ALostModuleIsSeenWithinATenthOfASecondWhereverItStrikes)
@@ -350,7 +366,6 @@ TEST_P(LongWriteRun, ALostModuleIsSeenWithinATenthOfASecondWhereverItStrikes)
     record.Enable(sim::EventKind::Download, false);
 
     enum class Fault { PowerCycle, Unplugged7F, UnpluggedFF };
-    uint64_t longest = 0;
     for (const Fault fault : {Fault::PowerCycle, Fault::Unplugged7F, Fault::UnpluggedFF}) {
         for (int tenth = 1; tenth <= 9; ++tenth) {
             SCOPED_TRACE((fault == Fault::PowerCycle ? "power cycle " : fault == Fault::Unplugged7F ? "cable 7Fh " : "cable FFh ") +
@@ -368,11 +383,14 @@ TEST_P(LongWriteRun, ALostModuleIsSeenWithinATenthOfASecondWhereverItStrikes)
                 else
                     module.Unplugged = true;
             };
+            window.lostNs = 0;
             EXPECT_EQ(RunOp(op), -1) << LogText();
             ASSERT_NE(struckNs, 0u);
-            const uint64_t after = module.Clock().NowNs() - struckNs;
-            longest = std::max(longest, after);
-            EXPECT_LE(after, 100'000'000u) << "seen only after " << after / 1000 << " us";
+            ASSERT_NE(window.lostNs, 0u);
+            const uint64_t seen = window.lostNs - struckNs;
+            EXPECT_LE(seen, 100'000'000u) << "seen only after " << seen / 1000 << " us";
+            const uint64_t ended = module.Clock().NowNs() - struckNs;
+            EXPECT_LE(ended, 100'000'000u) << "ended only after " << ended / 1000 << " us";
             EXPECT_EQ(LinesWith("Programmer does not answer: "), 1u) << LogText();
             EXPECT_EQ(LinesWith(" ok!"), 0u) << LogText();
             EXPECT_TRUE(module.Socket().Hazards().empty()) << module.Socket().DescribeHazards();
@@ -380,7 +398,6 @@ TEST_P(LongWriteRun, ALostModuleIsSeenWithinATenthOfASecondWhereverItStrikes)
             module.Socket().ClearHazards();
         }
     }
-    std::printf("longest %llu us\n", (unsigned long long)(longest / 1000));
 }
 
 // clang-format off
