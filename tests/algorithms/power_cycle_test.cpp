@@ -146,6 +146,32 @@ std::string LogText()
     return text;
 }
 
+// How the module is lost: switched off and on, or its cable pulled on a port
+// whose empty status register reads 7Fh or FFh.
+enum class LossFault { PowerCycle, Unplugged7F, UnpluggedFF };
+constexpr LossFault kLossFaults[] = {LossFault::PowerCycle, LossFault::Unplugged7F, LossFault::UnpluggedFF};
+
+const char* LossFaultName(LossFault fault)
+{
+    return fault == LossFault::PowerCycle ? "power cycle" : fault == LossFault::Unplugged7F ? "cable 7Fh" : "cable FFh";
+}
+
+// Makes `fault` strike at port access `access`; the virtual time of the strike
+// goes to `struckNs`.
+void StrikeAt(sim::SimModule& module, LossFault fault, uint64_t access, uint64_t& struckNs)
+{
+    struckNs = 0;
+    module.IdleStatus = fault == LossFault::UnpluggedFF ? 0xFF : 0x7F;
+    module.CallAtAccess = access;
+    module.AtAccess = [&module, fault, &struckNs] {
+        struckNs = module.Clock().NowNs();
+        if (fault == LossFault::PowerCycle)
+            module.PowerCycle();
+        else
+            module.Unplugged = true;
+    };
+}
+
 class PowerCycleMidOperation : public ::testing::TestWithParam<PowerCase> {
 protected:
     void SetUp() override
@@ -210,27 +236,18 @@ TEST_P(PowerCycleMidOperation, NeverEndsInSuccessAndIsSeenWithinATenthOfASecond)
     const uint64_t length = module.Accesses() - start;
     ASSERT_GT(length, detection + 100);
 
-    enum class Fault { PowerCycle, Unplugged7F, UnpluggedFF };
-    for (const Fault fault : {Fault::PowerCycle, Fault::Unplugged7F, Fault::UnpluggedFF}) {
-        SCOPED_TRACE(fault == Fault::PowerCycle ? "power cycle" : fault == Fault::Unplugged7F ? "cable 7Fh" : "cable FFh");
+    for (const LossFault fault : kLossFaults) {
+        SCOPED_TRACE(LossFaultName(fault));
         Prepare();
         uint64_t struckNs = 0;
-        module.IdleStatus = fault == Fault::UnpluggedFF ? 0xFF : 0x7F;
-        module.CallAtAccess = module.Accesses() + detection + 50 + (length - detection - 50) / 2;
-        module.AtAccess = [&] {
-            struckNs = module.Clock().NowNs();
-            if (fault == Fault::PowerCycle)
-                module.PowerCycle();
-            else
-                module.Unplugged = true;
-        };
+        StrikeAt(module, fault, module.Accesses() + detection + 50 + (length - detection - 50) / 2, struckNs);
         EXPECT_EQ(RunOp(op.Code), -1) << LogText();
         ASSERT_NE(struckNs, 0u);
         EXPECT_LE(module.Clock().NowNs() - struckNs, 100'000'000u) << "seen only after that long";
         EXPECT_EQ(LinesWith("Programmer does not answer: "), 1u) << LogText();
         EXPECT_EQ(LinesEqual(op.Ok), 0u) << LogText();
         EXPECT_EQ(LinesWith("Chip addr:"), 0u) << LogText();
-        if (fault == Fault::PowerCycle) {
+        if (fault == LossFault::PowerCycle) {
             EXPECT_TRUE(test::BoardIdle(module));
         }
         EXPECT_TRUE(module.Socket().Hazards().empty()) << module.Socket().DescribeHazards();
@@ -365,24 +382,14 @@ TEST_P(LongWriteRun, ALostModuleIsSeenWithinATenthOfASecondWhereverItStrikes)
     const uint64_t downloaded = record.OfKind(sim::EventKind::Download).back().timeNs / 1000 - start;
     record.Enable(sim::EventKind::Download, false);
 
-    enum class Fault { PowerCycle, Unplugged7F, UnpluggedFF };
-    for (const Fault fault : {Fault::PowerCycle, Fault::Unplugged7F, Fault::UnpluggedFF}) {
+    for (const LossFault fault : kLossFaults) {
         for (int tenth = 1; tenth <= 9; ++tenth) {
-            SCOPED_TRACE((fault == Fault::PowerCycle ? "power cycle " : fault == Fault::Unplugged7F ? "cable 7Fh " : "cable FFh ") +
-                         std::to_string(tenth) + "/10");
+            SCOPED_TRACE(std::string(LossFaultName(fault)) + " " + std::to_string(tenth) + "/10");
             Log = LogState{};
             Link.CurrentDownloadNumber = kNoDownload; // every run loads the image, as the first did
             ASSERT_EQ(sim::InsertChipsForDevice(module, Device, 0), 1);
             uint64_t struckNs = 0;
-            module.IdleStatus = fault == Fault::UnpluggedFF ? 0xFF : 0x7F;
-            module.CallAtAccess = module.Accesses() + downloaded + (length - downloaded) * tenth / 10;
-            module.AtAccess = [&] {
-                struckNs = module.Clock().NowNs();
-                if (fault == Fault::PowerCycle)
-                    module.PowerCycle();
-                else
-                    module.Unplugged = true;
-            };
+            StrikeAt(module, fault, module.Accesses() + downloaded + (length - downloaded) * tenth / 10, struckNs);
             window.lostNs = 0;
             EXPECT_EQ(RunOp(op), -1) << LogText();
             ASSERT_NE(struckNs, 0u);
