@@ -14,10 +14,10 @@
 // scope of every entry switches the programming pins off before Vcc, and every
 // entry switches Vcc and the ground off itself (the close of StatusFlash8 and
 // BootBlockFlash16 included) rather than leave the part powered until the
-// driver's reset. A Variant with no block table
-// (StatusFlash8, other than 99 and 100) or no layout (BootBlockFlash16) fails
-// the erase with a log line before the socket is powered, and Variant 99 erases
-// every 64 KB block the device has, at least one.
+// driver's reset. A Variant with no block table (StatusFlash8, other than 99
+// and 100) or no layout (BootBlockFlash16) fails the erase with a log line
+// before the socket is powered, and Variant 99 erases every 64 KB block the
+// device has, at least one.
 #include "algorithms/memory/status_flash.h"
 
 #include "algorithms/common/frame.h"
@@ -337,8 +337,7 @@ int StatusFlash8Erase()
     default:
         if (Device.Variant < std::size(FlashBlockTable))
             return StatusFlash8EraseBlocks(FlashBlockTable[Device.Variant]);
-        LogMessage(" Variant %d has no block table.", Device.Variant);
-        return -1;
+        return RefuseStep(" Variant %d has no block table.", Device.Variant);
     }
 }
 
@@ -649,8 +648,7 @@ int BootBlockFlash16Erase()
 {
     if (Device.Variant < std::size(BootBlockLayoutTable))
         return BootBlockFlash16EraseBlocks(BootBlockLayoutTable[Device.Variant]);
-    LogMessage(" Variant %d has no boot-block layout.", Device.Variant);
-    return -1;
+    return RefuseStep(" Variant %d has no boot-block layout.", Device.Variant);
 }
 
 // ---------------------------------------------------------------------------
