@@ -22,6 +22,7 @@
 #include "platform/close_signals.h"
 #include "platform/port_io.h"
 
+#include <cstdarg>
 #include <cstdio>
 
 namespace velora {
@@ -80,6 +81,7 @@ int BeginBufferStep()
     Step.ChipData = 0;
     Step.BufferData = 0;
     Step.ReportEachFuse = 1;
+    Step.Refused = false;
     const bool words = Device.WordWidth > 8;
     Step.WindowUnits = words ? 0x8000 : 0x10000;
     if (Device.DeviceKind == KindPld) {
@@ -95,6 +97,18 @@ int BeginBufferStep()
     const int moved = SwapToPage(Config.BufferStart, 1);
     ResetProgress();
     return moved;
+}
+
+int RefuseStep(const char* format, ...)
+{
+    char line[kLogLineLimit + 1];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    LogMessage("%s", line);
+    Step.Refused = true;
+    return -1;
 }
 
 int StepByte(int mode)

@@ -26,6 +26,13 @@ namespace velora {
 /// from BufferStart on. Returns the result of the page move.
 int BeginBufferStep();
 
+/// Refuses the entry's work: logs the formatted line that says why (a leading
+/// blank, as the families' own lines have) and sets Step.Refused, so that the
+/// driver reports the step as refused, not as a failed unit. Call it before
+/// anything is switched on, and return its result from the entry.
+/// \returns -1, the entry's result.
+int RefuseStep(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 /// Handles the byte unit at BufferIndex, with ChipData set by the family: store it
 /// (read), compare it with BlankValue, ErasedValue or the buffer, or write its
 /// compare line. Returns -1 on a mismatch, leaving BufferIndex on the unit.

@@ -40,6 +40,12 @@ struct StepState {
     int32_t ProgressTick = 0;
     /// Set by the window's break controls; the progress report returns 3 while set.
     int32_t UserBreak = 0;
+    /// Set by RefuseStep (buffer/step_handlers.h): the entry refused the work it
+    /// was asked for (a chip range or a device record it cannot serve) and said
+    /// why, rather than failing on a unit. The driver then prints the refusal and
+    /// the operation's error line, and no failure report. Cleared by every
+    /// step's start.
+    bool Refused = false;
 
     /// The data-compare report while the compare step runs (opened and closed by
     /// the driver); the compare handlers append their lines to it.

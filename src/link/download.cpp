@@ -53,7 +53,7 @@ void SendConfigImage()
     }
     PortOut(data, 0x00);
     Link.RegisterShadow[RegBank] = 1;
-    WriteReg(RegBank, 1);
+    SendRegister(RegBank, 1);
 }
 
 int DownloadConfiguration(int n)

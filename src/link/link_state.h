@@ -35,7 +35,8 @@ struct LinkState {
     DelayOperation DelayUsOp = NoLinkDelayUs;
 
     /// Set when the module stopped answering (link/module_check.h). From then on
-    /// waits return at once; the operation in progress ends with -1 and the next
+    /// waits return at once and register writes are not sent (the programmer's
+    /// reset still is); the operation in progress ends with -1 and the next
     /// detection decides whether the module is back.
     bool LinkLost = false;
     /// Set by a successful detection, cleared when the next one starts.

@@ -37,6 +37,19 @@ bool ModuleRegistersAnswerEvery()
     return ModuleRegistersAnswer();
 }
 
+bool ModuleTakesWrites()
+{
+    if (Link.LinkLost)
+        return false;
+    if (!Link.ModuleFound)
+        return true;
+    const uint64_t now = PortAccesses();
+    if (now - Link.LastRegisterCheck < kWriteCheckInterval || now - Link.LastModuleCheck < kWriteCheckInterval)
+        return true;
+    Link.LastRegisterCheck = now;
+    return ModuleRegistersAnswer();
+}
+
 bool CheckModuleAnswers()
 {
     if (Link.LinkLost)

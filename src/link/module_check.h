@@ -6,11 +6,13 @@
 // every register whatever its idle status pattern (7Fh or FFh), and a timer that
 // no longer runs never raises its done bit. The checks here look for exactly
 // that, cheaply enough to run where a pass already reports progress or moves a
-// page, and at the start and end of every step.
+// page, in register reads, waits and (less often) writes, and at the start and
+// end of every step.
 //
 // Once the link is lost it stays lost until the next successful detection: every
-// wait returns at once, every check fails, the FPGA image counts as gone, and the
-// operation in progress ends with -1 after one line in the log.
+// wait returns at once, every check fails, register reads return FFh and writes
+// are not sent (the programmer's reset alone still is), the FPGA image counts as
+// gone, and the operation in progress ends with -1 after one line in the log.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +28,12 @@ inline constexpr int NoAnswerValue = 0xFF;
 /// end of a step always check. Counted in accesses rather than time, the checks
 /// fall on the same accesses whatever the backend.
 inline constexpr uint64_t kModuleCheckInterval = 10'000;
+
+/// Port accesses a run of register writes may go without a check, about 50 ms:
+/// longer than kModuleCheckInterval, so that a pass that reads or waits meets
+/// its checks there as it always did, while a long run of writes alone (a fuse
+/// row clocked in, a bulk erase) still sees a lost module within 0.1 s.
+inline constexpr uint64_t kWriteCheckInterval = 50'000;
 
 /// The reasons a lost link is logged with (after "Programmer does not answer: ",
 /// MarkLinkLost in link/delay.h).
@@ -54,6 +62,11 @@ bool ModuleRegistersAnswer();
 /// loop that polls the module can go past the interval without it. Only the
 /// register half: a register may be read while a timer run is in progress.
 bool ModuleRegistersAnswerEvery();
+
+/// For WriteReg: ModuleRegistersAnswer once kWriteCheckInterval port accesses
+/// have passed since the last check of either kind, true in between; false at
+/// once after a loss, when a write has no module to take it.
+bool ModuleTakesWrites();
 
 /// Starts a fresh link session: not lost, no timer run seen yet, the next
 /// periodic check due after one interval. Called by detection.

@@ -30,12 +30,24 @@ uint16_t ControlPort()
     return static_cast<uint16_t>(Config.BasePort + 2);
 }
 
-void WriteReg(int reg, int value)
+void SendRegister(int reg, int value)
 {
     const uint16_t data = DataPort();
     PortOut(data, static_cast<uint8_t>(PortPhaseAddress | (reg & 0x1F)));
     PortOut(data, static_cast<uint8_t>(PortPhaseHigh | ((value >> 4) & 0x0F)));
     PortOut(data, static_cast<uint8_t>(value & 0x0F));
+}
+
+void WriteReg(int reg, int value)
+{
+    // A run of writes with no read or wait among them (a fuse row clocked in, a
+    // chip cleared) meets the lost-module check too. A lost module takes no
+    // frame, so once the link is lost a family's writes are not sent: its loop
+    // ends at host speed, and only the programmer's reset (below) still goes out,
+    // for a module whose registers answer while its timer does not.
+    if (!ModuleTakesWrites())
+        return;
+    SendRegister(reg, value);
 }
 
 int ReadReg(int reg)
@@ -71,14 +83,14 @@ void LatchControl()
 
 void SwitchOffProgrammingVoltage()
 {
-    WriteReg(RegBank, EffectiveClockSelect());
+    SendRegister(RegBank, EffectiveClockSelect());
     for (int reg = 26; reg <= 31; ++reg)
-        WriteReg(reg, 0);
+        SendRegister(reg, 0);
     // The Vcc channels too: some parts take their programming level through a
     // Vcc switch, and the reset opens the supply pin's switch before theirs.
     for (int channel = 1; channel <= 4; ++channel) {
-        WriteReg(RegControl, channel - 1);
-        WriteReg(RegDacValue, 0);
+        SendRegister(RegControl, channel - 1);
+        SendRegister(RegDacValue, 0);
     }
 }
 
@@ -89,30 +101,36 @@ int EffectiveClockSelect()
 
 void ResetProgrammer()
 {
+    // A module lost in the middle of an entry took none of the family's last
+    // writes, its power-down among them: the programming levels go first, as at
+    // detection, so the reset never opens a part's supply pin while another pin
+    // still holds a programming level.
+    if (Link.LinkLost)
+        SwitchOffProgrammingVoltage();
     Link.RegisterShadow.fill(0);
     for (int reg = 0; reg <= 11; ++reg)
-        WriteReg(reg, 0);
+        SendRegister(reg, 0);
 
     const int clock = EffectiveClockSelect();
     Link.RegisterShadow[RegBank] = static_cast<uint8_t>(clock);
-    WriteReg(RegBank, clock | BankUpper);
+    SendRegister(RegBank, clock | BankUpper);
     for (int reg = 16; reg <= 31; ++reg)
         for (int latch = 0; latch <= 7; ++latch)
-            WriteReg(reg, latch);
-    WriteReg(RegBank, Link.RegisterShadow[RegBank] & 0x7F);
+            SendRegister(reg, latch);
+    SendRegister(RegBank, Link.RegisterShadow[RegBank] & 0x7F);
 
     for (int latch = 0; latch <= 7; ++latch)
-        WriteReg(RegSupplyLatch, latch);
+        SendRegister(RegSupplyLatch, latch);
     for (int reg = 26; reg <= 31; ++reg)
-        WriteReg(reg, 0);
+        SendRegister(reg, 0);
 
     for (int channel = 1; channel <= 4; ++channel) {
-        WriteReg(RegControl, channel - 1);
-        WriteReg(RegDacValue, 0);
+        SendRegister(RegControl, channel - 1);
+        SendRegister(RegDacValue, 0);
     }
     // Bias toward low while idle; the shadow stays 0, so the next RegControl built
     // from it (a DAC selection) drops the bias again.
-    WriteReg(RegControl, CtlBiasPullDown);
+    SendRegister(RegControl, CtlBiasPullDown);
     SetTimerBase(1, 10);
 }
 

@@ -82,7 +82,13 @@ uint16_t StatusPort();
 uint16_t ControlPort();
 
 /// Writes a programmer register: only bits 0-4 of reg and 0-7 of value are sent.
+/// Meets the lost-module check at most every kWriteCheckInterval port accesses
+/// (link/module_check.h); sends nothing once the link is lost.
 void WriteReg(int reg, int value);
+/// The write frame alone, sent whatever the link: for the programmer's reset,
+/// and for the end of a configuration download, which the download's own
+/// check follows.
+void SendRegister(int reg, int value);
 /// Reads a programmer register, 0-255.
 int ReadReg(int reg);
 
@@ -94,13 +100,16 @@ void SetUpperLatch(int reg, int latch, int on);
 void LatchControl();
 
 /// Puts every switch, latch, DAC and register of the module into its idle state.
+/// Sent whether or not the link is lost (a module whose timer stopped still
+/// takes it), after a lost link preceded by SwitchOffProgrammingVoltage.
 void ResetProgrammer();
 
 /// Opens every programming-voltage switch and sets every rail to code 0 (the
 /// programming rails first), in the normal bank: what comes before
 /// ResetProgrammer (which opens the Vcc switches first, register by register)
 /// on a module that may have been left with its socket powered, so that no pin
-/// keeps a programming level once the part's supply pin is opened.
+/// keeps a programming level once the part's supply pin is opened. Sent whether
+/// or not the link is lost.
 void SwitchOffProgrammingVoltage();
 
 /// ClockSelect as the hardware takes it: a configuration file may hold any value,

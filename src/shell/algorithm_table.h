@@ -13,10 +13,15 @@
 // for a blank check or verify on a gang, SocketIndex names the socket, and for a
 // verify StepVcc is the verify level. An entry returns 1 or -1 (the not-supported
 // entries 0), reports a failure only by its result and its own log lines, powers
-// the socket up and down itself in its family's own order, stops with -1 (after
+// the socket up and down itself in its family's own order (on every way out it
+// opens every supply switch it closed, the programming level before Vcc, and
+// leaves none to the driver's reset after the step), stops with -1 (after
 // powering down) on a progress report other than 1, and leaves ChipData,
 // BufferData, BufferIndex and StepPageCount (FailAddress for fuse maps) at the
-// failing unit for the driver's failure report.
+// failing unit for the driver's failure report. An entry that cannot serve what
+// it is asked (a chip range, a device record) refuses with RefuseStep
+// (buffer/step_handlers.h) before it switches anything on: the driver then
+// prints the refusal and the step's error line, and no failure report.
 #pragma once
 
 #include "algorithms/registry.h"

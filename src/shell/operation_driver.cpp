@@ -2,7 +2,9 @@
 //
 // Each step writes a progress line and later writes its result over it; a result
 // other than 1 and -1 (a not-supported entry) leaves the line as it was. In a
-// sequence each step runs only when the one before it returned 1.
+// sequence each step runs only when the one before it returned 1. A step whose
+// entry refused its work (RefuseStep) ends the sequence with the refusal and the
+// step's error line only: no failure report, no pass lamp.
 //
 // Gang sockets: the blank check and verify run once per socket. A socket that
 // fails gets its SocketResult of -1 and fails the step, whatever the later sockets
@@ -61,6 +63,20 @@ int Sockets()
 std::string SocketPrefix(int socket)
 {
     return Config.GangSize != 0 ? FormatText("Soclet%d ", socket + 1) : std::string();
+}
+
+// Whether the entry that just returned `result` refused its work (RefuseStep)
+// rather than failed on a unit.
+bool Refused(int result)
+{
+    return result == -1 && Step.Refused;
+}
+
+// Whether the operation programs the device: the blank check it opens with is
+// part of programming.
+bool Programming()
+{
+    return Driver.Operation == OpProgram || Driver.Operation == OpAuto;
 }
 
 // Writes the result text of a step over its progress line; any other result than
@@ -302,7 +318,14 @@ int BlankCheckStep(LogLineNumber* line)
         const std::string prefix = SocketPrefix(i);
         LogMessage("%sBlank checking ...", prefix.c_str());
         result = CallEntry([] { return Row().Run(ModeBlankCheck); });
-        ReplaceResult(line, result, prefix, "Blank check ok!", "Blank check error!");
+        // A refusal says nothing about the chip: the blank check that opens
+        // programming writes the program's error line, not a chip that is not
+        // blank. It holds for every socket alike.
+        const bool refused = Refused(result);
+        ReplaceResult(line, result, prefix, "Blank check ok!",
+                      refused && Programming() ? "Program error!" : "Blank check error!");
+        if (refused)
+            return -1;
         if (result == -1) {
             Step.SocketResult[static_cast<size_t>(i)] = -1;
             anyFailed = true;
@@ -330,6 +353,8 @@ int VerifyStep(LogLineNumber* line)
             Step.SocketIndex = i;
             Step.StepVcc = levels[pass];
             result = CallEntry([] { return Row().Run(ModeVerify); });
+            if (Refused(result))
+                break; // no level was verified
             if (passes == 2)
                 LogMessage(result == 1 ? " VCCL(%d.%dV) Verification ok!" : " VCCL(%d.%dV) Verification error!",
                            Step.StepVcc / 10, Step.StepVcc % 10);
@@ -337,6 +362,8 @@ int VerifyStep(LogLineNumber* line)
                 break;
         }
         ReplaceResult(&socketLine, result, prefix, "Verification ok!!", "Verification error!");
+        if (Refused(result))
+            return -1;
         if (result == -1) {
             Step.SocketResult[static_cast<size_t>(i)] = -1;
             anyFailed = true;
@@ -424,6 +451,8 @@ int RunOperation(LogLineNumber* stepLogLine, int operation)
         return 0; // not an operation code: nothing is done, and nothing passes
     if (PrepareOperation() != 1)
         return -1;
+    Driver.Operation = operation;
+    Step.Refused = false;
     Step.SocketResult.fill(1);
     Step.UserBreak = 0;
     const uint64_t startMs = HostNowUs() / 1000;
@@ -437,16 +466,19 @@ int RunOperation(LogLineNumber* stepLogLine, int operation)
     const bool lost = !LinkUp();
     if (lost)
         result = -1;
+    // A refused step failed on no unit: the refusal and the step's error line say
+    // all there is, and no socket was checked.
+    const bool refused = Refused(result);
     // A per-socket check that ends the sequence has decided every socket on its
     // own: the sockets that passed it are done even when another one failed.
     const StepFunction ending = sequence.steps[sequence.count - 1];
-    const bool socketsDecided = result == -1 && !lost && last == sequence.count - 1 &&
+    const bool socketsDecided = result == -1 && !lost && !refused && last == sequence.count - 1 &&
                                 (ending == VerifyStep || ending == BlankCheckStep) && Config.GangAdapter == 1;
 
     ResetProgrammer();
     if (result == 1 || socketsDecided)
         SetPassIndicators();
-    if (result == -1 && Config.GangSize == 0 && !lost)
+    if (result == -1 && Config.GangSize == 0 && !lost && !refused)
         ReportFailure(stepLogLine, operation);
     ClearStatusBar();
     SwapToPage(0, 0);
@@ -459,6 +491,7 @@ int RunOperation(LogLineNumber* stepLogLine, int operation)
     LogMessage("--------------------------------> %3.2f Sec.", static_cast<double>(elapsedMs) * 0.001);
     if (operation == OpProgram || operation == OpAuto)
         CountDevices(result);
+    Driver.Operation = -1;
     return result;
 }
 

@@ -36,6 +36,9 @@ struct DriverState {
     /// Units the failing step advanced the buffer index by per device unit: the
     /// blank and erase checks step by 1 whatever the split.
     bool LastStepByOne = false;
+    /// The operation RunOperation is running (-1 between operations): a step
+    /// that is refused writes the error line of the operation the user chose.
+    int Operation = -1;
 };
 
 extern DriverState Driver;

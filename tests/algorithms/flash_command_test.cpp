@@ -347,6 +347,8 @@ TEST_P(NoMethod, FailsTheEntryWithALogLine)
 
     EXPECT_EQ(Run(GetParam().operation), -1);
     EXPECT_TRUE(LogHas(GetParam().line)) << LogText();
+    // A refusal, not a failed unit: no failure report follows it.
+    EXPECT_EQ(LogText().find("Chip addr"), std::string::npos) << LogText();
     EXPECT_EQ(Flash().programsDone, 0u);
 }
 

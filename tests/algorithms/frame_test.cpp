@@ -1,14 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The frame's address passes, pulses and power scope; and, over every demo
+// device of every family, each entry it offers called without the driver's
+// reset after it (entry_power_down.h): a blank chip of the device in the socket
+// and a random image in the buffer, then blank check, program, verify, read,
+// compare, erase and secure as the device offers them. Whatever an entry
+// returns, it has opened every Vpp and Vcc switch it closed, the programming
+// level before the supply, by the time it returns.
 #include "algorithms/common/frame.h"
 
 #include "buffer/buffer_fixture.h"
+#include "buffer/data_buffer.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
+#include "core/config_options.h"
+#include "device/library.h"
+#include "entry_power_down.h"
 #include "link/link_state.h"
+#include "sim/device_chips.h"
+#include "support/program_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -163,6 +179,61 @@ TEST(PowerScope, PowersDownOnceWithTheVccItWasGivenOnEveryWayOut)
     }
     EXPECT_EQ(downs, (std::vector<int>{50, 33}));
 }
+
+// ---------------------------------------------------------------------------
+// Every entry of every demo device takes the socket down on its own way out
+
+struct PowerDownDevice {
+    DeviceListEntry Entry;
+    std::string Label;
+};
+
+void PrintTo(const PowerDownDevice& d, std::ostream* os)
+{
+    *os << d.Label;
+}
+
+std::vector<PowerDownDevice> PowerDownDevices()
+{
+    ResetProgramState();
+    Config.LibraryPath = VELORA_DEMO_LIBRARY_DIR;
+    std::vector<DeviceListEntry> entries;
+    for (int kind : {KindEprom, KindPld, KindMicro, KindProm})
+        AppendDeviceList(kind, entries, 10000);
+    CloseLibrary();
+    std::vector<PowerDownDevice> devices;
+    for (const DeviceListEntry& e : entries) {
+        const char* names = reinterpret_cast<const char*>(e.data());
+        std::string label = std::to_string(devices.size()) + "_" + names + "_" + (names + e[EntryNameOffset]);
+        std::erase_if(label, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)) && c != '_'; });
+        devices.push_back({e, label});
+    }
+    ResetProgramState();
+    return devices;
+}
+
+class EntryPowerDown : public test::ProgramTest, public ::testing::WithParamInterface<PowerDownDevice> {};
+
+TEST_P(EntryPowerDown, EveryEntryOpensEverySupplySwitchItClosedOnItsOwnWayOut)
+{
+    Config.LibraryPath = VELORA_DEMO_LIBRARY_DIR;
+    ASSERT_EQ(InitBuffers(), 1);
+    ASSERT_TRUE(ApplyDeviceRecord(GetParam().Entry));
+    ASSERT_EQ(sim::InsertChipsForDevice(module, Device, 0), 1);
+    std::mt19937_64 random(0x9D0);
+    ASSERT_EQ(ForEachBufferPiece(Config.BufferStart, Config.BufferEnd,
+                                 [&random](uint8_t* bytes, uint32_t n) {
+                                     for (uint32_t i = 0; i < n; ++i)
+                                         bytes[i] = static_cast<uint8_t>(random());
+                                     return true;
+                                 }),
+              1);
+    ASSERT_EQ(PrepareOperation(), 1) << ::testing::PrintToString(Log.Lines);
+    test::ExpectEveryEntryOpensTheSupplySwitchesItClosed(module);
+}
+
+INSTANTIATE_TEST_SUITE_P(DemoLibrary, EntryPowerDown, ::testing::ValuesIn(PowerDownDevices()),
+                         [](const ::testing::TestParamInfo<PowerDownDevice>& p) { return p.param.Label; });
 
 } // namespace
 } // namespace velora

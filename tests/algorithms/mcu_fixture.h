@@ -26,6 +26,7 @@
 #include "device/device_record.h"
 #include "device/encryption_state.h"
 #include "dialogs/pic_options.h"
+#include "entry_power_down.h"
 #include "device/library.h"
 #include "link/registers.h"
 #include "shell/algorithm_table.h"
@@ -337,46 +338,17 @@ protected:
         return result;
     }
 
-    /// The socket pins with a Vpp or Vcc switch closed (the ground switches and
-    /// the DAC levels are the driver's reset's to clear after the step).
-    std::string ClosedSupplySwitches() const
-    {
-        std::string closed;
-        for (int pin = 1; pin <= 48; ++pin) {
-            const sim::PinSwitches s = module.Switches(pin);
-            if (s.vpp || s.routedVpp || s.vcc || s.dedicatedVcc)
-                closed += " " + std::to_string(pin);
-        }
-        return closed;
-    }
+    /// The socket pins with a Vpp or Vcc switch closed (entry_power_down.h).
+    std::string ClosedSupplySwitches() const { return test::ClosedSupplySwitches(module); }
 
-    /// Each entry of the device's row called as the driver calls it, but with
-    /// no reset of the programmer after it: the board then holds what the
-    /// module's own power-down left, and every supply switch it closed must be
-    /// open again, with no hazard on the way. Entries the row lacks are skipped.
+    /// Each entry of the device's row called as the driver calls it, with no
+    /// reset of the programmer after it (entry_power_down.h); on a programmed
+    /// chip every entry but the blank check must succeed.
     void ExpectEveryEntryOpensTheSupplySwitchesItClosed()
     {
-        const AlgorithmEntry* row = FindAlgorithm(Device.AlgorithmNumber);
-        ASSERT_NE(row, nullptr);
-        const std::pair<const char*, std::function<int()>> entries[] = {
-            {"read", [row] { return row->Run(ModeRead); }},
-            {"verify", [row] { return row->Run(ModeVerify); }},
-            {"program", [row] { return row->Program(); }},
-            {"erase", [row] { return row->Erase(); }},
-            {"secure", [row] { return row->Secure(); }},
-        };
-        for (const auto& [what, entry] : entries) {
-            LogLineNumber line = 0;
-            BeginStep(&line);
-            const int result = entry();
-            if (result == 0)
-                continue;
-            EXPECT_EQ(result, 1) << what;
-            EXPECT_EQ(ClosedSupplySwitches(), "") << what;
-            EXPECT_TRUE(module.Socket().Hazards().empty()) << what << ": " << module.Socket().DescribeHazards();
-        }
-        // The ground switches and DAC levels go as the driver's reset takes them.
-        ResetProgrammer();
+        for (const auto& [what, result] : test::ExpectEveryEntryOpensTheSupplySwitchesItClosed(module))
+            if (what != "blank check")
+                EXPECT_EQ(result, 1) << what;
     }
 
     /// The configuration dialog's Read button with `fault` struck just before

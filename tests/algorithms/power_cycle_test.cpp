@@ -23,6 +23,7 @@
 #include "shell/program_state.h"
 #include "sim/device_chips.h"
 #include "sim/image_registry.h"
+#include "sim/recorder.h"
 #include "sim/sim_module.h"
 #include "support/board_idle.h"
 #include "support/fake_window.h"
@@ -145,6 +146,32 @@ std::string LogText()
     return text;
 }
 
+// How the module is lost: switched off and on, or its cable pulled on a port
+// whose empty status register reads 7Fh or FFh.
+enum class LossFault { PowerCycle, Unplugged7F, UnpluggedFF };
+constexpr LossFault kLossFaults[] = {LossFault::PowerCycle, LossFault::Unplugged7F, LossFault::UnpluggedFF};
+
+const char* LossFaultName(LossFault fault)
+{
+    return fault == LossFault::PowerCycle ? "power cycle" : fault == LossFault::Unplugged7F ? "cable 7Fh" : "cable FFh";
+}
+
+// Makes `fault` strike at port access `access`; the virtual time of the strike
+// goes to `struckNs`.
+void StrikeAt(sim::SimModule& module, LossFault fault, uint64_t access, uint64_t& struckNs)
+{
+    struckNs = 0;
+    module.IdleStatus = fault == LossFault::UnpluggedFF ? 0xFF : 0x7F;
+    module.CallAtAccess = access;
+    module.AtAccess = [&module, fault, &struckNs] {
+        struckNs = module.Clock().NowNs();
+        if (fault == LossFault::PowerCycle)
+            module.PowerCycle();
+        else
+            module.Unplugged = true;
+    };
+}
+
 class PowerCycleMidOperation : public ::testing::TestWithParam<PowerCase> {
 protected:
     void SetUp() override
@@ -209,27 +236,18 @@ TEST_P(PowerCycleMidOperation, NeverEndsInSuccessAndIsSeenWithinATenthOfASecond)
     const uint64_t length = module.Accesses() - start;
     ASSERT_GT(length, detection + 100);
 
-    enum class Fault { PowerCycle, Unplugged7F, UnpluggedFF };
-    for (const Fault fault : {Fault::PowerCycle, Fault::Unplugged7F, Fault::UnpluggedFF}) {
-        SCOPED_TRACE(fault == Fault::PowerCycle ? "power cycle" : fault == Fault::Unplugged7F ? "cable 7Fh" : "cable FFh");
+    for (const LossFault fault : kLossFaults) {
+        SCOPED_TRACE(LossFaultName(fault));
         Prepare();
         uint64_t struckNs = 0;
-        module.IdleStatus = fault == Fault::UnpluggedFF ? 0xFF : 0x7F;
-        module.CallAtAccess = module.Accesses() + detection + 50 + (length - detection - 50) / 2;
-        module.AtAccess = [&] {
-            struckNs = module.Clock().NowNs();
-            if (fault == Fault::PowerCycle)
-                module.PowerCycle();
-            else
-                module.Unplugged = true;
-        };
+        StrikeAt(module, fault, module.Accesses() + detection + 50 + (length - detection - 50) / 2, struckNs);
         EXPECT_EQ(RunOp(op.Code), -1) << LogText();
         ASSERT_NE(struckNs, 0u);
         EXPECT_LE(module.Clock().NowNs() - struckNs, 100'000'000u) << "seen only after that long";
         EXPECT_EQ(LinesWith("Programmer does not answer: "), 1u) << LogText();
         EXPECT_EQ(LinesEqual(op.Ok), 0u) << LogText();
         EXPECT_EQ(LinesWith("Chip addr:"), 0u) << LogText();
-        if (fault == Fault::PowerCycle) {
+        if (fault == LossFault::PowerCycle) {
             EXPECT_TRUE(test::BoardIdle(module));
         }
         EXPECT_TRUE(module.Socket().Hazards().empty()) << module.Socket().DescribeHazards();
@@ -286,6 +304,123 @@ TEST(ClockEngineMcu, ACablePulledDuringProgramIsSeenWithinATenthOfASecond)
     FreeBuffers();
     CleanProgram();
 }
+
+// Operations that write registers for long runs between two reads or waits:
+// the writes meet the lost-module check too. Wherever in the operation, after
+// the configuration download, the module is switched off or its cable pulled,
+// the operation ends with -1 within a tenth of a second of virtual time (about
+// 100,000 port accesses), says so once and reports nothing as done.
+struct WriteRunCase {
+    const char* Manufacturer;
+    const char* Name;
+    int Operation;
+};
+
+void PrintTo(const WriteRunCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+// Notes the module's virtual time at which the log says the programmer does
+// not answer.
+class LossClockWindow : public test::FakeWindow {
+public:
+    explicit LossClockWindow(sim::SimModule& module) : module_(module) {}
+    void LogAppended(const std::string& line) override
+    {
+        FakeWindow::LogAppended(line);
+        if (line.rfind("Programmer does not answer", 0) == 0)
+            lostNs = module_.Clock().NowNs();
+    }
+    uint64_t lostNs = 0;
+
+private:
+    sim::SimModule& module_;
+};
+
+class LongWriteRun : public ::testing::TestWithParam<WriteRunCase> {
+protected:
+    void SetUp() override
+    {
+        CleanProgram();
+        InstallPort(&module);
+        ASSERT_EQ(InitBuffers(), 1);
+        std::vector<DeviceListEntry> entries;
+        AppendDeviceList(KindPld, entries, 10000);
+        const auto it = std::find_if(entries.begin(), entries.end(), [](const DeviceListEntry& e) {
+            const char* names = reinterpret_cast<const char*>(e.data());
+            return std::string(names) == GetParam().Manufacturer && names + e[EntryNameOffset] == std::string(GetParam().Name);
+        });
+        ASSERT_NE(it, entries.end());
+        ASSERT_TRUE(ApplyDeviceRecord(*it));
+        ASSERT_EQ(sim::InsertChipsForDevice(module, Device, 0), 1);
+        ASSERT_EQ(FillBuffer(Config.BufferStart, Config.BufferEnd, 0x5A), 1);
+        Config.BlankCheckBeforeProgram = 0;
+        Config.VerifyAfterProgram = 0;
+    }
+    void TearDown() override
+    {
+        InstallPort(nullptr);
+        FreeBuffers();
+        CleanProgram();
+    }
+
+    sim::SimModule module{static_cast<uint16_t>(0x378)};
+    LossClockWindow window{module};
+};
+
+TEST_P(LongWriteRun, ALostModuleIsSeenWithinATenthOfASecondWhereverItStrikes)
+{
+    const int op = GetParam().Operation;
+    // The operation's length, from the end of its image download on.
+    sim::Recorder& record = module.Record();
+    record.Enable(sim::EventKind::Download);
+    uint64_t start = module.Accesses();
+    ASSERT_EQ(RunOp(op), 1) << LogText();
+    const uint64_t length = module.Accesses() - start;
+    ASSERT_FALSE(record.OfKind(sim::EventKind::Download).empty());
+    const uint64_t downloaded = record.OfKind(sim::EventKind::Download).back().timeNs / 1000 - start;
+    record.Enable(sim::EventKind::Download, false);
+
+    for (const LossFault fault : kLossFaults) {
+        for (int tenth = 1; tenth <= 9; ++tenth) {
+            SCOPED_TRACE(std::string(LossFaultName(fault)) + " " + std::to_string(tenth) + "/10");
+            Log = LogState{};
+            Link.CurrentDownloadNumber = kNoDownload; // every run loads the image, as the first did
+            ASSERT_EQ(sim::InsertChipsForDevice(module, Device, 0), 1);
+            uint64_t struckNs = 0;
+            StrikeAt(module, fault, module.Accesses() + downloaded + (length - downloaded) * tenth / 10, struckNs);
+            window.lostNs = 0;
+            EXPECT_EQ(RunOp(op), -1) << LogText();
+            ASSERT_NE(struckNs, 0u);
+            ASSERT_NE(window.lostNs, 0u);
+            const uint64_t seen = window.lostNs - struckNs;
+            EXPECT_LE(seen, 100'000'000u) << "seen only after " << seen / 1000 << " us";
+            const uint64_t ended = module.Clock().NowNs() - struckNs;
+            EXPECT_LE(ended, 100'000'000u) << "ended only after " << ended / 1000 << " us";
+            EXPECT_EQ(LinesWith("Programmer does not answer: "), 1u) << LogText();
+            EXPECT_EQ(LinesWith(" ok!"), 0u) << LogText();
+            EXPECT_TRUE(module.Socket().Hazards().empty()) << module.Socket().DescribeHazards();
+            module.Unplugged = false;
+            module.Socket().ClearHazards();
+        }
+    }
+}
+
+// clang-format off
+const WriteRunCase kWriteRunCases[] = {
+    {"ATMEL",             "ATF22V10B",       OpErase},
+    {"GENERIC-ALGORITHM", "LIBMAP PLD 84",   OpProgram},
+    {"GENERIC-ALGORITHM", "CYCLE PLD 22V10", OpProgram},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Operations, LongWriteRun, ::testing::ValuesIn(kWriteRunCases),
+                         [](const ::testing::TestParamInfo<WriteRunCase>& p) {
+                             std::string name = std::string(p.param.Name) + (p.param.Operation == OpErase ? "_Erase" : "_Program");
+                             std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)) && c != '_'; });
+                             return name;
+                         });
 
 INSTANTIATE_TEST_SUITE_P(ImageClasses, PowerCycleMidOperation, ::testing::ValuesIn(PowerCases()),
                          [](const ::testing::TestParamInfo<PowerCase>& param) { return param.param.Name; });

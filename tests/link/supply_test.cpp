@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/supply.h"
 
+#include "link/delay.h"
 #include "link/detect.h"
 #include "link/link_state.h"
+#include "link/module_check.h"
 #include "link/pins.h"
 #include "link/registers.h"
 #include "link_fixture.h"
@@ -568,6 +570,63 @@ TEST_F(Supply, VccIntoAPinTheFpgaDrivesLowIsContention)
     SwitchVcc(1, 50);
     Link.DelayMsOp(1);
     SwitchVcc(0, 50);
+}
+
+// A module lost during a long run of register writes, with no read or wait
+// among them: the writes meet the lost-module check, within
+// kWriteCheckInterval port accesses of the last check (0.05 s at the port's
+// speed), and once the link is lost they send nothing more.
+TEST_F(Supply, ALongRunOfWritesSeesALostModuleAndThenSendsNothing)
+{
+    enum class Fault { PowerCycle, Unplugged7F, UnpluggedFF };
+    for (const Fault fault : {Fault::PowerCycle, Fault::Unplugged7F, Fault::UnpluggedFF}) {
+        SCOPED_TRACE(fault == Fault::PowerCycle ? "power cycle" : fault == Fault::Unplugged7F ? "cable 7Fh" : "cable FFh");
+        Log.Lines.clear();
+        module.Unplugged = false;
+        module.SetFpgaConfigured(true);
+        ASSERT_EQ(DetectProgrammer(DetectQuiet), 1);
+        module.IdleStatus = fault == Fault::UnpluggedFF ? 0xFF : 0x7F;
+        const uint64_t struck = module.Accesses() + 20'000;
+        module.CallAtAccess = struck;
+        module.AtAccess = [this, fault] {
+            if (fault == Fault::PowerCycle)
+                module.PowerCycle();
+            else
+                module.Unplugged = true;
+        };
+        uint64_t seen = 0;
+        for (int i = 0; i < 100'000; ++i) {
+            WriteReg(RegDataLow, i & 0xFF);
+            if (Link.LinkLost && seen == 0)
+                seen = module.Accesses();
+        }
+        ASSERT_NE(seen, 0u);
+        EXPECT_LE(seen - struck, kWriteCheckInterval) << "seen " << seen - struck << " accesses after the fault";
+        EXPECT_EQ(module.Accesses(), seen) << "writes were sent after the loss";
+        ASSERT_EQ(Log.Lines.size(), 1u);
+        EXPECT_EQ(Log.Lines[0].rfind("Programmer does not answer", 0), 0u) << Log.Lines[0];
+    }
+    module.Unplugged = false;
+    module.SetFpgaConfigured(true);
+}
+
+// A module whose timer stopped still takes frames: after the loss the family's
+// own power-down is not sent, and the programmer's reset takes the programming
+// level off before the part's supply, as detection does.
+TEST_F(Supply, AfterALossTheResetTakesTheProgrammingLevelOffBeforeTheSupply)
+{
+    SelectDevice(0, 13);
+    SwitchVcc(1, 50);
+    SwitchVpp(1, 125);
+    ASSERT_FALSE(SwitchedPins().empty());
+    MarkLinkLost(kTimerNeverRanOut);
+    const uint64_t before = module.Accesses();
+    SwitchVpp(0, 125);
+    SwitchVcc(0, 50);
+    EXPECT_EQ(module.Accesses(), before) << "a write went out after the loss";
+    ResetProgrammer();
+    EXPECT_TRUE(SwitchedPins().empty());
+    EXPECT_FALSE(module.Socket().HasHazard(sim::HazardKind::VppWithoutVcc)) << module.Socket().DescribeHazards();
 }
 
 } // namespace

@@ -337,6 +337,87 @@ TEST_F(DriverTest, APldReportsItsFailingFuse)
     EXPECT_EQ(LogLines(), (Lines{"Verification error!", " Fail address : 1234(4D2h)", T}));
 }
 
+// ---------------------------------------------------------------------------
+// Refusals: an entry that cannot serve the range it is given says so
+// (RefuseStep) and fails no unit. The log holds the refusal and the error line
+// of the operation chosen, no failure report; no lamp is lit, and a program
+// counts as a failure.
+
+constexpr const char* kRefusal = " This part cannot serve that range.";
+
+struct RefusalCase {
+    const char* name;
+    int algorithm;
+    int operation;
+    FamilyEntry refusing;
+    Lines lines;
+    const char* calls;
+    int kind = KindEprom;
+    int gangSize = 0;
+    bool blankCheckFirst = true;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Refusals : public DriverTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(Refusals, LogOnlyTheRefusalAndTheOperationsErrorLine)
+{
+    const RefusalCase& c = GetParam();
+    UseDevice(c.algorithm, c.kind);
+    Config.ChipStart = 0x13;
+    Config.BlankCheckBeforeProgram = c.blankCheckFirst;
+    Config.VerifyAfterRead = 1;
+    Device.VerifyVcc1 = 45; // two verify levels, neither of them verified
+    Device.VerifyVcc2 = 55;
+    if (c.gangSize != 0)
+        UseGang(c.gangSize);
+    ScriptedFamily.script[c.refusing].push_back(test::Refusing(kRefusal));
+
+    EXPECT_EQ(Run(c.operation), -1);
+    EXPECT_EQ(LogLines(), c.lines);
+    EXPECT_EQ(Calls(), c.calls);
+    EXPECT_FALSE(module.Gang().SinglePassLit());
+    EXPECT_EQ(LitGangLamps(), std::vector<int>{});
+    const bool counted = c.operation == OpProgram || c.operation == OpAuto;
+    EXPECT_EQ(Driver.FailureCount, counted ? c.gangSize + 1 : 0);
+    EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{});
+
+    // The refusal is forgotten: the next failure is reported.
+    if (c.gangSize == 0 && c.kind != KindPld) {
+        Log = LogState{};
+        ScriptedFamily.chips[0][0x20] = 0x7F;
+        EXPECT_EQ(Run(OpBlankCheck), -1);
+        EXPECT_EQ(LogLines(), (Lines{"Blank check error!", " Chip addr: 000020h  data: 007Fh", T}));
+    }
+}
+
+// clang-format off
+const RefusalCase kRefusalCases[] = {
+    {"BlankCheck",            0, OpBlankCheck,  FamilyEntry::Run,     {"Blank check error!", kRefusal, T}, "R0"},
+    // The blank check that opens programming was refused, not failed.
+    {"ProgramAtTheBlankCheck", 0, OpProgram,    FamilyEntry::Run,     {"Program error!", kRefusal, T}, "R0"},
+    {"Program",               0, OpProgram,     FamilyEntry::Program, {"Program error!", kRefusal, T}, "P", KindEprom, 0, false},
+    {"Read",                  0, OpRead,        FamilyEntry::Run,     {"Read error!", kRefusal, "-Checksum : FC00h", T}, "R2"},
+    {"VerifyAtTwoLevels",     0, OpVerify,      FamilyEntry::Run,     {"Verification error!", kRefusal, T}, "R3"},
+    {"DataCompare",           0, OpDataCompare, FamilyEntry::Run,     {"Data Compare error!", kRefusal, T}, "R4"},
+    {"Erase",                 0, OpErase,       FamilyEntry::Erase,   {"Erase error!", kRefusal, T}, "E"},
+    {"Security",            100, OpSecurity,    FamilyEntry::Secure,  {"Security error!", kRefusal, T}, "S"},
+    {"AutoAtTheBlankCheck", 105, OpAuto,        FamilyEntry::Run,     {"Erase ok!", "Program error!", kRefusal, T}, "E R0"},
+    {"PldProgram",          219, OpProgram,     FamilyEntry::Program, {"Program error!", kRefusal, T}, "P", KindPld, 0, false},
+    {"PldVerify",           219, OpVerify,      FamilyEntry::Run,     {"Verification error!", kRefusal, T}, "R3", KindPld},
+    // One refusal stands for every gang socket.
+    {"GangBlankCheck",        0, OpBlankCheck,  FamilyEntry::Run,     {"Soclet1 Blank check error!", kRefusal, T}, "R0", KindEprom, 3},
+    {"GangVerify",            0, OpVerify,      FamilyEntry::Run,     {"Soclet1 Verification error!", kRefusal, T}, "R3", KindEprom, 3},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Driver, Refusals, ::testing::ValuesIn(kRefusalCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 struct AddressCase {
     const char* name;
     int wordWidth;

@@ -43,6 +43,8 @@ std::optional<int> TakeScript(FamilyEntry entry)
         Step.StepPageCount = *s.stepPageCount;
     if (s.failAddress)
         Step.FailAddress = *s.failAddress;
+    if (s.refusal)
+        return RefuseStep("%s", s.refusal);
     return s.result;
 }
 

@@ -44,12 +44,22 @@ struct ScriptedResult {
     std::optional<uint32_t> bufferIndex;
     std::optional<int32_t> stepPageCount;
     std::optional<uint32_t> failAddress;
+    /// The line of a refusal (RefuseStep) the entry makes instead of a pass.
+    const char* refusal = nullptr;
 };
 
 inline ScriptedResult Returning(int result)
 {
     ScriptedResult r;
     r.result = result;
+    return r;
+}
+
+inline ScriptedResult Refusing(const char* line)
+{
+    ScriptedResult r;
+    r.result = -1;
+    r.refusal = line;
     return r;
 }
 

@@ -34,9 +34,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -417,6 +420,28 @@ TEST_F(ProgramTest, ALibraryDirectoryWithoutTheLibraryIsReportedAtStartUpAndByEv
         EXPECT_TRUE(Logged("Can not open Library File " + reason + ".")) << command;
     }
     EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Can not open Library File!"});
+}
+
+// A chip range the device's family cannot serve, as the user sees it: Program
+// (with its blank check first) shows the family's refusal and "Program error!"
+// in the main window's log, and no failure report.
+TEST_F(ProgramTest, ARefusedChipRangeShowsTheRefusalAndTheProgramErrorLineAlone)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnSimulator());
+    ASSERT_NO_FATAL_FAILURE(Select("GENERIC-ALGORITHM", "4K OTP MCU, counter"));
+    Config.ChipStart = 0x13;
+    Config.BlankCheckBeforeProgram = 1;
+    ClearLog();
+    Trigger("Program1");
+    QStringList lines;
+    for (QTextBlock b = Child<QPlainTextEdit>(&program->MainWindow(), "Memo1")->document()->firstBlock(); b.isValid();
+         b = b.next())
+        lines << b.text();
+    ASSERT_EQ(lines.size(), 3) << lines.join("\n").toStdString();
+    EXPECT_EQ(lines[0], "Program error!");
+    EXPECT_EQ(lines[1], " This device is read and programmed from address 0000h: set Chip start to 0.");
+    EXPECT_TRUE(lines[2].startsWith("-------------------------------->")) << lines[2].toStdString();
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 // The IC test, auto-find, the RAM test and the insertion test as a user runs

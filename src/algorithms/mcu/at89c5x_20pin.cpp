@@ -101,7 +101,7 @@ bool ChipStartAtZero()
 {
     if (Config.ChipStart == 0)
         return true;
-    LogMessage(" This chip counts its addresses from 0: set the chip start to 000000h.");
+    RefuseStep(" This chip counts its addresses from 0: set the chip start to 000000h.");
     return false;
 }
 

@@ -88,13 +88,13 @@ bool BootstrapBegin(Pass pass)
 {
     Bootstrap = BootstrapEntry{};
     if (Device.Variant >= std::size(kBootstrapSubtypeTable)) {
-        LogMessage(" Variant %d is not one of the %zu rows of this device's table.", Device.Variant,
+        RefuseStep(" Variant %d is not one of the %zu rows of this device's table.", Device.Variant,
                    std::size(kBootstrapSubtypeTable));
         return false;
     }
     Bootstrap.Row = &kBootstrapSubtypeTable[Device.Variant];
     if (pass != Pass::Erase && Config.ChipStart > FirstWindowStart()) {
-        LogMessage(" This device takes its bytes from %04Xh on: set the chip start to %Xh or below.",
+        RefuseStep(" This device takes its bytes from %04Xh on: set the chip start to %Xh or below.",
                    FirstWindowStart(), FirstWindowStart());
         return false;
     }

@@ -109,7 +109,7 @@ bool StartRefused(uint32_t latest)
 {
     if (Config.ChipStart <= latest)
         return false;
-    LogMessage(" The part counts from its own start; chip start %04Xh cannot be served", Config.ChipStart);
+    RefuseStep(" The part counts from its own start; chip start %04Xh cannot be served", Config.ChipStart);
     return true;
 }
 

@@ -309,7 +309,7 @@ bool VariantInTable(size_t rows)
 {
     if (Device.Variant < rows)
         return true;
-    LogMessage(" Variant %d is not one of the %zu rows of this device's table.", Device.Variant, rows);
+    RefuseStep(" Variant %d is not one of the %zu rows of this device's table.", Device.Variant, rows);
     return false;
 }
 
@@ -739,7 +739,7 @@ bool LoaderBegin(const LoaderMember& member, LoaderPass pass)
     if (!member.Windows(Entry))
         return false;
     if (member.Proto == Protocol::Stepped && Config.ChipStart > Entry.Windows[0].Start) {
-        LogMessage(" This device takes its bytes from %04Xh on: set the chip start to %Xh or below.",
+        RefuseStep(" This device takes its bytes from %04Xh on: set the chip start to %Xh or below.",
                    Entry.Windows[0].Start, Entry.Windows[0].Start);
         return false;
     }

@@ -92,7 +92,7 @@ bool Mcu160RangeFromZero()
 {
     if (Config.ChipStart == 0)
         return true;
-    LogMessage(" This device is read and programmed from address 0000h: set Chip start to 0.");
+    RefuseStep(" This device is read and programmed from address 0000h: set Chip start to 0.");
     return false;
 }
 

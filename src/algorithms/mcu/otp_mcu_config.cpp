@@ -461,7 +461,7 @@ bool OtpCfgWholeRange()
 {
     if (Config.ChipStart == 0 && Device.DeviceSize > 0 && Config.ChipEnd == Device.DeviceSize - 1)
         return true;
-    LogMessage(" This part is programmed and read whole: set the chip range to 000000h-%06Xh.",
+    RefuseStep(" This part is programmed and read whole: set the chip range to 000000h-%06Xh.",
                Device.DeviceSize > 0 ? Device.DeviceSize - 1 : 0);
     return false;
 }

@@ -120,7 +120,7 @@ bool PicChipEndAccepted()
 {
     if (Config.ChipEnd < PicPageWords)
         return true;
-    LogMessage(" Chip end %Xh lies past the first 8000h words of the buffer, where PIC devices are held.",
+    RefuseStep(" Chip end %Xh lies past the first 8000h words of the buffer, where PIC devices are held.",
                Config.ChipEnd);
     return false;
 }
@@ -128,7 +128,7 @@ bool PicChipEndAccepted()
 bool PicChipRangeAccepted()
 {
     if (Config.ChipStart != 0) {
-        LogMessage(" A PIC device is read and programmed from its word 0: set the chip start to 0.");
+        RefuseStep(" A PIC device is read and programmed from its word 0: set the chip start to 0.");
         return false;
     }
     return PicChipEndAccepted();
@@ -138,7 +138,7 @@ bool Pic12IdWordsAccepted()
 {
     if (Device.DeviceSize <= PicPageWords - PicIdWordCount)
         return true;
-    LogMessage(" The ID words after %Xh device words lie past the first page of the buffer.", Device.DeviceSize);
+    RefuseStep(" The ID words after %Xh device words lie past the first page of the buffer.", Device.DeviceSize);
     return false;
 }
 

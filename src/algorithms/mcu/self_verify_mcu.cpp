@@ -51,15 +51,15 @@ constexpr SelfVerifyPin SelfVerifyPinTable[2] = {{17, DacVppOdd}, {12, DacVppEve
 const SelfVerifyPin* SelfVerifyRowOf()
 {
     if (static_cast<size_t>(Device.Variant) >= std::size(SelfVerifyPinTable)) {
-        LogMessage(" Variant %d is not known to this algorithm", Device.Variant);
+        RefuseStep(" Variant %d is not known to this algorithm", Device.Variant);
         return nullptr;
     }
     if (Config.ChipStart != 0) {
-        LogMessage(" The part counts from address 0; chip start %04Xh cannot be served", Config.ChipStart);
+        RefuseStep(" The part counts from address 0; chip start %04Xh cannot be served", Config.ChipStart);
         return nullptr;
     }
     if (Config.ChipEnd > 0xFFFF) {
-        LogMessage(" Chip end %05Xh lies beyond the 64 KB the part is given", Config.ChipEnd);
+        RefuseStep(" Chip end %05Xh lies beyond the 64 KB the part is given", Config.ChipEnd);
         return nullptr;
     }
     return &SelfVerifyPinTable[Device.Variant];

@@ -45,7 +45,7 @@ bool RangeFromZero()
 {
     if (Config.ChipStart == 0)
         return true;
-    LogMessage(" The range of this device must start at 0.");
+    RefuseStep(" The range of this device must start at 0.");
     return false;
 }
 

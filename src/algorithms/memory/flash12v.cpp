@@ -121,7 +121,7 @@ bool Flash12v8HasMethod()
 {
     if (Device.Variant <= kMaxVariant)
         return true;
-    LogMessage(" Variant %d has no program or erase method.", Device.Variant);
+    RefuseStep(" Variant %d has no program or erase method.", Device.Variant);
     return false;
 }
 

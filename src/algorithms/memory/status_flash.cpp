@@ -11,11 +11,13 @@
 // StatusFlash16 and BlockFlash16 preset address 0), each pass loads the whole
 // ChipStart, and every read pass selects only the socket under test, so the
 // gang's chips never drive the bus together while it is compared. The power
-// scope of every entry switches the programming pins off before Vcc (or before
-// the close that leaves Vcc to the driver's reset). A Variant with no block table
-// (StatusFlash8, other than 99 and 100) or no layout (BootBlockFlash16) fails
-// the erase with a log line before the socket is powered, and Variant 99 erases
-// every 64 KB block the device has, at least one.
+// scope of every entry switches the programming pins off before Vcc, and every
+// entry switches Vcc and the ground off itself (the close of StatusFlash8 and
+// BootBlockFlash16 included) rather than leave the part powered until the
+// driver's reset. A Variant with no block table (StatusFlash8, other than 99
+// and 100) or no layout (BootBlockFlash16) fails the erase with a log line
+// before the socket is powered, and Variant 99 erases every 64 KB block the
+// device has, at least one.
 #include "algorithms/memory/status_flash.h"
 
 #include "algorithms/common/frame.h"
@@ -171,13 +173,16 @@ int StatusFlash8BlockPolls()
     return (Device.SubVariant & 0x01) ? kSf8LongBlockPolls : kSf8BlockPolls;
 }
 
-// The end of every entry: Vcc and the ground stay until the driver's reset.
+// The end of every entry, after the programming pins: the lines idle, then Vcc
+// and the ground off, so that no entry leaves the part powered for the
+// driver's reset to take down.
 void StatusFlash8Close(int vcc)
 {
     LoadAddress(0);
     WriteReg(FlashBus::kSocketMask, kNoSocket);
     WriteReg(FlashBus::kControlPattern, kSf8LinesIdle);
-    SwitchVcc(kOn, vcc);
+    SwitchVcc(kOff, vcc);
+    ConnectGround(kOff);
 }
 
 // Powers up for `mode`, then switches pin A (and pin B when `withPinB`) on for
@@ -332,8 +337,7 @@ int StatusFlash8Erase()
     default:
         if (Device.Variant < std::size(FlashBlockTable))
             return StatusFlash8EraseBlocks(FlashBlockTable[Device.Variant]);
-        LogMessage(" Variant %d has no block table.", Device.Variant);
-        return -1;
+        return RefuseStep(" Variant %d has no block table.", Device.Variant);
     }
 }
 
@@ -542,7 +546,7 @@ bool BootBlockFlash16Ready()
 
 // Powers up for `mode` (reading the identifiers, which are compared with
 // nothing) and, for ModeProgram, switches socket pin 13 on; the scope switches
-// it off and closes, leaving Vcc and the ground to the driver's reset.
+// it off, sets the closing lines and switches Vcc and the ground off.
 auto BootBlockFlash16Power(int mode)
 {
     const int vcc = ModeVcc(mode);
@@ -578,7 +582,8 @@ auto BootBlockFlash16Power(int mode)
                 SwitchVppPin(kBbVppPin, kOff);
             WriteReg(FlashBus::kSocketMask, kNoSocket);
             WriteReg(FlashBus::kControlPattern, kBbLinesClose);
-            SwitchVcc(kOn, switchedVcc);
+            SwitchVcc(kOff, switchedVcc);
+            ConnectGround(kOff);
         },
         vcc);
 }
@@ -643,8 +648,7 @@ int BootBlockFlash16Erase()
 {
     if (Device.Variant < std::size(BootBlockLayoutTable))
         return BootBlockFlash16EraseBlocks(BootBlockLayoutTable[Device.Variant]);
-    LogMessage(" Variant %d has no boot-block layout.", Device.Variant);
-    return -1;
+    return RefuseStep(" Variant %d has no boot-block layout.", Device.Variant);
 }
 
 // ---------------------------------------------------------------------------
