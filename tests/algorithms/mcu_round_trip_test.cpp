@@ -380,6 +380,10 @@ const RangeRefusal kRangeRefusals[] = {
     {"GENERIC-ALGORITHM", "32K OTP MCU, config rows", 0x13, 0xC6, " This part is programmed and read whole: set the chip range to 000000h-0081FFh."},
     {"GENERIC-ALGORITHM", "4K OTP MCU, counter",      0x13, 0xC6, " This device is read and programmed from address 0000h: set Chip start to 0."},
     {"MICROCHIP",         "PIC16C71",                 0x13, 0xC6, " A PIC device is read and programmed from its word 0: set the chip start to 0."},
+    {"PHILIPS",           "87C751",                   0x13, 0xC6, " This chip counts its addresses from 0: set the chip start to 000000h."},
+    {"ATMEL",             "AT90S2313",                0x13, 0xC6, " The flash is served in whole words: set the chip range from an even to an odd address."},
+    {"INTEL",             "87C196KB",                 0x1053, 0,  " This device takes its words from 1040h on: set the chip start to 1040h or below."},
+    {"GENERIC-ALGORITHM", "2K sync-serial MCU",       0x13, 0xC6, " The chip range holds none of the part's memory: set the chip range to 000800h-000FFFh or a part of it."},
 };
 // clang-format on
 

@@ -283,7 +283,7 @@ uint32_t EepromInBuffer()
 bool RangeFitsWindow()
 {
     if ((Config.ChipStart & 1) != 0 || (Config.ChipEnd & 1) == 0) {
-        LogMessage(" The flash is served in whole words: set the chip range from an even to an odd address.");
+        RefuseStep(" The flash is served in whole words: set the chip range from an even to an odd address.");
         return false;
     }
     const uint64_t words = Config.ChipEnd >= Config.ChipStart ? (Config.ChipEnd - Config.ChipStart) / 2 + 1 : 0;
@@ -291,7 +291,7 @@ bool RangeFitsWindow()
     const uint64_t eepromEnd = uint64_t{EepromInBuffer()} + EepromSizeForPowerUp();
     if (lastWord < WindowWords && eepromEnd <= WindowBytes)
         return true;
-    LogMessage(" The flash range and its EEPROM bytes run past the 64 KB buffer window.");
+    RefuseStep(" The flash range and its EEPROM bytes run past the 64 KB buffer window.");
     return false;
 }
 

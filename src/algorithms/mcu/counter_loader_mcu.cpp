@@ -560,7 +560,7 @@ bool EeMorWholeRange()
 {
     if (Config.ChipStart == 0 && Config.ChipEnd == kEeMorLast)
         return true;
-    LogMessage(" This part is programmed whole: set the chip range to 000000h-%06Xh.", kEeMorLast);
+    RefuseStep(" This part is programmed whole: set the chip range to 000000h-%06Xh.", kEeMorLast);
     return false;
 }
 

@@ -118,7 +118,7 @@ bool Mcu51CounterStartsAtZero()
 {
     if (Config.ChipStart == 0)
         return true;
-    LogMessage(" This chip counts its addresses from 0: set the chip start to 000000h.");
+    RefuseStep(" This chip counts its addresses from 0: set the chip start to 000000h.");
     return false;
 }
 

@@ -315,7 +315,7 @@ int SyncSerialPass(Page&& page)
         return -1;
     const uint32_t first = std::max(row->FirstAddress, kFirstTouched);
     if (Config.ChipStart > row->LastAddress || Config.ChipEnd < first) {
-        LogMessage(
+        RefuseStep(
             " The chip range holds none of the part's memory: set the chip range to %06Xh-%06Xh or a part of it.",
             first, row->LastAddress);
         return -1;

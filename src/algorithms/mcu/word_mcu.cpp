@@ -154,7 +154,7 @@ bool WordMcuStartRefused()
 {
     if (Config.ChipStart <= kFirstWord)
         return false;
-    LogMessage(" This device takes its words from %04Xh on: set the chip start to %Xh or below.", kFirstWord,
+    RefuseStep(" This device takes its words from %04Xh on: set the chip start to %Xh or below.", kFirstWord,
                kFirstWord);
     return true;
 }

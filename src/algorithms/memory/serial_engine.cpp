@@ -63,7 +63,7 @@ bool SerialStreamFromFirstByte()
 {
     if (Config.ChipStart == 0)
         return true;
-    LogMessage(" This chip is read and written as a stream from its first byte: set the chip start to 000000h.");
+    RefuseStep(" This chip is read and written as a stream from its first byte: set the chip start to 000000h.");
     return false;
 }
 
