@@ -2,6 +2,7 @@
 #include "sim/memory/fuse_prom_chip.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace velora::sim {
 
@@ -91,10 +92,12 @@ void FusePromChip::Pulse(uint32_t unit, int bit, uint8_t data, uint64_t widthNs)
     int& given = given_[unit * 8 + static_cast<uint32_t>(bit)];
     if (++given < pulsesNeeded)
         return;
+    const uint8_t before = cells_[unit];
     if (traits_.kind == FuseKind::Cmos)
         cells_[unit] &= data;
     else
         cells_[unit] |= static_cast<uint8_t>(1u << bit);
+    blownFuses += std::popcount(static_cast<uint8_t>(before ^ cells_[unit]));
 }
 
 void FusePromChip::Sense(const ChipView& view)

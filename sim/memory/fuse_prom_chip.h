@@ -88,6 +88,8 @@ public:
     /// Counted pulses, and pulses that ended before the minimum width.
     int countedPulses = 0;
     int shortPulses = 0;
+    /// Fuses blown (CMOS: bits moved from 1 to 0), wherever they are.
+    int blownFuses = 0;
 
     void Sense(const ChipView& view) override;
     ChipOutput Output(int packagePin) const override;

@@ -732,7 +732,7 @@ constexpr TraceRow kTraceRows[] = {
     {"FUJITSU",           "MB7051",                    "Verify",      1,    127688, 0x90E13BFA12BAD7CBull},
     {"FUJITSU",           "MB7051",                    "Read",        1,    127688, 0x90E13BFA12BAD7CBull},
     {"TEXAS-INSTRUMENTS", "TBP28S166",                 "BlankCheck",  1,    416479, 0xF1824BD2438BF9D6ull},
-    {"TEXAS-INSTRUMENTS", "TBP28S166",                 "Program",     1,   2189097, 0xDBDD4342431B4AACull},
+    {"TEXAS-INSTRUMENTS", "TBP28S166",                 "Program",     1,   2213714, 0x1ABBD0BDC2503CE6ull},
     {"TEXAS-INSTRUMENTS", "TBP28S166",                 "Verify",      1,    275016, 0x2F2A26B781A7F236ull},
     {"TEXAS-INSTRUMENTS", "TBP28S166",                 "Read",        1,    275016, 0x2F2A26B781A7F236ull},
     {"ATMEL",             "AT27HC191",                 "BlankCheck",  1,    416479, 0xA544475943753E1Eull},

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -324,17 +325,56 @@ INSTANTIATE_TEST_SUITE_P(Routines, FuseRoutine, ::testing::Values(
     CaseName<FuseCase>);
 // clang-format on
 
-// Every pin-table row in the package it is made for, with each routine whose
-// parts come in it: a random image across the top address line programs,
-// verifies and reads back, and no level of another rail reaches the part's Vcc
-// (the fixture fails a test that leaves a hazard on the socket).
+// Every pin-table row in the package it is made for, with every routine: a
+// random image across the top address line programs, verifies and reads back;
+// no fuse blows anywhere else (the part counts every fuse it blows, and every
+// cell outside the range stays blank, the driver's reset after the pass
+// included); and no level of another rail reaches the part's Vcc (the fixture
+// fails a test that leaves a hazard on the socket).
 struct FusePinRowCase {
-    const char* name;
+    std::string name;
     const char* device;
+    int maker; // ManufacturerTable row put into the demo record; -1: the demo's own
     int variant;
-    int package; // 93-97: the 16-, 18-, 20-, 24- and 28-pin DIP rows
-    uint32_t size;
 };
+
+// The package of each pin-table row's parts (93-97: the 16-, 18-, 20-, 24- and
+// 28-pin DIP rows) and its number of address lines.
+struct FuseRowPackage {
+    int package;
+    int addressLines;
+};
+
+// clang-format off
+constexpr FuseRowPackage kFuseRowPackages[FusePromVariants] = {
+    {93, 5},  {93, 8},  {93, 9},  {95, 8},  {94, 10}, {95, 9},  {94, 11}, {96, 10}, {95, 12}, {96, 11},
+    {96, 12}, {96, 13}, {97, 14}, {95, 12}, {96, 9},  {96, 10}, {96, 11}, {96, 9},  {96, 9},
+};
+// clang-format on
+
+// Every row with every maker routine, the National routine with each of its
+// makers' levels and the CMOS routine with each of its makers. The CMOS parts
+// are byte wide: that routine takes the rows with eight data lines.
+std::vector<FusePinRowCase> EveryFuseRowAndRoutine()
+{
+    struct Routine {
+        const char* name;
+        const char* device;
+        int maker;
+        bool byteWide;
+    };
+    const Routine routines[] = {
+        {"Amd", kAm27S19, -1, false},     {"National", kDm74S288, -1, false}, {"Philips", kDm74S288, 52, false},
+        {"Russian", kDm74S288, 68, false}, {"Fujitsu", kMb7051, -1, false},    {"Ti", kTbp28S166, -1, false},
+        {"Atmel", kAt27Hc191, -1, true},   {"Microchip", kAt27Hc191, 32, true}, {"Waferscale", kAt27Hc191, 61, true},
+    };
+    std::vector<FusePinRowCase> cases;
+    for (const Routine& r : routines)
+        for (int v = 0; v < FusePromVariants; ++v)
+            if (!r.byteWide || FusePromListLength(FusePromPinTable[v].Data) == 8)
+                cases.push_back({std::string(r.name) + "Row" + std::to_string(v), r.device, r.maker, v});
+    return cases;
+}
 
 class EveryFusePinRow : public PromEepromTest, public ::testing::WithParamInterface<FusePinRowCase> {};
 
@@ -342,45 +382,42 @@ TEST_P(EveryFusePinRow, ProgramsVerifiesAndReadsBackAcrossTheTopAddressLine)
 {
     const FusePinRowCase& c = GetParam();
     SelectProm(c.device);
+    if (c.maker >= 0)
+        Device.ManufacturerIndex = c.maker;
+    const FuseRowPackage row = kFuseRowPackages[c.variant];
+    const uint32_t size = 1u << row.addressLines;
     Device.Variant = static_cast<uint8_t>(c.variant);
-    Device.PackageIndex = static_cast<uint8_t>(c.package);
-    Device.DeviceSize = c.size;
+    Device.PackageIndex = static_cast<uint8_t>(row.package);
+    Device.DeviceSize = size;
     PlaceChips();
     ASSERT_NE(Prom(), nullptr);
-    SetRange(c.size / 2 - 8, c.size / 2 + 7);
-    const std::vector<uint16_t> image = RandomImage(c.size + static_cast<uint64_t>(c.variant));
+    ASSERT_EQ(Prom()->Units(), size);
+    ASSERT_EQ(FillBuffer(Config.BufferStart, Config.BufferEnd, 0x00), 1);
+    SetRange(size / 2 - 8, size / 2 + 7);
+    const std::vector<uint16_t> image = RandomImage(size + static_cast<uint64_t>(c.variant));
+    const bool cmos = Prom()->Traits().kind == sim::FuseKind::Cmos;
+    const uint16_t blank = cmos ? Mask() : 0;
+    int fuses = 0;
+    for (const uint16_t unit : image)
+        fuses += std::popcount(static_cast<uint16_t>(unit ^ blank));
 
     ASSERT_EQ(Run(OpProgram), 1) << LogText();
     EXPECT_TRUE(LogHas("Program ok!"));
     EXPECT_TRUE(LogHas("Verification ok!!"));
     for (uint32_t i = 0; i < image.size(); ++i)
         ASSERT_EQ(Cell(Config.ChipStart + i), image[i]) << std::hex << Config.ChipStart + i;
-    EXPECT_EQ(Cell(Config.ChipStart - 1), Prom()->Traits().kind == sim::FuseKind::Cmos ? Mask() : 0);
+    EXPECT_EQ(Prom()->blownFuses, fuses) << "fuses blown outside the image";
+    for (uint32_t u = 0; u < size; ++u)
+        if (u < Config.ChipStart || u > Config.ChipEnd)
+            ASSERT_EQ(Cell(u), blank) << "a fuse blown outside the range at " << std::hex << u;
     ASSERT_EQ(FillBuffer(Config.BufferStart, Config.BufferEnd, 0x00), 1);
     ASSERT_EQ(Run(OpRead), 1) << LogText();
     for (uint32_t i = 0; i < image.size(); ++i)
         ASSERT_EQ(Unit(Config.ChipStart + i), image[i]) << std::hex << Config.ChipStart + i;
 }
 
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Rows, EveryFusePinRow, ::testing::Values(
-    FusePinRowCase{"AmdRow4Pins18",      kAm27S19,   4,  94, 0x400},
-    FusePinRowCase{"AmdRow6Pins18",      kAm27S19,   6,  94, 0x800},
-    FusePinRowCase{"AmdRow3Pins20",      kAm27S19,   3,  95, 0x100},
-    FusePinRowCase{"AmdRow12Pins28",     kAm27S19,   12, 97, 0x4000},
-    FusePinRowCase{"FujitsuRow4Pins18",  kMb7051,    4,  94, 0x400},
-    FusePinRowCase{"FujitsuRow6Pins18",  kMb7051,    6,  94, 0x800},
-    FusePinRowCase{"FujitsuRow7Pins24",  kMb7051,    7,  96, 0x400},
-    FusePinRowCase{"NationalRow6Pins18", kDm74S288,  6,  94, 0x800},
-    FusePinRowCase{"NationalRow5Pins20", kDm74S288,  5,  95, 0x200},
-    FusePinRowCase{"TiRow3Pins20",       kTbp28S166, 3,  95, 0x100},
-    FusePinRowCase{"TiRow7Pins24",       kTbp28S166, 7,  96, 0x400},
-    FusePinRowCase{"TiRow12Pins28",      kTbp28S166, 12, 97, 0x4000},
-    FusePinRowCase{"TiRow14Pins24",      kTbp28S166, 14, 96, 0x200},
-    FusePinRowCase{"TiRow18Pins24",      kTbp28S166, 18, 96, 0x200},
-    FusePinRowCase{"CmosRow12Pins28",    kAt27Hc191, 12, 97, 0x4000}),
-    CaseName<FusePinRowCase>);
-// clang-format on
+INSTANTIATE_TEST_SUITE_P(Rows, EveryFusePinRow, ::testing::ValuesIn(EveryFuseRowAndRoutine()),
+                         CaseName<FusePinRowCase>);
 
 TEST_F(PromEepromTest, APartWhoseMakerHasNoRoutineIsOnlyVerified)
 {

@@ -20,7 +20,8 @@
 //   socket pin 18: the pulse would fall at another address or on another bit.
 //   The routine drives the data lines only for a bit to blow, once the strobe
 //   has turned the device's outputs off, and releases them after the pulse,
-//   before the outputs come on again.
+//   before the outputs come on again, all at their high level: no pin register
+//   keeps the program pattern for a later write to drive again.
 // - A Variant outside the table, and a range that runs past the first 64 KB of
 //   the buffer (the module moves no page), are refused before any pin is driven.
 #include "algorithms/memory/fuse_prom.h"
@@ -297,6 +298,13 @@ int FusePromBlowTi(const FusePromSetup& s, int32_t already)
         DelayUs(2);
         SetPin(strobe, PinHigh);
         DelayUs(2);
+        // The blown bit's line back high before the lines are let go: a released
+        // pin keeps its level in the pin register, and the next write that drives
+        // it again (the programmer reset after the pass drives every pin with its
+        // register level before it clears the levels) would set the program
+        // pattern once more as the strobe falls, at whatever address is then on
+        // the lines.
+        SetPin(DataPin(s, b), PinHigh);
         ReleasePinBus(kDataBus, 0, s.DataTop);
         SetPin(strobe, PinLow);
         others(false);
