@@ -82,13 +82,17 @@ bool FusePromChip::Condition(const ChipView& view, int bit) const
     return false;
 }
 
-void FusePromChip::Pulse(uint32_t unit, int bit, uint8_t data, uint64_t widthNs)
+void FusePromChip::Pulse(const Episode& e, int bit, uint64_t widthNs)
 {
     if (widthNs < traits_.minPulseNs) {
         ++shortPulses;
         return;
     }
     ++countedPulses;
+    pulseVccMinMv = std::min(pulseVccMinMv, e.vccMinMv);
+    pulseVccMaxMv = std::max(pulseVccMaxMv, e.vccMaxMv);
+    const uint32_t unit = e.unit;
+    const uint8_t data = e.data;
     int& given = given_[unit * 8 + static_cast<uint32_t>(bit)];
     if (++given < pulsesNeeded)
         return;
@@ -104,6 +108,7 @@ void FusePromChip::Sense(const ChipView& view)
 {
     const FusePromTraits& t = traits_;
     const uint64_t now = view.NowNs();
+    const int32_t vcc = view.SupplyMillivolts();
     uint32_t unit = 0;
     for (size_t i = 0; i < t.address.size() && i < 20; ++i)
         if (view.Level(t.address[i]))
@@ -126,13 +131,16 @@ void FusePromChip::Sense(const ChipView& view)
         programming = programming || on;
         if (e.active && (!on || unit != e.unit)) {
             e.active = false;
-            Pulse(e.unit, b, e.data, now - e.startNs);
+            Pulse(e, b, now - e.startNs);
         }
         if (on && !e.active)
-            e = {true, now, unit, data};
+            e = {true, now, unit, data, vcc, vcc};
+        else if (on) {
+            e.vccMinMv = std::min(e.vccMinMv, vcc);
+            e.vccMaxMv = std::max(e.vccMaxMv, vcc);
+        }
     }
 
-    const int32_t vcc = view.SupplyMillivolts();
     // A part under a programming condition keeps its outputs off.
     bool selected = !programming && Within(vcc, t.readVccMinMv, t.readVccMaxMv);
     for (size_t i = 0; i < t.control.size() && selected; ++i)

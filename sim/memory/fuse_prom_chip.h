@@ -90,6 +90,9 @@ public:
     int shortPulses = 0;
     /// Fuses blown (CMOS: bits moved from 1 to 0), wherever they are.
     int blownFuses = 0;
+    /// The lowest and highest Vcc seen during counted pulses.
+    int32_t pulseVccMinMv = INT32_MAX;
+    int32_t pulseVccMaxMv = INT32_MIN;
 
     void Sense(const ChipView& view) override;
     ChipOutput Output(int packagePin) const override;
@@ -99,7 +102,8 @@ private:
     uint8_t Mask() const { return static_cast<uint8_t>((1u << traits_.data.size()) - 1); }
     uint8_t Blank() const { return traits_.kind == FuseKind::Cmos ? Mask() : 0; }
     bool Condition(const ChipView& view, int bit) const;
-    void Pulse(uint32_t unit, int bit, uint8_t data, uint64_t widthNs);
+    struct Episode;
+    void Pulse(const Episode& e, int bit, uint64_t widthNs);
 
     FusePromTraits traits_;
     uint32_t units_;
@@ -116,6 +120,8 @@ private:
         uint64_t startNs = 0;
         uint32_t unit = 0;
         uint8_t data = 0;
+        int32_t vccMinMv = 0;
+        int32_t vccMaxMv = 0;
     };
     std::vector<Episode> episodes_;
 };

@@ -216,9 +216,9 @@ std::unique_ptr<SimChip> MakeFuseProm(const DeviceRecord& device)
         t.minPulseNs = 9'000;
         break;
     case FuseKind::Fujitsu:
-        // 20 V on the output and on the strobe with Vcc raised to 6-7.5 V.
+        // 20 V on the output and on the strobe with Vcc raised to 7.0 V (6.5-7.5 V).
         t.strobeMinMv = 19'500;
-        t.programVccMinMv = 6'000;
+        t.programVccMinMv = 6'500;
         t.programVccMaxMv = 7'500;
         t.vccMaxMv = 8'000;
         t.minPulseNs = 500;

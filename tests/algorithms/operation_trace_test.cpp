@@ -728,7 +728,7 @@ constexpr TraceRow kTraceRows[] = {
     {"NATIONAL-SEMICONDUCTOR", "DM74S288",                  "Verify",      1,    127688, 0x90E13BFA12BAD7CBull},
     {"NATIONAL-SEMICONDUCTOR", "DM74S288",                  "Read",        1,    127688, 0x90E13BFA12BAD7CBull},
     {"FUJITSU",           "MB7051",                    "BlankCheck",  1,    269151, 0x7ACD528A676B3ACBull},
-    {"FUJITSU",           "MB7051",                    "Program",     1,    505244, 0x345AF7096E2FEEECull},
+    {"FUJITSU",           "MB7051",                    "Program",     1,    505244, 0x49A73ABF85CFAD9Cull},
     {"FUJITSU",           "MB7051",                    "Verify",      1,    127688, 0x90E13BFA12BAD7CBull},
     {"FUJITSU",           "MB7051",                    "Read",        1,    127688, 0x90E13BFA12BAD7CBull},
     {"TEXAS-INSTRUMENTS", "TBP28S166",                 "BlankCheck",  1,    416479, 0xF1824BD2438BF9D6ull},

@@ -419,6 +419,46 @@ TEST_P(EveryFusePinRow, ProgramsVerifiesAndReadsBackAcrossTheTopAddressLine)
 INSTANTIATE_TEST_SUITE_P(Rows, EveryFusePinRow, ::testing::ValuesIn(EveryFuseRowAndRoutine()),
                          CaseName<FusePinRowCase>);
 
+// The Fujitsu routine raises the part's Vcc pin to its programming Vcc of 7.0 V
+// for every pulse, whichever supply channel or switch feeds that pin: channel 4
+// directly (16 pins), channel 3 (18 pins) or a dedicated switch above channel 4
+// (20, 24 and 28 pins). The part counts only pulses inside its programming Vcc
+// window and notes the Vcc they had.
+struct FujitsuVccCase {
+    const char* name;
+    int variant;
+};
+
+class FujitsuProgrammingVcc : public PromEepromTest, public ::testing::WithParamInterface<FujitsuVccCase> {};
+
+TEST_P(FujitsuProgrammingVcc, IsOneLevelOnEveryPackage)
+{
+    const FuseRowPackage row = kFuseRowPackages[GetParam().variant];
+    SelectProm(kMb7051);
+    Device.Variant = static_cast<uint8_t>(GetParam().variant);
+    Device.PackageIndex = static_cast<uint8_t>(row.package);
+    Device.DeviceSize = 1u << row.addressLines;
+    PlaceChips();
+    SetRange(0x10, 0x17);
+    RandomImage(row.package);
+    SetUnit(0x13, 0x0F);
+
+    ASSERT_EQ(Run(OpProgram), 1) << LogText();
+    ASSERT_GT(Prom()->countedPulses, 0);
+    EXPECT_NEAR(Prom()->pulseVccMinMv, 7'000, 250);
+    EXPECT_NEAR(Prom()->pulseVccMaxMv, 7'000, 250);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Packages, FujitsuProgrammingVcc, ::testing::Values(
+    FujitsuVccCase{"Pins16", 0},
+    FujitsuVccCase{"Pins18", 4},
+    FujitsuVccCase{"Pins20", 3},
+    FujitsuVccCase{"Pins24", 7},
+    FujitsuVccCase{"Pins28", 12}),
+    CaseName<FujitsuVccCase>);
+// clang-format on
+
 TEST_F(PromEepromTest, APartWhoseMakerHasNoRoutineIsOnlyVerified)
 {
     SelectProm(kAm27S19);

@@ -141,6 +141,7 @@ NationalLevels NationalLevelsOf(int maker, int variant)
 }
 
 constexpr int kFujitsuPulses = 100;
+constexpr int kFujitsuVcc = 70; // 7.0 V at the Vcc pin during a pulse
 constexpr int kCmosTries = 30;
 
 // What one entry call knows of its device.
@@ -312,14 +313,12 @@ int FusePromBlowTi(const FusePromSetup& s, int32_t already)
     return 1;
 }
 
+// Vcc at the part's Vcc pin is raised to 7.0 V for the pulse and put back to
+// 5.0 V after it, through the channel that feeds the package's Vcc pin.
 void FusePromFujitsuPulse(const FusePromSetup& s, int bit)
 {
-    const bool even = VccFeed().Channel == DacVccEven;
     const int strobe = ControlPin(s, 0);
-    if (even)
-        SetVoltage(DacVccEven, 62);
-    else
-        SetVoltage(DacVccOdd, 70);
+    FusePromSetVcc(kFujitsuVcc);
     FreeStrobe(s);
     SwitchVppPin(strobe, kOn);
     SetVoltage(DacVppOdd, 200);
@@ -329,10 +328,7 @@ void FusePromFujitsuPulse(const FusePromSetup& s, int bit)
     SetVoltage(DacVppOdd, kRestLevel);
     SetVoltage(DacVppEven, kRestLevel);
     SwitchVppPin(strobe, kOff);
-    if (even)
-        SetVoltage(DacVccEven, 42);
-    else
-        SetVoltage(DacVccOdd, 50);
+    FusePromSetVcc(kRestLevel);
     SetPin(strobe, PinLow);
 }
 
