@@ -232,27 +232,34 @@ struct StuckBitCase {
 
 class PromEepromStuckBit : public PromEepromTest, public ::testing::WithParamInterface<StuckBitCase> {};
 
+// A module that reads every unit back fails its program step itself, with or
+// without the verify after it.
 TEST_P(PromEepromStuckBit, FailsWithTheFailureReportAtItsAddress)
 {
     const StuckBitCase& c = GetParam();
-    Select(c.device, 0, c.kind);
-    SetRange(c.start, c.start + 0x3F);
-    RandomImage(c.stuck);
-    SetUnit(c.stuck, c.data);
-    const uint16_t chipData = static_cast<uint16_t>((c.data & ~c.mask) | (c.value & c.mask));
-    SetUnit(c.stuck - 1, static_cast<uint16_t>(~chipData & Mask())); // not what the report must show
-    if (auto* prom = Prom())
-        prom->SetStuckBits(c.stuck, static_cast<uint8_t>(c.mask), static_cast<uint8_t>(c.value));
-    else
-        Eeprom()->SetStuckBits(c.stuck, c.mask, c.value);
+    const bool programFails = std::string(c.failingStep) == "Program error!";
+    for (const int verify : programFails ? std::vector<int>{1, 0} : std::vector<int>{1}) {
+        Select(c.device, 0, c.kind);
+        SetRange(c.start, c.start + 0x3F);
+        RandomImage(c.stuck);
+        SetUnit(c.stuck, c.data);
+        const uint16_t chipData = static_cast<uint16_t>((c.data & ~c.mask) | (c.value & c.mask));
+        SetUnit(c.stuck - 1, static_cast<uint16_t>(~chipData & Mask())); // not what the report must show
+        if (auto* prom = Prom())
+            prom->SetStuckBits(c.stuck, static_cast<uint8_t>(c.mask), static_cast<uint8_t>(c.value));
+        else
+            Eeprom()->SetStuckBits(c.stuck, c.mask, c.value);
+        Config.VerifyAfterProgram = verify;
+        Log = LogState{};
 
-    EXPECT_EQ(Run(OpProgram), -1);
-    EXPECT_TRUE(LogHas(c.failingStep)) << LogText();
-    char chip[48];
-    std::snprintf(chip, sizeof chip, "  Chip addr: %06Xh  data: %04Xh", c.stuck, chipData);
-    EXPECT_TRUE(LogHas(chip)) << LogText();
-    EXPECT_TRUE(LogHas(c.bufferLine)) << LogText();
-    EXPECT_FALSE(AnySupplyOnTheSocket(module));
+        EXPECT_EQ(Run(OpProgram), -1) << "verify " << verify;
+        EXPECT_TRUE(LogHas(c.failingStep)) << LogText();
+        char chip[48];
+        std::snprintf(chip, sizeof chip, "  Chip addr: %06Xh  data: %04Xh", c.stuck, chipData);
+        EXPECT_TRUE(LogHas(chip)) << LogText();
+        EXPECT_TRUE(LogHas(c.bufferLine)) << LogText();
+        EXPECT_FALSE(AnySupplyOnTheSocket(module));
+    }
 }
 
 // clang-format off
@@ -262,7 +269,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, PromEepromStuckBit, ::testing::Values(
     StuckBitCase{"ByteWriteMemory", kByteWrite, KindEprom, 0,     0x13,  0x01, 0x01, 0x00FE, "Program error!",      "Buffer addr: 000013h  data: 00FEh"},
     StuckBitCase{"FuseAmd",         kAm27S19,   KindProm,  0,     0x13,  0x01, 0x00, 0x0001, "Program error!",      "Buffer addr: 000013h  data: 0001h"},
     StuckBitCase{"FuseCmos",        kAt27Hc191, KindProm,  0x100, 0x113, 0x01, 0x01, 0x00FE, "Program error!",      "Buffer addr: 000113h  data: 00FEh"},
-    StuckBitCase{"FuseFujitsu",     kMb7051,    KindProm,  0,     0x13,  0x01, 0x00, 0x0001, "Program error!",      "Buffer addr: 000013h  data: 0001h"}),
+    StuckBitCase{"FuseFujitsu",     kMb7051,    KindProm,  0,     0x13,  0x01, 0x00, 0x0001, "Program error!",      "Buffer addr: 000013h  data: 0001h"},
+    StuckBitCase{"FuseNational",    kDm74S288,  KindProm,  0,     0x13,  0x04, 0x00, 0x0004, "Program error!",      "Buffer addr: 000013h  data: 0004h"},
+    StuckBitCase{"FuseTi",          kTbp28S166, KindProm,  0x100, 0x113, 0x80, 0x00, 0x0080, "Program error!",      "Buffer addr: 000113h  data: 0080h"}),
     CaseName<StuckBitCase>);
 // clang-format on
 
@@ -578,6 +587,53 @@ INSTANTIATE_TEST_SUITE_P(Limit, CmosTries, ::testing::Values(
     CmosTriesCase{"ThirtiethTakes",   30, 1},
     CmosTriesCase{"ThirtyFirstNever", 31, -1}),
     CaseName<CmosTriesCase>);
+// clang-format on
+
+// The bipolar routines' pulse limits, without a verify after programming: the
+// Fujitsu routine gives a fuse up to 100 pulses (and one more once it reads
+// blown), the others one. A fuse that blows at the last pulse is programmed;
+// one that needs one more fails the program step at its address.
+struct FusePulseLimitCase {
+    const char* name;
+    const char* device;
+    int limit;
+    int extra; // pulses after the one that blew the fuse
+};
+
+class FusePulseLimit : public PromEepromTest, public ::testing::WithParamInterface<FusePulseLimitCase> {};
+
+TEST_P(FusePulseLimit, AFuseBlowingAtTheLastPulsePassesAndOneNeedingOneMoreFails)
+{
+    const FusePulseLimitCase& c = GetParam();
+    for (const int needs : {c.limit, c.limit + 1}) {
+        SelectProm(c.device);
+        SetRange(0x10, 0x17);
+        ASSERT_EQ(FillBuffer(Config.BufferStart, Config.BufferEnd, 0x00), 1);
+        SetUnit(0x13, 0x10);
+        Config.VerifyAfterProgram = 0;
+        Prom()->pulsesNeeded = needs;
+        Log = LogState{};
+        if (needs == c.limit) {
+            EXPECT_EQ(Run(OpProgram), 1) << LogText();
+            EXPECT_EQ(Prom()->Cell(0x13), 0x10);
+            EXPECT_EQ(Prom()->countedPulses, c.limit + c.extra);
+        } else {
+            EXPECT_EQ(Run(OpProgram), -1) << LogText();
+            EXPECT_TRUE(LogHas("Program error!")) << LogText();
+            EXPECT_TRUE(LogHas("  Chip addr: 000013h  data: 0000h")) << LogText();
+            EXPECT_EQ(Prom()->Cell(0x13), 0x00);
+            EXPECT_EQ(Prom()->countedPulses, c.limit);
+        }
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Limit, FusePulseLimit, ::testing::Values(
+    FusePulseLimitCase{"Amd",      kAm27S19,   1,   0},
+    FusePulseLimitCase{"National", kDm74S288,  1,   0},
+    FusePulseLimitCase{"Ti",       kTbp28S166, 1,   0},
+    FusePulseLimitCase{"Fujitsu",  kMb7051,    100, 1}),
+    CaseName<FusePulseLimitCase>);
 // clang-format on
 
 // A CMOS part of maker index 25 (ICT), whose parts have no defined blank state.
