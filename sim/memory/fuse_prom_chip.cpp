@@ -149,6 +149,12 @@ void FusePromChip::Sense(const ChipView& view)
         selected = selected && view.Millivolts(pin) < kHighVoltageMv;
     selected_ = selected;
     unit_ = unit;
+    if (t.clockPin != 0) {
+        const bool clock = view.Level(t.clockPin);
+        if (clock && !clockWasHigh_)
+            register_ = ReadValue(unit);
+        clockWasHigh_ = clock;
+    }
 }
 
 ChipOutput FusePromChip::Output(int packagePin) const
@@ -157,7 +163,7 @@ ChipOutput FusePromChip::Output(int packagePin) const
         return {};
     for (size_t b = 0; b < traits_.data.size(); ++b)
         if (traits_.data[b] == packagePin)
-            return {(ReadValue(unit_) >> b) & 1 ? Drive::High : Drive::Low, 0};
+            return {((traits_.clockPin != 0 ? register_ : ReadValue(unit_)) >> b) & 1 ? Drive::High : Drive::Low, 0};
     return {};
 }
 

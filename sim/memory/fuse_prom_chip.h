@@ -24,7 +24,8 @@
 //
 // The part drives its data pins while it is selected: Vcc in the read window,
 // every control pin at its read level, and no pin above 7.5 V (a programming
-// level on an output turns the output stage off).
+// level on an output turns the output stage off). A registered part drives its
+// output register, loaded from the addressed cell at each rising clock edge.
 #pragma once
 
 #include "sim/sim_chip.h"
@@ -49,6 +50,10 @@ struct FusePromTraits {
     /// programming strobe.
     std::vector<int> control;
     std::vector<bool> readHigh;
+    /// A registered part: its outputs show the output register, which takes the
+    /// addressed cell on each rising edge of this package pin (0: none, the
+    /// outputs follow the address).
+    int clockPin = 0;
     FuseKind kind = FuseKind::Amd;
     /// Windows of the kind's condition, both ends counting.
     int32_t programMinMv = 19'500; ///< on the output (CMOS: on the strobe)
@@ -113,7 +118,9 @@ private:
 
     bool selected_ = false;
     bool strobeWasHigh_ = false;
+    bool clockWasHigh_ = false;
     uint32_t unit_ = 0;
+    uint8_t register_ = 0; // the output register of a registered part
     // The pulse under way on each bit (CMOS: bit 0 for the byte).
     struct Episode {
         bool active = false;

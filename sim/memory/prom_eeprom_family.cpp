@@ -210,6 +210,10 @@ std::unique_ptr<SimChip> MakeFuseProm(const DeviceRecord& device)
         t.control.push_back(c.pin);
         t.readHigh.push_back(c.readHigh);
     }
+    // The registered parts of pinouts 14-16 clock their output register on
+    // their second control pin.
+    if (device.Variant >= 14 && device.Variant <= 16)
+        t.clockPin = control[1].pin;
     switch (t.kind) {
     case FuseKind::Amd:
         // 20 V on the output, the strobe raised to 15-20 V, for 10 us.

@@ -636,6 +636,45 @@ INSTANTIATE_TEST_SUITE_P(Limit, FusePulseLimit, ::testing::Values(
     CaseName<FusePulseLimitCase>);
 // clang-format on
 
+// The CMOS parts are programmed with Vcc at the record's programming Vcc, the
+// bipolar parts at the step's Vcc whatever the record's programming Vcc says.
+struct ProgramVccCase {
+    const char* name;
+    const char* device;
+    int maker; // -1: the demo's own
+    int32_t pulseVccMv;
+};
+
+class FuseProgramVcc : public PromEepromTest, public ::testing::WithParamInterface<ProgramVccCase> {};
+
+TEST_P(FuseProgramVcc, PulsesAtTheMakersProgrammingVcc)
+{
+    const ProgramVccCase& c = GetParam();
+    SelectProm(c.device);
+    if (c.maker >= 0)
+        Device.ManufacturerIndex = c.maker;
+    Device.Vccp = 600;
+    PlaceChips();
+    SetRange(0x10, 0x17);
+    RandomImage(7);
+    Config.BlankCheckBeforeProgram = 0;
+    ASSERT_EQ(Run(OpProgram), 1) << LogText();
+    ASSERT_GT(Prom()->countedPulses, 0);
+    EXPECT_NEAR(Prom()->pulseVccMinMv, c.pulseVccMv, 150);
+    EXPECT_NEAR(Prom()->pulseVccMaxMv, c.pulseVccMv, 150);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Makers, FuseProgramVcc, ::testing::Values(
+    ProgramVccCase{"Atmel",      kAt27Hc191, -1, 6000},
+    ProgramVccCase{"Microchip",  kAt27Hc191, 32, 6000},
+    ProgramVccCase{"Waferscale", kAt27Hc191, 61, 6000},
+    ProgramVccCase{"Ict",        kAt27Hc191, 25, 6000},
+    ProgramVccCase{"Amd",        kAm27S19,   -1, 5000},
+    ProgramVccCase{"Ti",         kTbp28S166, -1, 5000}),
+    CaseName<ProgramVccCase>);
+// clang-format on
+
 // A CMOS part of maker index 25 (ICT), whose parts have no defined blank state.
 TEST_F(PromEepromTest, AFusePromWithoutDefinedBlankRefusesTheBlankCheck)
 {

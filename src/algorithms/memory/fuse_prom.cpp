@@ -180,6 +180,9 @@ void DelayUs(uint32_t us)
     Link.DelayUsOp(us);
 }
 
+// The registered parts of variants 14-16 show a cell at their outputs only
+// once their output register has been clocked: every read of the data lines
+// comes after this strobe.
 void FusePromStrobe(const FusePromSetup& s)
 {
     if (Device.Variant < 14 || Device.Variant > 16)
@@ -340,6 +343,7 @@ int FusePromBlowFujitsu(const FusePromSetup& s, int32_t already)
         bool blown = false;
         for (int n = 0; n < kFujitsuPulses && !blown; ++n) {
             FusePromFujitsuPulse(s, b);
+            FusePromStrobe(s);
             blown = ReadPin(DataPin(s, b)) == 1;
         }
         if (!blown)
@@ -368,6 +372,7 @@ int FusePromWriteCmos(const FusePromSetup& s)
         // on: a byte the part has not taken yet would otherwise fight them.
         ReleasePinBus(kDataBus, 0, ByteTop(s));
         SetPin(strobe, PinLow);
+        FusePromStrobe(s);
         Step.ChipData = FusePromReadData(s);
         if (Step.ChipData == Step.BufferData)
             return 1;
