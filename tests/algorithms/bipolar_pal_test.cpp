@@ -192,6 +192,10 @@ TEST_P(BipolarPalModule, ARandomMapProgramsVerifiesReadsBackAsTheSameJedecMap)
 
     ASSERT_EQ(Operation(OpBlankCheck), 1) << Step.FailAddress << " " << Step.ChipData;
     ASSERT_EQ(Operation(OpProgram), 1);
+    // Each fuse went to its own link, by the chip's fuse map: a module that
+    // reads back from the place it wrote to cannot hide a wrong place.
+    for (uint32_t f = 0; f < size; ++f)
+        ASSERT_EQ(chip->Blown(LinkOfFuse(chip, f)), GetBufferBit(f) == 1) << "fuse " << f;
     ASSERT_EQ(Operation(OpVerify), 1);
     FillFuses(size, 0x00);
     ASSERT_EQ(Operation(OpRead), 1);
