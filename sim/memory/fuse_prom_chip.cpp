@@ -2,6 +2,7 @@
 #include "sim/memory/fuse_prom_chip.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace velora::sim {
 
@@ -81,26 +82,33 @@ bool FusePromChip::Condition(const ChipView& view, int bit) const
     return false;
 }
 
-void FusePromChip::Pulse(uint32_t unit, int bit, uint8_t data, uint64_t widthNs)
+void FusePromChip::Pulse(const Episode& e, int bit, uint64_t widthNs)
 {
     if (widthNs < traits_.minPulseNs) {
         ++shortPulses;
         return;
     }
     ++countedPulses;
+    pulseVccMinMv = std::min(pulseVccMinMv, e.vccMinMv);
+    pulseVccMaxMv = std::max(pulseVccMaxMv, e.vccMaxMv);
+    const uint32_t unit = e.unit;
+    const uint8_t data = e.data;
     int& given = given_[unit * 8 + static_cast<uint32_t>(bit)];
     if (++given < pulsesNeeded)
         return;
+    const uint8_t before = cells_[unit];
     if (traits_.kind == FuseKind::Cmos)
         cells_[unit] &= data;
     else
         cells_[unit] |= static_cast<uint8_t>(1u << bit);
+    blownFuses += std::popcount(static_cast<uint8_t>(before ^ cells_[unit]));
 }
 
 void FusePromChip::Sense(const ChipView& view)
 {
     const FusePromTraits& t = traits_;
     const uint64_t now = view.NowNs();
+    const int32_t vcc = view.SupplyMillivolts();
     uint32_t unit = 0;
     for (size_t i = 0; i < t.address.size() && i < 20; ++i)
         if (view.Level(t.address[i]))
@@ -123,13 +131,16 @@ void FusePromChip::Sense(const ChipView& view)
         programming = programming || on;
         if (e.active && (!on || unit != e.unit)) {
             e.active = false;
-            Pulse(e.unit, b, e.data, now - e.startNs);
+            Pulse(e, b, now - e.startNs);
         }
         if (on && !e.active)
-            e = {true, now, unit, data};
+            e = {true, now, unit, data, vcc, vcc};
+        else if (on) {
+            e.vccMinMv = std::min(e.vccMinMv, vcc);
+            e.vccMaxMv = std::max(e.vccMaxMv, vcc);
+        }
     }
 
-    const int32_t vcc = view.SupplyMillivolts();
     // A part under a programming condition keeps its outputs off.
     bool selected = !programming && Within(vcc, t.readVccMinMv, t.readVccMaxMv);
     for (size_t i = 0; i < t.control.size() && selected; ++i)
@@ -138,6 +149,12 @@ void FusePromChip::Sense(const ChipView& view)
         selected = selected && view.Millivolts(pin) < kHighVoltageMv;
     selected_ = selected;
     unit_ = unit;
+    if (t.clockPin != 0) {
+        const bool clock = view.Level(t.clockPin);
+        if (clock && !clockWasHigh_)
+            register_ = ReadValue(unit);
+        clockWasHigh_ = clock;
+    }
 }
 
 ChipOutput FusePromChip::Output(int packagePin) const
@@ -146,7 +163,7 @@ ChipOutput FusePromChip::Output(int packagePin) const
         return {};
     for (size_t b = 0; b < traits_.data.size(); ++b)
         if (traits_.data[b] == packagePin)
-            return {(ReadValue(unit_) >> b) & 1 ? Drive::High : Drive::Low, 0};
+            return {((traits_.clockPin != 0 ? register_ : ReadValue(unit_)) >> b) & 1 ? Drive::High : Drive::Low, 0};
     return {};
 }
 

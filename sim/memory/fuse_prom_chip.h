@@ -24,7 +24,8 @@
 //
 // The part drives its data pins while it is selected: Vcc in the read window,
 // every control pin at its read level, and no pin above 7.5 V (a programming
-// level on an output turns the output stage off).
+// level on an output turns the output stage off). A registered part drives its
+// output register, loaded from the addressed cell at each rising clock edge.
 #pragma once
 
 #include "sim/sim_chip.h"
@@ -49,6 +50,10 @@ struct FusePromTraits {
     /// programming strobe.
     std::vector<int> control;
     std::vector<bool> readHigh;
+    /// A registered part: its outputs show the output register, which takes the
+    /// addressed cell on each rising edge of this package pin (0: none, the
+    /// outputs follow the address).
+    int clockPin = 0;
     FuseKind kind = FuseKind::Amd;
     /// Windows of the kind's condition, both ends counting.
     int32_t programMinMv = 19'500; ///< on the output (CMOS: on the strobe)
@@ -89,6 +94,11 @@ public:
     /// Counted pulses, and pulses that ended before the minimum width.
     int countedPulses = 0;
     int shortPulses = 0;
+    /// Fuses blown (CMOS: bits moved from 1 to 0), wherever they are.
+    int blownFuses = 0;
+    /// The lowest and highest Vcc seen during counted pulses.
+    int32_t pulseVccMinMv = INT32_MAX;
+    int32_t pulseVccMaxMv = INT32_MIN;
 
     void Sense(const ChipView& view) override;
     ChipOutput Output(int packagePin) const override;
@@ -98,7 +108,8 @@ private:
     uint8_t Mask() const { return static_cast<uint8_t>((1u << traits_.data.size()) - 1); }
     uint8_t Blank() const { return traits_.kind == FuseKind::Cmos ? Mask() : 0; }
     bool Condition(const ChipView& view, int bit) const;
-    void Pulse(uint32_t unit, int bit, uint8_t data, uint64_t widthNs);
+    struct Episode;
+    void Pulse(const Episode& e, int bit, uint64_t widthNs);
 
     FusePromTraits traits_;
     uint32_t units_;
@@ -108,13 +119,17 @@ private:
 
     bool selected_ = false;
     bool strobeWasHigh_ = false;
+    bool clockWasHigh_ = false;
     uint32_t unit_ = 0;
+    uint8_t register_ = 0; // the output register of a registered part
     // The pulse under way on each bit (CMOS: bit 0 for the byte).
     struct Episode {
         bool active = false;
         uint64_t startNs = 0;
         uint32_t unit = 0;
         uint8_t data = 0;
+        int32_t vccMinMv = 0;
+        int32_t vccMaxMv = 0;
     };
     std::vector<Episode> episodes_;
 };

@@ -210,15 +210,19 @@ std::unique_ptr<SimChip> MakeFuseProm(const DeviceRecord& device)
         t.control.push_back(c.pin);
         t.readHigh.push_back(c.readHigh);
     }
+    // The registered parts of pinouts 14-16 clock their output register on
+    // their second control pin.
+    if (device.Variant >= 14 && device.Variant <= 16)
+        t.clockPin = control[1].pin;
     switch (t.kind) {
     case FuseKind::Amd:
         // 20 V on the output, the strobe raised to 15-20 V, for 10 us.
         t.minPulseNs = 9'000;
         break;
     case FuseKind::Fujitsu:
-        // 20 V on the output and on the strobe with Vcc raised to 6-7.5 V.
+        // 20 V on the output and on the strobe with Vcc raised to 7.0 V (6.5-7.5 V).
         t.strobeMinMv = 19'500;
-        t.programVccMinMv = 6'000;
+        t.programVccMinMv = 6'500;
         t.programVccMaxMv = 7'500;
         t.vccMaxMv = 8'000;
         t.minPulseNs = 500;

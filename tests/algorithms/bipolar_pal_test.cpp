@@ -4,7 +4,7 @@
 // random map programs an intact chip, verifies, reads back into a cleared
 // buffer and is written out as the same JEDEC map; a link blown where the map
 // wants it intact fails verify at its fuse; a link that never blows fails
-// Program there (275: its verify); Secure blows the security link. The pulse
+// Program there; Secure blows the security link. The pulse
 // record shows which fuses each module pulses and how long. The walks reach
 // every fuse of the map once.
 #include "algorithms/logic/bipolar_pal.h"
@@ -51,6 +51,7 @@ const GalDevice kPals[] = {
     {"PAL16H2",      272, "regpal", 4,  512, 0, 0, 0x32, 50, "NATIONAL-SEMICONDUCTOR"},
     {"PAL16C1",      272, "regpal", 4, 2048, 0, 3, 0x43, 50, "NATIONAL-SEMICONDUCTOR"},
     {"PAL10H8V1",    272, "regpal", 4,  320, 0, 1, 0x01, 50, "NATIONAL-SEMICONDUCTOR"},
+    {"PAL10H8P0",    272, "regpal", 4,  320, 0, 0, 0x00, 50, "NATIONAL-SEMICONDUCTOR"},
     {"PAL12L10",     273, "regpal", 6,  480, 0, 0, 0x00, 50, "NATIONAL-SEMICONDUCTOR"},
     {"PAL14L8",      273, "regpal", 6,  560, 0, 0, 0x16, 50, "NATIONAL-SEMICONDUCTOR"},
     {"PAL16L6",      273, "regpal", 6,  640, 0, 1, 0x21, 50, "NATIONAL-SEMICONDUCTOR"},
@@ -65,9 +66,14 @@ const GalDevice kPals[] = {
     {"PAL20L10B",    278, "pins",   6, 1600, 0, 0, 0x00, 50, "AMD"},
     {"PAL16L8A",     279, "pins",   4, 2048, 0, 0, 0x00, 50, "NATIONAL-SEMICONDUCTOR"},
     {"PAL22P10",     239, "pins",   6, 3990, 0, 0, 0x00, 50, "AMD"},
+    {"PAL22P10V1",   239, "pins",   6, 3990, 0, 1, 0x00, 50, "AMD"},
     {"PAL22P10V2",   239, "pins",   6, 3210, 0, 2, 0x00, 50, "AMD"},
     {"TIBPAL22V10",  238, "pins",   6, 5828, 0, 0, 0x00, 50, "TEXAS-INSTRUMENTS"},
+    {"PAL22V10V1",   238, "pins",   6, 5828, 0, 1, 0x00, 50, "AMD"},
+    {"PAL22V10V2",   238, "pins",   6, 5828, 0, 2, 0x00, 50, "AMD"},
     {"PAL22V10B",    238, "pins",   6, 5828, 0, 3, 0x00, 50, "AMD"},
+    {"PAL22V10C",    238, "pins",   6, 5828, 0, 3, 0x00, 50, "CYPRESS"},
+    {"PAL22V10V4",   238, "pins",   6, 5828, 0, 4, 0x00, 50, "AMD"},
     {"PAL22V10S",    238, "pins",   6, 5828, 0, 5, 0x00, 50, "SAMSUNG"},
 };
 // clang-format on
@@ -186,6 +192,10 @@ TEST_P(BipolarPalModule, ARandomMapProgramsVerifiesReadsBackAsTheSameJedecMap)
 
     ASSERT_EQ(Operation(OpBlankCheck), 1) << Step.FailAddress << " " << Step.ChipData;
     ASSERT_EQ(Operation(OpProgram), 1);
+    // Each fuse went to its own link, by the chip's fuse map: a module that
+    // reads back from the place it wrote to cannot hide a wrong place.
+    for (uint32_t f = 0; f < size; ++f)
+        ASSERT_EQ(chip->Blown(LinkOfFuse(chip, f)), GetBufferBit(f) == 1) << "fuse " << f;
     ASSERT_EQ(Operation(OpVerify), 1);
     FillFuses(size, 0x00);
     ASSERT_EQ(Operation(OpRead), 1);
@@ -216,22 +226,25 @@ TEST_P(BipolarPalModule, ALinkBlownWhereTheMapWantsItIntactFailsVerifyAtItsFuse)
     EXPECT_TRUE(LogHas(line));
 }
 
+// The program step itself fails at the fuse, with or without the verify after
+// it.
 TEST_P(BipolarPalModule, ALinkThatNeverBlowsFailsProgramAtItsFuse)
 {
-    ASSERT_NE(Insert(GetParam()), nullptr);
-    FillFuses(Device.DeviceSize + 8, 0);
-    RandomFuses(static_cast<uint32_t>(GetParam().Algorithm) + 5, Device.DeviceSize);
-    const uint32_t fuse = FirstFuseAt(1);
-    chip->NeverBlows(LinkOfFuse(chip, fuse));
-    if (Device.AlgorithmNumber == AlgBipolarPal22V10) {
-        // 275's programming does not fail on a fuse; its verify reports it.
-        Config.VerifyAfterProgram = 0;
-        EXPECT_EQ(Operation(OpProgram), 1);
-        EXPECT_EQ(Operation(OpVerify), -1);
-    } else {
-        EXPECT_EQ(Operation(OpProgram), -1);
+    for (const int verify : {1, 0}) {
+        ASSERT_NE(Insert(GetParam()), nullptr);
+        FillFuses(Device.DeviceSize + 8, 0);
+        RandomFuses(static_cast<uint32_t>(GetParam().Algorithm) + 5, Device.DeviceSize);
+        const uint32_t fuse = FirstFuseAt(1);
+        chip->NeverBlows(LinkOfFuse(chip, fuse));
+        Config.VerifyAfterProgram = verify;
+        Log.Lines.clear();
+        EXPECT_EQ(Operation(OpProgram), -1) << "verify " << verify;
+        EXPECT_EQ(Step.FailAddress, fuse) << "verify " << verify;
+        EXPECT_TRUE(LogHas("Program error!")) << "verify " << verify;
+        char line[64];
+        std::snprintf(line, sizeof line, " Fail address : %u(%Xh)", fuse, fuse);
+        EXPECT_TRUE(LogHas(line)) << "verify " << verify;
     }
-    EXPECT_EQ(Step.FailAddress, fuse);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, BipolarPalModule, ::testing::ValuesIn(kPals),
@@ -260,6 +273,64 @@ TEST_P(RegisterPalPulses, OnlyFusesAtOneArePulsedAndABlownOneAgainOnlyByTheSpars
 
 INSTANTIATE_TEST_SUITE_P(Modules, RegisterPalPulses,
                          ::testing::Values("PAL16L8", "PAL20L8", "PAL20L10", "PAL10H8", "PAL12L10", "PAL22V10"));
+
+// Each module's pulse limit, without a verify after programming: a link that
+// blows at the last pulse the module gives is programmed; one that needs one
+// more fails the program step at its fuse, after exactly that many pulses.
+struct PulseLimitCase {
+    const char* Name;
+    int Limit;
+};
+
+class BipolarPalPulseLimit : public BipolarPalTest, public ::testing::WithParamInterface<PulseLimitCase> {};
+
+TEST_P(BipolarPalPulseLimit, ALinkTakingTheLastPulsePassesAndOneNeedingOneMoreFails)
+{
+    const PulseLimitCase& c = GetParam();
+    for (const int needs : {c.Limit, c.Limit + 1}) {
+        ASSERT_NE(Insert(Pal(c.Name)), nullptr);
+        const uint32_t fuse = Device.DeviceSize / 2;
+        OnlyFuse(fuse);
+        const FusePalChip::LinkKey link = LinkOfFuse(chip, fuse);
+        chip->NeedsPulses(link, needs);
+        Config.BlankCheckBeforeProgram = 0;
+        Config.VerifyAfterProgram = 0;
+        Log.Lines.clear();
+        if (needs == c.Limit) {
+            EXPECT_EQ(Operation(OpProgram), 1) << needs;
+            EXPECT_TRUE(chip->Blown(link)) << needs;
+        } else {
+            EXPECT_EQ(Operation(OpProgram), -1) << needs;
+            EXPECT_TRUE(LogHas("Program error!")) << needs;
+            EXPECT_EQ(Step.FailAddress, fuse) << needs;
+            EXPECT_FALSE(chip->Blown(link)) << needs;
+            EXPECT_EQ(chip->Pulses(link), c.Limit) << needs;
+        }
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Modules, BipolarPalPulseLimit, ::testing::Values(
+    PulseLimitCase{"PAL16L8",     1},
+    PulseLimitCase{"PAL20L8",     1},
+    PulseLimitCase{"PAL20L10",    1},
+    PulseLimitCase{"PAL10H8",     1},
+    PulseLimitCase{"PAL12L10",    1},
+    PulseLimitCase{"PAL22V10",    125},
+    PulseLimitCase{"PAL16L8B",    19},
+    PulseLimitCase{"PAL20L8B",    19},
+    PulseLimitCase{"PAL20L10B",   19},
+    PulseLimitCase{"PAL16L8A",    24},
+    PulseLimitCase{"PAL22P10",    4},
+    PulseLimitCase{"PAL22P10V2",  4},
+    PulseLimitCase{"TIBPAL22V10", 9},
+    PulseLimitCase{"PAL22V10V1",  4},
+    PulseLimitCase{"PAL22V10V2",  4},
+    PulseLimitCase{"PAL22V10B",   19},
+    PulseLimitCase{"PAL22V10V4",  9},
+    PulseLimitCase{"PAL22V10S",   9}),
+    [](const ::testing::TestParamInfo<PulseLimitCase>& p) { return std::string(p.param.Name); });
+// clang-format on
 
 TEST_F(BipolarPalTest, A2048BByteMatchingAfterThreePulsesGetsOneOf1200Us)
 {

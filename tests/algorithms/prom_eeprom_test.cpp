@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -231,27 +232,34 @@ struct StuckBitCase {
 
 class PromEepromStuckBit : public PromEepromTest, public ::testing::WithParamInterface<StuckBitCase> {};
 
+// A module that reads every unit back fails its program step itself, with or
+// without the verify after it.
 TEST_P(PromEepromStuckBit, FailsWithTheFailureReportAtItsAddress)
 {
     const StuckBitCase& c = GetParam();
-    Select(c.device, 0, c.kind);
-    SetRange(c.start, c.start + 0x3F);
-    RandomImage(c.stuck);
-    SetUnit(c.stuck, c.data);
-    const uint16_t chipData = static_cast<uint16_t>((c.data & ~c.mask) | (c.value & c.mask));
-    SetUnit(c.stuck - 1, static_cast<uint16_t>(~chipData & Mask())); // not what the report must show
-    if (auto* prom = Prom())
-        prom->SetStuckBits(c.stuck, static_cast<uint8_t>(c.mask), static_cast<uint8_t>(c.value));
-    else
-        Eeprom()->SetStuckBits(c.stuck, c.mask, c.value);
+    const bool programFails = std::string(c.failingStep) == "Program error!";
+    for (const int verify : programFails ? std::vector<int>{1, 0} : std::vector<int>{1}) {
+        Select(c.device, 0, c.kind);
+        SetRange(c.start, c.start + 0x3F);
+        RandomImage(c.stuck);
+        SetUnit(c.stuck, c.data);
+        const uint16_t chipData = static_cast<uint16_t>((c.data & ~c.mask) | (c.value & c.mask));
+        SetUnit(c.stuck - 1, static_cast<uint16_t>(~chipData & Mask())); // not what the report must show
+        if (auto* prom = Prom())
+            prom->SetStuckBits(c.stuck, static_cast<uint8_t>(c.mask), static_cast<uint8_t>(c.value));
+        else
+            Eeprom()->SetStuckBits(c.stuck, c.mask, c.value);
+        Config.VerifyAfterProgram = verify;
+        Log = LogState{};
 
-    EXPECT_EQ(Run(OpProgram), -1);
-    EXPECT_TRUE(LogHas(c.failingStep)) << LogText();
-    char chip[48];
-    std::snprintf(chip, sizeof chip, "  Chip addr: %06Xh  data: %04Xh", c.stuck, chipData);
-    EXPECT_TRUE(LogHas(chip)) << LogText();
-    EXPECT_TRUE(LogHas(c.bufferLine)) << LogText();
-    EXPECT_FALSE(AnySupplyOnTheSocket(module));
+        EXPECT_EQ(Run(OpProgram), -1) << "verify " << verify;
+        EXPECT_TRUE(LogHas(c.failingStep)) << LogText();
+        char chip[48];
+        std::snprintf(chip, sizeof chip, "  Chip addr: %06Xh  data: %04Xh", c.stuck, chipData);
+        EXPECT_TRUE(LogHas(chip)) << LogText();
+        EXPECT_TRUE(LogHas(c.bufferLine)) << LogText();
+        EXPECT_FALSE(AnySupplyOnTheSocket(module));
+    }
 }
 
 // clang-format off
@@ -261,7 +269,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, PromEepromStuckBit, ::testing::Values(
     StuckBitCase{"ByteWriteMemory", kByteWrite, KindEprom, 0,     0x13,  0x01, 0x01, 0x00FE, "Program error!",      "Buffer addr: 000013h  data: 00FEh"},
     StuckBitCase{"FuseAmd",         kAm27S19,   KindProm,  0,     0x13,  0x01, 0x00, 0x0001, "Program error!",      "Buffer addr: 000013h  data: 0001h"},
     StuckBitCase{"FuseCmos",        kAt27Hc191, KindProm,  0x100, 0x113, 0x01, 0x01, 0x00FE, "Program error!",      "Buffer addr: 000113h  data: 00FEh"},
-    StuckBitCase{"FuseFujitsu",     kMb7051,    KindProm,  0,     0x13,  0x01, 0x00, 0x0001, "Program error!",      "Buffer addr: 000013h  data: 0001h"}),
+    StuckBitCase{"FuseFujitsu",     kMb7051,    KindProm,  0,     0x13,  0x01, 0x00, 0x0001, "Program error!",      "Buffer addr: 000013h  data: 0001h"},
+    StuckBitCase{"FuseNational",    kDm74S288,  KindProm,  0,     0x13,  0x04, 0x00, 0x0004, "Program error!",      "Buffer addr: 000013h  data: 0004h"},
+    StuckBitCase{"FuseTi",          kTbp28S166, KindProm,  0x100, 0x113, 0x80, 0x00, 0x0080, "Program error!",      "Buffer addr: 000113h  data: 0080h"}),
     CaseName<StuckBitCase>);
 // clang-format on
 
@@ -324,17 +334,56 @@ INSTANTIATE_TEST_SUITE_P(Routines, FuseRoutine, ::testing::Values(
     CaseName<FuseCase>);
 // clang-format on
 
-// Every pin-table row in the package it is made for, with each routine whose
-// parts come in it: a random image across the top address line programs,
-// verifies and reads back, and no level of another rail reaches the part's Vcc
-// (the fixture fails a test that leaves a hazard on the socket).
+// Every pin-table row in the package it is made for, with every routine: a
+// random image across the top address line programs, verifies and reads back;
+// no fuse blows anywhere else (the part counts every fuse it blows, and every
+// cell outside the range stays blank, the driver's reset after the pass
+// included); and no level of another rail reaches the part's Vcc (the fixture
+// fails a test that leaves a hazard on the socket).
 struct FusePinRowCase {
-    const char* name;
+    std::string name;
     const char* device;
+    int maker; // ManufacturerTable row put into the demo record; -1: the demo's own
     int variant;
-    int package; // 93-97: the 16-, 18-, 20-, 24- and 28-pin DIP rows
-    uint32_t size;
 };
+
+// The package of each pin-table row's parts (93-97: the 16-, 18-, 20-, 24- and
+// 28-pin DIP rows) and its number of address lines.
+struct FuseRowPackage {
+    int package;
+    int addressLines;
+};
+
+// clang-format off
+constexpr FuseRowPackage kFuseRowPackages[FusePromVariants] = {
+    {93, 5},  {93, 8},  {93, 9},  {95, 8},  {94, 10}, {95, 9},  {94, 11}, {96, 10}, {95, 12}, {96, 11},
+    {96, 12}, {96, 13}, {97, 14}, {95, 12}, {96, 9},  {96, 10}, {96, 11}, {96, 9},  {96, 9},
+};
+// clang-format on
+
+// Every row with every maker routine, the National routine with each of its
+// makers' levels and the CMOS routine with each of its makers. The CMOS parts
+// are byte wide: that routine takes the rows with eight data lines.
+std::vector<FusePinRowCase> EveryFuseRowAndRoutine()
+{
+    struct Routine {
+        const char* name;
+        const char* device;
+        int maker;
+        bool byteWide;
+    };
+    const Routine routines[] = {
+        {"Amd", kAm27S19, -1, false},     {"National", kDm74S288, -1, false}, {"Philips", kDm74S288, 52, false},
+        {"Russian", kDm74S288, 68, false}, {"Fujitsu", kMb7051, -1, false},    {"Ti", kTbp28S166, -1, false},
+        {"Atmel", kAt27Hc191, -1, true},   {"Microchip", kAt27Hc191, 32, true}, {"Waferscale", kAt27Hc191, 61, true},
+    };
+    std::vector<FusePinRowCase> cases;
+    for (const Routine& r : routines)
+        for (int v = 0; v < FusePromVariants; ++v)
+            if (!r.byteWide || FusePromListLength(FusePromPinTable[v].Data) == 8)
+                cases.push_back({std::string(r.name) + "Row" + std::to_string(v), r.device, r.maker, v});
+    return cases;
+}
 
 class EveryFusePinRow : public PromEepromTest, public ::testing::WithParamInterface<FusePinRowCase> {};
 
@@ -342,44 +391,81 @@ TEST_P(EveryFusePinRow, ProgramsVerifiesAndReadsBackAcrossTheTopAddressLine)
 {
     const FusePinRowCase& c = GetParam();
     SelectProm(c.device);
+    if (c.maker >= 0)
+        Device.ManufacturerIndex = c.maker;
+    const FuseRowPackage row = kFuseRowPackages[c.variant];
+    const uint32_t size = 1u << row.addressLines;
     Device.Variant = static_cast<uint8_t>(c.variant);
-    Device.PackageIndex = static_cast<uint8_t>(c.package);
-    Device.DeviceSize = c.size;
+    Device.PackageIndex = static_cast<uint8_t>(row.package);
+    Device.DeviceSize = size;
     PlaceChips();
     ASSERT_NE(Prom(), nullptr);
-    SetRange(c.size / 2 - 8, c.size / 2 + 7);
-    const std::vector<uint16_t> image = RandomImage(c.size + static_cast<uint64_t>(c.variant));
+    ASSERT_EQ(Prom()->Units(), size);
+    ASSERT_EQ(FillBuffer(Config.BufferStart, Config.BufferEnd, 0x00), 1);
+    SetRange(size / 2 - 8, size / 2 + 7);
+    const std::vector<uint16_t> image = RandomImage(size + static_cast<uint64_t>(c.variant));
+    const bool cmos = Prom()->Traits().kind == sim::FuseKind::Cmos;
+    const uint16_t blank = cmos ? Mask() : 0;
+    int fuses = 0;
+    for (const uint16_t unit : image)
+        fuses += std::popcount(static_cast<uint16_t>(unit ^ blank));
 
     ASSERT_EQ(Run(OpProgram), 1) << LogText();
     EXPECT_TRUE(LogHas("Program ok!"));
     EXPECT_TRUE(LogHas("Verification ok!!"));
     for (uint32_t i = 0; i < image.size(); ++i)
         ASSERT_EQ(Cell(Config.ChipStart + i), image[i]) << std::hex << Config.ChipStart + i;
-    EXPECT_EQ(Cell(Config.ChipStart - 1), Prom()->Traits().kind == sim::FuseKind::Cmos ? Mask() : 0);
+    EXPECT_EQ(Prom()->blownFuses, fuses) << "fuses blown outside the image";
+    for (uint32_t u = 0; u < size; ++u)
+        if (u < Config.ChipStart || u > Config.ChipEnd)
+            ASSERT_EQ(Cell(u), blank) << "a fuse blown outside the range at " << std::hex << u;
     ASSERT_EQ(FillBuffer(Config.BufferStart, Config.BufferEnd, 0x00), 1);
     ASSERT_EQ(Run(OpRead), 1) << LogText();
     for (uint32_t i = 0; i < image.size(); ++i)
         ASSERT_EQ(Unit(Config.ChipStart + i), image[i]) << std::hex << Config.ChipStart + i;
 }
 
+INSTANTIATE_TEST_SUITE_P(Rows, EveryFusePinRow, ::testing::ValuesIn(EveryFuseRowAndRoutine()),
+                         CaseName<FusePinRowCase>);
+
+// The Fujitsu routine raises the part's Vcc pin to its programming Vcc of 7.0 V
+// for every pulse, whichever supply channel or switch feeds that pin: channel 4
+// directly (16 pins), channel 3 (18 pins) or a dedicated switch above channel 4
+// (20, 24 and 28 pins). The part counts only pulses inside its programming Vcc
+// window and notes the Vcc they had.
+struct FujitsuVccCase {
+    const char* name;
+    int variant;
+};
+
+class FujitsuProgrammingVcc : public PromEepromTest, public ::testing::WithParamInterface<FujitsuVccCase> {};
+
+TEST_P(FujitsuProgrammingVcc, IsOneLevelOnEveryPackage)
+{
+    const FuseRowPackage row = kFuseRowPackages[GetParam().variant];
+    SelectProm(kMb7051);
+    Device.Variant = static_cast<uint8_t>(GetParam().variant);
+    Device.PackageIndex = static_cast<uint8_t>(row.package);
+    Device.DeviceSize = 1u << row.addressLines;
+    PlaceChips();
+    SetRange(0x10, 0x17);
+    RandomImage(row.package);
+    SetUnit(0x13, 0x0F);
+
+    ASSERT_EQ(Run(OpProgram), 1) << LogText();
+    ASSERT_GT(Prom()->countedPulses, 0);
+    EXPECT_NEAR(Prom()->pulseVccMinMv, 7'000, 250);
+    EXPECT_NEAR(Prom()->pulseVccMaxMv, 7'000, 250);
+}
+
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(Rows, EveryFusePinRow, ::testing::Values(
-    FusePinRowCase{"AmdRow4Pins18",      kAm27S19,   4,  94, 0x400},
-    FusePinRowCase{"AmdRow6Pins18",      kAm27S19,   6,  94, 0x800},
-    FusePinRowCase{"AmdRow3Pins20",      kAm27S19,   3,  95, 0x100},
-    FusePinRowCase{"AmdRow12Pins28",     kAm27S19,   12, 97, 0x4000},
-    FusePinRowCase{"FujitsuRow4Pins18",  kMb7051,    4,  94, 0x400},
-    FusePinRowCase{"FujitsuRow6Pins18",  kMb7051,    6,  94, 0x800},
-    FusePinRowCase{"FujitsuRow7Pins24",  kMb7051,    7,  96, 0x400},
-    FusePinRowCase{"NationalRow6Pins18", kDm74S288,  6,  94, 0x800},
-    FusePinRowCase{"NationalRow5Pins20", kDm74S288,  5,  95, 0x200},
-    FusePinRowCase{"TiRow3Pins20",       kTbp28S166, 3,  95, 0x100},
-    FusePinRowCase{"TiRow7Pins24",       kTbp28S166, 7,  96, 0x400},
-    FusePinRowCase{"TiRow12Pins28",      kTbp28S166, 12, 97, 0x4000},
-    FusePinRowCase{"TiRow14Pins24",      kTbp28S166, 14, 96, 0x200},
-    FusePinRowCase{"TiRow18Pins24",      kTbp28S166, 18, 96, 0x200},
-    FusePinRowCase{"CmosRow12Pins28",    kAt27Hc191, 12, 97, 0x4000}),
-    CaseName<FusePinRowCase>);
+INSTANTIATE_TEST_SUITE_P(Packages, FujitsuProgrammingVcc, ::testing::Values(
+    FujitsuVccCase{"Pins16", 0},
+    FujitsuVccCase{"Pins18", 4},
+    FujitsuVccCase{"Pins20", 3},
+    FujitsuVccCase{"Pins24", 7},
+    FujitsuVccCase{"Pins28", 12}),
+    CaseName<FujitsuVccCase>);
 // clang-format on
 
 TEST_F(PromEepromTest, APartWhoseMakerHasNoRoutineIsOnlyVerified)
@@ -501,6 +587,92 @@ INSTANTIATE_TEST_SUITE_P(Limit, CmosTries, ::testing::Values(
     CmosTriesCase{"ThirtiethTakes",   30, 1},
     CmosTriesCase{"ThirtyFirstNever", 31, -1}),
     CaseName<CmosTriesCase>);
+// clang-format on
+
+// The bipolar routines' pulse limits, without a verify after programming: the
+// Fujitsu routine gives a fuse up to 100 pulses (and one more once it reads
+// blown), the others one. A fuse that blows at the last pulse is programmed;
+// one that needs one more fails the program step at its address.
+struct FusePulseLimitCase {
+    const char* name;
+    const char* device;
+    int limit;
+    int extra; // pulses after the one that blew the fuse
+};
+
+class FusePulseLimit : public PromEepromTest, public ::testing::WithParamInterface<FusePulseLimitCase> {};
+
+TEST_P(FusePulseLimit, AFuseBlowingAtTheLastPulsePassesAndOneNeedingOneMoreFails)
+{
+    const FusePulseLimitCase& c = GetParam();
+    for (const int needs : {c.limit, c.limit + 1}) {
+        SelectProm(c.device);
+        SetRange(0x10, 0x17);
+        ASSERT_EQ(FillBuffer(Config.BufferStart, Config.BufferEnd, 0x00), 1);
+        SetUnit(0x13, 0x10);
+        Config.VerifyAfterProgram = 0;
+        Prom()->pulsesNeeded = needs;
+        Log = LogState{};
+        if (needs == c.limit) {
+            EXPECT_EQ(Run(OpProgram), 1) << LogText();
+            EXPECT_EQ(Prom()->Cell(0x13), 0x10);
+            EXPECT_EQ(Prom()->countedPulses, c.limit + c.extra);
+        } else {
+            EXPECT_EQ(Run(OpProgram), -1) << LogText();
+            EXPECT_TRUE(LogHas("Program error!")) << LogText();
+            EXPECT_TRUE(LogHas("  Chip addr: 000013h  data: 0000h")) << LogText();
+            EXPECT_EQ(Prom()->Cell(0x13), 0x00);
+            EXPECT_EQ(Prom()->countedPulses, c.limit);
+        }
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Limit, FusePulseLimit, ::testing::Values(
+    FusePulseLimitCase{"Amd",      kAm27S19,   1,   0},
+    FusePulseLimitCase{"National", kDm74S288,  1,   0},
+    FusePulseLimitCase{"Ti",       kTbp28S166, 1,   0},
+    FusePulseLimitCase{"Fujitsu",  kMb7051,    100, 1}),
+    CaseName<FusePulseLimitCase>);
+// clang-format on
+
+// The CMOS parts are programmed with Vcc at the record's programming Vcc, the
+// bipolar parts at the step's Vcc whatever the record's programming Vcc says.
+struct ProgramVccCase {
+    const char* name;
+    const char* device;
+    int maker; // -1: the demo's own
+    int32_t pulseVccMv;
+};
+
+class FuseProgramVcc : public PromEepromTest, public ::testing::WithParamInterface<ProgramVccCase> {};
+
+TEST_P(FuseProgramVcc, PulsesAtTheMakersProgrammingVcc)
+{
+    const ProgramVccCase& c = GetParam();
+    SelectProm(c.device);
+    if (c.maker >= 0)
+        Device.ManufacturerIndex = c.maker;
+    Device.Vccp = 600;
+    PlaceChips();
+    SetRange(0x10, 0x17);
+    RandomImage(7);
+    Config.BlankCheckBeforeProgram = 0;
+    ASSERT_EQ(Run(OpProgram), 1) << LogText();
+    ASSERT_GT(Prom()->countedPulses, 0);
+    EXPECT_NEAR(Prom()->pulseVccMinMv, c.pulseVccMv, 150);
+    EXPECT_NEAR(Prom()->pulseVccMaxMv, c.pulseVccMv, 150);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Makers, FuseProgramVcc, ::testing::Values(
+    ProgramVccCase{"Atmel",      kAt27Hc191, -1, 6000},
+    ProgramVccCase{"Microchip",  kAt27Hc191, 32, 6000},
+    ProgramVccCase{"Waferscale", kAt27Hc191, 61, 6000},
+    ProgramVccCase{"Ict",        kAt27Hc191, 25, 6000},
+    ProgramVccCase{"Amd",        kAm27S19,   -1, 5000},
+    ProgramVccCase{"Ti",         kTbp28S166, -1, 5000}),
+    CaseName<ProgramVccCase>);
 // clang-format on
 
 // A CMOS part of maker index 25 (ICT), whose parts have no defined blank state.

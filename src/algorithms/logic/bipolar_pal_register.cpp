@@ -610,7 +610,9 @@ int BipolarPal22V10ReadBit(int b)
 
 // One fuse at (row, column) on output b; `bufferBit` is what program mode blows
 // (the security fuse passes 1 whatever the map holds). A fuse still unblown
-// after its pulses does not fail here: the verify step reports it.
+// after its pulses ends the pass with -1 at its fuse, so that programming
+// without a verify after it does not report a part that lacks a fuse as
+// programmed.
 int BipolarPal22V10Access(int row, int column, int b, bool oeSelect, int mode, uint32_t fuse, int bufferBit)
 {
     SetAddress(row, column);
@@ -639,7 +641,12 @@ int BipolarPal22V10Access(int row, int column, int b, bool oeSelect, int mode, u
         SwitchVccPin(k22V10OeSelectPin, kOff);
     if (Link.LinkLost)
         return -1;
-    return CheckReadBit(fuse, 0, static_cast<uint32_t>(bit), mode);
+    const int checked = CheckReadBit(fuse, 0, static_cast<uint32_t>(bit), mode);
+    if (checked == 1 && mode == ModeProgram && Step.BufferData == 1 && bit == 0) {
+        Step.FailAddress = fuse;
+        return -1;
+    }
+    return checked;
 }
 
 int BipolarPal22V10Entry(int mode)

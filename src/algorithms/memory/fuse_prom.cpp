@@ -20,7 +20,8 @@
 //   socket pin 18: the pulse would fall at another address or on another bit.
 //   The routine drives the data lines only for a bit to blow, once the strobe
 //   has turned the device's outputs off, and releases them after the pulse,
-//   before the outputs come on again.
+//   before the outputs come on again, all at their high level: no pin register
+//   keeps the program pattern for a later write to drive again.
 // - A Variant outside the table, and a range that runs past the first 64 KB of
 //   the buffer (the module moves no page), are refused before any pin is driven.
 #include "algorithms/memory/fuse_prom.h"
@@ -140,6 +141,7 @@ NationalLevels NationalLevelsOf(int maker, int variant)
 }
 
 constexpr int kFujitsuPulses = 100;
+constexpr int kFujitsuVcc = 70; // 7.0 V at the Vcc pin during a pulse
 constexpr int kCmosTries = 30;
 
 // What one entry call knows of its device.
@@ -178,6 +180,9 @@ void DelayUs(uint32_t us)
     Link.DelayUsOp(us);
 }
 
+// The registered parts of variants 14-16 show a cell at their outputs only
+// once their output register has been clocked: every read of the data lines
+// comes after this strobe.
 void FusePromStrobe(const FusePromSetup& s)
 {
     if (Device.Variant < 14 || Device.Variant > 16)
@@ -297,6 +302,13 @@ int FusePromBlowTi(const FusePromSetup& s, int32_t already)
         DelayUs(2);
         SetPin(strobe, PinHigh);
         DelayUs(2);
+        // The blown bit's line back high before the lines are let go: a released
+        // pin keeps its level in the pin register, and the next write that drives
+        // it again (the programmer reset after the pass drives every pin with its
+        // register level before it clears the levels) would set the program
+        // pattern once more as the strobe falls, at whatever address is then on
+        // the lines.
+        SetPin(DataPin(s, b), PinHigh);
         ReleasePinBus(kDataBus, 0, s.DataTop);
         SetPin(strobe, PinLow);
         others(false);
@@ -304,14 +316,12 @@ int FusePromBlowTi(const FusePromSetup& s, int32_t already)
     return 1;
 }
 
+// Vcc at the part's Vcc pin is raised to 7.0 V for the pulse and put back to
+// 5.0 V after it, through the channel that feeds the package's Vcc pin.
 void FusePromFujitsuPulse(const FusePromSetup& s, int bit)
 {
-    const bool even = VccFeed().Channel == DacVccEven;
     const int strobe = ControlPin(s, 0);
-    if (even)
-        SetVoltage(DacVccEven, 62);
-    else
-        SetVoltage(DacVccOdd, 70);
+    FusePromSetVcc(kFujitsuVcc);
     FreeStrobe(s);
     SwitchVppPin(strobe, kOn);
     SetVoltage(DacVppOdd, 200);
@@ -321,10 +331,7 @@ void FusePromFujitsuPulse(const FusePromSetup& s, int bit)
     SetVoltage(DacVppOdd, kRestLevel);
     SetVoltage(DacVppEven, kRestLevel);
     SwitchVppPin(strobe, kOff);
-    if (even)
-        SetVoltage(DacVccEven, 42);
-    else
-        SetVoltage(DacVccOdd, 50);
+    FusePromSetVcc(kRestLevel);
     SetPin(strobe, PinLow);
 }
 
@@ -336,6 +343,7 @@ int FusePromBlowFujitsu(const FusePromSetup& s, int32_t already)
         bool blown = false;
         for (int n = 0; n < kFujitsuPulses && !blown; ++n) {
             FusePromFujitsuPulse(s, b);
+            FusePromStrobe(s);
             blown = ReadPin(DataPin(s, b)) == 1;
         }
         if (!blown)
@@ -364,6 +372,7 @@ int FusePromWriteCmos(const FusePromSetup& s)
         // on: a byte the part has not taken yet would otherwise fight them.
         ReleasePinBus(kDataBus, 0, ByteTop(s));
         SetPin(strobe, PinLow);
+        FusePromStrobe(s);
         Step.ChipData = FusePromReadData(s);
         if (Step.ChipData == Step.BufferData)
             return 1;

@@ -404,6 +404,52 @@ INSTANTIATE_TEST_SUITE_P(Kinds, FuseWindow, ::testing::Values(
     [](const ::testing::TestParamInfo<FuseWindowCase>& info) { return std::string(info.param.name); });
 // clang-format on
 
+// The part counts every fuse it blows, wherever it is, and notes the Vcc its
+// counted pulses had.
+TEST(FusePromChip, CountsEveryBlownFuseAndTheVccOfItsPulses)
+{
+    sim::FusePromChip chip(FuseTraits(sim::FuseKind::Fujitsu));
+    PromBench bench(chip);
+    for (const auto& [address, vcc] : {std::pair{3u, 6'400}, {17u, 7'100}}) {
+        for (int i = 0; i < 5; ++i)
+            bench.pins[10 + i] = (address >> i) & 1 ? 5000 : 0;
+        bench.Power(vcc);
+        bench.Set(15, 20'000);
+        bench.Set(2, 20'000);
+        bench.Wait(10'000);
+        bench.Set(2, 0);
+        bench.Set(15, 0);
+        bench.Power(5'000);
+    }
+    EXPECT_EQ(chip.Cell(3), 0x02);
+    EXPECT_EQ(chip.Cell(17), 0x02);
+    EXPECT_EQ(chip.blownFuses, 2);
+    EXPECT_EQ(chip.pulseVccMinMv, 6'400);
+    EXPECT_EQ(chip.pulseVccMaxMv, 7'100);
+}
+
+// A registered part shows the cell clocked last until its clock rises again.
+TEST(FusePromChip, ARegisteredPartShowsTheCellClockedLast)
+{
+    sim::FusePromTraits t = FuseTraits(sim::FuseKind::Amd);
+    t.control = {15, 16};
+    t.readHigh = {false, false};
+    t.clockPin = 16;
+    sim::FusePromChip chip(t);
+    chip.SetCell(1, 0x01);
+    PromBench bench(chip);
+    bench.Set(10, 5000); // address 1
+    EXPECT_EQ(chip.Output(1).drive, sim::Drive::Low) << "not clocked yet";
+    bench.Set(16, 5000);
+    bench.Set(16, 0);
+    EXPECT_EQ(chip.Output(1).drive, sim::Drive::High);
+    bench.Set(10, 0); // address 0
+    EXPECT_EQ(chip.Output(1).drive, sim::Drive::High) << "the register holds";
+    bench.Set(16, 5000);
+    bench.Set(16, 0);
+    EXPECT_EQ(chip.Output(1).drive, sim::Drive::Low);
+}
+
 TEST(FusePromChip, ReadsOnlyWithVccInsideItsReadWindow)
 {
     sim::FusePromChip chip(FuseTraits(sim::FuseKind::Amd));
