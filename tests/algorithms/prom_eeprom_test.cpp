@@ -684,6 +684,8 @@ TEST_F(PromEepromTest, AFusePromWithoutDefinedBlankRefusesTheBlankCheck)
     EXPECT_EQ(Run(OpBlankCheck), -1);
     EXPECT_TRUE(LogHas(" This function not supported")) << LogText();
     EXPECT_TRUE(LogHas(" (blank is not defined)")) << LogText();
+    // A refusal: no failure report about a unit nobody read.
+    EXPECT_EQ(LogText().find("Chip addr"), std::string::npos) << LogText();
     EXPECT_FALSE(AnySupplyOnTheSocket(module));
 
     // Its other operations work.

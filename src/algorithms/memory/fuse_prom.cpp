@@ -422,13 +422,13 @@ int FusePromBlow(const FusePromSetup& s, int32_t already)
 bool FusePromSetupOf(FusePromSetup& s)
 {
     if (Device.Variant >= FusePromVariants) {
-        LogMessage(" Variant %d has no pin table row.", Device.Variant);
+        RefuseStep(" Variant %d has no pin table row.", Device.Variant);
         return false;
     }
     const uint64_t units = static_cast<uint64_t>(Config.ChipEnd) - Config.ChipStart;
     const uint64_t last = Step.BufferIndex + units * static_cast<uint64_t>(std::max(Step.AddressStep, 1));
     if (Config.ChipEnd < Config.ChipStart || last >= kPageBytes) {
-        LogMessage(" The range does not fit in the first 64 KB of the buffer.");
+        RefuseStep(" The range does not fit in the first 64 KB of the buffer.");
         return false;
     }
     s.Pins = &FusePromPinTable[Device.Variant];
@@ -502,13 +502,14 @@ int FusePromRun(int mode)
     FusePromSetup s;
     if (!FusePromSetupOf(s))
         return -1;
-    const PowerScope power(FusePromPowerDown, FusePromVcc(s, ModeRead));
-    FusePromPowerUp(s, ModeRead, power.Vcc());
+    // The blank state of these parts is not defined: refused before power-up.
     if (s.Maker->Maker == kMakerIct && mode == ModeBlankCheck) {
-        LogMessage(" This function not supported");
+        RefuseStep(" This function not supported");
         LogMessage(" (blank is not defined)");
         return -1;
     }
+    const PowerScope power(FusePromPowerDown, FusePromVcc(s, ModeRead));
+    FusePromPowerUp(s, ModeRead, power.Vcc());
     return ReadPass(mode, [&s](uint32_t address, bool) {
         WritePinBus(kAddressBus, 0, s.AddressTop, static_cast<int>(address));
         FusePromStrobe(s);
