@@ -44,6 +44,16 @@ std::vector<UvEpldWideWord> WordsOf(const WideMember& m)
     return UvEpldWideWords(m.Algorithm, m.Variant, m.SubVariant);
 }
 
+/// The fuse a program step's failure at the word names: the last it assembled.
+uint32_t WideLastFuse(const UvEpldWideWord& w)
+{
+    uint32_t last = kNoUvFuse;
+    for (const uint32_t f : w.Fuse)
+        if (f != kNoUvFuse)
+            last = f;
+    return last;
+}
+
 class WideEpldTest : public GalTest {
 protected:
     sim::WideEpldChip* Insert(const WideMember& m)
@@ -110,8 +120,12 @@ TEST_P(WideEpldMember, AStuckCellFailsTheWordAndTheVerifyNamesItsFuse)
     while (w.Fuse[bit] == kNoUvFuse)
         ++bit;
     chip->stuckCell = {w.Row, w.Column, bit};
+    // The program step fails at the word itself (named by its last fuse), with
+    // no verify after it.
+    Config.VerifyAfterProgram = 0;
     EXPECT_EQ(Operation(OpProgram), -1);
     EXPECT_TRUE(LogHas("Program error!"));
+    EXPECT_TRUE(LogHas(FailAddressLine(WideLastFuse(w)))) << ::testing::PrintToString(Log.Lines);
     Log.Lines.clear();
     EXPECT_EQ(Operation(OpVerify), -1);
     EXPECT_TRUE(LogHas(FailAddressLine(w.Fuse[bit]))) << ::testing::PrintToString(Log.Lines);
@@ -219,6 +233,48 @@ INSTANTIATE_TEST_SUITE_P(Members, WideEpldNever, ::testing::Values(NeverCase{246
                                                                    NeverCase{280, 1}),
                          [](const ::testing::TestParamInfo<NeverCase>& p) {
                              return std::to_string(p.param.Algorithm);
+                         });
+
+struct TriesCase {
+    int Algorithm;
+    int Needed; // pulses the word needs
+};
+
+class WideEpldTries : public WideEpldTest, public ::testing::WithParamInterface<TriesCase> {};
+
+// The 22V10 and 84-column members: a word that matches on the 124th try gets
+// its overprogram pulse and programs; one that needs a try more fails the
+// program step at the word after 124 pulses.
+TEST_P(WideEpldTries, TheLastTryMayMatchButNotOneMore)
+{
+    const TriesCase& c = GetParam();
+    const WideMember m{c.Algorithm, 0};
+    sim::WideEpldChip* chip = Insert(m);
+    const std::vector<UvEpldWideWord> words = WordsOf(m);
+    const auto w = std::find_if(words.begin(), words.end(), [](const UvEpldWideWord& e) { return e.Kind == 0; });
+    ASSERT_NE(w, words.end());
+    SparseMap(m, {w->Fuse[0]});
+    chip->wordPulsesNeeded[{w->Row, w->Column, 0}] = c.Needed;
+    const int result = Operation(OpProgram);
+    size_t pulses = 0;
+    for (const sim::WideEpldChip::Pulse& p : chip->Pulses())
+        pulses += p.row == w->Row && p.column == w->Column && p.plane == 0 ? 1 : 0;
+    if (c.Needed <= 124) {
+        EXPECT_EQ(result, 1) << ::testing::PrintToString(Log.Lines);
+        EXPECT_EQ(pulses, static_cast<size_t>(c.Needed) + 1);
+        EXPECT_EQ(Operation(OpVerify), 1);
+    } else {
+        EXPECT_EQ(result, -1);
+        EXPECT_EQ(pulses, 124u);
+        EXPECT_TRUE(LogHas(FailAddressLine(WideLastFuse(*w)))) << ::testing::PrintToString(Log.Lines);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, WideEpldTries,
+                         ::testing::Values(TriesCase{246, 124}, TriesCase{246, 125}, TriesCase{244, 124},
+                                           TriesCase{244, 125}),
+                         [](const ::testing::TestParamInfo<TriesCase>& p) {
+                             return std::to_string(p.param.Algorithm) + "_needs" + std::to_string(p.param.Needed);
                          });
 
 // The 172-column member's first pass: a word that needs k pulses matches on try
