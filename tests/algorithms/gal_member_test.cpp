@@ -22,15 +22,36 @@
 namespace velora::test {
 namespace {
 
-TEST_F(GalTest, Gal22V10ReadBackFailsTheProgramStepAtTheFailingFuse)
+struct SerialReadBackCase {
+    int Algorithm;
+    int ArrayRows; // fuse j × ArrayRows + r at position j of row r
+};
+
+class GalSerialReadBack : public GalTest, public ::testing::WithParamInterface<SerialReadBackCase> {};
+
+// The serial-address members read each row back while the next is shifted in:
+// a cell that does not take fails the program step itself at its fuse, with no
+// verify after it.
+TEST_P(GalSerialReadBack, FailsTheProgramStepAtTheFailingFuse)
 {
-    auto* chip = Use(DeviceOf(224), sim::MakePldChipFor(224));
-    chip->stuckCell = {5, 3}; // fuse 3 * 44 + 5
-    FillFuses(DeviceOf(224).DeviceSize + 128, 0);
+    const SerialReadBackCase& c = GetParam();
+    auto* chip = Use(DeviceOf(c.Algorithm), sim::MakePldChipFor(c.Algorithm));
+    chip->stuckCell = {5, 3};
+    FillFuses(DeviceOf(c.Algorithm).DeviceSize + 128, 0);
+    Config.VerifyAfterProgram = 0;
     EXPECT_EQ(Operation(OpProgram), -1);
     EXPECT_TRUE(LogHas("Program error!"));
-    EXPECT_TRUE(LogHas(" Fail address : 137(89h)"));
+    EXPECT_TRUE(LogHas(FailAddressLine(static_cast<uint32_t>(3 * c.ArrayRows + 5))))
+        << ::testing::PrintToString(Log.Lines);
 }
+
+INSTANTIATE_TEST_SUITE_P(Members, GalSerialReadBack,
+                         ::testing::Values(SerialReadBackCase{224, 44}, SerialReadBackCase{221, 36},
+                                           SerialReadBackCase{222, 40}, SerialReadBackCase{226, 40},
+                                           SerialReadBackCase{227, 52}),
+                         [](const ::testing::TestParamInfo<SerialReadBackCase>& p) {
+                             return "Algorithm" + std::to_string(p.param.Algorithm);
+                         });
 
 TEST_F(GalTest, Gal22V10LeavesItsLastArrayRowToTheVerify)
 {
