@@ -18,9 +18,32 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace velora::test {
 namespace {
+
+// The 6001 type reads each row back after its pulse: a cell of an AND row that
+// does not take fails the program step itself, at the fuse the verify names.
+TEST_F(GalTest, Gal6001ReadBackFailsTheProgramStepAtTheFailingFuse)
+{
+    auto* chip = Use(DeviceOf(225), sim::MakePldChipFor(225));
+    chip->stuckCell = {5, 40};
+    FillFuses(DeviceOf(225).DeviceSize + 128, 0);
+    Config.VerifyAfterProgram = 0;
+    EXPECT_EQ(Operation(OpProgram), -1);
+    EXPECT_TRUE(LogHas("Program error!"));
+    const auto program = Log.Lines;
+    Log.Lines.clear();
+    EXPECT_EQ(Operation(OpVerify), -1);
+    const auto failLine = [](const auto& lines) {
+        const auto at = std::find_if(lines.begin(), lines.end(),
+                                     [](const std::string& l) { return l.rfind(" Fail address", 0) == 0; });
+        return at == lines.end() ? std::string() : *at;
+    };
+    EXPECT_NE(failLine(Log.Lines), "");
+    EXPECT_EQ(failLine(program), failLine(Log.Lines)) << ::testing::PrintToString(program);
+}
 
 struct SerialReadBackCase {
     int Algorithm;
