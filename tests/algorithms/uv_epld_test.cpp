@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -145,7 +146,13 @@ TEST_F(UvEpldTest, AWordThatNeverProgramsFailsAfterItsFullPulsesAndOverprogramPu
     sim::UvEpldChip* chip = Insert({256, 0});
     FillFuses(DeviceOf(256).DeviceSize + 8, 0xFF);
     chip->wordPulsesNeeded[{0, 1}] = -1;
+    Config.VerifyAfterProgram = 0;
     EXPECT_EQ(Operation(OpProgram), -1);
+    const std::vector<UvEpldWord> words = UvEpldWords(256, 0);
+    const auto w =
+        std::find_if(words.begin(), words.end(), [](const UvEpldWord& e) { return e.Row == 0 && e.Column == 1; });
+    ASSERT_NE(w, words.end());
+    EXPECT_TRUE(LogHas(FailAddressLine(LastFuseOf(*w)))) << ::testing::PrintToString(Log.Lines);
     EXPECT_EQ(chip->PulsesAt(0, 1), 100 + 3 * 100);
     EXPECT_EQ(chip->PulsesAt(0, 2), 0); // the pass ended at the word
 }

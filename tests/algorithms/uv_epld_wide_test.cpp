@@ -111,9 +111,8 @@ TEST_P(WideEpldMember, AStuckCellFailsTheWordAndTheVerifyNamesItsFuse)
     // column (a stuck cell stops every word there).
     const std::vector<UvEpldWideWord> words = WordsOf(GetParam());
     size_t i = 7;
-    while (std::any_of(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(i), [&](const UvEpldWideWord& e) {
-        return e.Row == words[i].Row && e.Column == words[i].Column;
-    }))
+    while (std::any_of(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(i),
+                       [&](const UvEpldWideWord& e) { return e.Row == words[i].Row && e.Column == words[i].Column; }))
         ++i;
     const UvEpldWideWord w = words[i];
     int bit = 0;
@@ -223,14 +222,17 @@ TEST_P(WideEpldNever, AWordThatNeverProgramsFailsAfterItsTries)
     chip->pulsesNeeded = -1;
     FillFuses(DeviceOf(GetParam().Algorithm).DeviceSize + 8, 0xFF);
     Config.BlankCheckBeforeProgram = 0;
+    Config.VerifyAfterProgram = 0;
     EXPECT_EQ(Operation(OpProgram), -1);
     EXPECT_TRUE(LogHas("Program error!"));
+    EXPECT_TRUE(LogHas(FailAddressLine(WideLastFuse(WordsOf({GetParam().Algorithm, 0}).front()))))
+        << ::testing::PrintToString(Log.Lines);
     EXPECT_EQ(chip->Pulses().size(), GetParam().Pulses);
 }
 
 // 124 tries; the 172-column member's tries 0-124; one pulse a word on the 280.
-INSTANTIATE_TEST_SUITE_P(Members, WideEpldNever, ::testing::Values(NeverCase{246, 124}, NeverCase{245, 125},
-                                                                   NeverCase{280, 1}),
+INSTANTIATE_TEST_SUITE_P(Members, WideEpldNever,
+                         ::testing::Values(NeverCase{246, 124}, NeverCase{245, 125}, NeverCase{280, 1}),
                          [](const ::testing::TestParamInfo<NeverCase>& p) {
                              return std::to_string(p.param.Algorithm);
                          });
