@@ -328,6 +328,38 @@ TEST_F(EpldTest, AnAlternativeProductCodeIncludesTheExcludedLocationsButNotInThe
     EXPECT_NE(BufferChecksum(0, 0xFFFF), sum);
 }
 
+struct AltProductCase {
+    const char* Label;
+    int Variant;
+    uint16_t Codes[4]; // the product code at 464h, 4E4h, 468h, 4E8h
+};
+
+class EpldWideAltProduct : public EpldTest, public ::testing::WithParamInterface<AltProductCase> {};
+
+// The other alternative product codes a Variant accepts: the chip programs and
+// verifies, on Variant 0 with the excluded locations among the listed ones.
+TEST_P(EpldWideAltProduct, IsAcceptedAndTheChipPrograms)
+{
+    const AltProductCase& c = GetParam();
+    sim::EpldChip* chip = Insert({250, c.Variant, 55});
+    const uint16_t erased = c.Variant == 3 ? 0xFFF : 0xFF;
+    const uint32_t at[4] = {0x464, 0x4E4, 0x468, 0x4E8};
+    for (int k = 0; k < 4; ++k)
+        chip->SetCell(at[k], static_cast<uint16_t>((erased & ~0x3Cu & ~0x0Fu) | c.Codes[k]));
+    SeedImage(c.Variant, 9);
+    ASSERT_EQ(Operation(OpProgram), 1) << ::testing::PrintToString(Log.Lines);
+    EXPECT_EQ(chip->PulsesAt(ListOf(c.Variant).back().Addresses.back()), 1);
+    if (c.Variant == 0)
+        EXPECT_EQ(chip->PulsesAt(2272), 1);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Codes, EpldWideAltProduct, ::testing::Values(
+    AltProductCase{"Variant0Second", 0, {0x06, 0x06, 0x00, 0x00}},
+    AltProductCase{"Variant3",       3, {0x2C, 0x2C, 0x00, 0x00}}),
+    [](const ::testing::TestParamInfo<AltProductCase>& p) { return std::string(p.param.Label); });
+// clang-format on
+
 TEST_F(EpldTest, TheChecksumSumsTheMaskedListedLocations)
 {
     Insert({251, 5, 28});
