@@ -521,8 +521,21 @@ TEST_P(CounterPldCompletion, AWriteWhoseCompletionBitStays0Fails)
     auto* chip = static_cast<sim::CounterPldChip*>(Insert(GetParam()));
     chip->neverCompletes = true;
     RandomFuses(1, DeviceOf(GetParam()).DeviceSize);
+    // The program step fails at the first word of its pass, named by the last
+    // fuse it carries, with no verify after it.
+    uint32_t named = NoFuse;
+    bool first = true;
+    ForEachCounterPldWord(GetParam(), [&](const CounterPldWord& w) {
+        for (const uint32_t f : w.Fuse)
+            if (first && f != NoFuse)
+                named = f;
+        first = first && named == NoFuse;
+    });
+    Config.VerifyAfterProgram = 0;
     EXPECT_EQ(Operation(OpProgram), -1);
     EXPECT_TRUE(LogHas("Program error!"));
+    EXPECT_TRUE(LogHas(FailAddressLine(named >= NativeFuseOffset ? named - NativeFuseOffset : named)))
+        << ::testing::PrintToString(Log.Lines);
     EXPECT_EQ(Operation(OpSecurity), -1);
 }
 
