@@ -184,10 +184,10 @@ std::pair<int, int> CellOf(int algorithm, uint32_t fuse)
 
 /// The EE types that read every byte back as they write it: the fuse their
 /// program step names for a byte that does not take (the byte's last, the last
-/// it gathered); 0 for the types whose program step writes without reading.
+/// it gathered); NoFuse for the types whose program step writes without reading.
 uint32_t ProgramStepFuse(int algorithm, uint32_t fuse)
 {
-    uint32_t named = 0;
+    uint32_t named = NoFuse;
     if (algorithm != 204 && algorithm != 205 && algorithm != 206)
         return named;
     ForEachEePldByte(algorithm, [&](const EePldByte& b) {
@@ -216,7 +216,7 @@ TEST_P(PldByteStuckCell, FailsTheVerifyAtItsFuse)
     // The types that read every byte back fail the program step itself at the
     // byte, with no verify after it; the others leave it to the verify.
     const uint32_t named = ProgramStepFuse(c.Algorithm, c.Fuse);
-    if (named != 0) {
+    if (named != NoFuse) {
         EXPECT_EQ(Operation(OpProgram), -1);
         EXPECT_TRUE(LogHas(FailAddressLine(named))) << ::testing::PrintToString(Log.Lines);
     } else {
