@@ -524,12 +524,9 @@ TEST_P(CounterPldCompletion, AWriteWhoseCompletionBitStays0Fails)
     // The program step fails at the first word of its pass, named by the last
     // fuse it carries, with no verify after it.
     uint32_t named = NoFuse;
-    bool first = true;
-    ForEachCounterPldWord(GetParam(), [&](const CounterPldWord& w) {
-        for (const uint32_t f : w.Fuse)
-            if (first && f != NoFuse)
-                named = f;
-        first = first && named == NoFuse;
+    ForEachCounterPldWord(GetParam(), [&named](const CounterPldWord& w) {
+        if (named == NoFuse)
+            named = LastFuseOf(w.Fuse, NoFuse);
     });
     Config.VerifyAfterProgram = 0;
     EXPECT_EQ(Operation(OpProgram), -1);

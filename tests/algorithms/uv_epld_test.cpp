@@ -55,16 +55,6 @@ protected:
     }
 };
 
-/// The fuse a program step's failure at the word names: the last it assembled.
-uint32_t LastFuseOf(const UvEpldWord& w)
-{
-    uint32_t last = kNoUvFuse;
-    for (const uint32_t f : w.Fuse)
-        if (f != kNoUvFuse)
-            last = f;
-    return last;
-}
-
 class UvEpldMember : public UvEpldTest, public ::testing::WithParamInterface<UvMember> {};
 
 TEST_P(UvEpldMember, ProgramsARandomMapReadsItBackAndWritesTheSameJedecMap)
@@ -109,7 +99,7 @@ TEST_P(UvEpldMember, AStuckCellFailsTheWordAndTheVerifyNamesItsFuse)
     Config.VerifyAfterProgram = 0;
     EXPECT_EQ(Operation(OpProgram), -1);
     EXPECT_TRUE(LogHas("Program error!"));
-    EXPECT_TRUE(LogHas(FailAddressLine(LastFuseOf(w)))) << ::testing::PrintToString(Log.Lines);
+    EXPECT_TRUE(LogHas(FailAddressLine(LastFuseOf(w.Fuse, kNoUvFuse)))) << ::testing::PrintToString(Log.Lines);
     EXPECT_EQ(chip->PulsesAt(UvEpldWords(GetParam().Algorithm, GetParam().Type)[6].Row,
                              UvEpldWords(GetParam().Algorithm, GetParam().Type)[6].Column),
               0); // the pass ended at the word
@@ -152,7 +142,7 @@ TEST_F(UvEpldTest, AWordThatNeverProgramsFailsAfterItsFullPulsesAndOverprogramPu
     const auto w =
         std::find_if(words.begin(), words.end(), [](const UvEpldWord& e) { return e.Row == 0 && e.Column == 1; });
     ASSERT_NE(w, words.end());
-    EXPECT_TRUE(LogHas(FailAddressLine(LastFuseOf(*w)))) << ::testing::PrintToString(Log.Lines);
+    EXPECT_TRUE(LogHas(FailAddressLine(LastFuseOf(w->Fuse, kNoUvFuse)))) << ::testing::PrintToString(Log.Lines);
     EXPECT_EQ(chip->PulsesAt(0, 1), 100 + 3 * 100);
     EXPECT_EQ(chip->PulsesAt(0, 2), 0); // the pass ended at the word
 }
@@ -188,7 +178,7 @@ TEST_P(UvEpldPulseLimit, TheLastPulseMayTakeButNotOneMore)
         EXPECT_EQ(Operation(OpVerify), 1);
     } else {
         EXPECT_EQ(Operation(OpProgram), -1);
-        EXPECT_TRUE(LogHas(FailAddressLine(LastFuseOf(w)))) << ::testing::PrintToString(Log.Lines);
+        EXPECT_TRUE(LogHas(FailAddressLine(LastFuseOf(w.Fuse, kNoUvFuse)))) << ::testing::PrintToString(Log.Lines);
     }
     EXPECT_EQ(chip->PulsesAt(w.Row, w.Column), given);
 }

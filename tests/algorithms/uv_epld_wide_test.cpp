@@ -44,16 +44,6 @@ std::vector<UvEpldWideWord> WordsOf(const WideMember& m)
     return UvEpldWideWords(m.Algorithm, m.Variant, m.SubVariant);
 }
 
-/// The fuse a program step's failure at the word names: the last it assembled.
-uint32_t WideLastFuse(const UvEpldWideWord& w)
-{
-    uint32_t last = kNoUvFuse;
-    for (const uint32_t f : w.Fuse)
-        if (f != kNoUvFuse)
-            last = f;
-    return last;
-}
-
 class WideEpldTest : public GalTest {
 protected:
     sim::WideEpldChip* Insert(const WideMember& m)
@@ -124,7 +114,7 @@ TEST_P(WideEpldMember, AStuckCellFailsTheWordAndTheVerifyNamesItsFuse)
     Config.VerifyAfterProgram = 0;
     EXPECT_EQ(Operation(OpProgram), -1);
     EXPECT_TRUE(LogHas("Program error!"));
-    EXPECT_TRUE(LogHas(FailAddressLine(WideLastFuse(w)))) << ::testing::PrintToString(Log.Lines);
+    EXPECT_TRUE(LogHas(FailAddressLine(LastFuseOf(w.Fuse, kNoUvFuse)))) << ::testing::PrintToString(Log.Lines);
     Log.Lines.clear();
     EXPECT_EQ(Operation(OpVerify), -1);
     EXPECT_TRUE(LogHas(FailAddressLine(w.Fuse[bit]))) << ::testing::PrintToString(Log.Lines);
@@ -225,7 +215,7 @@ TEST_P(WideEpldNever, AWordThatNeverProgramsFailsAfterItsTries)
     Config.VerifyAfterProgram = 0;
     EXPECT_EQ(Operation(OpProgram), -1);
     EXPECT_TRUE(LogHas("Program error!"));
-    EXPECT_TRUE(LogHas(FailAddressLine(WideLastFuse(WordsOf({GetParam().Algorithm, 0}).front()))))
+    EXPECT_TRUE(LogHas(FailAddressLine(LastFuseOf(WordsOf({GetParam().Algorithm, 0}).front().Fuse, kNoUvFuse))))
         << ::testing::PrintToString(Log.Lines);
     EXPECT_EQ(chip->Pulses().size(), GetParam().Pulses);
 }
@@ -268,7 +258,7 @@ TEST_P(WideEpldTries, TheLastTryMayMatchButNotOneMore)
     } else {
         EXPECT_EQ(result, -1);
         EXPECT_EQ(pulses, 124u);
-        EXPECT_TRUE(LogHas(FailAddressLine(WideLastFuse(*w)))) << ::testing::PrintToString(Log.Lines);
+        EXPECT_TRUE(LogHas(FailAddressLine(LastFuseOf(w->Fuse, kNoUvFuse)))) << ::testing::PrintToString(Log.Lines);
     }
 }
 
