@@ -176,9 +176,27 @@ TEST_F(WideEpldTest, The280SecurePulsesItsSecurityWordOnceAndSucceeds)
     EXPECT_TRUE(p.counted);
 }
 
-TEST_F(WideEpldTest, An84ColWordThatMatchesOnTry3GetsOneOverprogramPulseOf50000Us)
+struct PulseWidthCase {
+    int Variant;
+    uint64_t PulseUs;       // each try
+    uint64_t OverprogramUs; // after a match on try 3
+};
+
+void PrintTo(const PulseWidthCase& c, std::ostream* os)
 {
-    sim::WideEpldChip* chip = Insert({244, 0});
+    *os << "Variant " << c.Variant;
+}
+
+class Wide84ColPulses : public WideEpldTest, public ::testing::WithParamInterface<PulseWidthCase> {};
+
+// The 84-column member's pulses by Variant: Variant 0 tries of 1000 us and an
+// overprogram pulse of 3 × 19000 us limited to 50000 us; Variants 1 and 2 tries
+// of 100 us and 3 × 500 us. Each width carries the switching time of the pin
+// and the delay's resolution.
+TEST_P(Wide84ColPulses, AWordThatMatchesOnTry3GetsOneOverprogramPulseOfItsVariant)
+{
+    const PulseWidthCase& c = GetParam();
+    sim::WideEpldChip* chip = Insert({244, c.Variant});
     chip->pulsesNeeded = 3;
     FillFuses(DeviceOf(244).DeviceSize + 8, 0);
     SetBufferBit(0, 1);
@@ -192,12 +210,20 @@ TEST_F(WideEpldTest, An84ColWordThatMatchesOnTry3GetsOneOverprogramPulseOf50000U
     // Kind 0 at row 0, column 0: three pulses, then the overprogram pulse; the
     // kind-1 word at the same address follows.
     ASSERT_GE(widths.size(), 4u);
-    // 1000 us and 3 × 19000 us limited to 50000 us, each with the switching time of the pin.
-    EXPECT_GE(widths[2], 1000u);
-    EXPECT_LT(widths[2], 2500u);
-    EXPECT_GE(widths[3], 50000u);
-    EXPECT_LT(widths[3], 52500u);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_GE(widths[k], c.PulseUs) << k;
+        EXPECT_LT(widths[k], c.PulseUs + c.PulseUs / 2 + 100) << ::testing::PrintToString(widths);
+    }
+    EXPECT_GE(widths[3], c.OverprogramUs);
+    EXPECT_LT(widths[3], c.OverprogramUs + c.OverprogramUs / 2 + 100) << ::testing::PrintToString(widths);
 }
+
+INSTANTIATE_TEST_SUITE_P(Variants, Wide84ColPulses,
+                         ::testing::Values(PulseWidthCase{0, 1000, 50000}, PulseWidthCase{1, 100, 1500},
+                                           PulseWidthCase{2, 100, 1500}),
+                         [](const ::testing::TestParamInfo<PulseWidthCase>& p) {
+                             return "Variant" + std::to_string(p.param.Variant);
+                         });
 
 struct NeverCase {
     int Algorithm;
