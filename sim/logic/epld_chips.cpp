@@ -100,6 +100,10 @@ void EpldChip::Update(uint64_t nowNs)
             eraseOn_ = false;
             if (nowNs - eraseStartNs_ >= minEraseNs && !eraseNeverBlanks) {
                 ++erases_;
+                ++erasePulses_;
+            }
+            if (erasePulses_ > 0 && erasePulses_ >= erasesNeeded) {
+                erasePulses_ = 0;
                 std::vector<uint16_t> kept;
                 for (uint32_t a : erasable_.kept)
                     kept.push_back(cells_[a & 0xFFFF]);

@@ -72,6 +72,9 @@ public:
     uint64_t minPulseNs = 50'000;
     /// The 253 type: erase pulses take no effect.
     bool eraseNeverBlanks = false;
+    /// The 253 type: counted erase pulses the cells need before they blank
+    /// (counted again from the next pulse after they do).
+    int erasesNeeded = 1;
     int32_t eraseMinMv = 11500;
     uint64_t minEraseNs = 100'000'000;
     /// A location drives out only with the programming pin within these
@@ -84,6 +87,7 @@ public:
     /// on); its security location 5EBh programs without it.
     bool needsHighVoltageCycle = false;
     bool HadHighVoltageCycle() const { return cycled_; }
+    /// Counted erase pulses so far.
     int Erases() const { return erases_; }
     /// Package pins besides the ground pins that the type needs on ground (a
     /// pin left open or only pulled low does not count): until every one is
@@ -118,6 +122,7 @@ private:
     bool eraseOn_ = false;
     uint64_t eraseStartNs_ = 0;
     int erases_ = 0;
+    int erasePulses_ = 0;
 };
 
 /// A blank chip of algorithm 250, 251, 252 or 253 (null for another), with the

@@ -3,9 +3,10 @@
 // The EE EPLD with a mask-list text block, end to end on its chip model through
 // the operation driver, in a library of its own that holds the Variant's text
 // block: a seeded JEDEC map round-trips; the list's masks number the fuses; a
-// stuck bit fails the verify at its fuse; the identification, the security and
-// the erase that never blanks; a missing block, or one that lists no location,
-// refused before power-up.
+// stuck bit fails the program step and the verify at its fuse; a chip that
+// programs or erases on the last pass and one that needs a pulse more; the
+// identification, the security and the erase that never blanks; a missing
+// block, or one that lists no location, refused before power-up.
 #include "algorithms/gal_fixture.h"
 #include "buffer/fuse_map.h"
 #include "buffer/jedec_file.h"
@@ -123,11 +124,67 @@ TEST_F(MaskListTest, AStuckBitFailsTheVerifyAtItsFuse)
     sim::EpldChip* chip = Insert(0, TextBlock());
     chip->stuckBit = {0x1001, 5}; // fuses 12-19 at 1000h, 20-27 at 1001h
     FillFuses(FuseCount(), 0x00);
+    // The program step's own passes fail at the fuse, with no verify after it.
     Config.VerifyAfterProgram = 0;
     EXPECT_EQ(Operation(OpProgram), -1);
+    EXPECT_TRUE(LogHas("Program error!"));
+    EXPECT_TRUE(LogHas(FailAddressLine(25))) << ::testing::PrintToString(Log.Lines);
+    Log.Lines.clear();
     EXPECT_EQ(Operation(OpVerify), -1);
     EXPECT_TRUE(LogHas(FailAddressLine(25))) << ::testing::PrintToString(Log.Lines);
 }
+
+struct MaskListPassCase {
+    const char* Label;
+    int Operation;
+    int Needed; // counted pulses a location needs (Erase: erase pulses the cells need)
+    int Result;
+    int Pulses; // counted pulses at 1000h (Erase: erase pulses) after the operation
+};
+
+void PrintTo(const MaskListPassCase& c, std::ostream* os)
+{
+    *os << c.Label;
+}
+
+class MaskListPasses : public MaskListTest, public ::testing::WithParamInterface<MaskListPassCase> {};
+
+// Programming pulses every listed location once a pass and verifies, five
+// passes at most; an erase gives two erase pulses a pass and blank-checks,
+// five passes at most: a chip that takes on the last pass passes, one that
+// needs a pulse more fails (the program step at its first fuse).
+TEST_P(MaskListPasses, TheLastPassMayTakeButNotOneMore)
+{
+    const MaskListPassCase& c = GetParam();
+    sim::EpldChip* chip = Insert(0, TextBlock());
+    FillFuses(FuseCount(), 0x00);
+    Config.VerifyAfterProgram = 0;
+    if (c.Operation == OpErase) {
+        ASSERT_EQ(Operation(OpProgram), 1);
+        chip->erasesNeeded = c.Needed;
+        const int before = chip->Erases();
+        EXPECT_EQ(Operation(OpErase), c.Result) << ::testing::PrintToString(Log.Lines);
+        EXPECT_EQ(chip->Erases() - before, c.Pulses);
+        EXPECT_EQ(Operation(OpBlankCheck), c.Result);
+        return;
+    }
+    chip->pulsesNeeded = c.Needed;
+    EXPECT_EQ(Operation(OpProgram), c.Result) << ::testing::PrintToString(Log.Lines);
+    EXPECT_EQ(chip->PulsesAt(0x1000), c.Pulses);
+    if (c.Result == 1)
+        EXPECT_EQ(Operation(OpVerify), 1);
+    else
+        EXPECT_TRUE(LogHas(FailAddressLine(0))) << ::testing::PrintToString(Log.Lines);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Limits, MaskListPasses, ::testing::Values(
+    MaskListPassCase{"ProgramOnThePass5",  OpProgram, 5,  1,  5},
+    MaskListPassCase{"ProgramNeedingAPass6", OpProgram, 6, -1,  5},
+    MaskListPassCase{"EraseOnThePass5",    OpErase,   10,  1, 10},
+    MaskListPassCase{"EraseNeedingAPass6", OpErase,   11, -1, 10}),
+    [](const ::testing::TestParamInfo<MaskListPassCase>& p) { return std::string(p.param.Label); });
+// clang-format on
 
 TEST_F(MaskListTest, ASecuredChipIsErasedButRefusedByRunProgramAndSecure)
 {

@@ -3,11 +3,12 @@
 // The EPROM-based EPLDs with library address lists, end to end on their chip
 // model through the operation driver, each in a library of its own that holds
 // the Variant's list block: a seeded image of the listed locations round-trips;
-// a stuck bit fails the verify at its location; a data compare lists the
+// a stuck bit fails the program step and the verify at its location; a data compare lists the
 // differing locations; every identification row refuses a chip with its message;
 // EpldWide's Variant 0 leaves the excluded locations out (unless the chip answers
 // an alternative product code) and its Variant 3 keeps 12-bit locations over two
-// buffer pages; the checksum; too many passes; a block without its end word.
+// buffer pages; the checksum; a chip that takes on the last pass and one that needs one
+// more; a block without its end word.
 #include "algorithms/logic/epld_list.h"
 
 #include "algorithms/gal_fixture.h"
@@ -201,8 +202,12 @@ TEST_P(EpldMember, AStuckBitFailsTheVerifyAtItsLocation)
     SeedImage(c.Variant, 3);
     ASSERT_TRUE(StoreBufferByte(address, static_cast<uint8_t>(~(1 << bit))));
     SwapToPage(0, 0);
+    // The program step's own passes fail at the location, with no verify after it.
     Config.VerifyAfterProgram = 0;
     EXPECT_EQ(Operation(OpProgram), -1);
+    EXPECT_TRUE(LogHas("Program error!"));
+    EXPECT_TRUE(LogHas(FailAddressLine(address))) << ::testing::PrintToString(Log.Lines);
+    Log.Lines.clear();
     EXPECT_EQ(Operation(OpVerify), -1);
     EXPECT_TRUE(LogHas(FailAddressLine(address))) << ::testing::PrintToString(Log.Lines);
 }
@@ -323,6 +328,38 @@ TEST_F(EpldTest, AnAlternativeProductCodeIncludesTheExcludedLocationsButNotInThe
     EXPECT_NE(BufferChecksum(0, 0xFFFF), sum);
 }
 
+struct AltProductCase {
+    const char* Label;
+    int Variant;
+    uint16_t Codes[4]; // the product code at 464h, 4E4h, 468h, 4E8h
+};
+
+class EpldWideAltProduct : public EpldTest, public ::testing::WithParamInterface<AltProductCase> {};
+
+// The other alternative product codes a Variant accepts: the chip programs and
+// verifies, on Variant 0 with the excluded locations among the listed ones.
+TEST_P(EpldWideAltProduct, IsAcceptedAndTheChipPrograms)
+{
+    const AltProductCase& c = GetParam();
+    sim::EpldChip* chip = Insert({250, c.Variant, 55});
+    const uint16_t erased = c.Variant == 3 ? 0xFFF : 0xFF;
+    const uint32_t at[4] = {0x464, 0x4E4, 0x468, 0x4E8};
+    for (int k = 0; k < 4; ++k)
+        chip->SetCell(at[k], static_cast<uint16_t>((erased & ~0x3Cu & ~0x0Fu) | c.Codes[k]));
+    SeedImage(c.Variant, 9);
+    ASSERT_EQ(Operation(OpProgram), 1) << ::testing::PrintToString(Log.Lines);
+    EXPECT_EQ(chip->PulsesAt(ListOf(c.Variant).back().Addresses.back()), 1);
+    if (c.Variant == 0)
+        EXPECT_EQ(chip->PulsesAt(2272), 1);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Codes, EpldWideAltProduct, ::testing::Values(
+    AltProductCase{"Variant0Second", 0, {0x06, 0x06, 0x00, 0x00}},
+    AltProductCase{"Variant3",       3, {0x2C, 0x2C, 0x00, 0x00}}),
+    [](const ::testing::TestParamInfo<AltProductCase>& p) { return std::string(p.param.Label); });
+// clang-format on
+
 TEST_F(EpldTest, TheChecksumSumsTheMaskedListedLocations)
 {
     Insert({251, 5, 28});
@@ -348,25 +385,46 @@ struct PassesCase {
     int Algorithm;
     int Package;
     int Passes;
+    int Needed; // counted pulses every location needs
 };
+
+void PrintTo(const PassesCase& c, std::ostream* os)
+{
+    *os << c.Algorithm << " needing " << c.Needed;
+}
 
 class EpldPasses : public EpldTest, public ::testing::WithParamInterface<PassesCase> {};
 
-TEST_P(EpldPasses, AChipNeedingTooManyPassesFailsAfterTheLastOne)
+// A chip whose locations take on the last pass programs; one that needs one
+// pass more fails the program step itself at the first listed location.
+TEST_P(EpldPasses, TheLastPassMayTakeButNotOneMore)
 {
     const PassesCase& c = GetParam();
     sim::EpldChip* chip = Insert({c.Algorithm, 0, c.Package});
-    chip->pulsesNeeded = c.Passes + 1;
+    chip->pulsesNeeded = c.Needed;
     SeedImage(0, 2);
-    EXPECT_EQ(Operation(OpProgram), -1);
-    EXPECT_EQ(chip->PulsesAt(ListOf(0).front().Addresses.front()), c.Passes);
+    Config.VerifyAfterProgram = 0;
+    const uint16_t first = ListOf(0).front().Addresses.front();
+    if (c.Needed <= c.Passes) {
+        EXPECT_EQ(Operation(OpProgram), 1) << ::testing::PrintToString(Log.Lines);
+        EXPECT_EQ(Operation(OpVerify), 1);
+    } else {
+        EXPECT_EQ(Operation(OpProgram), -1);
+        EXPECT_TRUE(LogHas(FailAddressLine(first))) << ::testing::PrintToString(Log.Lines);
+    }
+    EXPECT_EQ(chip->PulsesAt(first), c.Passes);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Members, EpldPasses,
-                         ::testing::Values(PassesCase{250, 55, 5}, PassesCase{251, 28, 10}, PassesCase{252, 55, 10}),
+                         ::testing::Values(PassesCase{250, 55, 5, 5},   PassesCase{250, 55, 5, 6},
+                                           PassesCase{251, 28, 10, 10}, PassesCase{251, 28, 10, 11},
+                                           PassesCase{252, 55, 10, 10}, PassesCase{252, 55, 10, 11}),
                          [](const ::testing::TestParamInfo<PassesCase>& p) {
-                             return "Algorithm" + std::to_string(p.param.Algorithm);
+                             return "Algorithm" + std::to_string(p.param.Algorithm) + "Needs" +
+                                    std::to_string(p.param.Needed);
                          });
+// clang-format on
 
 TEST_F(EpldTest, ADataCompareListsExactlyTheDifferingLocations)
 {

@@ -78,6 +78,18 @@ bool RailsOff(const sim::SimModule& module);
 /// The driver's failure line for a fuse.
 std::string FailAddressLine(uint32_t fuse);
 
+/// The last of a word's fuses that is not `none`: the one a program step names
+/// when the word does not take (the last it assembled).
+template <class Fuses>
+uint32_t LastFuseOf(const Fuses& fuses, uint32_t none)
+{
+    uint32_t last = none;
+    for (const uint32_t f : fuses)
+        if (f != none)
+            last = f;
+    return last;
+}
+
 /// The download number the tests give a PLD image class (as the demo library).
 int ImageNumberOf(const char* imageClass);
 

@@ -5,6 +5,9 @@
 // signature or ID byte names (the chip's programming window is set tight around
 // that level, so a wrong level programs nothing and the verify fails); a chip it
 // refuses gets the module's message, -1 and no pulse at all.
+// Every row of each member's level and pulse tables by algorithm code is among
+// the cases; of the 6001 type's code-5 timing tables every erase and pulse code
+// and the programming voltages of 10.5-17.5 V.
 #include "algorithms/gal_fixture.h"
 #include "core/config_options.h"
 #include "device/device_record.h"
@@ -13,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -29,6 +33,11 @@ struct IdCase {
     int ErasePulse = 0; // DelayMsOp units
 };
 
+void PrintTo(const IdCase& c, std::ostream* os)
+{
+    *os << c.Label;
+}
+
 // Signature bytes: erase counter, algorithm code, device code, manufacturer.
 // clang-format off
 const IdCase kCases[] = {
@@ -37,20 +46,46 @@ const IdCase kCases[] = {
     {"Gal16V8_20_Code5",        219, {0, 5, 25, 0x20}, true,  125,  5, 130},
     {"Gal16V8_8F_Code0",        219, {0, 0, 26, 0x8F}, true,  157, 90, 130},
     {"Gal16V8_A1_Code3_Order1", 219, {0, 3, 40, 0xA1}, true,  145, 40, 130},
+    {"Gal16V8_8F_Code1",        219, {0, 1,  0, 0x8F}, true,  157, 90, 130},
+    {"Gal16V8_8F_Code3",        219, {0, 3,  0, 0x8F}, true,  155, 15, 130},
+    {"Gal16V8_8F_Code4",        219, {0, 4,  0, 0x8F}, true,  150, 50, 130},
+    {"Gal16V8_8F_Code5",        219, {0, 5,  0, 0x8F}, true,  150, 50, 130},
+    {"Gal16V8_A1_Code0",        219, {0, 0,  0, 0xA1}, true,  157, 80, 130},
+    {"Gal16V8_A1_Code1",        219, {0, 1,  0, 0xA1}, true,  157, 80, 130},
+    {"Gal16V8_A1_Code4",        219, {0, 4,  0, 0xA1}, true,  140, 40, 130},
     {"Gal16V8_Code6",           219, {0, 6,  0, 0xA1}, false},
     {"Gal16V8_Maker55",         219, {0, 2,  0, 0x55}, false},
     {"Gal20V8_8F_Code5",        220, {0, 5, 32, 0x8F}, true,  140, 10, 130},
     {"Gal20V8_A1_Code4",        220, {0, 4, 58, 0xA1}, true,  140, 80, 130},
+    {"Gal20V8_8F_Code0",        220, {0, 0, 32, 0x8F}, true,  157, 90, 130},
+    {"Gal20V8_8F_Code1",        220, {0, 1, 32, 0x8F}, true,  157, 90, 130},
+    {"Gal20V8_8F_Code2",        220, {0, 2, 32, 0x8F}, true,  165, 15, 130},
+    {"Gal20V8_8F_Code3",        220, {0, 3, 32, 0x8F}, true,  155, 15, 130},
+    {"Gal20V8_8F_Code4",        220, {0, 4, 32, 0x8F}, true,  150, 50, 130},
+    {"Gal20V8_A1_Code0",        220, {0, 0, 32, 0xA1}, true,  157, 80, 130},
+    {"Gal20V8_A1_Code1",        220, {0, 1, 32, 0xA1}, true,  157, 80, 130},
+    {"Gal20V8_A1_Code2",        220, {0, 2, 32, 0xA1}, true,  165, 10, 130},
+    {"Gal20V8_A1_Code3",        220, {0, 3, 32, 0xA1}, true,  145, 40, 130},
+    {"Gal20V8_A1_Code5",        220, {0, 5, 32, 0xA1}, true,  140, 10, 130},
     {"Gal20V8_Device33",        220, {0, 2, 33, 0xA1}, false},
     {"Gal18V10_Code0",          221, {0, 0, 80, 0xA1}, true,  155, 10, 100},
     {"Gal18V10_Code5",          221, {0, 5, 80, 0xA1}, true,  165, 10, 100},
+    {"Gal18V10_Code1",          221, {0, 1, 80, 0xA1}, true,  157, 80, 100},
+    {"Gal18V10_Code2",          221, {0, 2, 80, 0xA1}, true,  145, 40, 100},
+    {"Gal18V10_Code3",          221, {0, 3, 80, 0xA1}, true,  140, 80, 100},
     {"Gal18V10_Code4",          221, {0, 4, 80, 0xA1}, false},
     {"Gal18V10_Maker8F",        221, {0, 0, 80, 0x8F}, false},
     {"Gal20RA10_Code3",         222, {0, 3, 96, 0xA1}, true,  140, 80, 100},
     {"Gal20RA10_Code0",         222, {0, 0, 97, 0xA1}, true,  165, 10, 100},
+    {"Gal20RA10_Code1",         222, {0, 1, 96, 0xA1}, true,  157, 80, 100},
+    {"Gal20RA10_Code2",         222, {0, 2, 96, 0xA1}, true,  145, 40, 100},
     {"Gal20RA10_Device98",      222, {0, 0, 98, 0xA1}, false},
     {"Gal22V10_Code1",          224, {0, 1, 72, 0xA1}, true,  154, 80, 100},
     {"Gal22V10_8F_Code5",       224, {0, 5, 73, 0x8F}, true,  150, 50, 100},
+    {"Gal22V10_Code0",          224, {0, 0, 72, 0xA1}, true,  165, 10, 100},
+    {"Gal22V10_Code2",          224, {0, 2, 72, 0xA1}, true,  145, 40, 100},
+    {"Gal22V10_Code3",          224, {0, 3, 72, 0xA1}, true,  140, 80, 100},
+    {"Gal22V10_Code4",          224, {0, 4, 72, 0xA1}, true,  140, 80, 100},
     {"Gal22V10_Code6",          224, {0, 6, 72, 0xA1}, false},
     {"Gal6001_Code1",           225, {0, 1, 64, 0xA1}, true,  157, 80, 100},
     {"Gal6001_Code2",           225, {0, 2, 65, 0x00}, true,  165, 10, 100},
@@ -64,11 +99,20 @@ const IdCase kCases[] = {
     {"Gal6001_PulseCode14",     225, {0, 5, 64, 0xA1, 0xC8, 0xAB, 0x03}, false},
     {"Gal6001_VoltageCode31",   225, {0, 5, 64, 0xA1, 0x68, 0xBE, 0x03}, false},
     {"Gal20XV10_Code2",         226, {0, 2, 101, 0xA1}, true, 145, 40, 100},
+    {"Gal20XV10_Code0",         226, {0, 0, 101, 0xA1}, true, 165, 10, 100},
+    {"Gal20XV10_Code1",         226, {0, 1, 101, 0xA1}, true, 157, 80, 100},
+    {"Gal20XV10_Code3",         226, {0, 3, 101, 0xA1}, true, 140, 80, 100},
     {"Gal20XV10_Device100",     226, {0, 2, 100, 0xA1}, false},
     {"Gal26CV12_Code1",         227, {0, 1, 88, 0xA1}, true,  157, 80, 100},
+    {"Gal26CV12_Code0",         227, {0, 0, 88, 0xA1}, true,  165, 10, 100},
+    {"Gal26CV12_Code2",         227, {0, 2, 88, 0xA1}, true,  145, 40, 100},
+    {"Gal26CV12_Code3",         227, {0, 3, 88, 0xA1}, true,  140, 80, 100},
     {"Gal26CV12_Maker8F",       227, {0, 1, 88, 0x8F}, false},
     {"Pld16V8IdByte_80",        207, {0x80}, true, 135, 50, 100},
     {"Pld16V8IdByte_90",        207, {0x90}, true,  92, 50, 100},
+    {"Pld16V8IdByte_40",        207, {0x40}, true,  92, 50, 100},
+    {"Pld16V8IdByte_A0",        207, {0xA0}, true,  92, 50, 100},
+    {"Pld16V8IdByte_C0",        207, {0xC0}, true,  92, 50, 100},
     {"Pld16V8IdByte_E0",        207, {0xE0}, true,  92, 50, 100},
     {"Pld16V8IdByte_00",        207, {0x00}, false},
     {"Pld16V8IdByte_81",        207, {0x81}, false},
@@ -96,10 +140,12 @@ std::unique_ptr<sim::SerialRowPld> MakeChip(const IdCase& c)
     }
 }
 
-// DelayMsOp(n) waits n + 1 ms; the register writes around it add a few us.
+// DelayMsOp(n) waits n + 1 ms, from n = 255 on in whole counts of 2 ms (the
+// timer's resolution); the register writes around it add a few us.
 uint64_t WidthNs(int units)
 {
-    return static_cast<uint64_t>(units + 1) * 1'000'000;
+    const auto ms = static_cast<uint64_t>(units + 1);
+    return (ms < 256 ? ms : ms / 2 * 2) * 1'000'000;
 }
 
 void ExpectPulse(const sim::PldPulse& p, int level, int units)
@@ -156,6 +202,41 @@ TEST_P(GalIdentification, SelectsLevelAndPulseOrRefusesTheChip)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signatures, GalIdentification, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<IdCase>& p) { return std::string(p.param.Label); });
+
+// The 6001 type's algorithm code 5 carries its own timing codes: erase time
+// (bits 2-4 of byte 4), pulse width (bits 5-7 of byte 4 and bit 0 of byte 5),
+// programming voltage (bits 1-5 of byte 5) and read voltage (bits 6-7 of byte 5
+// and 0-2 of byte 6). The programming-voltage codes of 10.5-17.5 V, with the
+// pulse and erase codes of the same number modulo their counts (so every pulse
+// and erase code among them) and the 12.0 V read code.
+std::vector<IdCase> Gal6001TimingCases()
+{
+    constexpr int kEraseMs[7] = {10, 25, 50, 100, 200, 400, 800};
+    constexpr int kPulseMs[14] = {1, 1, 5, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 200};
+    constexpr int kRead12V = 14;
+    static std::deque<std::string> labels; // a deque keeps its strings in place
+    std::vector<IdCase> cases;
+    for (int program = 11; program <= 25; ++program) {
+        const int erase = program % 7;
+        const int pulse = program % 14;
+        const int level = 50 + 5 * program;
+        const auto byte4 = static_cast<uint8_t>(erase << 2 | (pulse & 7) << 5);
+        const auto byte5 = static_cast<uint8_t>(pulse >> 3 | program << 1 | (kRead12V & 3) << 6);
+        const auto byte6 = static_cast<uint8_t>(kRead12V >> 2);
+        labels.push_back("Gal6001_Code5_Voltage" + std::to_string(program));
+        cases.push_back({labels.back().c_str(),
+                         225,
+                         {0, 5, 64, 0xA1, byte4, byte5, byte6},
+                         true,
+                         level,
+                         kPulseMs[pulse],
+                         kEraseMs[erase]});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Gal6001Timings, GalIdentification, ::testing::ValuesIn(Gal6001TimingCases()),
                          [](const ::testing::TestParamInfo<IdCase>& p) { return std::string(p.param.Label); });
 
 } // namespace

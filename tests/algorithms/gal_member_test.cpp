@@ -18,19 +18,63 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace velora::test {
 namespace {
 
-TEST_F(GalTest, Gal22V10ReadBackFailsTheProgramStepAtTheFailingFuse)
+// The 6001 type reads each row back after its pulse: a cell of an AND row that
+// does not take fails the program step itself, at the fuse the verify names.
+TEST_F(GalTest, Gal6001ReadBackFailsTheProgramStepAtTheFailingFuse)
 {
-    auto* chip = Use(DeviceOf(224), sim::MakePldChipFor(224));
-    chip->stuckCell = {5, 3}; // fuse 3 * 44 + 5
-    FillFuses(DeviceOf(224).DeviceSize + 128, 0);
+    auto* chip = Use(DeviceOf(225), sim::MakePldChipFor(225));
+    chip->stuckCell = {5, 40};
+    FillFuses(DeviceOf(225).DeviceSize + 128, 0);
+    Config.VerifyAfterProgram = 0;
     EXPECT_EQ(Operation(OpProgram), -1);
     EXPECT_TRUE(LogHas("Program error!"));
-    EXPECT_TRUE(LogHas(" Fail address : 137(89h)"));
+    const auto program = Log.Lines;
+    Log.Lines.clear();
+    EXPECT_EQ(Operation(OpVerify), -1);
+    const auto failLine = [](const auto& lines) {
+        const auto at = std::find_if(lines.begin(), lines.end(),
+                                     [](const std::string& l) { return l.rfind(" Fail address", 0) == 0; });
+        return at == lines.end() ? std::string() : *at;
+    };
+    EXPECT_NE(failLine(Log.Lines), "");
+    EXPECT_EQ(failLine(program), failLine(Log.Lines)) << ::testing::PrintToString(program);
 }
+
+struct SerialReadBackCase {
+    int Algorithm;
+    int ArrayRows; // fuse j × ArrayRows + r at position j of row r
+};
+
+class GalSerialReadBack : public GalTest, public ::testing::WithParamInterface<SerialReadBackCase> {};
+
+// The serial-address members read each row back while the next is shifted in:
+// a cell that does not take fails the program step itself at its fuse, with no
+// verify after it.
+TEST_P(GalSerialReadBack, FailsTheProgramStepAtTheFailingFuse)
+{
+    const SerialReadBackCase& c = GetParam();
+    auto* chip = Use(DeviceOf(c.Algorithm), sim::MakePldChipFor(c.Algorithm));
+    chip->stuckCell = {5, 3};
+    FillFuses(DeviceOf(c.Algorithm).DeviceSize + 128, 0);
+    Config.VerifyAfterProgram = 0;
+    EXPECT_EQ(Operation(OpProgram), -1);
+    EXPECT_TRUE(LogHas("Program error!"));
+    EXPECT_TRUE(LogHas(FailAddressLine(static_cast<uint32_t>(3 * c.ArrayRows + 5))))
+        << ::testing::PrintToString(Log.Lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, GalSerialReadBack,
+                         ::testing::Values(SerialReadBackCase{224, 44}, SerialReadBackCase{221, 36},
+                                           SerialReadBackCase{222, 40}, SerialReadBackCase{226, 40},
+                                           SerialReadBackCase{227, 52}),
+                         [](const ::testing::TestParamInfo<SerialReadBackCase>& p) {
+                             return "Algorithm" + std::to_string(p.param.Algorithm);
+                         });
 
 TEST_F(GalTest, Gal22V10LeavesItsLastArrayRowToTheVerify)
 {

@@ -182,6 +182,22 @@ std::pair<int, int> CellOf(int algorithm, uint32_t fuse)
     return cell;
 }
 
+/// The EE types that read every byte back as they write it: the fuse their
+/// program step names for a byte that does not take (the byte's last, the last
+/// it gathered); NoFuse for the types whose program step writes without reading.
+uint32_t ProgramStepFuse(int algorithm, uint32_t fuse)
+{
+    uint32_t named = NoFuse;
+    if (algorithm != 204 && algorithm != 205 && algorithm != 206)
+        return named;
+    ForEachEePldByte(algorithm, [&](const EePldByte& b) {
+        for (int i = 0; i < b.Fuses; ++i)
+            if (b.Fuse[i] == fuse)
+                named = b.Fuse[b.Fuses - 1];
+    });
+    return named;
+}
+
 class PldByteStuckCell : public PldByteTest, public ::testing::WithParamInterface<StuckCase> {};
 
 TEST_P(PldByteStuckCell, FailsTheVerifyAtItsFuse)
@@ -197,7 +213,16 @@ TEST_P(PldByteStuckCell, FailsTheVerifyAtItsFuse)
     // Every fuse asks for its cell to be programmed (the counter types program
     // 0 to 1, the others 1 to 0), so the stuck cell is the only one that differs.
     FillFuses(device.DeviceSize, IsCounter(c.Algorithm) ? 0xFF : 0x00);
-    Operation(OpProgram); // the types that read every byte back already fail here
+    // The types that read every byte back fail the program step itself at the
+    // byte, with no verify after it; the others leave it to the verify.
+    const uint32_t named = ProgramStepFuse(c.Algorithm, c.Fuse);
+    if (named != NoFuse) {
+        EXPECT_EQ(Operation(OpProgram), -1);
+        EXPECT_TRUE(LogHas(FailAddressLine(named))) << ::testing::PrintToString(Log.Lines);
+    } else {
+        EXPECT_EQ(Operation(OpProgram), 1);
+    }
+    Log.Lines.clear();
     EXPECT_EQ(Operation(OpVerify), -1);
     EXPECT_TRUE(LogHas("Verification error!"));
     // The failure names the fuse by its number in the map, not in the native
@@ -496,8 +521,18 @@ TEST_P(CounterPldCompletion, AWriteWhoseCompletionBitStays0Fails)
     auto* chip = static_cast<sim::CounterPldChip*>(Insert(GetParam()));
     chip->neverCompletes = true;
     RandomFuses(1, DeviceOf(GetParam()).DeviceSize);
+    // The program step fails at the first word of its pass, named by the last
+    // fuse it carries, with no verify after it.
+    uint32_t named = NoFuse;
+    ForEachCounterPldWord(GetParam(), [&named](const CounterPldWord& w) {
+        if (named == NoFuse)
+            named = LastFuseOf(w.Fuse, NoFuse);
+    });
+    Config.VerifyAfterProgram = 0;
     EXPECT_EQ(Operation(OpProgram), -1);
     EXPECT_TRUE(LogHas("Program error!"));
+    EXPECT_TRUE(LogHas(FailAddressLine(named >= NativeFuseOffset ? named - NativeFuseOffset : named)))
+        << ::testing::PrintToString(Log.Lines);
     EXPECT_EQ(Operation(OpSecurity), -1);
 }
 

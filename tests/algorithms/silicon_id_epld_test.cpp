@@ -4,8 +4,9 @@
 // the operation driver: a seeded random map programs a blank chip of each
 // member, verifies, reads back into a cleared buffer and is written out as the
 // same JEDEC map; a line that never programs and a stuck cell fail the verify
-// at their fuse; each refused silicon ID; the erase, the inverted row, the
-// encoded groups and the missing table; every fuse of each table reached once.
+// at their fuse; each refused silicon ID; every level and time code an ID may
+// state; the erase, the inverted row, the encoded groups and the missing table;
+// every fuse of each table reached once.
 #include "algorithms/logic/silicon_id_epld.h"
 
 #include "algorithms/gal_fixture.h"
@@ -315,6 +316,35 @@ TEST_F(SiliconIdTest, PulsesAndTheEraseLastAsLongAsTheIdSays)
         EXPECT_GE(p.widthNs, p.kind == sim::PldPulseKind::Erase ? 500'000'000u : 200'000'000u);
     }
 }
+
+class SiliconIdCodes : public SiliconIdTest, public ::testing::WithParamInterface<int> {};
+
+// Every Tpg code, with the Vpg and Tbe codes of the same number modulo 8: the
+// chip takes the pulses only at the level and for the time its ID states, and
+// no pulse lasts much longer than that (10% and the switching time).
+TEST_P(SiliconIdCodes, ThePulsesTakeTheLevelAndTheTimesOfTheId)
+{
+    const int code = GetParam();
+    Insert({233, 0});
+    chip->SetSiliconId(sim::SiliconIdEpldChip::IdBytes(233, "ALTERA94", code % 8, code, code % 8, 0));
+    const uint64_t tpgNs = chip->minPulseNs * 10 / 9;
+    const uint64_t tbeNs = chip->minEraseNs * 10 / 9;
+    Config.BlankCheckBeforeProgram = 0;
+    Config.VerifyAfterProgram = 0;
+    RandomMap(static_cast<uint32_t>(code));
+    ASSERT_EQ(Operation(OpProgram), 1);
+    EXPECT_EQ(Operation(OpVerify), 1);
+    ASSERT_EQ(Operation(OpErase), 1);
+    EXPECT_EQ(Operation(OpBlankCheck), 1);
+    ASSERT_TRUE(AnyRowPulse());
+    for (const sim::PldPulse& p : chip->Pulses()) {
+        EXPECT_TRUE(p.effective) << p.editMv << " mV, " << p.widthNs << " ns";
+        const uint64_t stated = p.kind == sim::PldPulseKind::Erase ? tbeNs : tpgNs;
+        EXPECT_LT(p.widthNs, stated + stated / 10 + 1'000'000) << p.widthNs;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tpg, SiliconIdCodes, ::testing::Range(0, 32));
 
 TEST_F(SiliconIdTest, OnAdapterRThePulsesComeAtTheIdsProgrammingVoltageOnPin46)
 {

@@ -5,7 +5,8 @@
 // programmed on a blank chip of each member and signature type, verified, read
 // back into a cleared buffer and written out as the same JEDEC map; the pulse
 // rule (pulses until the word reads right, then F overprogram pulses for each);
-// a word that never programs and a stuck cell; each identification failure.
+// a word that takes on its last pulse and one that needs one more; a word that
+// never programs and a stuck cell; each identification failure.
 #include "algorithms/logic/uv_epld.h"
 
 #include "algorithms/gal_fixture.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -92,8 +94,15 @@ TEST_P(UvEpldMember, AStuckCellFailsTheWordAndTheVerifyNamesItsFuse)
     while (w.Fuse[bit] == kNoUvFuse)
         ++bit;
     chip->stuckCell = {w.Row, w.Column, bit};
+    // The program step fails at the word itself (named by its last fuse), with
+    // no verify after it.
+    Config.VerifyAfterProgram = 0;
     EXPECT_EQ(Operation(OpProgram), -1);
     EXPECT_TRUE(LogHas("Program error!"));
+    EXPECT_TRUE(LogHas(FailAddressLine(LastFuseOf(w.Fuse, kNoUvFuse)))) << ::testing::PrintToString(Log.Lines);
+    EXPECT_EQ(chip->PulsesAt(UvEpldWords(GetParam().Algorithm, GetParam().Type)[6].Row,
+                             UvEpldWords(GetParam().Algorithm, GetParam().Type)[6].Column),
+              0); // the pass ended at the word
     Log.Lines.clear();
     EXPECT_EQ(Operation(OpVerify), -1);
     EXPECT_TRUE(LogHas(FailAddressLine(w.Fuse[bit]))) << ::testing::PrintToString(Log.Lines);
@@ -127,10 +136,65 @@ TEST_F(UvEpldTest, AWordThatNeverProgramsFailsAfterItsFullPulsesAndOverprogramPu
     sim::UvEpldChip* chip = Insert({256, 0});
     FillFuses(DeviceOf(256).DeviceSize + 8, 0xFF);
     chip->wordPulsesNeeded[{0, 1}] = -1;
+    Config.VerifyAfterProgram = 0;
     EXPECT_EQ(Operation(OpProgram), -1);
+    const std::vector<UvEpldWord> words = UvEpldWords(256, 0);
+    const auto w =
+        std::find_if(words.begin(), words.end(), [](const UvEpldWord& e) { return e.Row == 0 && e.Column == 1; });
+    ASSERT_NE(w, words.end());
+    EXPECT_TRUE(LogHas(FailAddressLine(LastFuseOf(w->Fuse, kNoUvFuse)))) << ::testing::PrintToString(Log.Lines);
     EXPECT_EQ(chip->PulsesAt(0, 1), 100 + 3 * 100);
     EXPECT_EQ(chip->PulsesAt(0, 2), 0); // the pass ended at the word
 }
+
+struct PulseLimitCase {
+    UvMember Chip;
+    int Overprogram; // the type's overprogram pulses per pulse that was needed
+    int Needed;      // pulses the word needs
+};
+
+void PrintTo(const PulseLimitCase& c, std::ostream* os)
+{
+    *os << Label(c.Chip) << " needing " << c.Needed;
+}
+
+class UvEpldPulseLimit : public UvEpldTest, public ::testing::WithParamInterface<PulseLimitCase> {};
+
+// A word gets at most 100 pulses and then F overprogram pulses for each, and
+// the read after them decides: a word that reads right on the 100th pulse, or
+// only on the last overprogram pulse, programs; one that needs a pulse more
+// fails the program step at the word, after as many pulses.
+TEST_P(UvEpldPulseLimit, TheLastPulseMayTakeButNotOneMore)
+{
+    const PulseLimitCase& c = GetParam();
+    sim::UvEpldChip* chip = Insert(c.Chip);
+    FillFuses(DeviceOf(c.Chip.Algorithm).DeviceSize + 8, 0xFF);
+    const UvEpldWord w = UvEpldWords(c.Chip.Algorithm, c.Chip.Type)[5];
+    const int given = 100 * (1 + c.Overprogram);
+    chip->wordPulsesNeeded[{w.Row, w.Column}] = c.Needed;
+    Config.VerifyAfterProgram = 0;
+    if (c.Needed <= given) {
+        EXPECT_EQ(Operation(OpProgram), 1) << ::testing::PrintToString(Log.Lines);
+        EXPECT_EQ(Operation(OpVerify), 1);
+    } else {
+        EXPECT_EQ(Operation(OpProgram), -1);
+        EXPECT_TRUE(LogHas(FailAddressLine(LastFuseOf(w.Fuse, kNoUvFuse)))) << ::testing::PrintToString(Log.Lines);
+    }
+    EXPECT_EQ(chip->PulsesAt(w.Row, w.Column), given);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Members, UvEpldPulseLimit,
+                         ::testing::Values(PulseLimitCase{{254, 0}, 3, 100}, PulseLimitCase{{254, 0}, 3, 400},
+                                           PulseLimitCase{{254, 0}, 3, 401},
+                                           PulseLimitCase{{256, 0}, 3, 100}, PulseLimitCase{{256, 0}, 3, 400},
+                                           PulseLimitCase{{256, 0}, 3, 401},
+                                           PulseLimitCase{{257, 0}, 8, 100}, PulseLimitCase{{257, 0}, 8, 900},
+                                           PulseLimitCase{{257, 0}, 8, 901}),
+                         [](const ::testing::TestParamInfo<PulseLimitCase>& p) {
+                             return Label(p.param.Chip) + "_needs" + std::to_string(p.param.Needed);
+                         });
+// clang-format on
 
 struct HighWord {
     int Row;

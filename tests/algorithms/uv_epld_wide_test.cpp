@@ -101,17 +101,20 @@ TEST_P(WideEpldMember, AStuckCellFailsTheWordAndTheVerifyNamesItsFuse)
     // column (a stuck cell stops every word there).
     const std::vector<UvEpldWideWord> words = WordsOf(GetParam());
     size_t i = 7;
-    while (std::any_of(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(i), [&](const UvEpldWideWord& e) {
-        return e.Row == words[i].Row && e.Column == words[i].Column;
-    }))
+    while (std::any_of(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(i),
+                       [&](const UvEpldWideWord& e) { return e.Row == words[i].Row && e.Column == words[i].Column; }))
         ++i;
     const UvEpldWideWord w = words[i];
     int bit = 0;
     while (w.Fuse[bit] == kNoUvFuse)
         ++bit;
     chip->stuckCell = {w.Row, w.Column, bit};
+    // The program step fails at the word itself (named by its last fuse), with
+    // no verify after it.
+    Config.VerifyAfterProgram = 0;
     EXPECT_EQ(Operation(OpProgram), -1);
     EXPECT_TRUE(LogHas("Program error!"));
+    EXPECT_TRUE(LogHas(FailAddressLine(LastFuseOf(w.Fuse, kNoUvFuse)))) << ::testing::PrintToString(Log.Lines);
     Log.Lines.clear();
     EXPECT_EQ(Operation(OpVerify), -1);
     EXPECT_TRUE(LogHas(FailAddressLine(w.Fuse[bit]))) << ::testing::PrintToString(Log.Lines);
@@ -173,9 +176,27 @@ TEST_F(WideEpldTest, The280SecurePulsesItsSecurityWordOnceAndSucceeds)
     EXPECT_TRUE(p.counted);
 }
 
-TEST_F(WideEpldTest, An84ColWordThatMatchesOnTry3GetsOneOverprogramPulseOf50000Us)
+struct PulseWidthCase {
+    int Variant;
+    uint64_t PulseUs;       // each try
+    uint64_t OverprogramUs; // after a match on try 3
+};
+
+void PrintTo(const PulseWidthCase& c, std::ostream* os)
 {
-    sim::WideEpldChip* chip = Insert({244, 0});
+    *os << "Variant " << c.Variant;
+}
+
+class Wide84ColPulses : public WideEpldTest, public ::testing::WithParamInterface<PulseWidthCase> {};
+
+// The 84-column member's pulses by Variant: Variant 0 tries of 1000 us and an
+// overprogram pulse of 3 × 19000 us limited to 50000 us; Variants 1 and 2 tries
+// of 100 us and 3 × 500 us. Each width carries the switching time of the pin
+// and the delay's resolution.
+TEST_P(Wide84ColPulses, AWordThatMatchesOnTry3GetsOneOverprogramPulseOfItsVariant)
+{
+    const PulseWidthCase& c = GetParam();
+    sim::WideEpldChip* chip = Insert({244, c.Variant});
     chip->pulsesNeeded = 3;
     FillFuses(DeviceOf(244).DeviceSize + 8, 0);
     SetBufferBit(0, 1);
@@ -189,12 +210,20 @@ TEST_F(WideEpldTest, An84ColWordThatMatchesOnTry3GetsOneOverprogramPulseOf50000U
     // Kind 0 at row 0, column 0: three pulses, then the overprogram pulse; the
     // kind-1 word at the same address follows.
     ASSERT_GE(widths.size(), 4u);
-    // 1000 us and 3 × 19000 us limited to 50000 us, each with the switching time of the pin.
-    EXPECT_GE(widths[2], 1000u);
-    EXPECT_LT(widths[2], 2500u);
-    EXPECT_GE(widths[3], 50000u);
-    EXPECT_LT(widths[3], 52500u);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_GE(widths[k], c.PulseUs) << k;
+        EXPECT_LT(widths[k], c.PulseUs + c.PulseUs / 2 + 100) << ::testing::PrintToString(widths);
+    }
+    EXPECT_GE(widths[3], c.OverprogramUs);
+    EXPECT_LT(widths[3], c.OverprogramUs + c.OverprogramUs / 2 + 100) << ::testing::PrintToString(widths);
 }
+
+INSTANTIATE_TEST_SUITE_P(Variants, Wide84ColPulses,
+                         ::testing::Values(PulseWidthCase{0, 1000, 50000}, PulseWidthCase{1, 100, 1500},
+                                           PulseWidthCase{2, 100, 1500}),
+                         [](const ::testing::TestParamInfo<PulseWidthCase>& p) {
+                             return "Variant" + std::to_string(p.param.Variant);
+                         });
 
 struct NeverCase {
     int Algorithm;
@@ -209,16 +238,61 @@ TEST_P(WideEpldNever, AWordThatNeverProgramsFailsAfterItsTries)
     chip->pulsesNeeded = -1;
     FillFuses(DeviceOf(GetParam().Algorithm).DeviceSize + 8, 0xFF);
     Config.BlankCheckBeforeProgram = 0;
+    Config.VerifyAfterProgram = 0;
     EXPECT_EQ(Operation(OpProgram), -1);
     EXPECT_TRUE(LogHas("Program error!"));
+    EXPECT_TRUE(LogHas(FailAddressLine(LastFuseOf(WordsOf({GetParam().Algorithm, 0}).front().Fuse, kNoUvFuse))))
+        << ::testing::PrintToString(Log.Lines);
     EXPECT_EQ(chip->Pulses().size(), GetParam().Pulses);
 }
 
 // 124 tries; the 172-column member's tries 0-124; one pulse a word on the 280.
-INSTANTIATE_TEST_SUITE_P(Members, WideEpldNever, ::testing::Values(NeverCase{246, 124}, NeverCase{245, 125},
-                                                                   NeverCase{280, 1}),
+INSTANTIATE_TEST_SUITE_P(Members, WideEpldNever,
+                         ::testing::Values(NeverCase{246, 124}, NeverCase{245, 125}, NeverCase{280, 1}),
                          [](const ::testing::TestParamInfo<NeverCase>& p) {
                              return std::to_string(p.param.Algorithm);
+                         });
+
+struct TriesCase {
+    int Algorithm;
+    int Needed; // pulses the word needs
+};
+
+class WideEpldTries : public WideEpldTest, public ::testing::WithParamInterface<TriesCase> {};
+
+// The 22V10 and 84-column members: a word that matches on the 124th try gets
+// its overprogram pulse and programs; one that needs a try more fails the
+// program step at the word after 124 pulses.
+TEST_P(WideEpldTries, TheLastTryMayMatchButNotOneMore)
+{
+    const TriesCase& c = GetParam();
+    const WideMember m{c.Algorithm, 0};
+    sim::WideEpldChip* chip = Insert(m);
+    const std::vector<UvEpldWideWord> words = WordsOf(m);
+    const auto w = std::find_if(words.begin(), words.end(), [](const UvEpldWideWord& e) { return e.Kind == 0; });
+    ASSERT_NE(w, words.end());
+    SparseMap(m, {w->Fuse[0]});
+    chip->wordPulsesNeeded[{w->Row, w->Column, 0}] = c.Needed;
+    const int result = Operation(OpProgram);
+    size_t pulses = 0;
+    for (const sim::WideEpldChip::Pulse& p : chip->Pulses())
+        pulses += p.row == w->Row && p.column == w->Column && p.plane == 0 ? 1 : 0;
+    if (c.Needed <= 124) {
+        EXPECT_EQ(result, 1) << ::testing::PrintToString(Log.Lines);
+        EXPECT_EQ(pulses, static_cast<size_t>(c.Needed) + 1);
+        EXPECT_EQ(Operation(OpVerify), 1);
+    } else {
+        EXPECT_EQ(result, -1);
+        EXPECT_EQ(pulses, 124u);
+        EXPECT_TRUE(LogHas(FailAddressLine(LastFuseOf(w->Fuse, kNoUvFuse)))) << ::testing::PrintToString(Log.Lines);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, WideEpldTries,
+                         ::testing::Values(TriesCase{246, 124}, TriesCase{246, 125}, TriesCase{244, 124},
+                                           TriesCase{244, 125}),
+                         [](const ::testing::TestParamInfo<TriesCase>& p) {
+                             return std::to_string(p.param.Algorithm) + "_needs" + std::to_string(p.param.Needed);
                          });
 
 // The 172-column member's first pass: a word that needs k pulses matches on try
