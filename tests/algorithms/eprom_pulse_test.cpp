@@ -155,9 +155,14 @@ INSTANTIATE_TEST_SUITE_P(Devices, EveryDemoDevice, ::testing::Values(
 // ---------------------------------------------------------------------------
 // The 27C256: compare, failures, pulse budget, overprogramming.
 
-TEST_F(EpromTest, AStuckBitEndsTheProgramStepWithTheFailureReport)
+// With verify after program on and off: the program step itself fails, not
+// a verify pass after it.
+class EpromStuckBit : public EpromTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EpromStuckBit, EndsTheProgramStepWithTheFailureReport)
 {
     Select("AM27C256");
+    Config.VerifyAfterProgram = GetParam() ? 1 : 0;
     Chip().SetStuckBits(0x123, 0x01, 0x01);
     Chip().recordPulses = true;
     SetBufferByte(0x122, 0x12);
@@ -173,6 +178,9 @@ TEST_F(EpromTest, AStuckBitEndsTheProgramStepWithTheFailureReport)
     EXPECT_EQ(Chip().Cell(0x124), 0xFF) << "the pass ends at the failing byte";
     EXPECT_FALSE(LogHas("Verification ok!!"));
 }
+
+INSTANTIATE_TEST_SUITE_P(VerifyAfterProgram, EpromStuckBit, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "On" : "Off"; });
 
 struct PulseBudgetCase {
     const char* name;
@@ -197,6 +205,7 @@ TEST_P(PulseBudget, ACellGetsAtMostPulseCountLessOnePulses)
 
 INSTANTIATE_TEST_SUITE_P(Cases, PulseBudget,
                          ::testing::Values(PulseBudgetCase{"TakesAtItsLastTry", 24, 1},
+                                           PulseBudgetCase{"NeedsOneMore", 25, -1},
                                            PulseBudgetCase{"NeedsMoreThanPulseCount", 30, -1}),
                          CaseName<PulseBudgetCase>);
 

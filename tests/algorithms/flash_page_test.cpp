@@ -103,26 +103,40 @@ struct PageStuckBitCase {
     const char* chipAddress; // the failure report's first line
 };
 
-class PageStuckBit : public FlashTest, public ::testing::WithParamInterface<PageStuckBitCase> {};
+class PageStuckBit : public FlashTest, public ::testing::WithParamInterface<PageStuckBitCase> {
+protected:
+    void ExpectTheFailureReport()
+    {
+        Select(GetParam().device);
+        SetRange(0x100, 0x1FF);
+        Flash().SetStuckBits(0x123, 0x01, 0x01);
+        SetUnit(0x122, 0x1234 & Mask());
+        SetUnit(0x123, 0xFFFE & Mask());
+        WatchingWindow watch(module);
+
+        EXPECT_EQ(Run(OpProgram), -1);
+        EXPECT_TRUE(LogHas(GetParam().failingStep)) << LogText();
+        EXPECT_TRUE(LogStarts(GetParam().chipAddress)) << LogText();
+        EXPECT_EQ(Flash().Cell(0x122), 0x1234 & Mask());
+        EXPECT_FALSE(watch.voltageAtFailure);
+    }
+};
 
 TEST_P(PageStuckBit, FailsWithTheFailureReport)
 {
-    Select(GetParam().device);
-    SetRange(0x100, 0x1FF);
-    Flash().SetStuckBits(0x123, 0x01, 0x01);
-    SetUnit(0x122, 0x1234 & Mask());
-    SetUnit(0x123, 0xFFFE & Mask());
-    WatchingWindow watch(module);
+    ExpectTheFailureReport();
+}
 
-    EXPECT_EQ(Run(OpProgram), -1);
-    EXPECT_TRUE(LogHas(GetParam().failingStep)) << LogText();
-    EXPECT_TRUE(LogStarts(GetParam().chipAddress)) << LogText();
-    EXPECT_EQ(Flash().Cell(0x122), 0x1234 & Mask());
-    EXPECT_FALSE(watch.voltageAtFailure);
+class PageStuckBitNoVerify : public PageStuckBit {};
+
+TEST_P(PageStuckBitNoVerify, TheProgramStepItselfFails)
+{
+    Config.VerifyAfterProgram = 0;
+    ExpectTheFailureReport();
 }
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(Rows, PageStuckBit, ::testing::Values(
+const PageStuckBitCase kPageStuckBitRows[] = {
     // Bit 7 polls end on a byte whose bit 7 took: the verify finds the bit.
     PageStuckBitCase{"CommandFlashAaaa_Byte", kByteAaaa,   "Verification error!", "  Chip addr: 000123h"},
     // The page status reports the error (bit 4) at the page's start.
@@ -135,9 +149,12 @@ INSTANTIATE_TEST_SUITE_P(Rows, PageStuckBit, ::testing::Values(
     PageStuckBitCase{"JedecPageFlash",        kAt29C010,   "Program error!",      "  Chip addr: 000100h"},
     // A page that fails its read-back names its last byte.
     PageStuckBitCase{"Xx8C64A",               kX68C64,     "Program error!",      "  Chip addr: 00013Fh"},
-    PageStuckBitCase{"Xx8C64B",               kX68C64B,    "Program error!",      "  Chip addr: 00013Fh"}),
-    test::CaseName<PageStuckBitCase>);
+    PageStuckBitCase{"Xx8C64B",               kX68C64B,    "Program error!",      "  Chip addr: 00013Fh"},
+};
 // clang-format on
+INSTANTIATE_TEST_SUITE_P(Rows, PageStuckBit, ::testing::ValuesIn(kPageStuckBitRows), test::CaseName<PageStuckBitCase>);
+INSTANTIATE_TEST_SUITE_P(Rows, PageStuckBitNoVerify, ::testing::ValuesIn(test::ProgramStepRows(kPageStuckBitRows)),
+                         test::CaseName<PageStuckBitCase>);
 
 // ---------------------------------------------------------------------------
 // A gang of three with one bad socket fails.
