@@ -486,6 +486,72 @@ TEST_F(EpromTest, TheW27C512ErasesWithItsVariantFivePulse)
     EXPECT_EQ(Chip().countedErasePulses, 1);
 }
 
+// Rows of the pulse table that no demo device selects, reached by a demo
+// record's Variant: the gated pulse of row 0 programs, and the parts of the
+// gated and strobe rows erase with their row's own pulse routine (the
+// W27C512's Variant 5 has an erase pulse of its own).
+struct EpromRowCase {
+    const char* name;
+    const char* device;
+    int variant;
+    int operation;
+};
+
+class EpromPulseRow : public EpromTest, public ::testing::WithParamInterface<EpromRowCase> {};
+
+TEST_P(EpromPulseRow, ProgramsAndErasesWithItsRoutine)
+{
+    const EpromRowCase& c = GetParam();
+    Select(c.device);
+    Device.Variant = static_cast<uint8_t>(c.variant);
+    PlaceChips();
+    for (uint32_t a = 0; a < Device.DeviceSize; a += 0x1001)
+        SetBufferByte(a, 0x00);
+    ASSERT_EQ(Run(OpProgram), 1) << LogText();
+    EXPECT_TRUE(LogHas("Verification ok!!")) << LogText();
+    EXPECT_EQ(Chip().Cell(0x1001), 0x00);
+    if (c.operation == OpErase) {
+        ASSERT_EQ(Run(OpErase), 1) << LogText();
+        EXPECT_TRUE(LogHas("Erase ok!"));
+        EXPECT_TRUE(Chip().IsBlank());
+        EXPECT_EQ(Chip().countedErasePulses, 1);
+    }
+    EXPECT_TRUE(SocketIdle());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rows, EpromPulseRow, ::testing::Values(
+    EpromRowCase{"GatedPulse",        "AM27C256", 0, OpProgram},
+    EpromRowCase{"GatedErasePulse",   "W27C512",  0, OpErase},
+    EpromRowCase{"StrobeErasePulse",  "W27C512",  2, OpErase},
+    EpromRowCase{"StrobeErasePulse4", "W27C512",  4, OpErase}),
+    CaseName<EpromRowCase>);
+// clang-format on
+
+// The erase scans again after at most 19 pulses: the twentieth reaches the
+// limit and fails the erase.
+struct EraseBudgetCase {
+    const char* name;
+    int needed;
+    int expected;
+};
+
+class EraseBudget : public EpromTest, public ::testing::WithParamInterface<EraseBudgetCase> {};
+
+TEST_P(EraseBudget, AnEraseTakesAtMostNineteenPulses)
+{
+    Select("W27C512");
+    Chip().SetCell(0x8000, 0x00);
+    Chip().erasePulsesNeeded = GetParam().needed;
+    EXPECT_EQ(Run(OpErase), GetParam().expected) << LogText();
+    EXPECT_EQ(Chip().countedErasePulses, GetParam().needed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EraseBudget,
+                         ::testing::Values(EraseBudgetCase{"TakesAtItsLastPulse", 19, 1},
+                                           EraseBudgetCase{"NeedsOneMore", 20, -1}),
+                         CaseName<EraseBudgetCase>);
+
 TEST_F(EpromTest, AnEraseThatNeedsMoreThanTwentyPulsesFails)
 {
     Select("W27C512");
