@@ -461,6 +461,40 @@ TEST_F(SerialPromTest, SerialConfigPromPulsesUntilTheByteTakes)
     EXPECT_TRUE(SocketIdle());
 }
 
+// SerialConfigProm gives a byte up to 99 pulses: one that takes at the 99th
+// programs, one that needs a hundredth fails the program step itself.
+struct ConfigPromTriesCase {
+    const char* Label;
+    int PulsesNeeded;
+    int Program;
+};
+
+class SerialConfigPromTries : public SerialPromTest, public ::testing::WithParamInterface<ConfigPromTriesCase> {};
+
+TEST_P(SerialConfigPromTries, ByteTakesWithinItsTries)
+{
+    const ConfigPromTriesCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Select("EPC1064"));
+    Prom()->pulsesNeeded = c.PulsesNeeded;
+    SetRange(0, 0);
+    SetBufferByte(0, 0x00);
+    Config.BlankCheckBeforeProgram = 0;
+    Config.VerifyAfterProgram = 0;
+    EXPECT_EQ(Run(OpProgram), c.Program) << LogText();
+    EXPECT_EQ(ChipBytes()[0], c.Program == 1 ? 0x00 : 0xFF);
+    EXPECT_TRUE(LogHas(c.Program == 1 ? "Program ok!" : "Program error!")) << LogText();
+    EXPECT_TRUE(SocketIdle());
+}
+
+// clang-format off
+const ConfigPromTriesCase kConfigPromTriesCases[] = {
+    {"TakesAtTheLastTry", 99,   1},
+    {"NeedsOneMore",      100, -1},
+};
+// clang-format on
+INSTANTIATE_TEST_SUITE_P(Cases, SerialConfigPromTries, ::testing::ValuesIn(kConfigPromTriesCases),
+                         [](const ::testing::TestParamInfo<ConfigPromTriesCase>& p) { return p.param.Label; });
+
 TEST_F(SerialPromTest, SerialOtpEpromCompareListsEveryDifferingByte)
 {
     ASSERT_NO_FATAL_FAILURE(Select("37LV65"));
