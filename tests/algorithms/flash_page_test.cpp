@@ -156,6 +156,43 @@ INSTANTIATE_TEST_SUITE_P(Rows, PageStuckBit, ::testing::ValuesIn(kPageStuckBitRo
 INSTANTIATE_TEST_SUITE_P(Rows, PageStuckBitNoVerify, ::testing::ValuesIn(test::ProgramStepRows(kPageStuckBitRows)),
                          test::CaseName<PageStuckBitCase>);
 
+// The boot-block parts write a unit up to 25 times, each write polled for its
+// data: a unit that takes at the 25th write programs, one that needs a 26th
+// fails the program step at its address.
+struct UnitTriesCase {
+    const char* name;
+    const char* device;
+    int writesNeeded;
+    int result;
+};
+
+class BootBlockUnitTries : public FlashTest, public ::testing::WithParamInterface<UnitTriesCase> {};
+
+TEST_P(BootBlockUnitTries, AUnitTakesWithinItsWrites)
+{
+    const UnitTriesCase& c = GetParam();
+    Select(c.device);
+    SetRange(0x100, 0x1FF);
+    SetUnit(0x123, 0x1234 & Mask());
+    Flash().SetProgramsNeeded(0x123, c.writesNeeded);
+    Config.VerifyAfterProgram = 0;
+    EXPECT_EQ(Run(OpProgram), c.result) << LogText();
+    EXPECT_EQ(Flash().Cell(0x123), c.result == 1 ? (0x1234 & Mask()) : Mask());
+    if (c.result != 1) {
+        EXPECT_TRUE(LogHas("Program error!")) << LogText();
+        EXPECT_TRUE(LogStarts("  Chip addr: 000123h")) << LogText();
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rows, BootBlockUnitTries, ::testing::Values(
+    UnitTriesCase{"Flash49fxx_AtTheLastWrite",   kW49F002, 25,  1},
+    UnitTriesCase{"Flash49fxx_NeedsOneMore",     kW49F002, 26, -1},
+    UnitTriesCase{"Flash49fxx16_AtTheLastWrite", kW49F102, 25,  1},
+    UnitTriesCase{"Flash49fxx16_NeedsOneMore",   kW49F102, 26, -1}),
+    test::CaseName<UnitTriesCase>);
+// clang-format on
+
 // ---------------------------------------------------------------------------
 // A gang of three with one bad socket fails.
 
