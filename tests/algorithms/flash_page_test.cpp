@@ -157,18 +157,20 @@ INSTANTIATE_TEST_SUITE_P(Rows, PageStuckBitNoVerify, ::testing::ValuesIn(test::P
                          test::CaseName<PageStuckBitCase>);
 
 // The boot-block parts write a unit up to 25 times, each write polled for its
-// data: a unit that takes at the 25th write programs, one that needs a 26th
-// fails the program step at its address.
+// data; the page-status part writes a page up to 3 times. A unit that takes at
+// the last write programs, one that needs one more fails the program step
+// there (the page part names its page's start).
 struct UnitTriesCase {
     const char* name;
     const char* device;
     int writesNeeded;
     int result;
+    const char* chipAddress;
 };
 
-class BootBlockUnitTries : public FlashTest, public ::testing::WithParamInterface<UnitTriesCase> {};
+class UnitTries : public FlashTest, public ::testing::WithParamInterface<UnitTriesCase> {};
 
-TEST_P(BootBlockUnitTries, AUnitTakesWithinItsWrites)
+TEST_P(UnitTries, AUnitTakesWithinItsWrites)
 {
     const UnitTriesCase& c = GetParam();
     Select(c.device);
@@ -180,16 +182,18 @@ TEST_P(BootBlockUnitTries, AUnitTakesWithinItsWrites)
     EXPECT_EQ(Flash().Cell(0x123), c.result == 1 ? (0x1234 & Mask()) : Mask());
     if (c.result != 1) {
         EXPECT_TRUE(LogHas("Program error!")) << LogText();
-        EXPECT_TRUE(LogStarts("  Chip addr: 000123h")) << LogText();
+        EXPECT_TRUE(LogStarts(c.chipAddress)) << LogText();
     }
 }
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(Rows, BootBlockUnitTries, ::testing::Values(
-    UnitTriesCase{"Flash49fxx_AtTheLastWrite",   kW49F002, 25,  1},
-    UnitTriesCase{"Flash49fxx_NeedsOneMore",     kW49F002, 26, -1},
-    UnitTriesCase{"Flash49fxx16_AtTheLastWrite", kW49F102, 25,  1},
-    UnitTriesCase{"Flash49fxx16_NeedsOneMore",   kW49F102, 26, -1}),
+INSTANTIATE_TEST_SUITE_P(Rows, UnitTries, ::testing::Values(
+    UnitTriesCase{"Flash49fxx_AtTheLastWrite",     kW49F002,  25,  1, ""},
+    UnitTriesCase{"Flash49fxx_NeedsOneMore",       kW49F002,  26, -1, "  Chip addr: 000123h"},
+    UnitTriesCase{"Flash49fxx16_AtTheLastWrite",   kW49F102,  25,  1, ""},
+    UnitTriesCase{"Flash49fxx16_NeedsOneMore",     kW49F102,  26, -1, "  Chip addr: 000123h"},
+    UnitTriesCase{"JedecPageFlash_AtTheLastTry",   kAt29C010,  3,  1, ""},
+    UnitTriesCase{"JedecPageFlash_NeedsOneMore",   kAt29C010,  4, -1, "  Chip addr: 000100h"}),
     test::CaseName<UnitTriesCase>);
 // clang-format on
 
