@@ -355,6 +355,26 @@ TEST_F(FlashTest, TheByteEraseOfCommandFlash5555Puts12VOnTheAdaptersPin)
     EXPECT_FALSE(module.Switches(16).Any());
 }
 
+// Both levels of CommandFlash5555's member row, SubVariant 0's and the other
+// SubVariants': the byte row's chip erase takes them as its 12 V on the
+// adapter's pin, and the part erases only within 11.5-12.5 V.
+class CommandFlash5555EraseLevel : public FlashTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CommandFlash5555EraseLevel, ErasesWithTwelveVoltsOnItsPin)
+{
+    Select(kByte12V);
+    Device.SubVariant = static_cast<uint8_t>(GetParam());
+    PlaceChips();
+    Flash().SetCell(0x10, 0x00);
+    ASSERT_EQ(Run(OpErase), 1) << LogText();
+    EXPECT_EQ(ChipAs<sim::PageFlashChip>().erasesRefused, 0);
+    EXPECT_TRUE(Flash().IsBlank());
+    EXPECT_FALSE(AnySupplyOnTheSocket(module));
+}
+
+INSTANTIATE_TEST_SUITE_P(SubVariants, CommandFlash5555EraseLevel, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& p) { return "SubVariant" + std::to_string(p.param); });
+
 // ---------------------------------------------------------------------------
 // Flash49fxx's data protection: Variant 1 is protected again after every pass,
 // later variants are left open.
