@@ -110,8 +110,10 @@ bool FlashChip::ProgramUnit(uint32_t unit, uint16_t data)
 {
     const uint32_t u = Wrap(unit);
     data &= Mask();
-    cells_[u] &= data;
     ++programsDone;
+    if (const auto slow = programsNeeded_.find(u); slow != programsNeeded_.end() && --slow->second > 0)
+        return false;
+    cells_[u] &= data;
     return ReadValue(u) == data;
 }
 

@@ -13,6 +13,7 @@
 //
 //   SetStuckBits     bits of a cell that read as a fixed value (the part's own
 //                    verify sees them too, so an embedded program or erase fails)
+//   SetProgramsNeeded a slow unit that takes only its n-th program operation
 //   neverReady       a program never ends (or, for the timed 12 V parts, never takes)
 //   eraseNeverDone   an erase never ends (never takes)
 //   dieId            the identifier the part gives under 12 V on its identifier pin
@@ -128,6 +129,9 @@ public:
 
     // Fault knobs.
     void SetStuckBits(uint32_t unit, uint16_t mask, uint16_t value);
+    /// A slow unit: its cells take a program operation only at the n-th one
+    /// (the ones before end with the unit as it was, and a status error).
+    void SetProgramsNeeded(uint32_t unit, int n) { programsNeeded_[Wrap(unit)] = n; }
     bool neverReady = false;
     bool eraseNeverDone = false;
     uint8_t dieId;
@@ -207,6 +211,7 @@ protected:
     std::vector<uint16_t> cells_;
     std::vector<bool> locked_;
     std::unordered_map<uint32_t, std::pair<uint16_t, uint16_t>> stuck_;
+    std::unordered_map<uint32_t, int> programsNeeded_;
     int32_t vccMv_ = 0;
     int32_t unprotectMv_ = 0;
     int32_t vppMv_ = 0; // the lowest of the Vpp pins

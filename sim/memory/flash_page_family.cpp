@@ -61,6 +61,10 @@ struct PageModuleRow {
     uint32_t unlockMask;
     Wiring wiring;
     AdapterPins erasePin; // takes 12 V for a chip erase
+    // The parts' cycles at the longest their data sheets allow, not the typical
+    // ones: a byte program of the 5 V byte-polled parts 300 us, of the boot-block
+    // parts 50 us; a page write (page-load parts, the page-status part and the
+    // multiplexed-bus EEPROMs) 10 ms.
     uint64_t programNs;
     uint64_t pageNs;
     uint64_t chipEraseNs;
@@ -68,16 +72,16 @@ struct PageModuleRow {
 
 // clang-format off
 constexpr PageModuleRow kModules[] = {
-    // algorithm               module              core             style                       unlock 1/2, decoded  wiring               erase pin (P, Q40, Q, other)  program  page        chip erase
-    {AlgXx8C64B,               "Xx8C64B",          Core::Mux,       PageFlashStyle::PageStatus, 0x555,  0xAAA,  0xFFF,  Wiring::Package,     kNoPin,          0,     3'000'000,  0},
-    {AlgXx8C64A,               "Xx8C64A",          Core::Mux,       PageFlashStyle::PageStatus, 0x555,  0xAAA,  0xFFF,  Wiring::Package,     kNoPin,          0,     3'000'000,  0},
-    {AlgCommandFlashAaaaRow20, "CommandFlashAaaa", Core::Page,      PageFlashStyle::BytePolled, 0xAAAA, 0x5555, 0xFFFF, Wiring::Vcc44Gnd15,  kNoPin,          20'000, 0,         2'000'000'000},
-    {AlgCommandFlashAaaaRow23, "CommandFlashAaaa", Core::Page,      PageFlashStyle::PageLoad,   0xAAAA, 0x5555, 0xFFFF, Wiring::Vcc44Gnd15,  kNoPin,          0,     2'000'000,  1'500'000'000},
-    {AlgCommandFlash5555Row24, "CommandFlash5555", Core::Page,      PageFlashStyle::PageLoad,   0x5555, 0x2AAA, 0x7FFF, Wiring::Vcc44Gnd15,  kNoPin,          0,     2'000'000,  1'500'000'000},
-    {AlgCommandFlash5555Row27, "CommandFlash5555", Core::Page,      PageFlashStyle::BytePolled, 0x5555, 0x2AAA, 0x7FFF, Wiring::Vcc44Gnd15,  {4, 16, 14, 1},  20'000, 0,         3'000'000'000},
-    {AlgFlash49fxx,            "Flash49fxx",       Core::BootBlock, PageFlashStyle::BytePolled, 0x5555, 0x2AAA, 0x7FFF, Wiring::Package,     kNoPin,          20'000, 0,         2'000'000'000},
-    {AlgFlash49fxx16,          "Flash49fxx16",     Core::BootBlock, PageFlashStyle::BytePolled, 0x5555, 0x2AAA, 0x7FFF, Wiring::Package,     kNoPin,          20'000, 0,         2'000'000'000},
-    {AlgJedecPageFlash,        "JedecPageFlash",   Core::Page,      PageFlashStyle::PageStatus, 0x5555, 0x2AAA, 0x7FFF, Wiring::Vcc44,       kNoPin,          0,     3'000'000,  1'000'000'000},
+    // algorithm               module              core             style                       unlock 1/2, decoded  wiring               erase pin (P, Q40, Q, other)  program   page        chip erase
+    {AlgXx8C64B,               "Xx8C64B",          Core::Mux,       PageFlashStyle::PageStatus, 0x555,  0xAAA,  0xFFF,  Wiring::Package,     kNoPin,          0,        10'000'000, 0},
+    {AlgXx8C64A,               "Xx8C64A",          Core::Mux,       PageFlashStyle::PageStatus, 0x555,  0xAAA,  0xFFF,  Wiring::Package,     kNoPin,          0,        10'000'000, 0},
+    {AlgCommandFlashAaaaRow20, "CommandFlashAaaa", Core::Page,      PageFlashStyle::BytePolled, 0xAAAA, 0x5555, 0xFFFF, Wiring::Vcc44Gnd15,  kNoPin,          300'000,  0,          2'000'000'000},
+    {AlgCommandFlashAaaaRow23, "CommandFlashAaaa", Core::Page,      PageFlashStyle::PageLoad,   0xAAAA, 0x5555, 0xFFFF, Wiring::Vcc44Gnd15,  kNoPin,          0,        10'000'000, 1'500'000'000},
+    {AlgCommandFlash5555Row24, "CommandFlash5555", Core::Page,      PageFlashStyle::PageLoad,   0x5555, 0x2AAA, 0x7FFF, Wiring::Vcc44Gnd15,  kNoPin,          0,        10'000'000, 1'500'000'000},
+    {AlgCommandFlash5555Row27, "CommandFlash5555", Core::Page,      PageFlashStyle::BytePolled, 0x5555, 0x2AAA, 0x7FFF, Wiring::Vcc44Gnd15,  {4, 16, 14, 1},  300'000,  0,          3'000'000'000},
+    {AlgFlash49fxx,            "Flash49fxx",       Core::BootBlock, PageFlashStyle::BytePolled, 0x5555, 0x2AAA, 0x7FFF, Wiring::Package,     kNoPin,          50'000,   0,          2'000'000'000},
+    {AlgFlash49fxx16,          "Flash49fxx16",     Core::BootBlock, PageFlashStyle::BytePolled, 0x5555, 0x2AAA, 0x7FFF, Wiring::Package,     kNoPin,          50'000,   0,          2'000'000'000},
+    {AlgJedecPageFlash,        "JedecPageFlash",   Core::Page,      PageFlashStyle::PageStatus, 0x5555, 0x2AAA, 0x7FFF, Wiring::Vcc44,       kNoPin,          0,        10'000'000, 1'000'000'000},
 };
 // clang-format on
 

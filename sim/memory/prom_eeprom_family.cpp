@@ -36,7 +36,9 @@ constexpr ImageClass kImageClasses[] = {
 
 constexpr int kLowVoltageImage = 315;
 constexpr uint32_t kBootBlockBytes = 16 * 1024;
-constexpr uint64_t kWriteNs = 1'000'000;
+// The page write cycle of the 5 V and 3.3 V page EEPROMs at the longest their
+// data sheets allow (10 ms; the typical cycle is 1-5 ms).
+constexpr uint64_t kWriteNs = 10'000'000;
 
 struct PageModuleRow {
     int algorithm;
@@ -53,7 +55,7 @@ constexpr PageModuleRow kPageModules[] = {
 };
 // clang-format on
 
-// Chips whose write cycle is not the 1 ms of the polled pages, at the whole
+// Chips whose write cycle is not the 10 ms of the polled pages, at the whole
 // time their data sheets give: a write cycle is the part's own busy time, which
 // a module has to wait out (unlike a pulse, whose minimum is a little below its
 // stated width, the part may take all of it).

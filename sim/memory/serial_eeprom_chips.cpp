@@ -31,17 +31,20 @@ bool InProtectedBlock(int blockProtect, uint32_t address, uint32_t size)
 
 SerialMemory::SerialMemory(const SerialChipTraits& traits)
     : SimChip(traits.pinCount, traits.vccPins, traits.gndPins),
+      minVccMv(traits.minVccMv),
+      maxVccMv(traits.maxVccMv),
+      writeNs(traits.writeNs),
       cells_(std::max<uint32_t>(traits.sizeBytes, 1), 0xFF),
       size_(static_cast<uint32_t>(cells_.size())),
-      page_(static_cast<uint32_t>(std::max(traits.pageBytes, 1))),
-      writeNs_(traits.writeNs)
+      page_(static_cast<uint32_t>(std::max(traits.pageBytes, 1)))
 {
 }
 
 void SerialMemory::Sense(const ChipView& view)
 {
     const bool was = powered_;
-    powered_ = view.SupplyMillivolts() >= minVccMv;
+    const int32_t supply = view.SupplyMillivolts();
+    powered_ = supply >= minVccMv && supply <= maxVccMv;
     if (was && !powered_)
         OnPowerLost();
 }
@@ -64,7 +67,7 @@ uint8_t SerialMemory::ReadCell(uint32_t address) const
 
 void SerialMemory::StartWriteCycle(uint64_t nowNs)
 {
-    busyUntilNs_ = neverReady ? kForever : nowNs + writeNs_;
+    busyUntilNs_ = neverReady ? kForever : nowNs + writeNs;
 }
 
 // ---------------------------------------------------------------------------

@@ -5,7 +5,8 @@
 // busy. Cells are written only by a whole write that ends with a stop (two-wire)
 // or a rising select (SPI), a page write rolls over inside its page, and a write
 // leaves the chip busy for its write time, in virtual time. A chip works only with
-// its supply above minVccMv and forgets its volatile latches without it.
+// its supply inside its operating window (minVccMv to maxVccMv) and forgets its
+// volatile latches outside it.
 //
 //   TwoWireEeprom   two-wire EEPROMs: word address in the select byte, block bits
 //                   in the device byte, two or three address bytes; optionally a
@@ -43,7 +44,12 @@ struct SerialChipTraits {
     std::vector<int> gndPins{4};
     uint32_t sizeBytes = 256;
     int pageBytes = 8;
-    uint64_t writeNs = 5'000'000;
+    /// The longest write or page cycle the part's sheet allows.
+    uint64_t writeNs = 10'000'000;
+    /// The operating window of the supply: outside it the part takes no part in
+    /// the bus.
+    int32_t minVccMv = 4500;
+    int32_t maxVccMv = 5500;
 };
 
 /// What every serial EEPROM model has: its cells with the stuck-bit knob, its
@@ -62,7 +68,11 @@ public:
     // Knobs.
     /// A write never ends: the chip stays busy.
     bool neverReady = false;
-    int32_t minVccMv = 2500;
+    /// The supply window it works in (from its traits).
+    int32_t minVccMv;
+    int32_t maxVccMv;
+    /// The write cycle (from its traits): a test's slower part.
+    uint64_t writeNs;
     /// Bits of one cell that read as `value` whatever the cell holds.
     void SetStuckBits(uint32_t address, uint8_t mask, uint8_t value);
 
@@ -73,14 +83,13 @@ protected:
     /// A cell as a read gives it, with the stuck bits.
     uint8_t ReadCell(uint32_t address) const;
     void StartWriteCycle(uint64_t nowNs);
-    /// The supply fell below minVccMv: the volatile state is gone.
+    /// The supply left the window: the volatile state is gone.
     virtual void OnPowerLost() {}
 
 private:
     std::vector<uint8_t> cells_;
     uint32_t size_;
     uint32_t page_;
-    uint64_t writeNs_;
     bool powered_ = false;
     uint64_t busyUntilNs_ = 0;
     int64_t stuckAddress_ = -1;

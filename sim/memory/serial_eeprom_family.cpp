@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // What the family knows of its modules sits in one table, a row per algorithm:
-// how the module's parts take their address, where their protect register is,
-// how the module learns that a write has ended (so how long the part may take).
-// The chip models are built from the row, the device's Variant and SubVariant
+// how the module's parts take their address and where their protect register
+// is. What the parts are made to (their supply window and their longest write
+// cycle) sits in a table of part classes by name, as the data sheets give it.
+// The chip models are built from the rows, the device's Variant and SubVariant
 // and its package.
 #include "sim/memory/serial_eeprom_family.h"
 
@@ -15,6 +16,7 @@
 #include "sim/package_pins.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace velora::sim {
 
@@ -33,15 +35,52 @@ constexpr ImageClass kImageClasses[] = {
 constexpr uint32_t kMaxBytes = 1u << 20;
 constexpr int kMaxPageBytes = 256;
 constexpr int kSocketPins = 48;
-// The write time of the parts whose module polls for the end of a write.
-constexpr uint64_t kPolledWriteNs = 3'000'000;
-constexpr uint64_t kSpiWriteNs = 4'000'000;
+// The part classes by the start of the part's name, each as its data sheets
+// give it: the lowest supply of its operating window (every class works up to
+// 5.5 V; a 5 V part from 4.5 V, a wide-range part from its lower bound) and
+// the longest write or page cycle the sheet allows (not the typical one). The
+// first class whose prefix matches counts; a name of none is a 5 V part with
+// the 10 ms of the slowest class.
+struct SerialPartClass {
+    std::string_view prefix;
+    int32_t minVccMv;
+    uint64_t writeNs;
+};
 
-// The write time of the two-wire parts that give no sign of its end: 8 ms of
-// the 10 ms their sheets allow.
-constexpr uint64_t kUnpolledWriteNs = 8'000'000;
+constexpr uint64_t kMs = 1'000'000;
 
-// Name, pins, size and page from the record; the chip's own write time.
+// clang-format off
+constexpr SerialPartClass kPartClasses[] = {
+    // prefix    from     longest write
+    {"24AA",     1800,     5 * kMs}, // two-wire, 1.8-5.5 V
+    {"24LC",     2500,     5 * kMs}, // two-wire, 2.5-5.5 V
+    {"24C",      4500,    10 * kMs}, // two-wire 5 V parts
+    {"X24",      4500,    10 * kMs}, // two-wire 5 V parts, protect register or SerialFlash
+    {"AT17LV",   3000,    10 * kMs}, // configuration EEPROM, 3.3 V or 5 V
+    {"AT17C",    4500,    10 * kMs}, // configuration EEPROM, 5 V
+    {"25AA",     1800,     5 * kMs}, // SPI, 1.8-5.5 V
+    {"25LC",     2500,     5 * kMs}, // SPI, 2.5-5.5 V
+    {"25C",      4500,     5 * kMs}, // SPI 5 V parts
+    {"X25",      4500,    10 * kMs}, // SPI 5 V parts with block lock
+};
+// clang-format on
+constexpr int32_t kMaxVccMv = 5500;
+constexpr SerialPartClass kUnknownClass = {"", 4500, 10 * kMs};
+// The window is taken one step of the Vcc rails (about 0.1 V) wider on each
+// side: the rails' resolution, not the part's. The program's 4.5 V comes out at
+// 4.42 V on the socket.
+constexpr int32_t kRailStepMv = 100;
+
+const SerialPartClass& ClassOf(std::string_view name)
+{
+    for (const SerialPartClass& c : kPartClasses)
+        if (name.starts_with(c.prefix))
+            return c;
+    return kUnknownClass;
+}
+
+// Name, pins, size and page from the record; the supply window and the write
+// time of the part's class.
 template <class Traits>
 Traits CommonTraits(const DeviceRecord& device, const PackageEntry& package)
 {
@@ -53,7 +92,10 @@ Traits CommonTraits(const DeviceRecord& device, const PackageEntry& package)
     t.gndPins = PackagePinList(package.GndPins, package.PinCount);
     t.sizeBytes = device.DeviceSize;
     t.pageBytes = device.PageSize;
-    t.writeNs = kUnpolledWriteNs;
+    const SerialPartClass& part = ClassOf(device.DeviceName);
+    t.minVccMv = part.minVccMv - kRailStepMv;
+    t.maxVccMv = kMaxVccMv + kRailStepMv;
+    t.writeNs = part.writeNs;
     return t;
 }
 
@@ -77,7 +119,6 @@ std::unique_ptr<SimChip> Make24xxxChip(const DeviceRecord& device, const Package
 {
     auto t = CommonTraits<TwoWireEepromTraits>(device, package);
     t.protectRegister = true;
-    t.writeNs = kPolledWriteNs;
     const bool twoBytes = device.Variant == 0;
     t.addressing = twoBytes ? TwoWireAddressing::TwoBytes : TwoWireAddressing::BlockBits;
     t.protectSelect = twoBytes ? 0xA0 : 0xBE;
@@ -144,7 +185,6 @@ std::unique_ptr<SimChip> MakeSpiChip(const DeviceRecord& device, const PackageEn
     t.addressBytes = (device.Variant & 1) ? 2 : 1;
     t.busyOnDataOut = (device.Variant & 2) != 0;
     t.layout = device.SubVariant == 2 ? SpiStatusLayout::BlockLock : SpiStatusLayout::Standard;
-    t.writeNs = kSpiWriteNs;
     return std::make_unique<SpiEeprom>(std::move(t));
 }
 

@@ -27,13 +27,15 @@ SerialPromChip::SerialPromChip(const SerialPromTraits& traits)
       units_(std::max<uint32_t>(traits.units, 1)),
       mask_(UnitMask(traits.unitBits)),
       minVccMv_(traits.minVccMv),
+      maxVccMv_(traits.maxVccMv),
       cells_(units_, UnitMask(traits.unitBits))
 {
 }
 
 void SerialPromChip::Sense(const ChipView& view)
 {
-    const bool powered = view.SupplyMillivolts() >= minVccMv_;
+    const int32_t supply = view.SupplyMillivolts();
+    const bool powered = supply >= minVccMv_ && supply <= maxVccMv_;
     if (!powered) {
         if (powered_)
             OnPowerLost();
@@ -76,8 +78,8 @@ void SerialPromChip::CountedPulse(uint32_t unit, uint32_t data)
 
 MicrowireEeprom::MicrowireEeprom(const SerialPromTraits& traits, int addressBits, uint64_t writeNs)
     : SerialPromChip(traits),
-      addressBits_(addressBits),
-      writeNs_(writeNs)
+      writeNs(writeNs),
+      addressBits_(addressBits)
 {
 }
 
@@ -113,7 +115,7 @@ void MicrowireEeprom::Select(bool selected, uint64_t nowNs)
         case Pending::None: break;
         }
         writes += 1;
-        busyUntilNs_ = neverReady ? kForever : nowNs + writeNs_;
+        busyUntilNs_ = neverReady ? kForever : nowNs + writeNs;
     }
     if (selected != selected_) {
         phase_ = Phase::Idle;
@@ -220,8 +222,8 @@ bool MicrowireEeprom::DataOut(uint64_t nowNs) const
 
 PinSerialEeprom::PinSerialEeprom(const SerialPromTraits& traits, PinSerialWiring pins, uint64_t writeNs)
     : SerialPromChip(traits),
-      pins_(pins),
-      writeNs_(writeNs)
+      writeNs(writeNs),
+      pins_(pins)
 {
 }
 
@@ -258,7 +260,7 @@ void PinSerialEeprom::EndFrame(uint64_t nowNs)
     default: return;
     }
     writes += 1;
-    busyUntilNs_ = neverReady ? kForever : nowNs + writeNs_;
+    busyUntilNs_ = neverReady ? kForever : nowNs + writeNs;
 }
 
 void PinSerialEeprom::SensePowered(const ChipView& view)

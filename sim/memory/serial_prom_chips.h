@@ -33,6 +33,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -47,7 +48,9 @@ struct SerialPromTraits {
     /// Units of `unitBits` bits.
     uint32_t units = 128;
     int unitBits = 8;
+    /// The supply window the part works in; outside it the part is as unpowered.
     int32_t minVccMv = 3500;
+    int32_t maxVccMv = std::numeric_limits<int32_t>::max();
 };
 
 /// What the models share: cells of up to 16 bits with their stuck bits, the
@@ -92,6 +95,7 @@ private:
     uint32_t units_;
     uint32_t mask_;
     int32_t minVccMv_;
+    int32_t maxVccMv_;
     bool powered_ = false;
     std::vector<uint32_t> cells_;
     std::unordered_map<uint32_t, std::pair<uint32_t, uint32_t>> stuck_;
@@ -119,6 +123,8 @@ public:
     bool WriteEnabled() const { return writeEnabled_; }
 
     bool neverReady = false;
+    /// The write cycle (from the constructor): a test's slower part.
+    uint64_t writeNs;
     uint64_t writes = 0;
 
 private:
@@ -128,7 +134,6 @@ private:
     void Decode();
 
     int addressBits_;
-    uint64_t writeNs_;
     uint8_t organisation_ = 0x02;
     bool selected_ = false;
     Phase phase_ = Phase::Idle;
@@ -161,6 +166,8 @@ public:
     bool Busy(uint64_t nowNs) const { return nowNs < busyUntilNs_; }
 
     bool neverReady = false;
+    /// The write cycle (from the constructor): a test's slower part.
+    uint64_t writeNs;
     uint64_t writes = 0;
 
 private:
@@ -169,7 +176,6 @@ private:
     void EndFrame(uint64_t nowNs);
 
     PinSerialWiring pins_;
-    uint64_t writeNs_;
     bool lastSelect_ = true;
     bool lastClock_ = true;
     int bits_ = 0;

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 namespace velora::sim {
 
@@ -32,21 +33,34 @@ constexpr ImageClass kImageClasses[] = {
 // clang-format on
 
 constexpr uint32_t kMaxBytes = 1u << 20;
-constexpr uint64_t kMicrowireWriteNs = 2'000'000;
-constexpr uint64_t kPinEepromWriteNs = 2'000'000;
-// The Microwire part without a ready output writes in 8 ms; the NOVRAM's store
-// needs its pin low for 8 ms.
-constexpr uint64_t kMicrowireUnpolledWriteNs = 8'000'000;
+// The serial EEPROMs as their data sheets give them: the supply window (the 5 V
+// parts 4.5-5.5 V, the wide-range ones from their lower bound to 5.5 V) and the
+// longest write cycle the sheet allows (10 ms, not the typical 1-4 ms). The
+// NOVRAM's store needs its pin low for 8 ms.
+struct EepromClass {
+    std::string_view prefix; // the start of the part's name
+    int32_t minVccMv;
+};
+// clang-format off
+constexpr EepromClass kEepromClasses[] = {
+    {"93AA", 1800},
+    {"93LC", 2500},
+};
+// clang-format on
+constexpr int32_t kEepromMinVccMv = 4500;
+constexpr int32_t kEepromMaxVccMv = 5500;
+// The window is taken one step of the Vcc rails (about 0.1 V) wider on each
+// side: the rails' resolution, not the part's.
+constexpr int32_t kRailStepMv = 100;
+constexpr uint64_t kEepromWriteNs = 10'000'000;
 constexpr uint64_t kNovramMinStoreNs = 8'000'000;
 // The OTP EPROM's programming level: 13.0 V within 0.5 V.
 constexpr int32_t kOtp33VppMv = 13000;
 
-// The Microwire parts by subtype: the address field after the 2-bit opcode, and
-// whether the part has no ready output (its module waits a fixed time).
+// The Microwire parts by subtype: the address field after the 2-bit opcode.
 // clang-format off
 constexpr std::array<int, 11> kMicrowireAddressField = {6, 7, 8, 6, 9, 8, 10, 8, 6, 6, 10};
 // clang-format on
-constexpr int kMicrowireFixedWaitSubtype = 8;
 // The 10-bit part of subtype 10 is put in its word organisation with both
 // organisation lines high, the others with the first.
 constexpr int kMicrowireWideSubtype = 10;
@@ -83,6 +97,20 @@ SerialPromTraits CommonTraits(const DeviceRecord& device, const PackageEntry& pa
     return t;
 }
 
+// The traits of a serial EEPROM: the common ones with the supply window of its
+// class.
+SerialPromTraits EepromTraits(const DeviceRecord& device, const PackageEntry& package)
+{
+    SerialPromTraits t = CommonTraits(device, package);
+    t.minVccMv = kEepromMinVccMv;
+    for (const EepromClass& c : kEepromClasses)
+        if (std::string_view(device.DeviceName).starts_with(c.prefix))
+            t.minVccMv = c.minVccMv;
+    t.minVccMv -= kRailStepMv;
+    t.maxVccMv = kEepromMaxVccMv + kRailStepMv;
+    return t;
+}
+
 int Pin(const PackageEntry& package, int socketPin)
 {
     return CentredPackagePin(package.PinCount, socketPin);
@@ -92,10 +120,9 @@ std::unique_ptr<SimChip> MakeMicrowire(const DeviceRecord& device, const Package
 {
     if (device.Variant >= kMicrowireAddressField.size())
         return nullptr;
-    auto t = CommonTraits(device, package);
+    auto t = EepromTraits(device, package);
     t.unitBits = 16;
-    const uint64_t writeNs = device.Variant == kMicrowireFixedWaitSubtype ? kMicrowireUnpolledWriteNs : kMicrowireWriteNs;
-    auto chip = std::make_unique<MicrowireEeprom>(t, kMicrowireAddressField[device.Variant], writeNs);
+    auto chip = std::make_unique<MicrowireEeprom>(t, kMicrowireAddressField[device.Variant], kEepromWriteNs);
     chip->wordOrganisation = device.Variant == kMicrowireWideSubtype ? 0x06 : 0x02;
     return chip;
 }
@@ -116,7 +143,7 @@ std::unique_ptr<SimChip> MakePinEeprom(const DeviceRecord& device, const Package
 {
     if (device.DeviceSize > 256)
         return nullptr;
-    return std::make_unique<PinSerialEeprom>(CommonTraits(device, package), PinWiring(package), kPinEepromWriteNs);
+    return std::make_unique<PinSerialEeprom>(EepromTraits(device, package), PinWiring(package), kEepromWriteNs);
 }
 
 std::unique_ptr<SimChip> MakeNovram(const DeviceRecord& device, const PackageEntry& package)

@@ -204,6 +204,20 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info)
     return info.param.name;
 }
 
+/// The rows of a stuck-unit table whose program step itself finds the unit
+/// (`failingStep` "Program error!"): they run once more with verify after
+/// program off, so that a program step that swallowed its failure is not
+/// covered by the verify pass.
+template <typename Case, size_t N>
+std::vector<Case> ProgramStepRows(const Case (&rows)[N])
+{
+    std::vector<Case> out;
+    for (const Case& c : rows)
+        if (std::string(c.failingStep) == "Program error!")
+            out.push_back(c);
+    return out;
+}
+
 // Notes what the socket and the status bar showed while an operation ran: the
 // elapsed-time texts of the erase waits, and whether a programming voltage was
 // still switched on when a step's failure text replaced its progress line (after

@@ -155,9 +155,14 @@ INSTANTIATE_TEST_SUITE_P(Devices, EveryDemoDevice, ::testing::Values(
 // ---------------------------------------------------------------------------
 // The 27C256: compare, failures, pulse budget, overprogramming.
 
-TEST_F(EpromTest, AStuckBitEndsTheProgramStepWithTheFailureReport)
+// With verify after program on and off: the program step itself fails, not
+// a verify pass after it.
+class EpromStuckBit : public EpromTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EpromStuckBit, EndsTheProgramStepWithTheFailureReport)
 {
     Select("AM27C256");
+    Config.VerifyAfterProgram = GetParam() ? 1 : 0;
     Chip().SetStuckBits(0x123, 0x01, 0x01);
     Chip().recordPulses = true;
     SetBufferByte(0x122, 0x12);
@@ -173,6 +178,9 @@ TEST_F(EpromTest, AStuckBitEndsTheProgramStepWithTheFailureReport)
     EXPECT_EQ(Chip().Cell(0x124), 0xFF) << "the pass ends at the failing byte";
     EXPECT_FALSE(LogHas("Verification ok!!"));
 }
+
+INSTANTIATE_TEST_SUITE_P(VerifyAfterProgram, EpromStuckBit, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "On" : "Off"; });
 
 struct PulseBudgetCase {
     const char* name;
@@ -197,6 +205,7 @@ TEST_P(PulseBudget, ACellGetsAtMostPulseCountLessOnePulses)
 
 INSTANTIATE_TEST_SUITE_P(Cases, PulseBudget,
                          ::testing::Values(PulseBudgetCase{"TakesAtItsLastTry", 24, 1},
+                                           PulseBudgetCase{"NeedsOneMore", 25, -1},
                                            PulseBudgetCase{"NeedsMoreThanPulseCount", 30, -1}),
                          CaseName<PulseBudgetCase>);
 
@@ -476,6 +485,72 @@ TEST_F(EpromTest, TheW27C512ErasesWithItsVariantFivePulse)
     EXPECT_TRUE(Chip().IsBlank());
     EXPECT_EQ(Chip().countedErasePulses, 1);
 }
+
+// Rows of the pulse table that no demo device selects, reached by a demo
+// record's Variant: the gated pulse of row 0 programs, and the parts of the
+// gated and strobe rows erase with their row's own pulse routine (the
+// W27C512's Variant 5 has an erase pulse of its own).
+struct EpromRowCase {
+    const char* name;
+    const char* device;
+    int variant;
+    int operation;
+};
+
+class EpromPulseRow : public EpromTest, public ::testing::WithParamInterface<EpromRowCase> {};
+
+TEST_P(EpromPulseRow, ProgramsAndErasesWithItsRoutine)
+{
+    const EpromRowCase& c = GetParam();
+    Select(c.device);
+    Device.Variant = static_cast<uint8_t>(c.variant);
+    PlaceChips();
+    for (uint32_t a = 0; a < Device.DeviceSize; a += 0x1001)
+        SetBufferByte(a, 0x00);
+    ASSERT_EQ(Run(OpProgram), 1) << LogText();
+    EXPECT_TRUE(LogHas("Verification ok!!")) << LogText();
+    EXPECT_EQ(Chip().Cell(0x1001), 0x00);
+    if (c.operation == OpErase) {
+        ASSERT_EQ(Run(OpErase), 1) << LogText();
+        EXPECT_TRUE(LogHas("Erase ok!"));
+        EXPECT_TRUE(Chip().IsBlank());
+        EXPECT_EQ(Chip().countedErasePulses, 1);
+    }
+    EXPECT_TRUE(SocketIdle());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rows, EpromPulseRow, ::testing::Values(
+    EpromRowCase{"GatedPulse",        "AM27C256", 0, OpProgram},
+    EpromRowCase{"GatedErasePulse",   "W27C512",  0, OpErase},
+    EpromRowCase{"StrobeErasePulse",  "W27C512",  2, OpErase},
+    EpromRowCase{"StrobeErasePulse4", "W27C512",  4, OpErase}),
+    CaseName<EpromRowCase>);
+// clang-format on
+
+// The erase scans again after at most 19 pulses: the twentieth reaches the
+// limit and fails the erase.
+struct EraseBudgetCase {
+    const char* name;
+    int needed;
+    int expected;
+};
+
+class EraseBudget : public EpromTest, public ::testing::WithParamInterface<EraseBudgetCase> {};
+
+TEST_P(EraseBudget, AnEraseTakesAtMostNineteenPulses)
+{
+    Select("W27C512");
+    Chip().SetCell(0x8000, 0x00);
+    Chip().erasePulsesNeeded = GetParam().needed;
+    EXPECT_EQ(Run(OpErase), GetParam().expected) << LogText();
+    EXPECT_EQ(Chip().countedErasePulses, GetParam().needed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EraseBudget,
+                         ::testing::Values(EraseBudgetCase{"TakesAtItsLastPulse", 19, 1},
+                                           EraseBudgetCase{"NeedsOneMore", 20, -1}),
+                         CaseName<EraseBudgetCase>);
 
 TEST_F(EpromTest, AnEraseThatNeedsMoreThanTwentyPulsesFails)
 {

@@ -128,28 +128,42 @@ struct StuckBitCase {
     const char* failingStep;
 };
 
-class StuckBit : public FlashTest, public ::testing::WithParamInterface<StuckBitCase> {};
+class StuckBit : public FlashTest, public ::testing::WithParamInterface<StuckBitCase> {
+protected:
+    void ExpectTheFailureReport()
+    {
+        Select(GetParam().device);
+        SetRange(0x100, 0x1FF);
+        Flash().SetStuckBits(0x123, 0x01, 0x01);
+        SetUnit(0x122, 0x1234 & Mask());
+        SetUnit(0x123, 0xFFFE & Mask());
+        WatchingWindow watch(module);
+
+        EXPECT_EQ(Run(OpProgram), -1);
+        EXPECT_TRUE(LogHas(GetParam().failingStep)) << LogText();
+        EXPECT_TRUE(LogStarts("  Chip addr: 000123h")) << LogText();
+        const std::string buffer = Words() ? "Buffer addr: 000246h  data: FFFEh" : "Buffer addr: 000123h  data: 00FEh";
+        EXPECT_TRUE(LogHas(buffer)) << LogText();
+        EXPECT_EQ(Flash().Cell(0x122), 0x1234 & Mask());
+        EXPECT_FALSE(watch.voltageAtFailure) << "the programming voltage is off before the step ends";
+    }
+};
 
 TEST_P(StuckBit, FailsWithTheFailureReportAtItsAddress)
 {
-    Select(GetParam().device);
-    SetRange(0x100, 0x1FF);
-    Flash().SetStuckBits(0x123, 0x01, 0x01);
-    SetUnit(0x122, 0x1234 & Mask());
-    SetUnit(0x123, 0xFFFE & Mask());
-    WatchingWindow watch(module);
+    ExpectTheFailureReport();
+}
 
-    EXPECT_EQ(Run(OpProgram), -1);
-    EXPECT_TRUE(LogHas(GetParam().failingStep)) << LogText();
-    EXPECT_TRUE(LogStarts("  Chip addr: 000123h")) << LogText();
-    const std::string buffer = Words() ? "Buffer addr: 000246h  data: FFFEh" : "Buffer addr: 000123h  data: 00FEh";
-    EXPECT_TRUE(LogHas(buffer)) << LogText();
-    EXPECT_EQ(Flash().Cell(0x122), 0x1234 & Mask());
-    EXPECT_FALSE(watch.voltageAtFailure) << "the programming voltage is off before the step ends";
+class StuckBitNoVerify : public StuckBit {};
+
+TEST_P(StuckBitNoVerify, TheProgramStepItselfFailsAtItsAddress)
+{
+    Config.VerifyAfterProgram = 0;
+    ExpectTheFailureReport();
 }
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(Rows, StuckBit, ::testing::Values(
+const StuckBitCase kStuckBitRows[] = {
     StuckBitCase{"Flash12v8_Variant0", k28F010,      "Program error!"},
     StuckBitCase{"Flash12v8_Variant1", k28F001B,     "Program error!"},
     StuckBitCase{"Flash12v8_Variant3", k28F010A,     "Program error!"},
@@ -161,9 +175,12 @@ INSTANTIATE_TEST_SUITE_P(Rows, StuckBit, ::testing::Values(
     StuckBitCase{"SectorFlash",        k29F040,      "Program error!"},
     StuckBitCase{"JedecFlash8",        k29F400,      "Program error!"},
     StuckBitCase{"PartitionFlash8",    kPartition8,  "Verification error!"},
-    StuckBitCase{"PartitionFlash16",   kPartition16, "Verification error!"}),
-    test::CaseName<StuckBitCase>);
+    StuckBitCase{"PartitionFlash16",   kPartition16, "Verification error!"},
+};
 // clang-format on
+INSTANTIATE_TEST_SUITE_P(Rows, StuckBit, ::testing::ValuesIn(kStuckBitRows), test::CaseName<StuckBitCase>);
+INSTANTIATE_TEST_SUITE_P(Rows, StuckBitNoVerify, ::testing::ValuesIn(test::ProgramStepRows(kStuckBitRows)),
+                         test::CaseName<StuckBitCase>);
 
 // ---------------------------------------------------------------------------
 // Every erase method.

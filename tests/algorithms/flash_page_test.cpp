@@ -103,26 +103,40 @@ struct PageStuckBitCase {
     const char* chipAddress; // the failure report's first line
 };
 
-class PageStuckBit : public FlashTest, public ::testing::WithParamInterface<PageStuckBitCase> {};
+class PageStuckBit : public FlashTest, public ::testing::WithParamInterface<PageStuckBitCase> {
+protected:
+    void ExpectTheFailureReport()
+    {
+        Select(GetParam().device);
+        SetRange(0x100, 0x1FF);
+        Flash().SetStuckBits(0x123, 0x01, 0x01);
+        SetUnit(0x122, 0x1234 & Mask());
+        SetUnit(0x123, 0xFFFE & Mask());
+        WatchingWindow watch(module);
+
+        EXPECT_EQ(Run(OpProgram), -1);
+        EXPECT_TRUE(LogHas(GetParam().failingStep)) << LogText();
+        EXPECT_TRUE(LogStarts(GetParam().chipAddress)) << LogText();
+        EXPECT_EQ(Flash().Cell(0x122), 0x1234 & Mask());
+        EXPECT_FALSE(watch.voltageAtFailure);
+    }
+};
 
 TEST_P(PageStuckBit, FailsWithTheFailureReport)
 {
-    Select(GetParam().device);
-    SetRange(0x100, 0x1FF);
-    Flash().SetStuckBits(0x123, 0x01, 0x01);
-    SetUnit(0x122, 0x1234 & Mask());
-    SetUnit(0x123, 0xFFFE & Mask());
-    WatchingWindow watch(module);
+    ExpectTheFailureReport();
+}
 
-    EXPECT_EQ(Run(OpProgram), -1);
-    EXPECT_TRUE(LogHas(GetParam().failingStep)) << LogText();
-    EXPECT_TRUE(LogStarts(GetParam().chipAddress)) << LogText();
-    EXPECT_EQ(Flash().Cell(0x122), 0x1234 & Mask());
-    EXPECT_FALSE(watch.voltageAtFailure);
+class PageStuckBitNoVerify : public PageStuckBit {};
+
+TEST_P(PageStuckBitNoVerify, TheProgramStepItselfFails)
+{
+    Config.VerifyAfterProgram = 0;
+    ExpectTheFailureReport();
 }
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(Rows, PageStuckBit, ::testing::Values(
+const PageStuckBitCase kPageStuckBitRows[] = {
     // Bit 7 polls end on a byte whose bit 7 took: the verify finds the bit.
     PageStuckBitCase{"CommandFlashAaaa_Byte", kByteAaaa,   "Verification error!", "  Chip addr: 000123h"},
     // The page status reports the error (bit 4) at the page's start.
@@ -135,8 +149,52 @@ INSTANTIATE_TEST_SUITE_P(Rows, PageStuckBit, ::testing::Values(
     PageStuckBitCase{"JedecPageFlash",        kAt29C010,   "Program error!",      "  Chip addr: 000100h"},
     // A page that fails its read-back names its last byte.
     PageStuckBitCase{"Xx8C64A",               kX68C64,     "Program error!",      "  Chip addr: 00013Fh"},
-    PageStuckBitCase{"Xx8C64B",               kX68C64B,    "Program error!",      "  Chip addr: 00013Fh"}),
-    test::CaseName<PageStuckBitCase>);
+    PageStuckBitCase{"Xx8C64B",               kX68C64B,    "Program error!",      "  Chip addr: 00013Fh"},
+};
+// clang-format on
+INSTANTIATE_TEST_SUITE_P(Rows, PageStuckBit, ::testing::ValuesIn(kPageStuckBitRows), test::CaseName<PageStuckBitCase>);
+INSTANTIATE_TEST_SUITE_P(Rows, PageStuckBitNoVerify, ::testing::ValuesIn(test::ProgramStepRows(kPageStuckBitRows)),
+                         test::CaseName<PageStuckBitCase>);
+
+// The boot-block parts write a unit up to 25 times, each write polled for its
+// data; the page-status part writes a page up to 3 times. A unit that takes at
+// the last write programs, one that needs one more fails the program step
+// there (the page part names its page's start).
+struct UnitTriesCase {
+    const char* name;
+    const char* device;
+    int writesNeeded;
+    int result;
+    const char* chipAddress;
+};
+
+class UnitTries : public FlashTest, public ::testing::WithParamInterface<UnitTriesCase> {};
+
+TEST_P(UnitTries, AUnitTakesWithinItsWrites)
+{
+    const UnitTriesCase& c = GetParam();
+    Select(c.device);
+    SetRange(0x100, 0x1FF);
+    SetUnit(0x123, 0x1234 & Mask());
+    Flash().SetProgramsNeeded(0x123, c.writesNeeded);
+    Config.VerifyAfterProgram = 0;
+    EXPECT_EQ(Run(OpProgram), c.result) << LogText();
+    EXPECT_EQ(Flash().Cell(0x123), c.result == 1 ? (0x1234 & Mask()) : Mask());
+    if (c.result != 1) {
+        EXPECT_TRUE(LogHas("Program error!")) << LogText();
+        EXPECT_TRUE(LogStarts(c.chipAddress)) << LogText();
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rows, UnitTries, ::testing::Values(
+    UnitTriesCase{"Flash49fxx_AtTheLastWrite",     kW49F002,  25,  1, ""},
+    UnitTriesCase{"Flash49fxx_NeedsOneMore",       kW49F002,  26, -1, "  Chip addr: 000123h"},
+    UnitTriesCase{"Flash49fxx16_AtTheLastWrite",   kW49F102,  25,  1, ""},
+    UnitTriesCase{"Flash49fxx16_NeedsOneMore",     kW49F102,  26, -1, "  Chip addr: 000123h"},
+    UnitTriesCase{"JedecPageFlash_AtTheLastTry",   kAt29C010,  3,  1, ""},
+    UnitTriesCase{"JedecPageFlash_NeedsOneMore",   kAt29C010,  4, -1, "  Chip addr: 000100h"}),
+    test::CaseName<UnitTriesCase>);
 // clang-format on
 
 // ---------------------------------------------------------------------------
@@ -296,6 +354,26 @@ TEST_F(FlashTest, TheByteEraseOfCommandFlash5555Puts12VOnTheAdaptersPin)
     EXPECT_TRUE(Flash().IsBlank());
     EXPECT_FALSE(module.Switches(16).Any());
 }
+
+// Both levels of CommandFlash5555's member row, SubVariant 0's and the other
+// SubVariants': the byte row's chip erase takes them as its 12 V on the
+// adapter's pin, and the part erases only within 11.5-12.5 V.
+class CommandFlash5555EraseLevel : public FlashTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CommandFlash5555EraseLevel, ErasesWithTwelveVoltsOnItsPin)
+{
+    Select(kByte12V);
+    Device.SubVariant = static_cast<uint8_t>(GetParam());
+    PlaceChips();
+    Flash().SetCell(0x10, 0x00);
+    ASSERT_EQ(Run(OpErase), 1) << LogText();
+    EXPECT_EQ(ChipAs<sim::PageFlashChip>().erasesRefused, 0);
+    EXPECT_TRUE(Flash().IsBlank());
+    EXPECT_FALSE(AnySupplyOnTheSocket(module));
+}
+
+INSTANTIATE_TEST_SUITE_P(SubVariants, CommandFlash5555EraseLevel, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& p) { return "SubVariant" + std::to_string(p.param); });
 
 // ---------------------------------------------------------------------------
 // Flash49fxx's data protection: Variant 1 is protected again after every pass,

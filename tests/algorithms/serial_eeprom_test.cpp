@@ -374,6 +374,56 @@ TEST_F(SerialEepromTest, NoDeviceProgramsBlindlyAndFailsVerification)
 }
 
 // ---------------------------------------------------------------------------
+// The parts work only inside their supply window (4.5-5.5 V for these 5 V
+// parts, taken one rail step wider: 4.5 V comes out at 4.42 V): a module that
+// powers one outside it gets no answer, so its program fails, while both ends
+// of the window program and verify.
+
+struct SupplyCase {
+    const char* Label;
+    const char* Name;
+};
+
+// clang-format off
+constexpr SupplyCase kSupplyDevices[] = {
+    {"I2cEeprom",        "24C16"},
+    {"Eeprom24xxx",      "X24165"},
+    {"Eeprom24Fxxx",     "X24F016"},
+    {"At17Cxxx",         "AT17C65"},
+    {"Eeprom25xxx",      "25C640"},
+    {"MicrowireEeprom16", "93C46"},
+    {"SerialEeprom8",    "MSM16811"},
+};
+// clang-format on
+
+class SerialSupplyWindow : public SerialEepromTest,
+                           public ::testing::WithParamInterface<std::tuple<SupplyCase, int>> {};
+
+TEST_P(SerialSupplyWindow, ProgramsOnlyInsideThePartsWindow)
+{
+    const auto [device, level] = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Select(device.Name));
+    // Every supply of the entry at one level (0.1 V): program, read and verify.
+    Device.Vccp = level * 10;
+    Device.ReadVcc = level;
+    Device.VerifyVcc1 = level;
+    Device.VerifyVcc2 = level;
+    SetRange(0, 0x3F);
+    FillRandom(0x5A1 + level);
+    Config.BlankCheckBeforeProgram = 0;
+    const bool inside = level >= 45 && level <= 56;
+    EXPECT_EQ(Run(OpProgram), inside ? 1 : -1) << LogText();
+    EXPECT_TRUE(SocketIdle());
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, SerialSupplyWindow,
+                         ::testing::Combine(::testing::ValuesIn(kSupplyDevices), ::testing::Values(44, 45, 55, 57, 60)),
+                         [](const ::testing::TestParamInfo<std::tuple<SupplyCase, int>>& p) {
+                             return std::string(std::get<0>(p.param).Label) + "_" +
+                                    std::to_string(std::get<1>(p.param));
+                         });
+
+// ---------------------------------------------------------------------------
 // The configuration EEPROM's identification and RESET polarity.
 
 // In split mode each page is still taken from consecutive window bytes, while

@@ -461,6 +461,40 @@ TEST_F(SerialPromTest, SerialConfigPromPulsesUntilTheByteTakes)
     EXPECT_TRUE(SocketIdle());
 }
 
+// SerialConfigProm gives a byte up to 99 pulses: one that takes at the 99th
+// programs, one that needs a hundredth fails the program step itself.
+struct ConfigPromTriesCase {
+    const char* Label;
+    int PulsesNeeded;
+    int Program;
+};
+
+class SerialConfigPromTries : public SerialPromTest, public ::testing::WithParamInterface<ConfigPromTriesCase> {};
+
+TEST_P(SerialConfigPromTries, ByteTakesWithinItsTries)
+{
+    const ConfigPromTriesCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Select("EPC1064"));
+    Prom()->pulsesNeeded = c.PulsesNeeded;
+    SetRange(0, 0);
+    SetBufferByte(0, 0x00);
+    Config.BlankCheckBeforeProgram = 0;
+    Config.VerifyAfterProgram = 0;
+    EXPECT_EQ(Run(OpProgram), c.Program) << LogText();
+    EXPECT_EQ(ChipBytes()[0], c.Program == 1 ? 0x00 : 0xFF);
+    EXPECT_TRUE(LogHas(c.Program == 1 ? "Program ok!" : "Program error!")) << LogText();
+    EXPECT_TRUE(SocketIdle());
+}
+
+// clang-format off
+const ConfigPromTriesCase kConfigPromTriesCases[] = {
+    {"TakesAtTheLastTry", 99,   1},
+    {"NeedsOneMore",      100, -1},
+};
+// clang-format on
+INSTANTIATE_TEST_SUITE_P(Cases, SerialConfigPromTries, ::testing::ValuesIn(kConfigPromTriesCases),
+                         [](const ::testing::TestParamInfo<ConfigPromTriesCase>& p) { return p.param.Label; });
+
 TEST_F(SerialPromTest, SerialOtpEpromCompareListsEveryDifferingByte)
 {
     ASSERT_NO_FATAL_FAILURE(Select("37LV65"));
@@ -480,6 +514,54 @@ TEST_F(SerialPromTest, SerialOtpEpromCompareListsEveryDifferingByte)
                   FormatText("%08Xh:(%02X)-(%02X)\r\n", 0x41, image[0x41] ^ 0x01, image[0x41]) +
                   FormatText("%08Xh:(%02X)-(%02X)\r\n", 0x43, image[0x43] ^ 0x80, image[0x43]));
 }
+
+// SerialOtpEprom gives a unit two pulses: one that takes at the second passes,
+// one that needs a third, or a stuck one, ends the program step itself (verify
+// after program off) with the failure report on its first wrong byte.
+struct OtpTriesCase {
+    const char* Label;
+    int PulsesNeeded;
+    int32_t StuckUnit; // -1: none; its bit 8 (byte 1, bit 0) reads 1
+    int Program;
+    const char* ChipLine;
+    const char* BufferLine;
+};
+
+class SerialOtpEpromTries : public SerialPromTest, public ::testing::WithParamInterface<OtpTriesCase> {};
+
+TEST_P(SerialOtpEpromTries, FailsInTheProgramStepPastTheLastTry)
+{
+    const OtpTriesCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Select("37LV65"));
+    SetRange(0, 0x0F);
+    ASSERT_EQ(FillBuffer(0, 0x0F, 0x00), 1);
+    Prom()->pulsesNeeded = c.PulsesNeeded;
+    if (c.StuckUnit >= 0)
+        Prom()->SetStuckBits(static_cast<uint32_t>(c.StuckUnit), 0x100, 0x100);
+    Config.BlankCheckBeforeProgram = 0;
+    Config.VerifyAfterProgram = 0;
+    EXPECT_EQ(Run(OpProgram), c.Program) << LogText();
+    if (c.Program == 1) {
+        EXPECT_TRUE(LogHas("Program ok!"));
+        for (uint32_t u = 0; u < 4; ++u)
+            EXPECT_EQ(Prom()->Cell(u), 0u) << "unit " << u;
+    } else {
+        EXPECT_TRUE(LogHas("Program error!")) << LogText();
+        EXPECT_TRUE(LogHas(c.ChipLine)) << LogText();
+        EXPECT_TRUE(LogHas(c.BufferLine)) << LogText();
+    }
+    EXPECT_TRUE(SocketIdle());
+}
+
+// clang-format off
+const OtpTriesCase kOtpTriesCases[] = {
+    {"TakesAtTheSecondPulse", 2, -1,  1, "", ""},
+    {"NeedsAThird",           3, -1, -1, "  Chip addr: 000000h  data: 00FFh", "Buffer addr: 000000h  data: 0000h"},
+    {"StuckUnit",             1,  2, -1, "  Chip addr: 000009h  data: 0001h", "Buffer addr: 000009h  data: 0000h"},
+};
+// clang-format on
+INSTANTIATE_TEST_SUITE_P(Cases, SerialOtpEpromTries, ::testing::ValuesIn(kOtpTriesCases),
+                         [](const ::testing::TestParamInfo<OtpTriesCase>& p) { return p.param.Label; });
 
 TEST_F(SerialPromTest, SerialOtpEpromReadsExactlyTheUnitsBelowChipEnd)
 {

@@ -14,7 +14,9 @@
 // at the unprogrammed FFh). The programming voltage stays on in every mode.
 //
 // The module has its own unit step: each of a unit's four bytes is stored,
-// checked or, in a data compare, reported with its own compare line.
+// checked or, in a data compare, reported with its own compare line. A unit
+// whose check still fails after its tries ends the program pass there, with the
+// failure report on its first byte that reads back wrong.
 #include "algorithms/common/frame.h"
 #include "algorithms/memory/serial_engine.h"
 #include "algorithms/memory/serial_line_image.h"
@@ -287,15 +289,23 @@ int SerialOtpEpromProgram()
             lines.LoadData(unit);
         }
         int n = 0;
-        while (!lines.Check() && n < t.Tries && !Link.LinkLost) {
+        bool took = false;
+        while (!(took = lines.Check()) && n < t.Tries && !Link.LinkLost) {
             lines.Pulse(static_cast<uint32_t>(t.PulseWidth));
             n += 1;
         }
         if (t.OverProgramFactor > 0) {
             for (int i = 0; i < n * t.OverProgramFactor; ++i)
                 lines.Pulse(static_cast<uint32_t>(t.PulseWidth));
-            if (!lines.Check() && t.FailFlag)
-                return -1;
+            took = lines.Check();
+        }
+        // A unit that has not taken after its tries ends the pass here, not only
+        // in a verify after it: read back, its first wrong byte is the one named.
+        if (!took && t.FailFlag) {
+            uint8_t read[4];
+            lines.ReadUnit(read);
+            SerialOtpEpromStepUnit(ModeProgram, read, count);
+            return -1;
         }
         Step.BufferIndex += 4 * static_cast<uint32_t>(Step.AddressStep);
         return MovePageWhenUsedUp(ModeProgram) && !Link.LinkLost ? 1 : -1;
