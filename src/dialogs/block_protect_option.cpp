@@ -96,20 +96,26 @@ void BlockProtectDialog::StoreChoice(int blockIndex, int pinIndex)
         PinSetting(device_) = static_cast<uint32_t>(pinIndex);
 }
 
-void BlockProtectDialog::ReadRegister()
+int BlockProtectDialog::ReadRegister()
 {
+    // A read that did not complete (the module stopped answering) takes nothing
+    // into the settings and says so, rather than showing stale bits as read.
+    int result = -1;
     switch (device_) {
-    case BlockProtectDevice::Spi25xxx: Eeprom25xxxReadStatus(); break;
-    case BlockProtectDevice::TwoWire24Fxxx: Eeprom24FxxxReadProtect(); break;
+    case BlockProtectDevice::Spi25xxx: result = Eeprom25xxxReadStatus(); break;
+    case BlockProtectDevice::TwoWire24Fxxx: result = Eeprom24FxxxReadProtect(); break;
     case BlockProtectDevice::TwoWire24xxx: {
-        Eeprom24xxxReadProtect();
+        result = Eeprom24xxxReadProtect();
+        if (result != 1)
+            break;
         const auto value = static_cast<uint32_t>(Step.ChipData);
         SerialEeprom.Eeprom24xxxBlockProtect = (value >> 3) & 3;
         SerialEeprom.Eeprom24xxxWpen = (value >> 7) & 1;
         break;
     }
     }
-    LogMessage("Read ok!");
+    LogMessage(result == 1 ? "Read ok!" : "Read error!");
+    return result;
 }
 
 int BlockProtectDialog::ProgramRegister()

@@ -45,8 +45,10 @@ public:
     /// with nothing chosen (-1) leaves its setting as it was.
     void StoreChoice(int blockIndex, int pinIndex);
     /// Button1Click: reads the register (the device function logs it where it
-    /// does), takes it into the settings and logs "Read ok!".
-    void ReadRegister();
+    /// does), takes it into the settings and logs "Read ok!"; a read that did
+    /// not complete leaves the settings and logs "Read error!". Returns the
+    /// device function's result.
+    int ReadRegister();
     /// Button2Click: programs the settings; logs "Program ok!" or "Program
     /// error!" and returns the device function's result.
     int ProgramRegister();

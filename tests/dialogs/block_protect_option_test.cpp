@@ -117,6 +117,24 @@ TEST_P(BlockProtectDialogs, ReadThenProgramWritesBackWhatWasRead)
     }
 }
 
+// A module that stops answering during the read: the dialog says the read
+// failed and keeps the settings it showed, instead of "Read ok!" over bits
+// that were never read.
+TEST_P(BlockProtectDialogs, AReadThatDoesNotCompleteSaysSoAndKeepsTheSettings)
+{
+    const DialogCase& c = GetParam();
+    InDialog(c.Device, [&](BlockProtectDialog& dialog) {
+        dialog.StoreChoice(2, 1);
+        module.Unplugged = true;
+        EXPECT_EQ(dialog.ReadRegister(), -1);
+        EXPECT_EQ(dialog.BlockIndex(), 2);
+        EXPECT_EQ(dialog.PinIndex(), 1);
+    });
+    module.Unplugged = false;
+    EXPECT_TRUE(LogHas("Read error!")) << LogText();
+    EXPECT_FALSE(LogHas("Read ok!")) << LogText();
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialogs, BlockProtectDialogs, ::testing::ValuesIn(kDialogs),
                          [](const ::testing::TestParamInfo<DialogCase>& p) { return p.param.Label; });
 
