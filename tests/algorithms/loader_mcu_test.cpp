@@ -12,6 +12,7 @@
 #include "mklib/description.h"
 #include "support/temp_library.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -190,18 +191,27 @@ TEST_P(LoaderMemberTest, AByteThatDoesNotProgramFailsVerifyAtItsAddress)
     EXPECT_TRUE(SocketIdle());
 }
 
-TEST_P(LoaderMemberTest, ChipEndBelowTheFirstWindowSendsNothingAfterTheLoader)
+// A chip range that ends below the first window holds none of the part's
+// memory: a pass over it would touch nothing and still say it was done, so every
+// operation refuses it before power-up, naming the span of the windows.
+TEST_P(LoaderMemberTest, AChipRangeBelowTheFirstWindowIsRefusedBeforePowerUp)
 {
     Config.ChipEnd = Windows().front().start - 1;
     RandomImage(352);
     Config.BlankCheckBeforeProgram = 0;
-    Config.VerifyAfterProgram = 0;
-    ASSERT_EQ(Run(OpProgram), 1);
-    EXPECT_EQ(Part().ProgramsStarted(), 1u) << "the loader went in";
-    EXPECT_EQ(Part().Refused(), 0u);
+    char line[128];
+    std::snprintf(line, sizeof line,
+                  " The chip range holds none of the part's memory: set the chip range to %06Xh-%06Xh or a part of it.",
+                  Windows().front().start, Windows().back().end);
+    for (const int operation : {OpProgram, OpRead, OpVerify, OpBlankCheck}) {
+        Log.Lines.clear();
+        RecordSwitches();
+        EXPECT_EQ(Run(operation), -1) << operation;
+        EXPECT_TRUE(LogHas(line)) << operation << ::testing::PrintToString(Log.Lines);
+        EXPECT_FALSE(AnySwitchClosed()) << operation;
+    }
+    EXPECT_EQ(Part().ProgramsStarted(), 0u) << "no loader went in";
     EXPECT_TRUE(Written().empty());
-    EXPECT_EQ(Run(OpRead), 1);
-    EXPECT_TRUE(SocketIdle());
 }
 
 TEST_P(LoaderMemberTest, ALoaderThatNeverGetsReadyEndsThePassWithinItsBoundedReads)
@@ -507,6 +517,28 @@ TEST_F(LoaderMcuTest, EraseLoadersEraseTheEepromWindow)
             }
         }
         EXPECT_TRUE(SocketIdle());
+    }
+}
+
+// The erase loaders erase the EEPROM window only: a range without a byte of it
+// is refused before power-up, and the EEPROM keeps its bytes.
+TEST_F(LoaderMcuTest, AnEraseOverARangeWithoutTheEepromWindowIsRefusedBeforePowerUp)
+{
+    for (const char* name : {"LDR141", "LDR137", "LDR140"}) {
+        Use(name);
+        const std::vector<uint8_t> image = RandomImage(360);
+        ASSERT_EQ(Run(OpProgram), 1) << name;
+        Config.ChipEnd = 0xFF;
+        Log.Lines.clear();
+        RecordSwitches();
+        EXPECT_EQ(Run(OpErase), -1) << name;
+        EXPECT_TRUE(LogHas(" The chip range holds none of the part's memory: set the chip range to "
+                           "000100h-0001FFh or a part of it."))
+            << name << ::testing::PrintToString(Log.Lines);
+        EXPECT_FALSE(LogHas("Erase ok!")) << name;
+        EXPECT_FALSE(AnySwitchClosed()) << name;
+        for (uint32_t a = 0x100; a <= 0x1FF; ++a)
+            ASSERT_EQ(Part().Byte(a), image[a]) << name << " " << std::hex << a;
     }
 }
 

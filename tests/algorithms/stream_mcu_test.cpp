@@ -101,6 +101,29 @@ TEST_P(CounterLoaderTest, AStartThePartCannotServeIsRefusedBeforePowerUp)
     EXPECT_EQ(Run(OpProgram), 1);
 }
 
+// A range that ends below the first window holds none of the part's memory:
+// its pass would clock only filler bytes and say it was done.
+TEST_P(CounterLoaderTest, ARangeBelowTheFirstWindowIsRefusedBeforePowerUp)
+{
+    const uint32_t first = GetParam().Algorithm == 133 ? 0x700 : 0x20;
+    const uint32_t last = GetParam().Algorithm == 133 ? 0xFFF : 0x1FFF;
+    Config.ChipEnd = first - 1;
+    FillRandom(4);
+    Config.BlankCheckBeforeProgram = 0;
+    char line[128];
+    std::snprintf(line, sizeof line,
+                  " The chip range holds none of the part's memory: set the chip range to %06Xh-%06Xh or a part of it.",
+                  first, last);
+    for (const int operation : {OpProgram, OpRead, OpVerify, OpBlankCheck}) {
+        Log.Lines.clear();
+        RecordSwitches();
+        EXPECT_EQ(Run(operation), -1) << operation;
+        EXPECT_TRUE(LogHas(line)) << operation << ::testing::PrintToString(Log.Lines);
+        EXPECT_FALSE(AnySwitchClosed()) << operation;
+    }
+    EXPECT_FALSE(loader->Clocked(0));
+}
+
 INSTANTIATE_TEST_SUITE_P(Members, CounterLoaderTest, ::testing::ValuesIn(kLoaders),
                          [](const ::testing::TestParamInfo<LoaderCase>& p) { return std::string(p.param.Name); });
 
