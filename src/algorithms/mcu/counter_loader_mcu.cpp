@@ -459,8 +459,8 @@ int CounterLoaderMcu135Run(int mode)
 // check, until it confirms every byte. The part counts clocks, not addresses:
 // every phase gives each address from 0 its clock, the filler addresses too, so
 // that the bytes it checks are the ones it stored. The phases run over the
-// part's own address range, whatever the chip range says; the buffer is read at
-// those addresses of the page window.
+// part's own address range, whatever the chip range says; the buffer is read
+// from BufferStart on.
 
 using EeReg = EeMorRegisters;
 
@@ -508,10 +508,20 @@ auto EeMorPowerUp(int mode)
     return power;
 }
 
-// The buffer byte at `source` presented to the part, and its clock.
+// The unit of the page window that holds the buffer byte of the part's address
+// 0: BufferStart's place in its page, where the step starts BufferIndex. The
+// buffer goes with the part's addresses from there on, as in every pass.
+uint32_t EeMorBufferFirst = 0;
+
+uint32_t EeMorBufferIndex(uint32_t a)
+{
+    return EeMorBufferFirst + a * static_cast<uint32_t>(Step.AddressStep);
+}
+
+// The buffer byte of address `source` presented to the part, and its clock.
 void EeMorPresent(uint32_t source)
 {
-    WriteReg(EeReg::Present, Buffer.BufferWindow[source]);
+    WriteReg(EeReg::Present, Buffer.BufferWindow[EeMorBufferIndex(source)]);
     WriteReg(EeReg::Clock, 1);
     WriteReg(EeReg::Clock, 0);
 }
@@ -545,8 +555,8 @@ bool EeMorEepromAddress(uint32_t a, bool programming)
         return false;
     }
     if (programming) {
-        Step.BufferIndex = a;
-        Step.BufferData = Buffer.BufferWindow[a];
+        Step.BufferIndex = EeMorBufferIndex(a);
+        Step.BufferData = Buffer.BufferWindow[Step.BufferIndex];
     }
     EeMorPresent(a);
     if (programming)
@@ -574,12 +584,18 @@ bool EeMorOptionAddress(uint32_t a, bool programming)
 }
 
 // The streams program every cell of the part from its own place in the buffer:
-// a narrower chip range would have them write bytes the user left out.
+// a narrower chip range would have them write bytes the user left out. The
+// bytes from the buffer start on must lie in the page window.
 bool EeMorWholeRange()
 {
-    if (Config.ChipStart == 0 && Config.ChipEnd == kEeMorLast)
+    if (Config.ChipStart != 0 || Config.ChipEnd != kEeMorLast) {
+        LogMessage(" This part is programmed whole: set the chip range to 000000h-%06Xh.", kEeMorLast);
+        return false;
+    }
+    EeMorBufferFirst = Step.BufferIndex;
+    if (EeMorBufferIndex(kEeMorLast) < kWindowMoveBytes)
         return true;
-    LogMessage(" This part is programmed whole: set the chip range to 000000h-%06Xh.", kEeMorLast);
+    LogMessage(" The part's bytes from the buffer start run past the 64 KB buffer window.");
     return false;
 }
 
