@@ -568,6 +568,46 @@ TEST_F(LoaderMcuTest, BootstrapEraseFailsWithoutAnEepromAndOnAnEmptySocket)
     }
 }
 
+// The ready budget of the members that read the ready flag (or busy bit) at
+// most 10000 times before an address or data byte, a read costing about 5.1 us
+// of port access: after the wait that follows a byte (1 ms; the bootstrap part
+// 15 ms after an EEPROM byte, 2 ms after an EPROM byte), a part that is busy
+// just within the budget takes the next byte, and one busy about a hundred
+// reads longer fails the program step at that byte.
+TEST_F(LoaderMcuTest, APartBusyWithinTheReadyBudgetProgramsAndOneBeyondFails)
+{
+    // clang-format off
+    const struct { const char* name; uint64_t withinNs; uint64_t beyondNs; } cases[] = {
+        {"LDR132",  51'800'000, 52'400'000},
+        {"LDR131",  51'800'000, 52'400'000},
+        {"LDR136",  51'800'000, 52'400'000},
+        {"BOOT-EE", 65'800'000, 66'400'000},
+        {"BOOT-EP", 52'800'000, 53'400'000},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        for (const bool beyond : {false, true}) {
+            Use(c.name);
+            const uint32_t first = Windows().front().start;
+            Config.ChipEnd = first + 1;
+            RandomImage(361);
+            Buffer.BufferWindow[first] = 0x5A;
+            Buffer.BufferWindow[first + 1] = 0xA5;
+            Config.BlankCheckBeforeProgram = 0;
+            Config.VerifyAfterProgram = 0;
+            Part().busyNeededNs = beyond ? c.beyondNs : c.withinNs;
+            Log.Lines.clear();
+            EXPECT_EQ(Run(OpProgram), beyond ? -1 : 1) << c.name << " " << beyond;
+            EXPECT_EQ(LogHas("Program ok!"), !beyond) << c.name;
+            EXPECT_EQ(Written().size(), beyond ? 1u : 2u) << c.name << " " << beyond;
+            if (beyond)
+                EXPECT_TRUE(LogHas(FormatText("  Chip addr: %06Xh  data: %04Xh", first + 1, Step.ChipData)))
+                    << c.name << ::testing::PrintToString(Log.Lines);
+            EXPECT_TRUE(SocketIdle()) << c.name;
+        }
+    }
+}
+
 TEST_F(LoaderMcuTest, SecureLoadersSecureThePart)
 {
     for (const char* name : {"LDR132", "LDR131", "LDR136"}) {

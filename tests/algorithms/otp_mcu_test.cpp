@@ -508,6 +508,42 @@ TEST_P(OtpCfgTest, AChipRangeOtherThanTheWholePartIsRefusedBeforePowerUp)
     EXPECT_TRUE(otpCfg->Pulses().empty());
 }
 
+// The tries of each byte that is read back: a main-array byte gets 30 pulses on
+// the 32 KB part and 25 on the 64 KB part, a fast-row byte 250. A byte whose
+// cells need exactly that many programs; one that needs one more fails the
+// program step at that byte.
+TEST_P(OtpCfgTest, AByteThatNeedsItsTriesProgramsAndOneMoreFails)
+{
+    // clang-format off
+    // The row byte is the first of chip row 4, a byte of mask 07h: its other
+    // bits read 1.
+    const struct { const char* what; bool main; uint32_t at; uint8_t value; int tries; } cases[] = {
+        {"main", true,  0x0010,                       0x5A, Wide() ? 25 : 30},
+        {"row",  false, Wide() ? 0x10000u : 0x8040u,  0x02, 250},
+    };
+    // clang-format on
+    Config.BlankCheckBeforeProgram = 0;
+    Config.VerifyAfterProgram = 0;
+    for (const auto& c : cases) {
+        std::vector<uint8_t> image(End() + 1, 0xFF);
+        image[c.at] = c.value;
+        for (const int needed : {c.tries, c.tries + 1}) {
+            InsertBlankChip();
+            SetBuffer(image);
+            otpCfg->pulsesNeeded = needed;
+            Log.Lines.clear();
+            const bool takes = needed == c.tries;
+            EXPECT_EQ(Run(OpProgram), takes ? 1 : -1) << c.what << " " << needed;
+            EXPECT_EQ(LogHas("Program ok!"), takes) << c.what << " " << needed;
+            if (!takes)
+                EXPECT_EQ(Step.BufferIndex, c.at & 0xFFFF) << c.what;
+            const uint8_t got = c.main ? otpCfg->Main(c.at) : otpCfg->Row(4, 0);
+            EXPECT_EQ(got == (c.main ? c.value : c.value | 0xF8), takes) << c.what << " " << needed;
+            EXPECT_TRUE(SocketIdle());
+        }
+    }
+}
+
 TEST_P(OtpCfgTest, UserBreakInMidPassEndsItWithEveryRailOff)
 {
     SetBuffer(RandomImage(363));
