@@ -56,6 +56,10 @@ struct Mcu51Personality {
     bool tableFromPageSize;
     /// The electrically erasable parts; the EPROM parts keep the defaults.
     Mcu51Flash flash = {};
+    /// A second supply pin and ground pin of the part (0: none): it is powered
+    /// only with both supply pins up against both grounds.
+    uint8_t vccPin2 = 0;
+    uint8_t gndPin2 = 0;
 };
 
 /// What a programming pulse writes.

@@ -17,6 +17,25 @@ TEST_F(Mcu51Enc16Test, RandomImageAndTableRoundTripThroughTheDecode)
     ExpectTableRoundTrip(image, 301, 16);
 }
 
+// The part of Variant 1 has a second supply pin and ground pin: it is worked
+// with both up, and a record of another Variant, which leaves them open, does
+// not reach it.
+TEST_F(Mcu51Enc16Test, TheVariantOnePartIsWorkedThroughItsSecondSupplyPins)
+{
+    Device.Variant = 1;
+    InsertBlankChip();
+    const std::vector<uint8_t> image = ExpectRoundTrip(303);
+    ExpectTableRoundTrip(image, 304, 16);
+
+    InsertBlankChip();
+    Device.Variant = 0;
+    FillRandom(305);
+    Log.Lines.clear();
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_FALSE(LogHas("Program ok!"));
+    EXPECT_TRUE(SocketIdle());
+}
+
 TEST_F(Mcu51Enc16Test, TableThatDoesNotReadBackFailsTheEncryptionStep)
 {
     chip->Secure(1);

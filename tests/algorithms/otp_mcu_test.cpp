@@ -544,6 +544,30 @@ TEST_P(OtpCfgTest, AByteThatNeedsItsTriesProgramsAndOneMoreFails)
     }
 }
 
+// A part of the other kind (a device of Variant 1) has no bit 1 in block 4
+// byte 0: its passes leave that bit out, so a buffer byte with it clear
+// programs, verifies and reads back as the part keeps it.
+TEST_P(OtpCfgTest, APartOfAVariantOtherThanZeroKeepsNoBit1InBlock4Byte0)
+{
+    Device.Variant = 1;
+    InsertBlankChip();
+    const uint32_t byte0 = Wide() ? 0x10250 : 0x81D0;
+    std::vector<uint8_t> image = RandomImage(364);
+    image[byte0] = 0x00;
+    SetBuffer(image);
+    Config.BlankCheckBeforeProgram = 0;
+    EXPECT_EQ(Run(OpProgram), 1);
+    EXPECT_TRUE(LogHas("Verification ok!!")) << ::testing::PrintToString(Log.Lines);
+    EXPECT_EQ(otpCfg->Block4(0), 0xF2 | (Wide() ? 0x00 : 0x08));
+
+    SetBuffer(std::vector<uint8_t>(End() + 1, 0x00));
+    EXPECT_EQ(Run(OpRead), 1);
+    const std::vector<uint8_t> read = BufferRange();
+    for (uint32_t a = 0; a <= End(); ++a)
+        ASSERT_EQ(read[a], image[a]) << std::hex << a;
+    EXPECT_TRUE(SocketIdle());
+}
+
 TEST_P(OtpCfgTest, UserBreakInMidPassEndsItWithEveryRailOff)
 {
     SetBuffer(RandomImage(363));
