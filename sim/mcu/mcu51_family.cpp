@@ -30,6 +30,8 @@ constexpr int kSecondSupplyAlgorithm = 104;
 constexpr uint8_t kSecondSupplyVariant = 1;
 constexpr uint8_t kSecondVccPin = 25;
 constexpr uint8_t kSecondGndPin = 24;
+constexpr int kModeLineAlgorithm = 100;
+constexpr uint8_t kModeLineLowVariant = 1;
 constexpr int kMinTableBytes = 16;
 constexpr int kMaxTableBytes = 128;
 
@@ -54,6 +56,10 @@ std::unique_ptr<SimChip> MakeMcu51Chip(const DeviceRecord& device)
         p.vccPin2 = kSecondVccPin;
         p.gndPin2 = kSecondGndPin;
     }
+    // The option-register part of Variant 1 takes its programming mode with its
+    // second mode line low, the others with it high.
+    if (device.AlgorithmNumber == kModeLineAlgorithm)
+        p.secondModeLineLow = device.Variant == kModeLineLowVariant;
     if (p.tableFromPageSize && device.PageSize >= kMinTableBytes && device.PageSize <= kMaxTableBytes &&
         std::has_single_bit(unsigned(device.PageSize)))
         p.encBytes = static_cast<uint16_t>(device.PageSize);

@@ -60,6 +60,9 @@ struct Mcu51Personality {
     /// only with both supply pins up against both grounds.
     uint8_t vccPin2 = 0;
     uint8_t gndPin2 = 0;
+    /// The level of its second mode line at which the part takes its
+    /// programming mode (the 100 parts: Variant 1's low, the others high).
+    bool secondModeLineLow = false;
 };
 
 /// What a programming pulse writes.
@@ -78,6 +81,9 @@ public:
     int32_t MaxMillivolts(int packagePin) const override;
 
     const Mcu51Personality& Personality() const { return p_; }
+    /// Whether the part takes its programming mode with its second mode line
+    /// at `high`.
+    bool TakesModeLine(bool high) const { return high != p_.secondModeLineLow; }
 
     // The bus side, used by the images.
     /// Powered for reading and in programming mode; otherwise reads give FFh.

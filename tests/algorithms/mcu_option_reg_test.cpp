@@ -44,6 +44,26 @@ TEST_F(Mcu51OptionRegTest, DecodedBlankCheckPassesOnlyWhereTheTableIsErased)
     EXPECT_TRUE(LogHas(" Chip addr: 000000h  data: 003Ch"));
 }
 
+// The part of Variant 1 takes its programming mode with its second mode line
+// low: a record of Variant 1 works it whole, table included, and a record of
+// another Variant, which holds the line high, reaches nothing of it.
+TEST_F(Mcu51OptionRegTest, TheVariantOnePartIsWorkedWithItsSecondModeLineLow)
+{
+    Device.Variant = 1;
+    InsertBlankChip();
+    const std::vector<uint8_t> image = ExpectRoundTrip(104);
+    ExpectTableRoundTrip(image, 105, 64);
+
+    InsertBlankChip();
+    Device.Variant = 0;
+    FillRandom(106);
+    Log.Lines.clear();
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_FALSE(LogHas("Program ok!"));
+    EXPECT_EQ(chip->PulsesCounted(), 0u);
+    EXPECT_TRUE(SocketIdle());
+}
+
 TEST_F(Mcu51OptionRegTest, SecureProgramsTheLockBitsOfTheLevel)
 {
     // Lock bit 1 alone shows nothing the programmer can read.
