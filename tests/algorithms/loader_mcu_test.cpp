@@ -12,7 +12,6 @@
 #include "mklib/description.h"
 #include "support/temp_library.h"
 
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -199,17 +198,7 @@ TEST_P(LoaderMemberTest, AChipRangeBelowTheFirstWindowIsRefusedBeforePowerUp)
     Config.ChipEnd = Windows().front().start - 1;
     RandomImage(352);
     Config.BlankCheckBeforeProgram = 0;
-    char line[128];
-    std::snprintf(line, sizeof line,
-                  " The chip range holds none of the part's memory: set the chip range to %06Xh-%06Xh or a part of it.",
-                  Windows().front().start, Windows().back().end);
-    for (const int operation : {OpProgram, OpRead, OpVerify, OpBlankCheck}) {
-        Log.Lines.clear();
-        RecordSwitches();
-        EXPECT_EQ(Run(operation), -1) << operation;
-        EXPECT_TRUE(LogHas(line)) << operation << ::testing::PrintToString(Log.Lines);
-        EXPECT_FALSE(AnySwitchClosed()) << operation;
-    }
+    ExpectRangeWithoutMemoryRefused(Windows().front().start, Windows().back().end);
     EXPECT_EQ(Part().ProgramsStarted(), 0u) << "no loader went in";
     EXPECT_TRUE(Written().empty());
 }

@@ -22,18 +22,7 @@ TEST_F(Mcu51Enc16Test, RandomImageAndTableRoundTripThroughTheDecode)
 // not reach it.
 TEST_F(Mcu51Enc16Test, TheVariantOnePartIsWorkedThroughItsSecondSupplyPins)
 {
-    Device.Variant = 1;
-    InsertBlankChip();
-    const std::vector<uint8_t> image = ExpectRoundTrip(303);
-    ExpectTableRoundTrip(image, 304, 16);
-
-    InsertBlankChip();
-    Device.Variant = 0;
-    FillRandom(305);
-    Log.Lines.clear();
-    EXPECT_EQ(Run(OpProgram), -1);
-    EXPECT_FALSE(LogHas("Program ok!"));
-    EXPECT_TRUE(SocketIdle());
+    ExpectOnlyItsVariantReaches(1, 303, 16);
 }
 
 TEST_F(Mcu51Enc16Test, TableThatDoesNotReadBackFailsTheEncryptionStep)

@@ -49,19 +49,7 @@ TEST_F(Mcu51OptionRegTest, DecodedBlankCheckPassesOnlyWhereTheTableIsErased)
 // another Variant, which holds the line high, reaches nothing of it.
 TEST_F(Mcu51OptionRegTest, TheVariantOnePartIsWorkedWithItsSecondModeLineLow)
 {
-    Device.Variant = 1;
-    InsertBlankChip();
-    const std::vector<uint8_t> image = ExpectRoundTrip(104);
-    ExpectTableRoundTrip(image, 105, 64);
-
-    InsertBlankChip();
-    Device.Variant = 0;
-    FillRandom(106);
-    Log.Lines.clear();
-    EXPECT_EQ(Run(OpProgram), -1);
-    EXPECT_FALSE(LogHas("Program ok!"));
-    EXPECT_EQ(chip->PulsesCounted(), 0u);
-    EXPECT_TRUE(SocketIdle());
+    ExpectOnlyItsVariantReaches(1, 104, 64);
 }
 
 TEST_F(Mcu51OptionRegTest, SecureProgramsTheLockBitsOfTheLevel)

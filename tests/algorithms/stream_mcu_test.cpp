@@ -112,17 +112,7 @@ TEST_P(CounterLoaderTest, ARangeBelowTheFirstWindowIsRefusedBeforePowerUp)
     Config.ChipEnd = first - 1;
     FillRandom(4);
     Config.BlankCheckBeforeProgram = 0;
-    char line[128];
-    std::snprintf(line, sizeof line,
-                  " The chip range holds none of the part's memory: set the chip range to %06Xh-%06Xh or a part of it.",
-                  first, last);
-    for (const int operation : {OpProgram, OpRead, OpVerify, OpBlankCheck}) {
-        Log.Lines.clear();
-        RecordSwitches();
-        EXPECT_EQ(Run(operation), -1) << operation;
-        EXPECT_TRUE(LogHas(line)) << operation << ::testing::PrintToString(Log.Lines);
-        EXPECT_FALSE(AnySwitchClosed()) << operation;
-    }
+    ExpectRangeWithoutMemoryRefused(first, last);
     EXPECT_FALSE(loader->Clocked(0));
 }
 
