@@ -53,6 +53,13 @@ public:
         (void)packagePin;
         return false;
     }
+    /// Whether a closed supply switch of the board ties the pin to a rail; a pin
+    /// held high only through the bias resistor is not.
+    virtual bool Supplied(int packagePin) const
+    {
+        (void)packagePin;
+        return false;
+    }
 };
 
 class SimChip {

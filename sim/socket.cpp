@@ -53,6 +53,11 @@ public:
         return s_.chip_ && packagePin >= 1 && packagePin <= s_.chip_->PinCount() &&
                s_.Grounded(s_.SocketPin(packagePin));
     }
+    bool Supplied(int packagePin) const override
+    {
+        return s_.chip_ && packagePin >= 1 && packagePin <= s_.chip_->PinCount() &&
+               s_.Supplied(s_.SocketPin(packagePin));
+    }
 
 private:
     const SimSocket& s_;

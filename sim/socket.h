@@ -59,6 +59,12 @@ public:
     bool Level(int pin) const { return Millivolts(pin) >= kLevelThresholdMv; }
     /// Whether a closed ground switch ties socket pin 1-48 to ground.
     bool Grounded(int pin) const { return pin >= 1 && pin <= kPins && taps_[static_cast<size_t>(pin)].grounded; }
+    /// Whether a closed supply switch ties socket pin 1-48 to a rail.
+    bool Supplied(int pin) const
+    {
+        return pin >= 1 && pin <= kPins && taps_[static_cast<size_t>(pin)].count > 0 &&
+               !taps_[static_cast<size_t>(pin)].grounded;
+    }
 
     /// Hazards recorded so far (conditions still holding included once due).
     const std::vector<Hazard>& Hazards();

@@ -130,7 +130,7 @@ void At90sChip::WritePulse(bool highByte, uint64_t nowNs)
     Settle(nowNs);
     if (!programming_ || pending_ != Pending::None)
         return;
-    uint64_t busyNs = kFlashWriteNs;
+    uint64_t busyNs = flashWriteNeededNs;
     switch (command_) {
     case kChipErase:
         pending_ = Pending::Erase;
@@ -155,7 +155,7 @@ void At90sChip::WritePulse(bool highByte, uint64_t nowNs)
             return;
         pending_ = Pending::Eeprom;
         pendingIndex_ = Address() & static_cast<uint32_t>(eeprom_.size() - 1);
-        busyNs = kEepromWriteNs;
+        busyNs = eepromWriteNeededNs;
         break;
     default: return;
     }

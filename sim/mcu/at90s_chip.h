@@ -73,6 +73,10 @@ public:
     bool neverReady = false;
     /// How long the chip erase runs; longer than the program waits on a slow part.
     uint64_t eraseNeededNs = kEraseNs;
+    /// How long a flash byte write and an EEPROM byte write run (a slow part:
+    /// the ready line stays low that long).
+    uint64_t flashWriteNeededNs = kFlashWriteNs;
+    uint64_t eepromWriteNeededNs = kEepromWriteNs;
     /// Bit 0 lock bit 1, bit 1 lock bit 2 (a secured part).
     void SetLockBits(uint8_t mask) { locks_ = mask & 0x03; }
 

@@ -4,6 +4,7 @@
 #include "device/device_record.h"
 #include "device/device_tables.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace velora::sim {
@@ -38,7 +39,7 @@ ClockedChip::ClockedChip(uint32_t codeBytes)
     : SimChip(kPins, {40}, {20}),
       mask_(codeBytes - 1),
       cells_(codeBytes, 0xFF),
-      cellBursts_(codeBytes, 0)
+      cellClocks_(codeBytes, 0)
 {
 }
 
@@ -98,10 +99,9 @@ uint8_t ClockedChip::Run(uint8_t function, int clocks, uint8_t shiftIn)
         if (vppMv_ < kVppMinMv || vppMv_ > kVppMaxMv)
             return shiftIn;
         ++bursts_;
-        uint16_t& count = mode_ == kModeSecureWrite ? securityBursts_ : cellBursts_[address_];
-        if (count < UINT16_MAX)
-            ++count;
-        if (count < burstsNeeded)
+        uint32_t& count = mode_ == kModeSecureWrite ? securityClocks_ : cellClocks_[address_];
+        count = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{count} + static_cast<uint32_t>(clocks), UINT32_MAX));
+        if (count < programClocksNeeded)
             return shiftIn;
         if (mode_ == kModeSecureWrite)
             secured = true;

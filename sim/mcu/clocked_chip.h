@@ -10,9 +10,10 @@
 //   08h: two runs of 8 shift in the data (the low nibbles, high nibble first);
 //        a run of 16 latches it;
 //   0Eh: a run is a programming burst; with the part powered and Vpp at
-//        12.0-13.6 V it counts toward the addressed cell, which takes the
-//        latched byte (bits 1 to 0 only) once it has had `burstsNeeded` (in the
-//        security-write mode: the security bit);
+//        12.0-13.6 V its clocks count toward the addressed cell, which takes
+//        the latched byte (bits 1 to 0 only) once it has had
+//        `programClocksNeeded` programming clocks (in the security-write mode:
+//        the security bit);
 //   0Dh: a run of 37 puts the cell's high nibble out, a following run of 8 its
 //        low nibble; in the security-check mode a run of 24 puts out the status,
 //        bit 5 set while the part is not secured.
@@ -46,8 +47,10 @@ public:
     uint8_t Run(uint8_t function, int clocks, uint8_t shiftIn);
 
     // Knobs.
-    /// Bursts a cell (or the security bit) needs: 156 is one try.
-    int burstsNeeded = 150;
+    /// Programming clocks (clocks of function 0Eh runs at the programming
+    /// levels) a cell, or the security bit, needs before it takes the latched
+    /// value.
+    uint32_t programClocksNeeded = kProgramClocks;
     uint32_t stuckAddress = UINT32_MAX;
     uint8_t stuckMask = 0;
     /// The engine never finishes a run: it reads busy and does nothing.
@@ -63,14 +66,15 @@ public:
     uint64_t Bursts() const { return bursts_; }
 
     static constexpr int kVppPin = 31;
+    static constexpr uint32_t kProgramClocks = 3600;
 
 private:
     bool Powered() const { return supplyMv_ >= 4'500 && supplyMv_ <= 6'500; }
 
     uint32_t mask_;
     std::vector<uint8_t> cells_;
-    std::vector<uint16_t> cellBursts_;
-    uint16_t securityBursts_ = 0;
+    std::vector<uint32_t> cellClocks_;
+    uint32_t securityClocks_ = 0;
     int32_t supplyMv_ = 0;
     int32_t vppMv_ = 0;
     int mode_ = -1; // until the first run after power-on

@@ -149,8 +149,9 @@ void ProgramCpu::ProgramByte(uint32_t address, uint8_t value, uint64_t nowNs, Wo
     working_ = true;
     workAddress_ = address;
     workOld_ = memory_[address];
-    workEndNs_ = nowNs + time.workNs;
-    busyUntilNs_ = nowNs + time.busyNs;
+    const uint64_t busyNs = busyNeededNs ? busyNeededNs : time.busyNs;
+    workEndNs_ = nowNs + std::max(time.workNs, busyNeededNs);
+    busyUntilNs_ = nowNs + busyNs;
     const uint8_t stuck = address == stuckAddress ? stuckMask : 0;
     if (InEeprom(address))
         memory_[address] = static_cast<uint8_t>(value | stuck);

@@ -111,6 +111,10 @@ public:
     /// A byte that does not program: its bits in stuckMask keep their blank value.
     uint32_t stuckAddress = UINT32_MAX;
     uint8_t stuckMask = 0;
+    /// A slow part: after each byte it programs, its ready flag stays down (its
+    /// busy bit up) this long, and the byte's work lasts at least as long; 0:
+    /// the part's own time.
+    uint64_t busyNeededNs = 0;
 
     /// How long a part keeps at a byte's work: its ready flag is down for
     /// `busyNs` of it, and the byte is done after `workNs`.

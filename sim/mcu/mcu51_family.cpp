@@ -26,6 +26,12 @@ constexpr ImageClass kImageClasses[] = {
 
 // 16 address lines.
 constexpr uint32_t kMaxCodeBytes = 0x10000;
+constexpr int kSecondSupplyAlgorithm = 104;
+constexpr uint8_t kSecondSupplyVariant = 1;
+constexpr uint8_t kSecondVccPin = 25;
+constexpr uint8_t kSecondGndPin = 24;
+constexpr int kModeLineAlgorithm = 100;
+constexpr uint8_t kModeLineLowVariant = 1;
 constexpr int kMinTableBytes = 16;
 constexpr int kMaxTableBytes = 128;
 
@@ -44,6 +50,16 @@ std::unique_ptr<SimChip> MakeMcu51Chip(const DeviceRecord& device)
         return nullptr;
     Mcu51Personality p = *known;
     p.codeBytes = std::bit_ceil(device.DeviceSize);
+    // The 16-key part of Variant 1 has a second supply pin (25) and ground
+    // pin (24) of its own.
+    if (device.AlgorithmNumber == kSecondSupplyAlgorithm && device.Variant == kSecondSupplyVariant) {
+        p.vccPin2 = kSecondVccPin;
+        p.gndPin2 = kSecondGndPin;
+    }
+    // The option-register part of Variant 1 takes its programming mode with its
+    // second mode line low, the others with it high.
+    if (device.AlgorithmNumber == kModeLineAlgorithm)
+        p.secondModeLineLow = device.Variant == kModeLineLowVariant;
     if (p.tableFromPageSize && device.PageSize >= kMinTableBytes && device.PageSize <= kMaxTableBytes &&
         std::has_single_bit(unsigned(device.PageSize)))
         p.encBytes = static_cast<uint16_t>(device.PageSize);

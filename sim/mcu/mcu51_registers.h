@@ -43,6 +43,8 @@ struct Mcu51OptRegisters : Mcu51ResetLineRegisters {
     static constexpr uint8_t kModeOptionRegister = 0x02;
     static constexpr uint8_t kModeReadSignature = 0x00;
     static constexpr uint8_t kSelectLockBit2 = 0x02; // of kStrobe
+    /// Of kLines: the part's second mode line (see Mcu51Chip::TakesModeLine).
+    static constexpr uint8_t kLineSecondMode = 0x02;
 };
 
 /// mcu51-eprom (algorithm 101): the lines of mcu51-opt, fewer modes.

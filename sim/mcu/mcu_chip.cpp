@@ -69,8 +69,21 @@ std::unique_ptr<Mcu51Chip> CreateMcu51Chip(int algorithm)
     return p ? std::make_unique<Mcu51Chip>(*p) : nullptr;
 }
 
+namespace {
+
+// A part's supply or ground pins: the first, and the second where it has one.
+std::vector<int> SupplyPins(uint8_t first, uint8_t second)
+{
+    if (second == 0)
+        return {first};
+    return {first, second};
+}
+
+} // namespace
+
 Mcu51Chip::Mcu51Chip(const Mcu51Personality& personality)
-    : SimChip(personality.pinCount, {personality.vccPin}, {personality.gndPin}),
+    : SimChip(personality.pinCount, SupplyPins(personality.vccPin, personality.vccPin2),
+              SupplyPins(personality.gndPin, personality.gndPin2)),
       signature(personality.signature),
       eraseNeededNs(personality.flash.eraseNs),
       writeNeededNs(personality.flash.writeNs),
@@ -86,7 +99,10 @@ Mcu51Chip::Mcu51Chip(const Mcu51Personality& personality)
 
 void Mcu51Chip::Sense(const ChipView& view)
 {
-    const int32_t supply = view.SupplyMillivolts();
+    // A second supply or ground pin counts only tied to its rail by a switch.
+    const bool secondPins =
+        (p_.vccPin2 == 0 || view.Supplied(p_.vccPin2)) && (p_.gndPin2 == 0 || view.Grounded(p_.gndPin2));
+    const int32_t supply = secondPins ? view.SupplyMillivolts() : 0;
     // Power-on reset: the address counter starts from 0.
     if (supplyMv_ < kReadSupplyMinMv && supply >= kReadSupplyMinMv)
         counter_ = 0;

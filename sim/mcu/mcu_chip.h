@@ -56,6 +56,13 @@ struct Mcu51Personality {
     bool tableFromPageSize;
     /// The electrically erasable parts; the EPROM parts keep the defaults.
     Mcu51Flash flash = {};
+    /// A second supply pin and ground pin of the part (0: none): it is powered
+    /// only with both supply pins up against both grounds.
+    uint8_t vccPin2 = 0;
+    uint8_t gndPin2 = 0;
+    /// The level of its second mode line at which the part takes its
+    /// programming mode (the 100 parts: Variant 1's low, the others high).
+    bool secondModeLineLow = false;
 };
 
 /// What a programming pulse writes.
@@ -74,6 +81,9 @@ public:
     int32_t MaxMillivolts(int packagePin) const override;
 
     const Mcu51Personality& Personality() const { return p_; }
+    /// Whether the part takes its programming mode with its second mode line
+    /// at `high`.
+    bool TakesModeLine(bool high) const { return high != p_.secondModeLineLow; }
 
     // The bus side, used by the images.
     /// Powered for reading and in programming mode; otherwise reads give FFh.

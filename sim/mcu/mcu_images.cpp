@@ -82,9 +82,17 @@ public:
     const char* ClassName() const override { return kMcu51OptClass; }
 
 protected:
+    // The part is in its programming mode only with its second mode line at
+    // the level it takes.
+    bool PartInMode() const
+    {
+        const Mcu51Chip* chip = Chip();
+        return chip && chip->TakesModeLine(Reg(R::kLines) & R::kLineSecondMode);
+    }
+
     void Written(int reg, uint8_t old, uint8_t value) override
     {
-        if (!PulseEndedInProgrammingMode(reg, old, value))
+        if (!PulseEndedInProgrammingMode(reg, old, value) || !PartInMode())
             return;
         switch (Mode()) {
         case R::kModeProgramCode: EndPulse(Mcu51Target::Code, Address()); break;
@@ -101,7 +109,7 @@ protected:
     uint8_t ReadData() override
     {
         const Mcu51Chip* chip = Chip();
-        if (!chip || !ProgrammingMode() || OutputOff())
+        if (!chip || !ProgrammingMode() || !PartInMode() || OutputOff())
             return kBusIdle;
         switch (Mode()) {
         case R::kModeReadCode: return chip->ReadCode(Address());

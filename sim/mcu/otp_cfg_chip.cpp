@@ -32,6 +32,7 @@ constexpr uint64_t kMainPulseNs = 90'000;
 constexpr uint64_t kFastRowPulseNs = 180'000;
 constexpr uint64_t kSlowPulseNs = 45'000'000;
 constexpr uint8_t kEntryAddress = 6;
+constexpr uint8_t kBlock4Byte0OtherKindBit = 0x02;
 constexpr uint8_t kIdAddress = 1;
 constexpr size_t kMaxRecordedPulses = 1u << 20;
 
@@ -52,7 +53,12 @@ std::unique_ptr<SimChip> MakeOtpCfgChip(const DeviceRecord& device)
     const OtpCfgPersonality* p = OtpCfgPersonalityFor(device.AlgorithmNumber);
     if (!p || PackagePinCount(device.PackageIndex) != kPins)
         return nullptr;
-    return std::make_unique<OtpCfgChip>(*p);
+    // The parts of the other kind (any Variant but 0) have no bit 1 in block 4
+    // byte 0.
+    OtpCfgPersonality part = *p;
+    if (device.Variant != 0)
+        part.block4Masks[0] &= static_cast<uint8_t>(~kBlock4Byte0OtherKindBit);
+    return std::make_unique<OtpCfgChip>(part);
 }
 
 OtpCfgChip::OtpCfgChip(const OtpCfgPersonality& personality)

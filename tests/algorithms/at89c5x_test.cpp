@@ -234,8 +234,9 @@ namespace velora::test {
 namespace {
 
 // The write poll budget of the self-timed flash members: 100 polls 100 us apart
-// of the ready line (105, 106), 50 reads 10 us apart of DATA polling (118), each
-// poll also costing its register accesses. A part whose write runs just within
+// of the ready line (105, 106), 100 polls 10 us apart of the AT90S type's ready
+// line (117), 50 reads 10 us apart of DATA polling (118), each poll also costing
+// its register accesses. A part whose write runs just within
 // the budget programs; one that needs about one poll more fails the program
 // step at its first byte.
 struct WritePollCase {
@@ -256,10 +257,20 @@ const WritePollCase kWritePollCases[] = {
     {"AT89C51",   "ATMEL", "AT89C51",   11'600'000, 12'000'000}, // a poll: about 118 us
     {"AT89C2051", "ATMEL", "AT89C2051", 11'600'000, 12'000'000},
     {"SST89C54",  "SST",   "SST89C54",   1'950'000,  2'040'000}, // a poll: about 40 us
+    {"AT90S1200", "ATMEL", "AT90S1200",  2'740'000,  2'800'000}, // a poll: about 28 us
 };
 // clang-format on
 
-class FlashMcuWritePolls : public McuTest, public ::testing::WithParamInterface<WritePollCase> {};
+class FlashMcuWritePolls : public McuTest, public ::testing::WithParamInterface<WritePollCase> {
+protected:
+    void SetWriteNeeded(uint64_t ns)
+    {
+        if (avr)
+            avr->flashWriteNeededNs = ns;
+        else
+            chip->writeNeededNs = ns;
+    }
+};
 
 TEST_P(FlashMcuWritePolls, WriteWithinTheBudgetProgramsAndOneBeyondFails)
 {
@@ -272,12 +283,12 @@ TEST_P(FlashMcuWritePolls, WriteWithinTheBudgetProgramsAndOneBeyondFails)
     Config.BlankCheckBeforeProgram = 0;
     Config.VerifyAfterProgram = 0;
 
-    chip->writeNeededNs = c.WithinNs;
+    SetWriteNeeded(c.WithinNs);
     EXPECT_EQ(Run(OpProgram), 1);
     EXPECT_TRUE(LogHas("Program ok!"));
 
     InsertBlankChip();
-    chip->writeNeededNs = c.BeyondNs;
+    SetWriteNeeded(c.BeyondNs);
     Log.Lines.clear();
     EXPECT_EQ(Run(OpProgram), -1);
     EXPECT_TRUE(LogHas("Program error!"));

@@ -7,7 +7,8 @@
 namespace velora::test {
 namespace {
 
-constexpr int kBurstsPerTry = 156;
+// A try of the module: 156 bursts of 24 clocks.
+constexpr uint32_t kClocksPerTry = 156 * 24;
 
 class ClockedMcuTest : public McuTest {
 protected:
@@ -58,7 +59,7 @@ TEST_F(ClockedMcuTest, BlankBytesAreNotWritten)
 TEST_F(ClockedMcuTest, ARetrySendsTheSameReversedByte)
 {
     OneByte(0x35);
-    clocked->burstsNeeded = 3 * kBurstsPerTry;
+    clocked->programClocksNeeded = 3 * kClocksPerTry;
     ASSERT_EQ(Run(OpProgram), 1);
     EXPECT_EQ(clocked->Latched(), (std::vector<uint8_t>{0xAC, 0xAC, 0xAC}));
     EXPECT_EQ(clocked->Cell(0), 0xAC);
@@ -67,7 +68,7 @@ TEST_F(ClockedMcuTest, ARetrySendsTheSameReversedByte)
 TEST_F(ClockedMcuTest, TwentyFiveFailedTriesFailTheByte)
 {
     OneByte(0x35);
-    clocked->burstsNeeded = 26 * kBurstsPerTry;
+    clocked->programClocksNeeded = 26 * kClocksPerTry;
     EXPECT_EQ(Run(OpProgram), -1);
     EXPECT_EQ(clocked->Latched().size(), 25u);
     // The failure report shows the reversed byte against the raw byte read.
@@ -100,7 +101,7 @@ TEST_F(ClockedMcuTest, SecureChecksTheSecurityBitAndSendsTheLastPassAddress)
     EXPECT_EQ(clocked->Address(), 0x2Fu); // the read pass of the round trip ended there
 
     InsertBlankChip();
-    clocked->burstsNeeded = 2 * kBurstsPerTry; // one try is not enough
+    clocked->programClocksNeeded = 2 * kClocksPerTry; // one try is not enough
     EXPECT_EQ(Run(OpSecurity), -1);
     EXPECT_FALSE(clocked->secured);
 }

@@ -190,18 +190,17 @@ TEST_P(LoaderMemberTest, AByteThatDoesNotProgramFailsVerifyAtItsAddress)
     EXPECT_TRUE(SocketIdle());
 }
 
-TEST_P(LoaderMemberTest, ChipEndBelowTheFirstWindowSendsNothingAfterTheLoader)
+// A chip range that ends below the first window holds none of the part's
+// memory: a pass over it would touch nothing and still say it was done, so every
+// operation refuses it before power-up, naming the span of the windows.
+TEST_P(LoaderMemberTest, AChipRangeBelowTheFirstWindowIsRefusedBeforePowerUp)
 {
     Config.ChipEnd = Windows().front().start - 1;
     RandomImage(352);
     Config.BlankCheckBeforeProgram = 0;
-    Config.VerifyAfterProgram = 0;
-    ASSERT_EQ(Run(OpProgram), 1);
-    EXPECT_EQ(Part().ProgramsStarted(), 1u) << "the loader went in";
-    EXPECT_EQ(Part().Refused(), 0u);
+    ExpectRangeWithoutMemoryRefused(Windows().front().start, Windows().back().end);
+    EXPECT_EQ(Part().ProgramsStarted(), 0u) << "no loader went in";
     EXPECT_TRUE(Written().empty());
-    EXPECT_EQ(Run(OpRead), 1);
-    EXPECT_TRUE(SocketIdle());
 }
 
 TEST_P(LoaderMemberTest, ALoaderThatNeverGetsReadyEndsThePassWithinItsBoundedReads)
@@ -510,6 +509,28 @@ TEST_F(LoaderMcuTest, EraseLoadersEraseTheEepromWindow)
     }
 }
 
+// The erase loaders erase the EEPROM window only: a range without a byte of it
+// is refused before power-up, and the EEPROM keeps its bytes.
+TEST_F(LoaderMcuTest, AnEraseOverARangeWithoutTheEepromWindowIsRefusedBeforePowerUp)
+{
+    for (const char* name : {"LDR141", "LDR137", "LDR140"}) {
+        Use(name);
+        const std::vector<uint8_t> image = RandomImage(360);
+        ASSERT_EQ(Run(OpProgram), 1) << name;
+        Config.ChipEnd = 0xFF;
+        Log.Lines.clear();
+        RecordSwitches();
+        EXPECT_EQ(Run(OpErase), -1) << name;
+        EXPECT_TRUE(LogHas(" The chip range holds none of the part's memory: set the chip range to "
+                           "000100h-0001FFh or a part of it."))
+            << name << ::testing::PrintToString(Log.Lines);
+        EXPECT_FALSE(LogHas("Erase ok!")) << name;
+        EXPECT_FALSE(AnySwitchClosed()) << name;
+        for (uint32_t a = 0x100; a <= 0x1FF; ++a)
+            ASSERT_EQ(Part().Byte(a), image[a]) << name << " " << std::hex << a;
+    }
+}
+
 TEST_F(LoaderMcuTest, BootstrapEraseFailsWithoutAnEepromAndOnAnEmptySocket)
 {
     // The EPROM-only part offers no Erase; a record that offers it anyway is
@@ -533,6 +554,46 @@ TEST_F(LoaderMcuTest, BootstrapEraseFailsWithoutAnEepromAndOnAnEmptySocket)
         EXPECT_TRUE(LogHas(" The part does not answer after the erase talker: the erase is not confirmed.")) << name;
         EXPECT_FALSE(LogHas("Erase ok!")) << name;
         EXPECT_TRUE(SocketIdle()) << name;
+    }
+}
+
+// The ready budget of the members that read the ready flag (or busy bit) at
+// most 10000 times before an address or data byte, a read costing about 5.1 us
+// of port access: after the wait that follows a byte (1 ms; the bootstrap part
+// 15 ms after an EEPROM byte, 2 ms after an EPROM byte), a part that is busy
+// just within the budget takes the next byte, and one busy about a hundred
+// reads longer fails the program step at that byte.
+TEST_F(LoaderMcuTest, APartBusyWithinTheReadyBudgetProgramsAndOneBeyondFails)
+{
+    // clang-format off
+    const struct { const char* name; uint64_t withinNs; uint64_t beyondNs; } cases[] = {
+        {"LDR132",  51'800'000, 52'400'000},
+        {"LDR131",  51'800'000, 52'400'000},
+        {"LDR136",  51'800'000, 52'400'000},
+        {"BOOT-EE", 65'800'000, 66'400'000},
+        {"BOOT-EP", 52'800'000, 53'400'000},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        for (const bool beyond : {false, true}) {
+            Use(c.name);
+            const uint32_t first = Windows().front().start;
+            Config.ChipEnd = first + 1;
+            RandomImage(361);
+            Buffer.BufferWindow[first] = 0x5A;
+            Buffer.BufferWindow[first + 1] = 0xA5;
+            Config.BlankCheckBeforeProgram = 0;
+            Config.VerifyAfterProgram = 0;
+            Part().busyNeededNs = beyond ? c.beyondNs : c.withinNs;
+            Log.Lines.clear();
+            EXPECT_EQ(Run(OpProgram), beyond ? -1 : 1) << c.name << " " << beyond;
+            EXPECT_EQ(LogHas("Program ok!"), !beyond) << c.name;
+            EXPECT_EQ(Written().size(), beyond ? 1u : 2u) << c.name << " " << beyond;
+            if (beyond)
+                EXPECT_TRUE(LogHas(FormatText("  Chip addr: %06Xh  data: %04Xh", first + 1, Step.ChipData)))
+                    << c.name << ::testing::PrintToString(Log.Lines);
+            EXPECT_TRUE(SocketIdle()) << c.name;
+        }
     }
 }
 

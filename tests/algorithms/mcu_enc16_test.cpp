@@ -17,6 +17,14 @@ TEST_F(Mcu51Enc16Test, RandomImageAndTableRoundTripThroughTheDecode)
     ExpectTableRoundTrip(image, 301, 16);
 }
 
+// The part of Variant 1 has a second supply pin and ground pin: it is worked
+// with both up, and a record of another Variant, which leaves them open, does
+// not reach it.
+TEST_F(Mcu51Enc16Test, TheVariantOnePartIsWorkedThroughItsSecondSupplyPins)
+{
+    ExpectOnlyItsVariantReaches(1, 303, 16);
+}
+
 TEST_F(Mcu51Enc16Test, TableThatDoesNotReadBackFailsTheEncryptionStep)
 {
     chip->Secure(1);

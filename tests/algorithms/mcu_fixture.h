@@ -50,6 +50,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -311,6 +312,44 @@ protected:
         const auto changes = module.Record().OfKind(sim::EventKind::SwitchChange);
         return std::any_of(changes.begin(), changes.end(),
                            [](const sim::Event& e) { return e.a != kSocketRangeRegister && e.c != 0; });
+    }
+
+    /// Every operation over the chip range is refused before power-up with the
+    /// line that the range holds none of the part's memory, first..last.
+    void ExpectRangeWithoutMemoryRefused(uint32_t first, uint32_t last)
+    {
+        char line[128];
+        std::snprintf(
+            line, sizeof line,
+            " The chip range holds none of the part's memory: set the chip range to %06Xh-%06Xh or a part of it.",
+            first, last);
+        for (const int operation : {OpProgram, OpRead, OpVerify, OpBlankCheck}) {
+            Log.Lines.clear();
+            RecordSwitches();
+            EXPECT_EQ(Run(operation), -1) << operation;
+            EXPECT_TRUE(LogHas(line)) << operation << ::testing::PrintToString(Log.Lines);
+            EXPECT_FALSE(AnySwitchClosed()) << operation;
+        }
+    }
+
+    /// A part that only the device's own Variant reaches: a record of that
+    /// Variant round-trips a random image and the table, and a record of
+    /// Variant 0 gets no byte programmed on a blank one.
+    void ExpectOnlyItsVariantReaches(uint8_t variant, uint64_t seed, uint32_t tableBytes)
+    {
+        Device.Variant = variant;
+        InsertBlankChip();
+        const std::vector<uint8_t> image = ExpectRoundTrip(seed);
+        ExpectTableRoundTrip(image, seed + 1, tableBytes);
+
+        InsertBlankChip();
+        Device.Variant = 0;
+        FillRandom(seed + 2);
+        Log.Lines.clear();
+        EXPECT_EQ(Run(OpProgram), -1);
+        EXPECT_FALSE(LogHas("Program ok!"));
+        EXPECT_EQ(chip->PulsesCounted(), 0u);
+        EXPECT_TRUE(SocketIdle());
     }
 
     /// Let the next progress reports through to the window at once, so that a

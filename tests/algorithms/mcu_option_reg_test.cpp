@@ -44,6 +44,14 @@ TEST_F(Mcu51OptionRegTest, DecodedBlankCheckPassesOnlyWhereTheTableIsErased)
     EXPECT_TRUE(LogHas(" Chip addr: 000000h  data: 003Ch"));
 }
 
+// The part of Variant 1 takes its programming mode with its second mode line
+// low: a record of Variant 1 works it whole, table included, and a record of
+// another Variant, which holds the line high, reaches nothing of it.
+TEST_F(Mcu51OptionRegTest, TheVariantOnePartIsWorkedWithItsSecondModeLineLow)
+{
+    ExpectOnlyItsVariantReaches(1, 104, 64);
+}
+
 TEST_F(Mcu51OptionRegTest, SecureProgramsTheLockBitsOfTheLevel)
 {
     // Lock bit 1 alone shows nothing the programmer can read.

@@ -279,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(DemoDevices, McuRoundTrip, ::testing::ValuesIn(kRoundTr
 // The pulse limit of each pulse-programmed member: a part whose cells need
 // exactly the pulses a byte can get programs, and one that needs one more
 // fails the program step. `Pulses` is what a byte gets at most: tries times
-// pulses per try.
+// pulses per try (the clock-engine part counts its programming clocks).
 struct PulseLimitCase {
     const char* Label;
     const char* Manufacturer;
@@ -307,6 +307,7 @@ const PulseLimitCase kPulseLimits[] = {
     {"Gang172",    "GENERIC-ALGORITHM", "2K gang OTP MCU",             24},
     {"PinMap190",  "GENERIC-ALGORITHM", "1K pin-mapped MCU",           24},
     {"PinMap191",  "GENERIC-ALGORITHM", "1K pin-mapped MCU, secure",   24},
+    {"Clocked171", "GENERIC-ALGORITHM", "256-byte clock-engine MCU",   25 * 156 * 24}, // clocks: 25 tries of 156 bursts of 24
 };
 // clang-format on
 
@@ -322,6 +323,8 @@ protected:
             byteMcu->pulsesNeeded = n;
         else if (eprom)
             eprom->pulsesNeeded = n;
+        else if (clocked)
+            clocked->programClocksNeeded = static_cast<uint32_t>(n);
         else
             FAIL() << "no pulse knob";
     }

@@ -508,6 +508,66 @@ TEST_P(OtpCfgTest, AChipRangeOtherThanTheWholePartIsRefusedBeforePowerUp)
     EXPECT_TRUE(otpCfg->Pulses().empty());
 }
 
+// The tries of each byte that is read back: a main-array byte gets 30 pulses on
+// the 32 KB part and 25 on the 64 KB part, a fast-row byte 250. A byte whose
+// cells need exactly that many programs; one that needs one more fails the
+// program step at that byte.
+TEST_P(OtpCfgTest, AByteThatNeedsItsTriesProgramsAndOneMoreFails)
+{
+    // clang-format off
+    // The row byte is the first of chip row 4, a byte of mask 07h: its other
+    // bits read 1.
+    const struct { const char* what; bool main; uint32_t at; uint8_t value; int tries; } cases[] = {
+        {"main", true,  0x0010,                       0x5A, Wide() ? 25 : 30},
+        {"row",  false, Wide() ? 0x10000u : 0x8040u,  0x02, 250},
+    };
+    // clang-format on
+    Config.BlankCheckBeforeProgram = 0;
+    Config.VerifyAfterProgram = 0;
+    for (const auto& c : cases) {
+        std::vector<uint8_t> image(End() + 1, 0xFF);
+        image[c.at] = c.value;
+        for (const int needed : {c.tries, c.tries + 1}) {
+            InsertBlankChip();
+            SetBuffer(image);
+            otpCfg->pulsesNeeded = needed;
+            Log.Lines.clear();
+            const bool takes = needed == c.tries;
+            EXPECT_EQ(Run(OpProgram), takes ? 1 : -1) << c.what << " " << needed;
+            EXPECT_EQ(LogHas("Program ok!"), takes) << c.what << " " << needed;
+            if (!takes)
+                EXPECT_EQ(Step.BufferIndex, c.at & 0xFFFF) << c.what;
+            const uint8_t got = c.main ? otpCfg->Main(c.at) : otpCfg->Row(4, 0);
+            EXPECT_EQ(got == (c.main ? c.value : c.value | 0xF8), takes) << c.what << " " << needed;
+            EXPECT_TRUE(SocketIdle());
+        }
+    }
+}
+
+// A part of the other kind (a device of Variant 1) has no bit 1 in block 4
+// byte 0: its passes leave that bit out, so a buffer byte with it clear
+// programs, verifies and reads back as the part keeps it.
+TEST_P(OtpCfgTest, APartOfAVariantOtherThanZeroKeepsNoBit1InBlock4Byte0)
+{
+    Device.Variant = 1;
+    InsertBlankChip();
+    const uint32_t byte0 = Wide() ? 0x10250 : 0x81D0;
+    std::vector<uint8_t> image = RandomImage(364);
+    image[byte0] = 0x00;
+    SetBuffer(image);
+    Config.BlankCheckBeforeProgram = 0;
+    EXPECT_EQ(Run(OpProgram), 1);
+    EXPECT_TRUE(LogHas("Verification ok!!")) << ::testing::PrintToString(Log.Lines);
+    EXPECT_EQ(otpCfg->Block4(0), 0xF2 | (Wide() ? 0x00 : 0x08));
+
+    SetBuffer(std::vector<uint8_t>(End() + 1, 0x00));
+    EXPECT_EQ(Run(OpRead), 1);
+    const std::vector<uint8_t> read = BufferRange();
+    for (uint32_t a = 0; a <= End(); ++a)
+        ASSERT_EQ(read[a], image[a]) << std::hex << a;
+    EXPECT_TRUE(SocketIdle());
+}
+
 TEST_P(OtpCfgTest, UserBreakInMidPassEndsItWithEveryRailOff)
 {
     SetBuffer(RandomImage(363));

@@ -8,12 +8,14 @@
 // nothing back, and the word-wide command-driven part (144), which answers its
 // identification and reads or writes one word per strobe from 1040h.
 #include "algorithms/mcu_fixture.h"
+#include "buffer/data_buffer.h"
 #include "buffer/step_state.h"
 #include "link/link_state.h"
 #include "sim/recorder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <ostream>
@@ -99,6 +101,19 @@ TEST_P(CounterLoaderTest, AStartThePartCannotServeIsRefusedBeforePowerUp)
     Config.ChipStart = latest;
     FillRandom(3);
     EXPECT_EQ(Run(OpProgram), 1);
+}
+
+// A range that ends below the first window holds none of the part's memory:
+// its pass would clock only filler bytes and say it was done.
+TEST_P(CounterLoaderTest, ARangeBelowTheFirstWindowIsRefusedBeforePowerUp)
+{
+    const uint32_t first = GetParam().Algorithm == 133 ? 0x700 : 0x20;
+    const uint32_t last = GetParam().Algorithm == 133 ? 0xFFF : 0x1FFF;
+    Config.ChipEnd = first - 1;
+    FillRandom(4);
+    Config.BlankCheckBeforeProgram = 0;
+    ExpectRangeWithoutMemoryRefused(first, last);
+    EXPECT_FALSE(loader->Clocked(0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, CounterLoaderTest, ::testing::ValuesIn(kLoaders),
@@ -277,6 +292,28 @@ TEST_F(EeMorMcuTest, ARandomImageProgramsAndThePartConfirmsItInTheLastPhase)
     for (uint32_t a = 0; a <= kLast; ++a)
         ASSERT_EQ(eeMor->Cell(a), Kept(a) ? image[a] : 0xFF) << std::hex << a;
     EXPECT_TRUE(SocketIdle());
+}
+
+// The buffer goes with the part's addresses from BufferStart on: the image laid
+// there is the one the part gets, and a buffer start whose bytes would run past
+// the page window is refused before power-up.
+TEST_F(EeMorMcuTest, TheImageIsTakenFromTheBufferStartOn)
+{
+    Config.BufferStart = 0x300;
+    const std::vector<uint8_t> image = FillRandom(143);
+    EXPECT_EQ(Run(OpProgram), 1);
+    EXPECT_TRUE(eeMor->Verified());
+    for (uint32_t a = 0; a <= kLast; ++a)
+        ASSERT_EQ(eeMor->Cell(a), Kept(a) ? image[a] : 0xFF) << std::hex << a;
+
+    InsertBlankChip();
+    Config.BufferStart = 0xF000;
+    Log.Lines.clear();
+    RecordSwitches();
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_TRUE(LogHas(" The part's bytes from the buffer start run past the 64 KB buffer window."));
+    EXPECT_FALSE(AnySwitchClosed());
+    EXPECT_EQ(eeMor->Cell(0x21), 0xFF);
 }
 
 // The phases cover the part's own range whatever the chip range says, so a
@@ -599,6 +636,54 @@ TEST_F(WordMcuTest, AChipStartPastItsFirstWordIsRefusedBeforePowerUp)
     EXPECT_EQ(wordMcu->Word(0x1040), words[0x1040]);
     EXPECT_EQ(wordMcu->Word(0x1106), words[0x1106]);
     EXPECT_EQ(wordMcu->Word(0x1107), 0xFFFF);
+}
+
+// The buffer goes with the chip range from BufferStart on, in both directions:
+// chip word a is buffer word a - ChipStart + BufferStart / 2, and a read leaves
+// every buffer word outside the words the part serves as it was.
+TEST_F(WordMcuTest, TheBufferGoesWithTheChipRangeFromBufferStartOn)
+{
+    constexpr uint32_t kBufferWords = 0x10000; // two pages
+    const auto bufferWords = [] {
+        std::vector<uint16_t> words;
+        ForEachBufferPiece(0, 2 * kBufferWords - 1, [&](uint8_t* bytes, uint32_t n) {
+            for (uint32_t i = 0; i + 1 < n; i += 2)
+                words.push_back(static_cast<uint16_t>(bytes[i] | bytes[i + 1] << 8));
+            return true;
+        });
+        return words;
+    };
+    // clang-format off
+    const struct { uint32_t chipStart; uint32_t bufferStartWord; } cases[] = {
+        {0x1000, 0x0000},  // the range's first word at the buffer's start
+        {0x0000, 0x0800},  // the buffer start above the chip start
+        {0x1040, 0x7F00},  // a range that runs on into the buffer's next page
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        InsertBlankChip();
+        Config.ChipStart = c.chipStart;
+        Config.ChipEnd = kLastWord;
+        Config.BufferStart = 2 * c.bufferStartWord;
+        const auto at = [&](uint32_t a) { return c.bufferStartWord + a - c.chipStart; };
+        std::mt19937_64 random(c.chipStart + c.bufferStartWord);
+        for (uint32_t i = 0; i < 2 * kBufferWords; ++i)
+            ASSERT_TRUE(StoreBufferByte(i, static_cast<uint8_t>(random())));
+        const std::vector<uint16_t> image = bufferWords();
+        Log.Lines.clear();
+        ASSERT_EQ(Run(OpProgram), 1) << std::hex << c.chipStart << ::testing::PrintToString(Log.Lines);
+        EXPECT_TRUE(LogHas("Verification ok!!"));
+        for (uint32_t a = std::max(c.chipStart, 0x1040u); a <= kLastWord; ++a)
+            ASSERT_EQ(wordMcu->Word(a), image[at(a)]) << std::hex << c.chipStart << " " << a;
+
+        ASSERT_EQ(FillBuffer(0, 2 * kBufferWords - 1, 0x00), 1);
+        ASSERT_EQ(Run(OpRead), 1) << std::hex << c.chipStart;
+        const std::vector<uint16_t> read = bufferWords();
+        for (uint32_t i = 0; i < kBufferWords; ++i) {
+            const bool served = i >= at(std::max(c.chipStart, 0x1040u)) && i <= at(kLastWord);
+            ASSERT_EQ(read[i], served ? image[i] : 0x0000) << std::hex << c.chipStart << " " << i;
+        }
+    }
 }
 
 TEST_F(WordMcuTest, AVariantBeyondTheIdentificationTableIsRefused)

@@ -15,6 +15,7 @@
 
 #include "algorithms/common/frame.h"
 #include "algorithms/mcu/loader_mcu.h"
+#include "algorithms/mcu/mcu_memory_range.h"
 #include "buffer/buffer_state.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
@@ -66,16 +67,19 @@ Window WindowOf(uint32_t a)
     return Window::None;
 }
 
-/// The lowest address of any window the row has.
-uint32_t FirstWindowStart()
+/// The lowest and the highest address of the windows the row has.
+std::pair<uint32_t, uint32_t> WindowSpan()
 {
     const BootstrapSubtypeRecord& r = *Bootstrap.Row;
     uint32_t first = UINT32_MAX;
+    uint32_t last = 0;
     for (const auto& [start, end] : {std::pair{r.EepromStart, r.EepromEnd}, std::pair{r.Eprom2Start, r.Eprom2End},
                                      std::pair{r.EpromStart, r.EpromEnd}})
-        if (Counts(start, end))
+        if (Counts(start, end)) {
             first = std::min(first, static_cast<uint32_t>(start));
-    return first;
+            last = std::max(last, static_cast<uint32_t>(end));
+        }
+    return {first, last};
 }
 
 int TalkerOf(Pass pass)
@@ -93,9 +97,15 @@ bool BootstrapBegin(Pass pass)
         return false;
     }
     Bootstrap.Row = &kBootstrapSubtypeTable[Device.Variant];
-    if (pass != Pass::Erase && Config.ChipStart > FirstWindowStart()) {
-        RefuseStep(" This device takes its bytes from %04Xh on: set the chip start to %Xh or below.",
-                   FirstWindowStart(), FirstWindowStart());
+    const auto [first, last] = WindowSpan();
+    if (pass != Pass::Erase && Config.ChipStart > first) {
+        RefuseStep(" This device takes its bytes from %04Xh on: set the chip start to %Xh or below.", first, first);
+        return false;
+    }
+    // With the start at or below the first window, a range that reaches no
+    // window holds none of the part's memory.
+    if (pass != Pass::Erase && !ChipRangeMeets(first, last)) {
+        LogChipRangeHoldsNone(first, last);
         return false;
     }
     const int talker = TalkerOf(pass);

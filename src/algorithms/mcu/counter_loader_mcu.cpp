@@ -11,7 +11,8 @@
 //
 // The part counts from its own start: a ChipStart other than 0 (for 135, which
 // clocks window bytes only, a start past 20h) is refused before power-up, as
-// it would shift every byte.
+// it would shift every byte; so is a range that ends before the first window,
+// which holds none of the part's memory.
 //
 // EeMorMcu (algorithm 142) is a counter-clocked part with EEPROM and option
 // registers and no read: it is programmed in two streams and given both again
@@ -19,6 +20,7 @@
 // cover its own address range whatever the chip range says, so a narrower chip
 // range is refused before power-up.
 #include "algorithms/common/frame.h"
+#include "algorithms/mcu/mcu_memory_range.h"
 #include "algorithms/mcu/stream_mcu.h"
 #include "algorithms/mcu/stream_mcu_registers.h"
 #include "buffer/buffer_state.h"
@@ -35,6 +37,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 
 namespace velora {
 
@@ -113,6 +116,19 @@ bool StartRefused(uint32_t latest)
     return true;
 }
 
+// The start refusal, then the range's: with the start at or below the first
+// window, a range that reaches none of first..last (the lowest and highest
+// window address) holds none of the part's memory.
+bool RangeRefused(uint32_t latestStart, uint32_t first, uint32_t last)
+{
+    if (StartRefused(latestStart))
+        return true;
+    if (ChipRangeMeets(first, last))
+        return false;
+    LogChipRangeHoldsNone(first, last);
+    return true;
+}
+
 // The mode pairs of the power-ups: register 1 first and second value.
 void ModeLines(int mode, int line0)
 {
@@ -149,11 +165,14 @@ void Loader13xPowerDown(int)
 // 134 knows the stream layouts of Variants 0-2 only; any other would clock
 // nothing and still end in success, so it is refused before power-up.
 constexpr uint8_t kLoader134Variants = 3;
+// The windows of every Variant lie within these.
+constexpr uint32_t k134FirstWindowByte = 0x20;
+constexpr uint32_t k134LastWindowByte = 0x1FFF;
 
 bool Loader134Refused()
 {
     if (Device.Variant < kLoader134Variants)
-        return StartRefused(0);
+        return RangeRefused(0, k134FirstWindowByte, k134LastWindowByte);
     LogMessage(" Variant %d is not known to this algorithm", Device.Variant);
     return true;
 }
@@ -290,7 +309,7 @@ auto Loader133PowerUp(int mode)
 // A byte 00h is clocked without its 3 ms.
 int CounterLoaderMcu133Program()
 {
-    if (StartRefused(0))
+    if (RangeRefused(0, k133Windows[0].First, std::end(k133Windows)[-1].Last))
         return -1;
     const auto power = Loader133PowerUp(ModeProgram);
     return PassResult(AddressPass([&](uint32_t a, bool) {
@@ -307,7 +326,7 @@ int CounterLoaderMcu133Program()
 
 int CounterLoaderMcu133Run(int mode)
 {
-    if (StartRefused(0))
+    if (RangeRefused(0, k133Windows[0].First, std::end(k133Windows)[-1].Last))
         return -1;
     const auto power = Loader133PowerUp(mode);
     return PassResult(AddressPass([&](uint32_t a, bool) {
@@ -386,7 +405,7 @@ constexpr int k135WiredPins = 48;
 
 bool Loader135Refused()
 {
-    if (StartRefused(0x20))
+    if (RangeRefused(k135Windows[0].First, k135Windows[0].First, std::end(k135Windows)[-1].Last))
         return true;
     const int pins = PackagePinCount(Device.PackageIndex);
     if (Device.Variant == 0 || pins == k135WiredPins)
@@ -440,8 +459,8 @@ int CounterLoaderMcu135Run(int mode)
 // check, until it confirms every byte. The part counts clocks, not addresses:
 // every phase gives each address from 0 its clock, the filler addresses too, so
 // that the bytes it checks are the ones it stored. The phases run over the
-// part's own address range, whatever the chip range says; the buffer is read at
-// those addresses of the page window.
+// part's own address range, whatever the chip range says; the buffer is read
+// from BufferStart on.
 
 using EeReg = EeMorRegisters;
 
@@ -489,10 +508,20 @@ auto EeMorPowerUp(int mode)
     return power;
 }
 
-// The buffer byte at `source` presented to the part, and its clock.
+// The unit of the page window that holds the buffer byte of the part's address
+// 0: BufferStart's place in its page, where the step starts BufferIndex. The
+// buffer goes with the part's addresses from there on, as in every pass.
+uint32_t EeMorBufferFirst = 0;
+
+uint32_t EeMorBufferIndex(uint32_t a)
+{
+    return EeMorBufferFirst + a * static_cast<uint32_t>(Step.AddressStep);
+}
+
+// The buffer byte of address `source` presented to the part, and its clock.
 void EeMorPresent(uint32_t source)
 {
-    WriteReg(EeReg::Present, Buffer.BufferWindow[source]);
+    WriteReg(EeReg::Present, Buffer.BufferWindow[EeMorBufferIndex(source)]);
     WriteReg(EeReg::Clock, 1);
     WriteReg(EeReg::Clock, 0);
 }
@@ -526,8 +555,8 @@ bool EeMorEepromAddress(uint32_t a, bool programming)
         return false;
     }
     if (programming) {
-        Step.BufferIndex = a;
-        Step.BufferData = Buffer.BufferWindow[a];
+        Step.BufferIndex = EeMorBufferIndex(a);
+        Step.BufferData = Buffer.BufferWindow[Step.BufferIndex];
     }
     EeMorPresent(a);
     if (programming)
@@ -555,12 +584,18 @@ bool EeMorOptionAddress(uint32_t a, bool programming)
 }
 
 // The streams program every cell of the part from its own place in the buffer:
-// a narrower chip range would have them write bytes the user left out.
+// a narrower chip range would have them write bytes the user left out. The
+// bytes from the buffer start on must lie in the page window.
 bool EeMorWholeRange()
 {
-    if (Config.ChipStart == 0 && Config.ChipEnd == kEeMorLast)
+    if (Config.ChipStart != 0 || Config.ChipEnd != kEeMorLast) {
+        RefuseStep(" This part is programmed whole: set the chip range to 000000h-%06Xh.", kEeMorLast);
+        return false;
+    }
+    EeMorBufferFirst = Step.BufferIndex;
+    if (EeMorBufferIndex(kEeMorLast) < kWindowMoveBytes)
         return true;
-    RefuseStep(" This part is programmed whole: set the chip range to 000000h-%06Xh.", kEeMorLast);
+    RefuseStep(" The part's bytes from the buffer start run past the 64 KB buffer window.");
     return false;
 }
 

@@ -18,6 +18,7 @@
 #include "algorithms/mcu/loader_mcu.h"
 
 #include "algorithms/common/frame.h"
+#include "algorithms/mcu/mcu_memory_range.h"
 #include "buffer/buffer_state.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
@@ -731,12 +732,34 @@ int LoaderSection(LoaderPass pass)
     return -1;
 }
 
+/// Whether the chip range holds a byte of the windows the pass works on (the
+/// EEPROM window alone for an erase), else the refusal with their span.
+bool RangeMeetsWindows(bool eepromOnly)
+{
+    uint32_t first = UINT32_MAX;
+    uint32_t last = 0;
+    bool meets = false;
+    for (int w = 0; w < Entry.WindowCount; ++w) {
+        const LoaderWindow& window = Entry.Windows[static_cast<size_t>(w)];
+        if (eepromOnly && !window.Eeprom)
+            continue;
+        first = std::min(first, window.Start);
+        last = std::max(last, window.End);
+        meets = meets || ChipRangeMeets(window.Start, window.End);
+    }
+    if (!meets)
+        LogChipRangeHoldsNone(first, last);
+    return meets;
+}
+
 /// The checks before power-up: the member's table row and windows, then the
 /// loader section of the pass, which is left open for the transfer.
 bool LoaderBegin(const LoaderMember& member, LoaderPass pass)
 {
     Entry = LoaderEntry{&member};
     if (!member.Windows(Entry))
+        return false;
+    if (pass != LoaderPass::Secure && !RangeMeetsWindows(pass == LoaderPass::Erase))
         return false;
     if (member.Proto == Protocol::Stepped && Config.ChipStart > Entry.Windows[0].Start) {
         RefuseStep(" This device takes its bytes from %04Xh on: set the chip start to %Xh or below.",

@@ -14,8 +14,9 @@
 // programming-voltage and power-down sequences. Before the part is powered every
 // entry refuses a Variant beyond the member's table, a loader or talker section
 // that cannot be opened or is empty, and (for 138 and the bootstrap rows, which
-// send no addresses) a ChipStart past the start of the first window; each with a
-// log line. Every way out powers down (a power scope of the frame); a loader that
+// send no addresses) a ChipStart past the start of the first window, and a chip
+// range that holds no byte of the windows its pass works on; each with a log
+// line. Every way out powers down (a power scope of the frame); a loader that
 // never gets ready ends the pass with -1 within its bounded reads.
 #pragma once
 

@@ -17,6 +17,7 @@
 //
 // A Variant beyond the table is refused before power-up.
 #include "algorithms/common/frame.h"
+#include "algorithms/mcu/mcu_memory_range.h"
 #include "algorithms/mcu/stream_mcu.h"
 #include "buffer/buffer_state.h"
 #include "buffer/step_handlers.h"
@@ -314,10 +315,8 @@ int SyncSerialPass(Page&& page)
     if (!row)
         return -1;
     const uint32_t first = std::max(row->FirstAddress, kFirstTouched);
-    if (Config.ChipStart > row->LastAddress || Config.ChipEnd < first) {
-        RefuseStep(
-            " The chip range holds none of the part's memory: set the chip range to %06Xh-%06Xh or a part of it.",
-            first, row->LastAddress);
+    if (!ChipRangeMeets(first, row->LastAddress)) {
+        LogChipRangeHoldsNone(first, row->LastAddress);
         return -1;
     }
     const PowerScope power(SyncSerialPowerDown, Step.StepVcc);

@@ -5,16 +5,18 @@
 // checks the answer against the row of WordMcuIdTable for the device's Variant;
 // then a read or a program command, after which every strobe reads or writes
 // the next word from 1040h on. Words below 1040h and above the row's LastWord
-// are never touched. As the part counts its words from 1040h whatever address
-// the pass starts at, a chip start past 1040h is refused before power-up.
-// Programming has no read-back; the verify step finds wrong words. Words go
-// through the buffer's word view with its byte swap in both directions.
+// are never touched. The buffer goes with the chip range from BufferStart on.
+// As the part counts its words from 1040h whatever address the pass starts at,
+// a chip start past 1040h is refused before power-up. Programming has no
+// read-back; the verify step finds wrong words. Words go through the buffer's
+// word view with its byte swap in both directions.
 //
 // The power-down leaves Vcc and ground to the driver's ResetProgrammer, as the
 // identification check does between its two power-ups.
 #include "algorithms/common/frame.h"
 #include "algorithms/mcu/stream_mcu.h"
 #include "algorithms/mcu/stream_mcu_registers.h"
+#include "buffer/buffer_state.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
 #include "core/config_options.h"
@@ -160,14 +162,19 @@ bool WordMcuStartRefused()
 }
 
 // The words of the pass: 1040h to the row's last word, within the chip range.
+// The buffer goes with the chip range from BufferStart on, as in every pass: a
+// word the part does not serve moves BufferIndex past its unit as a served word
+// does (a blank check by one), and the window moves to the next page once this
+// one is used up.
 template <typename Each>
-int WordMcuPass(const WordMcuRow& row, Each&& each)
+int WordMcuPass(const WordMcuRow& row, int mode, Each&& each)
 {
     const int result = AddressPass([&](uint32_t a, bool) {
         if (a < kFirstWord || a > row.LastWord)
-            return 1;
-        Step.BufferIndex = a;
-        return each();
+            Step.BufferIndex += mode == ModeBlankCheck ? 1 : static_cast<uint32_t>(Step.AddressStep);
+        else if (each() != 1)
+            return -1;
+        return MovePageWhenUsedUp(mode) ? 1 : -1;
     });
     return Link.LinkLost ? -1 : result;
 }
@@ -182,7 +189,7 @@ int WordMcuRun(int mode)
         WordMcuCommand(0x00, 0x80);
     else
         WordMcuCommand(0x20, 0x80);
-    return WordMcuPass(*row, [mode] {
+    return WordMcuPass(*row, mode, [mode] {
         WordMcuReadWord();
         return StepWord(mode);
     });
@@ -198,9 +205,12 @@ int WordMcuProgram()
         WordMcuCommand(0xA0, 0x80);
     else
         WordMcuCommand(0x20, 0x81);
-    return WordMcuPass(*row, [] {
+    return WordMcuPass(*row, ModeProgram, [] {
+        if (Step.BufferIndex >= kWindowMoveWords)
+            return -1;
         Step.BufferData = BufferUnitAt<UnitWidth::Word>(Step.BufferIndex);
         WordMcuProgramWord();
+        Step.BufferIndex += static_cast<uint32_t>(Step.AddressStep);
         return 1;
     });
 }
