@@ -315,6 +315,7 @@ public:
     }
 
     bool SecurityBlown() const override { return Blown(SecurityOf(false)) && Blown(SecurityOf(true)); }
+    std::vector<LinkKey> SecurityLinks() const override { return {SecurityOf(false), SecurityOf(true)}; }
     bool IsSecurity(LinkKey link) const override { return link >> 24 == kSecurityPlane; }
 
     /// Whether the part has the link at (row, column) of the full array.
@@ -386,10 +387,10 @@ private:
     }
 
     // The output level of a link, by the part's read polarity; a link the part
-    // lacks reads as an intact one.
+    // lacks reads as an intact one, and so does every link of a secured part.
     bool Raw(LinkKey link, bool upper) const
     {
-        const bool blown = Blown(link);
+        const bool blown = ReadsBlown(link);
         if (w_.invertedWord)
             return !(blown != (polarity_ == 2 && !upper));
         return blown != (polarity_ == 0 || (polarity_ == 2 && upper));

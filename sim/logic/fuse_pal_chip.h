@@ -9,7 +9,8 @@
 // programming level, the link's output at the blow level (register-addressed
 // parts) or driven high (pin-bus parts), and the pulse; a pulse counts when all
 // of them have held together for about 90% of the chip's own pulse. The chip
-// counts the pulses each link took.
+// counts the pulses each link took. A secured part shows its fuse array as
+// intact to every read.
 //
 // The register-addressed parts (RegisterFusePal) take their address from the
 // "regpal" image and answer its output strobe; the pin-bus parts read their
@@ -55,6 +56,8 @@ public:
     /// the links of both halves).
     virtual bool SecurityBlown() const { return Blown(SecurityLink()); }
     virtual LinkKey SecurityLink() const { return Link(kSecurityPlane, 0, 0, 0); }
+    /// Every security link of the part (the sparse parts: one per half).
+    virtual std::vector<LinkKey> SecurityLinks() const { return {SecurityLink()}; }
     /// Pulses a link took, and all of them together.
     int Pulses(LinkKey link) const;
     int TotalPulses() const { return totalPulses_; }
@@ -63,6 +66,17 @@ public:
     void NeverBlows(LinkKey link) { neverBlows_.insert(link); }
     void NeedsPulses(LinkKey link, int pulses) { needs_[link] = pulses; }
     void Preblow(LinkKey link) { blown_.insert(link); }
+    /// The part's security link(s) never blow, or blow only after `pulses`.
+    void SecurityNeverBlows()
+    {
+        for (const LinkKey link : SecurityLinks())
+            NeverBlows(link);
+    }
+    void SecurityNeedsPulses(int pulses)
+    {
+        for (const LinkKey link : SecurityLinks())
+            NeedsPulses(link, pulses);
+    }
 
     /// Where the chip keeps the link of map fuse `fuse`, by the chip's own fuse
     /// map; false for a fuse outside it.
@@ -99,9 +113,12 @@ protected:
     bool Powered() const { return supplyMv_ >= 2000; }
     int32_t SupplyMv() const { return supplyMv_; }
     int SocketPinOf(int packagePin) const { return first_ + packagePin - 1; }
-    /// The level a link's output shows: low for a blown link, high on the parts
-    /// that read uninverted.
-    bool LinkLevel(LinkKey link) const { return Blown(link) == uninverted_; }
+    /// Whether a read shows `link` blown: a secured part shows every link of its
+    /// fuse array as intact, only its security link as it is.
+    bool ReadsBlown(LinkKey link) const { return Blown(link) && (IsSecurity(link) || !SecurityBlown()); }
+    /// The level a link's output shows: low for a link that reads blown, high on
+    /// the parts that read uninverted.
+    bool LinkLevel(LinkKey link) const { return ReadsBlown(link) == uninverted_; }
 
 private:
     void TakePulse(LinkKey link);

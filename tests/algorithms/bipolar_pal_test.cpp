@@ -4,7 +4,8 @@
 // random map programs an intact chip, verifies, reads back into a cleared
 // buffer and is written out as the same JEDEC map; a link blown where the map
 // wants it intact fails verify at its fuse; a link that never blows fails
-// Program there; Secure blows the security link. The pulse
+// Program there; Secure blows the security link, after which the array reads
+// blank, and fails when the link does not take. The pulse
 // record shows which fuses each module pulses and how long. The walks reach
 // every fuse of the map once.
 #include "algorithms/logic/bipolar_pal.h"
@@ -250,6 +251,73 @@ TEST_P(BipolarPalModule, ALinkThatNeverBlowsFailsProgramAtItsFuse)
 INSTANTIATE_TEST_SUITE_P(Modules, BipolarPalModule, ::testing::ValuesIn(kPals),
                          [](const ::testing::TestParamInfo<GalDevice>& p) { return std::string(p.param.Name); });
 
+// A blown security link makes every fuse of the array read intact. Secure reads
+// a programmed fuse before and after its pulse; the 22V10 module reads its
+// security fuse at its own place, which shows on a blank part too.
+class BipolarPalSecure : public BipolarPalModule {
+protected:
+    static constexpr uint32_t kProbeFuse = 100; // a product-term fuse of every map
+
+    bool ReadsItsSecurityFuse() const { return GetParam().Algorithm == AlgBipolarPal22V10; }
+
+    /// The part with fuse kProbeFuse alone blown.
+    void ProgramProbe()
+    {
+        OnlyFuse(kProbeFuse);
+        ASSERT_EQ(Operation(OpProgram), 1);
+        ASSERT_TRUE(chip->Blown(LinkOfFuse(chip, kProbeFuse)));
+        Log.Lines.clear();
+    }
+};
+
+TEST_P(BipolarPalSecure, ASecuredPartReadsBlankAndSecurePasses)
+{
+    ASSERT_NE(Insert(GetParam()), nullptr);
+    ProgramProbe();
+    EXPECT_EQ(Operation(OpSecurity), 1);
+    EXPECT_TRUE(LogHas("Security ok!"));
+    EXPECT_TRUE(chip->SecurityBlown());
+    EXPECT_EQ(Operation(OpBlankCheck), 1);
+    EXPECT_EQ(Operation(OpVerify), -1);
+}
+
+// A link that never blows, and one needing a pulse more than the module gives.
+TEST_P(BipolarPalSecure, ASecurityLinkThatDoesNotTakeFailsSecure)
+{
+    const int given = ReadsItsSecurityFuse() ? 125 : 1;
+    for (const bool never : {true, false}) {
+        ASSERT_NE(Insert(GetParam()), nullptr);
+        ProgramProbe();
+        if (never)
+            chip->SecurityNeverBlows();
+        else
+            chip->SecurityNeedsPulses(given + 1);
+        EXPECT_EQ(Operation(OpSecurity), -1) << "never " << never;
+        EXPECT_TRUE(LogHas("Security error!")) << "never " << never;
+        EXPECT_TRUE(LogHas(ReadsItsSecurityFuse()
+                               ? " Security fuse did not take: it still reads intact after its pulses."
+                               : " Security fuse did not take: the fuse array still reads out."))
+            << "never " << never;
+        EXPECT_FALSE(chip->SecurityBlown()) << "never " << never;
+    }
+}
+
+TEST_P(BipolarPalSecure, ABlankPartCannotBeChecked)
+{
+    ASSERT_NE(Insert(GetParam()), nullptr);
+    FillFuses(Device.DeviceSize + 8, 0);
+    Log.Lines.clear();
+    const bool shown = ReadsItsSecurityFuse();
+    EXPECT_EQ(Operation(OpSecurity), shown ? 1 : 0);
+    EXPECT_EQ(LogHas("Security ok!"), shown);
+    EXPECT_FALSE(LogHas("Security error!"));
+    EXPECT_EQ(LogHas(" Security fuse: pulse applied, cannot be checked on a blank part."), !shown);
+    EXPECT_TRUE(chip->SecurityBlown());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modules, BipolarPalSecure, ::testing::ValuesIn(kPals),
+                         [](const ::testing::TestParamInfo<GalDevice>& p) { return std::string(p.param.Name); });
+
 // In 6.170 a fuse whose bit is 0 is never pulsed. 270, 271, 274 and 275 read a
 // fuse before they pulse it and skip one already blown; the sparse modules
 // pulse every fuse whose bit is 1, so programming the same map again pulses
@@ -420,6 +488,7 @@ TEST_F(BipolarPalTest, The2560BSecureOfASamsungPartRunsAtTheStepVcc)
         seen = std::max(seen, module.Rails().DedicatedMillivolts());
         module.CallAtAccess = module.Accesses() + 20;
     };
+    chip->Preblow(LinkOfFuse(chip, 100)); // a programmed part, whose Secure can be checked
     ASSERT_EQ(Operation(OpSecurity), 1);
     module.AtAccess = nullptr;
     EXPECT_TRUE(chip->SecurityBlown());

@@ -10,6 +10,8 @@
 #pragma once
 
 #include "algorithms/registry.h"
+#include "core/log.h"
+#include "link/link_state.h"
 
 #include <array>
 #include <cstdint>
@@ -53,6 +55,46 @@ int BipolarPal1280Walk(const BipolarPalVisit& visit);
 int BipolarPal2048CWalk(const BipolarPalVisit& visit);
 int BipolarPal44ColWalk(const BipolarPalVisit& visit);
 int BipolarPalTableWalk(const BipolarPalVisit& visit);
+
+/// Secure of a part whose blown security fuse stops its fuse array reading out:
+/// every fuse of a secured part reads intact. `read`(access) gives the lines of
+/// an access that read blown. Before `pulse`, `walk`(visit) keeps the first access
+/// with a blown fuse; after it that access must read intact. 1 when it does, -1
+/// with a log line when it still reads out, 0 when the part read blank before
+/// the pulse (secured and unsecured then read alike): the pulse is logged as
+/// applied but unchecked, so the step is not reported ok.
+template <typename Walk, typename Read, typename Pulse>
+int BipolarPalCheckedSecure(Walk&& walk, Read&& read, Pulse&& pulse)
+{
+    BipolarPalAccess probe;
+    uint32_t lines = 0;
+    const int walked = walk([&](const BipolarPalAccess& a) {
+        lines = read(a);
+        if (Link.LinkLost)
+            return -1;
+        if (lines == 0)
+            return 1;
+        probe = a;
+        return 0;
+    });
+    if (walked == -1 || Link.LinkLost)
+        return -1;
+    pulse();
+    if (Link.LinkLost)
+        return -1; // a module lost during the pulse secured nothing
+    if (walked != 0) {
+        LogMessage(" Security fuse: pulse applied, cannot be checked on a blank part.");
+        return 0;
+    }
+    const uint32_t still = read(probe) & lines;
+    if (Link.LinkLost)
+        return -1;
+    if (still != 0) {
+        LogMessage(" Security fuse did not take: the fuse array still reads out.");
+        return -1;
+    }
+    return 1;
+}
 
 extern const FamilyModule BipolarPal2048Family;
 extern const FamilyModule BipolarPal2560Family;

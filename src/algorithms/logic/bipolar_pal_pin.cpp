@@ -194,6 +194,36 @@ int WordStep(const WordSession& s, const BipolarPalAccess& a, int mode, uint32_t
     return Step.ErrorFlag ? -1 : 1;
 }
 
+// The lines of an access that carry a fuse of the map.
+uint32_t FuseLines(const BipolarPalAccess& a)
+{
+    uint32_t lines = 0;
+    for (int line = 0; line < a.Lines; ++line)
+        if (a.Fuse[static_cast<size_t>(line)] != BipolarPalNoFuse)
+            lines |= 1u << line;
+    return lines;
+}
+
+// The fuses of the access on the address lines that read blown.
+uint32_t WordBlown(const WordSession& s, const BipolarPalAccess& a)
+{
+    return WordRead(s) & FuseLines(a);
+}
+
+// Secure of the word modules: `address`(access) puts an access on the address
+// lines.
+template <typename Address, typename Pulse>
+int WordSecure(const WordSession& s, BipolarPalWalk walk, Address&& address, Pulse&& pulse)
+{
+    return BipolarPalCheckedSecure(
+        walk,
+        [&](const BipolarPalAccess& a) {
+            address(a);
+            return WordBlown(s, a);
+        },
+        pulse);
+}
+
 // Select pin off, then Vcc; ground and the programmer reset are left to the
 // driver.
 auto WordPowerScope(int select, int vcc, uint32_t waitUs)
@@ -284,13 +314,18 @@ auto BipolarPal2048BPowerUp(int mode)
     return power;
 }
 
+void BipolarPal2048BAddress(const BipolarPalAccess& a)
+{
+    WritePinBus(kAddressBus, 0, 2, a.Row);
+    WritePinBus(kAddressBus, 3, 7, a.Column);
+}
+
 int BipolarPal2048BEntry(int mode)
 {
     const auto power = BipolarPal2048BPowerUp(mode);
     const WordSession s{kBipolarPal2048B, BipolarPal2048BLevel()};
     return WalkResult(BipolarPal2048BWalk([&](const BipolarPalAccess& a) {
-        WritePinBus(kAddressBus, 0, 2, a.Row);
-        WritePinBus(kAddressBus, 3, 7, a.Column);
+        BipolarPal2048BAddress(a);
         return WordStep(s, a, mode);
     }));
 }
@@ -298,8 +333,9 @@ int BipolarPal2048BEntry(int mode)
 int BipolarPal2048BSecure()
 {
     const auto power = BipolarPal2048BPowerUp(ModeProgram);
-    SecureWithPin25(17, BipolarPal2048BLevel(), 1);
-    return WalkResult(1); // a module lost during the pulse secured nothing
+    const WordSession s{kBipolarPal2048B, BipolarPal2048BLevel()};
+    return WordSecure(s, BipolarPal2048BWalk, BipolarPal2048BAddress,
+                      [] { SecureWithPin25(17, BipolarPal2048BLevel(), 1); });
 }
 
 // ---------------------------------------------------------------------------
@@ -352,21 +388,25 @@ bool BipolarPal2560BWired()
     return false;
 }
 
+void BipolarPal2560BAddress(const BipolarPalAccess& a)
+{
+    if (Device.ManufacturerIndex == ManufacturerSamsung) {
+        WritePinBus(kAddressBus, 0, 2, a.Row);
+        WritePinBus(kAddressBus, 3, 9, a.Column);
+    } else {
+        WritePinBus(kRowBus, 0, 2, a.Row);
+        WritePinBus(kColumnBus, 0, kAmdColumnLines - 1, a.Column);
+    }
+}
+
 int BipolarPal2560BEntry(int mode)
 {
     if (!BipolarPal2560BWired())
         return -1;
     const auto power = BipolarPal2560BPowerUp(mode);
     const WordSession s{kBipolarPal2560B, k2560BLevel};
-    const int maker = Device.ManufacturerIndex;
     return WalkResult(BipolarPal2560BWalk([&](const BipolarPalAccess& a) {
-        if (maker == ManufacturerSamsung) {
-            WritePinBus(kAddressBus, 0, 2, a.Row);
-            WritePinBus(kAddressBus, 3, 9, a.Column);
-        } else {
-            WritePinBus(kRowBus, 0, 2, a.Row);
-            WritePinBus(kColumnBus, 0, kAmdColumnLines - 1, a.Column);
-        }
+        BipolarPal2560BAddress(a);
         return WordStep(s, a, mode);
     }));
 }
@@ -376,15 +416,17 @@ int BipolarPal2560BSecure()
     if (!BipolarPal2560BWired())
         return -1;
     const auto power = BipolarPal2560BPowerUp(kModeSecure);
-    if (Device.ManufacturerIndex == ManufacturerSamsung) {
-        SecureWithPin25(kSecureCommonPin, k2560BLevel, 1);
-    } else {
-        SetPin(16, PinRelease);
-        SwitchVppPin(16, kOn);
-        DelayMs(50);
-        SwitchVppPin(16, kOff);
-    }
-    return WalkResult(1); // a module lost during the pulse secured nothing
+    const WordSession s{kBipolarPal2560B, k2560BLevel};
+    return WordSecure(s, BipolarPal2560BWalk, BipolarPal2560BAddress, [] {
+        if (Device.ManufacturerIndex == ManufacturerSamsung) {
+            SecureWithPin25(kSecureCommonPin, k2560BLevel, 1);
+        } else {
+            SetPin(16, PinRelease);
+            SwitchVppPin(16, kOn);
+            DelayMs(50);
+            SwitchVppPin(16, kOff);
+        }
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -402,13 +444,18 @@ auto BipolarPal1280PowerUp(int mode)
     return power;
 }
 
+void BipolarPal1280Address(const BipolarPalAccess& a)
+{
+    WritePinBus(kAddressBus, 0, 5, a.Column);
+    WritePinBus(kAddressBus, 6, 7, a.Row);
+}
+
 int BipolarPal1280Entry(int mode)
 {
     const auto power = BipolarPal1280PowerUp(mode);
     const WordSession s{kBipolarPal1280, k1280Level};
     return WalkResult(BipolarPal1280Walk([&](const BipolarPalAccess& a) {
-        WritePinBus(kAddressBus, 0, 5, a.Column);
-        WritePinBus(kAddressBus, 6, 7, a.Row);
+        BipolarPal1280Address(a);
         return WordStep(s, a, mode);
     }));
 }
@@ -416,8 +463,9 @@ int BipolarPal1280Entry(int mode)
 int BipolarPal1280Secure()
 {
     const auto power = BipolarPal1280PowerUp(ModeProgram);
-    SecureWithPin25(kSecureCommonPin, k1280Level, 1);
-    return WalkResult(1); // a module lost during the pulse secured nothing
+    const WordSession s{kBipolarPal1280, k1280Level};
+    return WordSecure(s, BipolarPal1280Walk, BipolarPal1280Address,
+                      [] { SecureWithPin25(kSecureCommonPin, k1280Level, 1); });
 }
 
 // ---------------------------------------------------------------------------
@@ -507,11 +555,31 @@ int BipolarPal44ColEntry(int mode)
     return WalkResult(result);
 }
 
+// The product terms (plane 0, off the programming rail) show whether the part
+// is secured; the planes reached with pin 23 on its rail are not read for it.
+template <typename Address>
+int PlaneSecureChecked(const WordSession& s, BipolarPalWalk walk, Address&& address, uint32_t ms)
+{
+    return BipolarPalCheckedSecure(
+        walk,
+        [&](const BipolarPalAccess& a) -> uint32_t {
+            if (a.Plane != 0)
+                return 0;
+            address(a);
+            return WordBlown(s, a);
+        },
+        [ms] { PlaneSecure(ms); });
+}
+
 int BipolarPal44ColSecure()
 {
-    const auto power = PlanePowerUp(ModeProgram, 50, BipolarPal44ColLevel(), false);
-    PlaneSecure(50);
-    return WalkResult(1); // a module lost during the pulse secured nothing
+    const int level = BipolarPal44ColLevel();
+    const auto power = PlanePowerUp(ModeProgram, 50, level, false);
+    const WordSession s{kBipolarPal44Col, level};
+    const bool forty = Device.Variant == k44ColForty;
+    return PlaneSecureChecked(
+        s, BipolarPal44ColWalk,
+        [&](const BipolarPalAccess& a) { PlaneAddress(a.Row, forty ? Col40Map(a.Column) : a.Column, false); }, 50);
 }
 
 struct PalTableRow {
@@ -550,14 +618,18 @@ const PalTableRow* PalTableRowOf()
     return &PalTableParams[Device.Variant];
 }
 
+WordPal PalTableMember(const PalTableRow& row)
+{
+    return {0, 10, 13, row.PulseLimit - 1, row.Width, row.Width * row.OverFactor, true, false, Device.ReadsUninverted};
+}
+
 int BipolarPalTableEntry(int mode)
 {
     const PalTableRow* row = PalTableRowOf();
     if (!row)
         return -1;
     const auto power = PlanePowerUp(mode, row->ProgramVcc, row->Level, true);
-    const WordPal member = {
-        0, 10, 13, row->PulseLimit - 1, row->Width, row->Width * row->OverFactor, true, false, Device.ReadsUninverted};
+    const WordPal member = PalTableMember(*row);
     const WordSession s{member, row->Level};
     return WalkResult(BipolarPalTableWalk([&](const BipolarPalAccess& a) {
         const bool onRail = a.Plane != 0 && a.Plane != 4;
@@ -581,8 +653,10 @@ int BipolarPalTableSecure()
     if (!row)
         return -1;
     const auto power = PlanePowerUp(ModeProgram, row->ProgramVcc, row->Level, true);
-    PlaneSecure(row->SecureMs);
-    return WalkResult(1); // a module lost during the pulse secured nothing
+    const WordPal member = PalTableMember(*row);
+    const WordSession s{member, row->Level};
+    return PlaneSecureChecked(
+        s, BipolarPalTableWalk, [](const BipolarPalAccess& a) { PlaneAddress(a.Row, a.Column, false); }, row->SecureMs);
 }
 
 // ---------------------------------------------------------------------------
@@ -633,14 +707,19 @@ uint32_t BipolarPal2048CRead()
     return ~word & 0xFF;
 }
 
+void BipolarPal2048CAddress(int row, int column)
+{
+    WritePinBus(k2048CRowBus, 0, 2, row);
+    WritePinBus(k2048CColumnBus, 0, 4, column);
+}
+
 int BipolarPal2048CEntry(int mode)
 {
     const auto power = BipolarPal2048CPowerUp(mode);
     return WalkResult(BipolarPal2048CWalk([&](const BipolarPalAccess& a) {
         const uint32_t fuse = a.Fuse[0];
         const int b = a.Output;
-        WritePinBus(k2048CRowBus, 0, 2, a.Row);
-        WritePinBus(k2048CColumnBus, 0, 4, a.Column);
+        BipolarPal2048CAddress(a.Row, a.Column);
         ReportProgress(fuse);
         if (mode != ModeProgram) {
             BipolarPal2048CRead();
@@ -655,18 +734,25 @@ int BipolarPal2048CEntry(int mode)
     }));
 }
 
-// The Part leaves this one powered; it powers down like every other entry.
+// A fuse that read blown before the pulse must read intact after it; the
+// entry powers down like every other.
 int BipolarPal2048CSecure()
 {
     const auto power = BipolarPal2048CPowerUp(ModeProgram);
-    WritePinBus(k2048CRowBus, 0, 2, 5);
-    WritePinBus(k2048CColumnBus, 0, 4, 20);
-    SwitchVppPin(k2048CReadPin, kOn);
-    SwitchVppPin(kPulsePin, kOn);
-    DelayMs(75);
-    SwitchVppPin(kPulsePin, kOff);
-    SwitchVppPin(k2048CReadPin, kOff);
-    return WalkResult(1); // a module lost during the pulse secured nothing
+    return BipolarPalCheckedSecure(
+        BipolarPal2048CWalk,
+        [](const BipolarPalAccess& a) {
+            BipolarPal2048CAddress(a.Row, a.Column);
+            return BipolarPal2048CRead() & 1u << a.Output;
+        },
+        [] {
+            BipolarPal2048CAddress(5, 20);
+            SwitchVppPin(k2048CReadPin, kOn);
+            SwitchVppPin(kPulsePin, kOn);
+            DelayMs(75);
+            SwitchVppPin(kPulsePin, kOff);
+            SwitchVppPin(k2048CReadPin, kOff);
+        });
 }
 
 // ---------------------------------------------------------------------------

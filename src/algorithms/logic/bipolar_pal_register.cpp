@@ -213,11 +213,17 @@ int DenseProgram(const DensePal& m)
     }));
 }
 
+// A secured part reads every fuse intact: a fuse that read blown before the
+// pulse must read intact after it.
 int DenseSecure(const DensePal& m)
 {
     const auto power = PalPowerUp(ModeProgram, kProgramVcc, 1);
-    m.Secure(DenseBlowLevel(m));
-    return WalkResult(1); // a module lost during the pulse secured nothing
+    return BipolarPalCheckedSecure([&](const BipolarPalVisit& visit) { return DenseWalk(m, visit); },
+                                   [&](const BipolarPalAccess& a) {
+                                       SetAddress(a.Row, a.Column);
+                                       return DenseReadFuses(m);
+                                   },
+                                   [&] { m.Secure(DenseBlowLevel(m)); });
 }
 
 // The security fuse of 270 and 271: a level pin at the blow level, then a
@@ -482,8 +488,10 @@ int SparseSecure(const SparsePal& m)
     if (!SparsePartOf(m, part))
         return -1;
     const auto power = PalPowerUp(ModeProgram, kSparseProgramVcc, 0);
-    m.Secure(part.Type);
-    return WalkResult(1); // a module lost during the pulse secured nothing
+    return BipolarPalCheckedSecure(
+        [&](const BipolarPalVisit& visit) { return SparseWalk(m, visit); },
+        [&](const BipolarPalAccess& a) { return static_cast<uint32_t>(SparseAccess(m, part, a.Row, a.Column, false)); },
+        [&] { m.Secure(part.Type); });
 }
 
 // The five voltage steps of a security pulse on `pin`: Vpp-odd up to `peak`
@@ -670,12 +678,20 @@ int BipolarPal22V10Program()
 }
 
 // The security fuse is always blown; its fuse number 0 is only what the fuse
-// routine reports, never a bit of the map.
+// routine reports, never a bit of the map. The fuse reads back at its own place,
+// so one still intact after its pulses fails the entry.
 int BipolarPal22V10Secure()
 {
     const auto power = BipolarPal22V10PowerUp(ModeProgram);
-    BipolarPal22V10Access(k22V10SecurityRow, k22V10ArchitectureColumn, k22V10SecurityOutput, true, ModeProgram, 0, 1);
-    return WalkResult(1); // a module lost during the pulse secured nothing
+    const int result = BipolarPal22V10Access(k22V10SecurityRow, k22V10ArchitectureColumn, k22V10SecurityOutput, true,
+                                             ModeProgram, 0, 1);
+    if (Link.LinkLost)
+        return -1; // a module lost during the pulse secured nothing
+    if (result != 1) {
+        LogMessage(" Security fuse did not take: it still reads intact after its pulses.");
+        return -1;
+    }
+    return 1;
 }
 
 // ---------------------------------------------------------------------------
