@@ -18,6 +18,7 @@
 #include "entry_power_down.h"
 #include "link/link_state.h"
 #include "sim/device_chips.h"
+#include "support/demo_devices.h"
 #include "support/program_fixture.h"
 
 #include <gtest/gtest.h>
@@ -183,36 +184,7 @@ TEST(PowerScope, PowersDownOnceWithTheVccItWasGivenOnEveryWayOut)
 // ---------------------------------------------------------------------------
 // Every entry of every demo device takes the socket down on its own way out
 
-struct PowerDownDevice {
-    DeviceListEntry Entry;
-    std::string Label;
-};
-
-void PrintTo(const PowerDownDevice& d, std::ostream* os)
-{
-    *os << d.Label;
-}
-
-std::vector<PowerDownDevice> PowerDownDevices()
-{
-    ResetProgramState();
-    Config.LibraryPath = VELORA_DEMO_LIBRARY_DIR;
-    std::vector<DeviceListEntry> entries;
-    for (int kind : {KindEprom, KindPld, KindMicro, KindProm})
-        AppendDeviceList(kind, entries, 10000);
-    CloseLibrary();
-    std::vector<PowerDownDevice> devices;
-    for (const DeviceListEntry& e : entries) {
-        const char* names = reinterpret_cast<const char*>(e.data());
-        std::string label = std::to_string(devices.size()) + "_" + names + "_" + (names + e[EntryNameOffset]);
-        std::erase_if(label, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)) && c != '_'; });
-        devices.push_back({e, label});
-    }
-    ResetProgramState();
-    return devices;
-}
-
-class EntryPowerDown : public test::ProgramTest, public ::testing::WithParamInterface<PowerDownDevice> {};
+class EntryPowerDown : public test::ProgramTest, public ::testing::WithParamInterface<test::DemoDevice> {};
 
 TEST_P(EntryPowerDown, EveryEntryOpensEverySupplySwitchItClosedOnItsOwnWayOut)
 {
@@ -232,8 +204,9 @@ TEST_P(EntryPowerDown, EveryEntryOpensEverySupplySwitchItClosedOnItsOwnWayOut)
     test::ExpectEveryEntryOpensTheSupplySwitchesItClosed(module);
 }
 
-INSTANTIATE_TEST_SUITE_P(DemoLibrary, EntryPowerDown, ::testing::ValuesIn(PowerDownDevices()),
-                         [](const ::testing::TestParamInfo<PowerDownDevice>& p) { return p.param.Label; });
+INSTANTIATE_TEST_SUITE_P(DemoLibrary, EntryPowerDown,
+                         ::testing::ValuesIn(test::DemoDevices({KindEprom, KindPld, KindMicro, KindProm})),
+                         test::DemoDeviceCaseName);
 
 } // namespace
 } // namespace velora

@@ -33,6 +33,7 @@
 #include "sim/device_chips.h"
 #include "sim/recorder.h"
 #include "sim/sim_chip.h"
+#include "support/demo_devices.h"
 #include "support/program_fixture.h"
 
 #include <gtest/gtest.h>
@@ -48,45 +49,6 @@
 
 namespace velora {
 namespace {
-
-struct PartialRangeDevice {
-    DeviceListEntry Entry;
-    std::string Manufacturer;
-    std::string Name;
-};
-
-void PrintTo(const PartialRangeDevice& d, std::ostream* os)
-{
-    *os << d.Manufacturer << " " << d.Name;
-}
-
-// The demo library's devices of the byte- and word-addressed lists, in library
-// order.
-std::vector<PartialRangeDevice> PartialRangeDevices()
-{
-    ResetProgramState();
-    Config.LibraryPath = VELORA_DEMO_LIBRARY_DIR;
-    std::vector<DeviceListEntry> entries;
-    for (int kind : {KindEprom, KindProm, KindMicro})
-        AppendDeviceList(kind, entries, 10000);
-    CloseLibrary();
-    std::vector<PartialRangeDevice> devices;
-    for (const DeviceListEntry& e : entries) {
-        const char* text = reinterpret_cast<const char*>(e.data());
-        devices.push_back({e, text, text + e[EntryNameOffset]});
-    }
-    ResetProgramState();
-    return devices;
-}
-
-std::string PartialRangeTestName(const ::testing::TestParamInfo<PartialRangeDevice>& info)
-{
-    std::string name = std::to_string(info.index) + "_" + info.param.Manufacturer + "_" + info.param.Name;
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name;
-}
 
 // Whether a register write closes a supply or ground switch: a Vpp switch bit
 // (registers 26-31 of the normal bank), a Vcc, ground or dedicated-Vcc latch
@@ -118,7 +80,7 @@ bool PartialRangeDriverLine(const std::string& line)
            has("Chip addr:") || has("Buffer addr:") || has("Fail address") || has("-Checksum") || has(" Sec.");
 }
 
-class PartialRange : public test::ProgramTest, public ::testing::WithParamInterface<PartialRangeDevice> {
+class PartialRange : public test::ProgramTest, public ::testing::WithParamInterface<test::DemoDevice> {
 protected:
     void SetUp() override
     {
@@ -461,7 +423,9 @@ TEST_P(PartialRange, IsServedExactlyOrRefusedBeforePowerUp)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(DemoDevices, PartialRange, ::testing::ValuesIn(PartialRangeDevices()), PartialRangeTestName);
+INSTANTIATE_TEST_SUITE_P(DemoDevices, PartialRange,
+                         ::testing::ValuesIn(test::DemoDevices({KindEprom, KindProm, KindMicro})),
+                         test::DemoDeviceCaseName);
 
 } // namespace
 } // namespace velora
