@@ -266,8 +266,8 @@ TEST_P(McuRoundTrip, StuckUnitFailsTheProgramStepItselfAtItsAddress)
     // The AT90S parts report their failing word at its first byte's address.
     const uint32_t reported = avr ? stuck & ~1u : Device.WordWidth > 8 ? stuck / 2 : stuck;
     std::snprintf(line, sizeof line, "  Chip addr: %06Xh  data: ", reported);
-    EXPECT_TRUE(std::any_of(Log.Lines.begin(), Log.Lines.end(),
-                            [&](const std::string& l) { return l.rfind(line, 0) == 0; }))
+    EXPECT_TRUE(
+        std::any_of(Log.Lines.begin(), Log.Lines.end(), [&](const std::string& l) { return l.rfind(line, 0) == 0; }))
         << line << "\n"
         << testing::PrintToString(Log.Lines);
     EXPECT_TRUE(SocketIdle());
@@ -351,8 +351,9 @@ TEST_P(McuPulseLimit, ByteThatNeedsThePulsesALimitGivesProgramsAndOneMoreFails)
     EXPECT_EQ(Run(OpProgram), -1);
     EXPECT_TRUE(LogHas("Program error!"));
     const std::string line = FormatText("  Chip addr: %06Xh  data: ", Config.ChipStart);
-    EXPECT_TRUE(std::any_of(Log.Lines.begin(), Log.Lines.end(), [&](const std::string& l) { return l.rfind(line, 0) == 0; }))
-        << testing::PrintToString(Log.Lines);
+    EXPECT_TRUE(std::any_of(Log.Lines.begin(), Log.Lines.end(), [&](const std::string& l) {
+        return l.rfind(line, 0) == 0;
+    })) << testing::PrintToString(Log.Lines);
     EXPECT_TRUE(SocketIdle());
 }
 

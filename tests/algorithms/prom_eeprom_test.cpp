@@ -373,8 +373,8 @@ std::vector<FusePinRowCase> EveryFuseRowAndRoutine()
         bool byteWide;
     };
     const Routine routines[] = {
-        {"Amd", kAm27S19, -1, false},     {"National", kDm74S288, -1, false}, {"Philips", kDm74S288, 52, false},
-        {"Russian", kDm74S288, 68, false}, {"Fujitsu", kMb7051, -1, false},    {"Ti", kTbp28S166, -1, false},
+        {"Amd", kAm27S19, -1, false},      {"National", kDm74S288, -1, false},  {"Philips", kDm74S288, 52, false},
+        {"Russian", kDm74S288, 68, false}, {"Fujitsu", kMb7051, -1, false},     {"Ti", kTbp28S166, -1, false},
         {"Atmel", kAt27Hc191, -1, true},   {"Microchip", kAt27Hc191, 32, true}, {"Waferscale", kAt27Hc191, 61, true},
     };
     std::vector<FusePinRowCase> cases;

@@ -580,7 +580,9 @@ TEST_F(Supply, ALongRunOfWritesSeesALostModuleAndThenSendsNothing)
 {
     enum class Fault { PowerCycle, Unplugged7F, UnpluggedFF };
     for (const Fault fault : {Fault::PowerCycle, Fault::Unplugged7F, Fault::UnpluggedFF}) {
-        SCOPED_TRACE(fault == Fault::PowerCycle ? "power cycle" : fault == Fault::Unplugged7F ? "cable 7Fh" : "cable FFh");
+        SCOPED_TRACE(fault == Fault::PowerCycle    ? "power cycle"
+                     : fault == Fault::Unplugged7F ? "cable 7Fh"
+                                                   : "cable FFh");
         Log.Lines.clear();
         module.Unplugged = false;
         module.SetFpgaConfigured(true);

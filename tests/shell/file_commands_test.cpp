@@ -2,7 +2,6 @@
 #include "shell/file_commands.h"
 
 #include "dialogs/file_types.h"
-
 #include "shell/config_fixture.h"
 
 #include <gtest/gtest.h>
