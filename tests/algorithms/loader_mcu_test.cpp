@@ -295,6 +295,45 @@ TEST_P(LoaderMemberTest, AProgramSectionThatIsWrongShortOrMissingNeverWritesAByt
     }
 }
 
+// The buffer goes with the chip range from BufferStart on, in both directions:
+// chip address a is buffer byte a - ChipStart + BufferStart, for the bytes
+// Program sends and for those Read stores, and a read changes no buffer byte
+// but those of the part's windows within BufferStart..BufferEnd.
+TEST_P(LoaderMemberTest, TheBufferGoesWithTheChipRangeFromBufferStartOn)
+{
+    constexpr uint32_t kBufferBytes = 0x20000; // two pages
+    constexpr uint8_t kMarker = 0xA5;
+    const uint32_t last = Windows().back().end;
+    // clang-format off
+    const struct { uint32_t chipStart; uint32_t bufferStart; } cases[] = {
+        {Windows().front().start, 0x0000},  // the first window at the buffer's start
+        {0x0000,                  0x0100},  // the buffer start above the chip start
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        InsertBlankChip();
+        Config.ChipStart = c.chipStart;
+        Config.ChipEnd = last;
+        Config.BufferStart = c.bufferStart;
+        Config.BufferEnd = c.bufferStart + last - c.chipStart;
+        const auto at = [&](uint32_t a) { return a - c.chipStart + c.bufferStart; };
+        const std::vector<uint8_t> image = FillRandomPages(c.chipStart + c.bufferStart, kBufferBytes);
+        Log.Lines.clear();
+        ASSERT_EQ(Run(OpProgram), 1) << std::hex << c.chipStart << ::testing::PrintToString(Log.Lines);
+        for (const Window& w : Windows())
+            for (uint32_t a = w.start; a <= w.end; ++a)
+                ASSERT_EQ(Part().Byte(a), image[at(a)]) << std::hex << c.chipStart << " " << a;
+
+        ASSERT_EQ(FillBuffer(0, kBufferBytes - 1, kMarker), 1);
+        ASSERT_EQ(Run(OpRead), 1) << std::hex << c.chipStart;
+        const std::vector<uint8_t> read = BufferPages(kBufferBytes);
+        for (uint32_t i = 0; i < kBufferBytes; ++i) {
+            const bool served = i >= c.bufferStart && i <= Config.BufferEnd && InWindow(i - c.bufferStart + c.chipStart);
+            ASSERT_EQ(read[i], served ? image[i] : kMarker) << std::hex << c.chipStart << " " << i;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Members, LoaderMemberTest, ::testing::ValuesIn(kLoaderDevices), [](const auto& param) {
     std::string name = param.param.name;
     name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
