@@ -12,6 +12,7 @@
 #include "mklib/description.h"
 #include "support/temp_library.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -331,6 +332,21 @@ TEST_P(LoaderMemberTest, TheBufferGoesWithTheChipRangeFromBufferStartOn)
             const bool served = i >= c.bufferStart && i <= Config.BufferEnd && InWindow(i - c.bufferStart + c.chipStart);
             ASSERT_EQ(read[i], served ? image[i] : kMarker) << std::hex << c.chipStart << " " << i;
         }
+
+        // A verify against the image with one byte changed names its chip
+        // address and its buffer address.
+        const uint32_t changed = Windows().back().start + 1;
+        for (uint32_t i = 0; i < kBufferBytes; ++i)
+            ASSERT_TRUE(StoreBufferByte(i, i == at(changed) ? image[i] ^ 0x01 : image[i]));
+        Log.Lines.clear();
+        EXPECT_EQ(Run(OpVerify), -1) << std::hex << c.chipStart;
+        char chipLine[48];
+        char bufferLine[48];
+        std::snprintf(chipLine, sizeof chipLine, "  Chip addr: %06Xh  data: %04Xh", changed, unsigned(image[at(changed)]));
+        std::snprintf(bufferLine, sizeof bufferLine, "Buffer addr: %06Xh  data: %04Xh", at(changed),
+                      unsigned(image[at(changed)] ^ 0x01));
+        EXPECT_TRUE(LogHas(chipLine)) << chipLine << ::testing::PrintToString(Log.Lines);
+        EXPECT_TRUE(LogHas(bufferLine)) << bufferLine;
     }
 }
 

@@ -3,7 +3,8 @@
 // The check of the microcontroller modules whose part has its memory only in
 // some windows of the address space: a chip range that holds none of it would
 // run a pass that touches nothing and ends in success, so it is refused before
-// power-up with the addresses the part does have.
+// power-up with the addresses the part does have. Beside it, how these modules
+// find the buffer unit of a chip address: from BufferStart on, as every pass.
 #pragma once
 
 #include "algorithms/common/frame.h"
