@@ -12,6 +12,7 @@
 #include "mklib/description.h"
 #include "support/temp_library.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -292,6 +293,60 @@ TEST_P(LoaderMemberTest, AProgramSectionThatIsWrongShortOrMissingNeverWritesAByt
         });
         EXPECT_EQ(logged, !c.powered) << c.what;
         EXPECT_TRUE(SocketIdle());
+    }
+}
+
+// The buffer goes with the chip range from BufferStart on, in both directions:
+// chip address a is buffer byte a - ChipStart + BufferStart, for the bytes
+// Program sends and for those Read stores, and a read changes no buffer byte
+// but those of the part's windows within BufferStart..BufferEnd.
+TEST_P(LoaderMemberTest, TheBufferGoesWithTheChipRangeFromBufferStartOn)
+{
+    constexpr uint32_t kBufferBytes = 0x20000; // two pages
+    constexpr uint8_t kMarker = 0xA5;
+    const uint32_t last = Windows().back().end;
+    // clang-format off
+    const struct { uint32_t chipStart; uint32_t bufferStart; } cases[] = {
+        {Windows().front().start, 0x0000},  // the first window at the buffer's start
+        {0x0000,                  0x0100},  // the buffer start above the chip start
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        InsertBlankChip();
+        Config.ChipStart = c.chipStart;
+        Config.ChipEnd = last;
+        Config.BufferStart = c.bufferStart;
+        Config.BufferEnd = c.bufferStart + last - c.chipStart;
+        const auto at = [&](uint32_t a) { return a - c.chipStart + c.bufferStart; };
+        const std::vector<uint8_t> image = FillRandomPages(c.chipStart + c.bufferStart, kBufferBytes);
+        Log.Lines.clear();
+        ASSERT_EQ(Run(OpProgram), 1) << std::hex << c.chipStart << ::testing::PrintToString(Log.Lines);
+        for (const Window& w : Windows())
+            for (uint32_t a = w.start; a <= w.end; ++a)
+                ASSERT_EQ(Part().Byte(a), image[at(a)]) << std::hex << c.chipStart << " " << a;
+
+        ASSERT_EQ(FillBuffer(0, kBufferBytes - 1, kMarker), 1);
+        ASSERT_EQ(Run(OpRead), 1) << std::hex << c.chipStart;
+        const std::vector<uint8_t> read = BufferPages(kBufferBytes);
+        for (uint32_t i = 0; i < kBufferBytes; ++i) {
+            const bool served = i >= c.bufferStart && i <= Config.BufferEnd && InWindow(i - c.bufferStart + c.chipStart);
+            ASSERT_EQ(read[i], served ? image[i] : kMarker) << std::hex << c.chipStart << " " << i;
+        }
+
+        // A verify against the image with one byte changed names its chip
+        // address and its buffer address.
+        const uint32_t changed = Windows().back().start + 1;
+        for (uint32_t i = 0; i < kBufferBytes; ++i)
+            ASSERT_TRUE(StoreBufferByte(i, i == at(changed) ? image[i] ^ 0x01 : image[i]));
+        Log.Lines.clear();
+        EXPECT_EQ(Run(OpVerify), -1) << std::hex << c.chipStart;
+        char chipLine[48];
+        char bufferLine[48];
+        std::snprintf(chipLine, sizeof chipLine, "  Chip addr: %06Xh  data: %04Xh", changed, unsigned(image[at(changed)]));
+        std::snprintf(bufferLine, sizeof bufferLine, "Buffer addr: %06Xh  data: %04Xh", at(changed),
+                      unsigned(image[at(changed)] ^ 0x01));
+        EXPECT_TRUE(LogHas(chipLine)) << chipLine << ::testing::PrintToString(Log.Lines);
+        EXPECT_TRUE(LogHas(bufferLine)) << bufferLine;
     }
 }
 

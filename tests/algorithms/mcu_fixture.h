@@ -193,6 +193,30 @@ protected:
 
     void ClearBuffer() { std::fill_n(Buffer.BufferWindow, kPageBytes, uint8_t{0x00}); }
 
+    /// Random bytes in buffer bytes 0 .. n-1, over as many pages as they take;
+    /// returns them.
+    std::vector<uint8_t> FillRandomPages(uint64_t seed, uint32_t n)
+    {
+        std::mt19937_64 random(seed);
+        std::vector<uint8_t> bytes(n);
+        for (uint32_t i = 0; i < n; ++i) {
+            bytes[i] = static_cast<uint8_t>(random());
+            EXPECT_TRUE(StoreBufferByte(i, bytes[i])) << i;
+        }
+        return bytes;
+    }
+
+    /// Buffer bytes 0 .. n-1, over as many pages as they take.
+    std::vector<uint8_t> BufferPages(uint32_t n) const
+    {
+        std::vector<uint8_t> bytes;
+        ForEachBufferPiece(0, n - 1, [&](uint8_t* piece, uint32_t count) {
+            bytes.insert(bytes.end(), piece, piece + count);
+            return true;
+        });
+        return bytes;
+    }
+
     /// The chip's code bytes over the chip range, as the chip reads them out.
     std::vector<uint8_t> ChipCode() const
     {

@@ -116,6 +116,54 @@ TEST_P(CounterLoaderTest, ARangeBelowTheFirstWindowIsRefusedBeforePowerUp)
     EXPECT_FALSE(loader->Clocked(0));
 }
 
+// The buffer goes with the chip range from BufferStart on, in both directions:
+// chip address a is buffer byte a - ChipStart + BufferStart, for the bytes
+// Program clocks in and for those Read stores, and a read changes no buffer
+// byte but those of the part's windows within BufferStart..BufferEnd.
+TEST_P(CounterLoaderTest, TheBufferGoesWithTheChipRangeFromBufferStartOn)
+{
+    constexpr uint32_t kBufferBytes = 0x10000;
+    constexpr uint8_t kMarker = 0xA5;
+    const uint32_t latest = GetParam().Algorithm == 135 ? 0x20 : 0;
+    const uint32_t last = Config.ChipEnd;
+    // clang-format off
+    const struct { uint32_t chipStart; uint32_t bufferStart; } cases[] = {
+        {latest, 0x0000},  // the latest start the part serves at the buffer's start
+        {0x0000, 0x0100},  // the buffer start above the chip start
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        InsertBlankChip();
+        Config.ChipStart = c.chipStart;
+        Config.BufferStart = c.bufferStart;
+        Config.BufferEnd = c.bufferStart + last - c.chipStart;
+        const auto at = [&](uint32_t a) { return a - c.chipStart + c.bufferStart; };
+        std::vector<uint8_t> image = FillRandomPages(GetParam().Algorithm + c.bufferStart, kBufferBytes);
+        if (image[at(0x20)] == 0x00) // keeps 134's first window at 20h
+            Buffer.BufferWindow[at(0x20)] = image[at(0x20)] = 0x5A;
+        Log.Lines.clear();
+        ASSERT_EQ(Run(OpProgram), 1) << std::hex << c.chipStart << ::testing::PrintToString(Log.Lines);
+        ForEachWindowAddress([&](uint32_t a) { ASSERT_EQ(loader->Cell(a), image[at(a)]) << std::hex << a; });
+
+        ASSERT_EQ(FillBuffer(0, kBufferBytes - 1, kMarker), 1);
+        ASSERT_EQ(Run(OpRead), 1) << std::hex << c.chipStart;
+        std::vector<uint8_t> expected(kBufferBytes, kMarker);
+        ForEachWindowAddress([&](uint32_t a) { expected[at(a)] = image[at(a)]; });
+        EXPECT_EQ(BufferPages(kBufferBytes), expected) << std::hex << c.chipStart;
+    }
+    // A buffer start whose bytes would run past the page window is refused
+    // before power-up.
+    InsertBlankChip();
+    Config.ChipStart = 0;
+    Config.BufferStart = 0xF800;
+    Config.BufferEnd = Config.BufferStart + last;
+    Log.Lines.clear();
+    RecordSwitches();
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_TRUE(LogHas(" The part's bytes from the buffer start run past the 64 KB buffer window."));
+    EXPECT_FALSE(AnySwitchClosed());
+}
+
 INSTANTIATE_TEST_SUITE_P(Members, CounterLoaderTest, ::testing::ValuesIn(kLoaders),
                          [](const ::testing::TestParamInfo<LoaderCase>& p) { return std::string(p.param.Name); });
 

@@ -118,6 +118,8 @@ TEST_F(SyncSerialMcuTest, APartialRangeIsServedExactly)
 {
     Config.ChipStart = 0x913;
     Config.ChipEnd = 0x9C6;
+    Config.BufferStart = Config.ChipStart;
+    Config.BufferEnd = Config.ChipEnd;
     std::mt19937_64 random(56);
     for (uint32_t i = 0; i < kPageBytes; ++i)
         Buffer.BufferWindow[i] = static_cast<uint8_t>(random() | 0x01);
@@ -143,6 +145,46 @@ TEST_F(SyncSerialMcuTest, APartialRangeIsServedExactly)
     for (uint32_t a = 0; a < kPageBytes; ++a)
         ASSERT_EQ(Buffer.BufferWindow[a], a >= Config.ChipStart && a <= Config.ChipEnd ? image[a] : kMarker) << a;
     EXPECT_TRUE(SocketIdle());
+}
+
+// The buffer goes with the chip range from BufferStart on, in both directions:
+// chip address a is buffer byte a - ChipStart + BufferStart, for the bytes
+// Program writes and for those Read stores, and a read changes no buffer byte
+// but those the part serves within BufferStart..BufferEnd.
+TEST_F(SyncSerialMcuTest, TheBufferGoesWithTheChipRangeFromBufferStartOn)
+{
+    constexpr uint32_t kBufferBytes = 0x10000;
+    constexpr uint8_t kMarker = 0xA5;
+    const auto served = [](uint32_t a) { return a >= 0x800 && !PartOwnByte(a); };
+    // clang-format off
+    const struct { uint32_t chipStart; uint32_t chipEnd; uint32_t bufferStart; } cases[] = {
+        {0x0800, 0x0FFF, 0x0000},  // the first page the part serves at the buffer's start
+        {0x0000, 0x0FFF, 0x0100},  // the buffer start above the chip start
+        {0x0913, 0x09C6, 0x0040},  // a range off the page boundaries
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        InsertBlankChip();
+        Config.ChipStart = c.chipStart;
+        Config.ChipEnd = c.chipEnd;
+        Config.BufferStart = c.bufferStart;
+        Config.BufferEnd = c.bufferStart + c.chipEnd - c.chipStart;
+        const auto at = [&](uint32_t a) { return a - c.chipStart + c.bufferStart; };
+        const std::vector<uint8_t> image = FillRandomPages(c.chipStart + c.bufferStart, kBufferBytes);
+        Log.Lines.clear();
+        ASSERT_EQ(Run(OpProgram), 1) << std::hex << c.chipStart << ::testing::PrintToString(Log.Lines);
+        for (uint32_t a = c.chipStart; a <= c.chipEnd; ++a)
+            if (served(a))
+                ASSERT_EQ(syncSerial->Cell(a), image[at(a)]) << std::hex << c.chipStart << " " << a;
+
+        ASSERT_EQ(FillBuffer(0, kBufferBytes - 1, kMarker), 1);
+        ASSERT_EQ(Run(OpRead), 1) << std::hex << c.chipStart;
+        std::vector<uint8_t> expected(kBufferBytes, kMarker);
+        for (uint32_t a = c.chipStart; a <= c.chipEnd; ++a)
+            if (served(a))
+                expected[at(a)] = image[at(a)];
+        EXPECT_EQ(BufferPages(kBufferBytes), expected) << std::hex << c.chipStart;
+    }
 }
 
 // A range below the part's memory has nothing to serve: refused before

@@ -8,7 +8,10 @@
 // strobe; register 0 the byte read). No addresses are sent: the talker takes and
 // gives the bytes in ascending address order, so a ChipStart past the start of
 // the first window is refused, as a Variant beyond the table and a talker
-// section that cannot be read are, before the part is powered. Erase erases the
+// section that cannot be read are, before the part is powered. The buffer goes
+// with the chip range from BufferStart on: every address of the walk, in a
+// window or not, moves BufferIndex past its unit, and the next page comes into
+// the window before the unit that needs it. Erase erases the
 // EEPROM window only: a row without one has nothing to erase, and an erase is
 // done only when the talker answers after it.
 #include "algorithms/mcu/bootstrap_mcu.h"
@@ -208,9 +211,12 @@ int BootstrapMcuRun(int mode)
         return -1;
     const auto power = BootstrapPowerUp(Pass::Read);
     return AddressPass([mode](uint32_t a, bool) {
-        if (WindowOf(a) == Window::None)
+        if (!MovePageWhenUsedUp(mode))
+            return -1;
+        if (WindowOf(a) == Window::None) {
+            PassOverUnit(mode);
             return 1;
-        Step.BufferIndex = a;
+        }
         ReadByte();
         return StepByte(mode);
     });
@@ -224,16 +230,18 @@ int BootstrapMcuProgram()
     ProgrammingVoltage(1, DeviceVpp());
     const bool quickEeprom = Device.Variant == 4 || Device.Variant == 5;
     return AddressPass([quickEeprom](uint32_t a, bool) {
+        if (!MovePageWhenUsedUp(ModeProgram))
+            return -1;
         const Window window = WindowOf(a);
-        if (window == Window::None)
-            return 1;
-        if (a >= kWindowMoveBytes)
-            return -1;
-        Step.BufferIndex = a;
-        Step.BufferData = Buffer.BufferWindow[a];
-        if (SendData(Step.BufferData) != 1)
-            return -1;
-        Link.DelayMsOp(window == Window::Eeprom && !quickEeprom ? 15 : 2);
+        if (window != Window::None) {
+            if (Step.BufferIndex >= kWindowMoveBytes)
+                return -1;
+            Step.BufferData = Buffer.BufferWindow[Step.BufferIndex];
+            if (SendData(Step.BufferData) != 1)
+                return -1;
+            Link.DelayMsOp(window == Window::Eeprom && !quickEeprom ? 15 : 2);
+        }
+        PassOverUnit(ModeProgram);
         return 1;
     });
 }

@@ -12,7 +12,8 @@
 // The part counts from its own start: a ChipStart other than 0 (for 135, which
 // clocks window bytes only, a start past 20h) is refused before power-up, as
 // it would shift every byte; so is a range that ends before the first window,
-// which holds none of the part's memory.
+// which holds none of the part's memory. The buffer goes with the chip range
+// from BufferStart on, the filler bytes' fixed places too.
 //
 // EeMorMcu (algorithm 142) is a counter-clocked part with EEPROM and option
 // registers and no read: it is programmed in two streams and given both again
@@ -84,9 +85,9 @@ void Filler(uint32_t source, bool clockFirst)
 {
     if (clockFirst) {
         Clock();
-        WriteReg(Reg::Present, Buffer.BufferWindow[source]);
+        WriteReg(Reg::Present, Buffer.BufferWindow[ChipRangeUnit(source)]);
     } else {
-        WriteReg(Reg::Present, Buffer.BufferWindow[source]);
+        WriteReg(Reg::Present, Buffer.BufferWindow[ChipRangeUnit(source)]);
         Clock();
     }
 }
@@ -94,8 +95,8 @@ void Filler(uint32_t source, bool clockFirst)
 // A window byte: presented, clocked, and given its programming time.
 void WindowByte(uint32_t a, uint32_t waitMs, bool skipWaitForZero)
 {
-    Step.BufferIndex = a;
-    Step.BufferData = Buffer.BufferWindow[a];
+    Step.BufferIndex = ChipRangeUnit(a);
+    Step.BufferData = Buffer.BufferWindow[Step.BufferIndex];
     WriteReg(Reg::Present, Step.BufferData);
     Clock();
     if (!(skipWaitForZero && Step.BufferData == 0x00))
@@ -123,10 +124,11 @@ bool RangeRefused(uint32_t latestStart, uint32_t first, uint32_t last)
 {
     if (StartRefused(latestStart))
         return true;
-    if (ChipRangeMeets(first, last))
-        return false;
-    LogChipRangeHoldsNone(first, last);
-    return true;
+    if (!ChipRangeMeets(first, last)) {
+        LogChipRangeHoldsNone(first, last);
+        return true;
+    }
+    return !ChipRangeFitsWindow(last);
 }
 
 // The mode pairs of the power-ups: register 1 first and second value.
@@ -209,7 +211,7 @@ int CounterLoaderMcu134Program()
     const auto power = Loader134PowerUp(ModeProgram);
     if (!Loader134Ready())
         return -1;
-    const uint32_t s = Buffer.BufferWindow[0x20] == 0x00 ? 0x21 : 0x20;
+    const uint32_t s = Buffer.BufferWindow[ChipRangeUnit(0x20)] == 0x00 ? 0x21 : 0x20;
     const int variant = Device.Variant;
     return PassResult(AddressPass([&](uint32_t a, bool) {
         Link.DelayUsOp(200);
@@ -265,7 +267,7 @@ int CounterLoaderMcu134Run(int mode)
         else
             window = InAny({{0x20, 0x4F}, {0x100, 0x12FF}, {0x1EFF, 0x1EFF}, {0x1FF0, 0x1FFF}}, a);
         if (window) {
-            Step.BufferIndex = a;
+            Step.BufferIndex = ChipRangeUnit(a);
             Step.ChipData = ReadReg(Reg::ReadData134);
             Clock();
             if (StepByte(mode) == -1)
@@ -332,7 +334,7 @@ int CounterLoaderMcu133Run(int mode)
     return PassResult(AddressPass([&](uint32_t a, bool) {
         Link.DelayUsOp(40);
         if (InAny(k133Windows, a)) {
-            Step.BufferIndex = a;
+            Step.BufferIndex = ChipRangeUnit(a);
             Step.ChipData = ReadReg(Reg::ReadData);
             Clock();
             if (StepByte(mode) == -1)
@@ -440,7 +442,7 @@ int CounterLoaderMcu135Run(int mode)
         Link.DelayUsOp(120);
         if (!InAny(k135Windows, a))
             return 1;
-        Step.BufferIndex = a;
+        Step.BufferIndex = ChipRangeUnit(a);
         Step.ChipData = ReadReg(Reg::ReadData);
         Clock();
         if (StepByte(mode) == -1)
@@ -508,20 +510,10 @@ auto EeMorPowerUp(int mode)
     return power;
 }
 
-// The unit of the page window that holds the buffer byte of the part's address
-// 0: BufferStart's place in its page, where the step starts BufferIndex. The
-// buffer goes with the part's addresses from there on, as in every pass.
-uint32_t EeMorBufferFirst = 0;
-
-uint32_t EeMorBufferIndex(uint32_t a)
-{
-    return EeMorBufferFirst + a * static_cast<uint32_t>(Step.AddressStep);
-}
-
 // The buffer byte of address `source` presented to the part, and its clock.
 void EeMorPresent(uint32_t source)
 {
-    WriteReg(EeReg::Present, Buffer.BufferWindow[EeMorBufferIndex(source)]);
+    WriteReg(EeReg::Present, Buffer.BufferWindow[ChipRangeUnit(source)]);
     WriteReg(EeReg::Clock, 1);
     WriteReg(EeReg::Clock, 0);
 }
@@ -555,7 +547,7 @@ bool EeMorEepromAddress(uint32_t a, bool programming)
         return false;
     }
     if (programming) {
-        Step.BufferIndex = EeMorBufferIndex(a);
+        Step.BufferIndex = ChipRangeUnit(a);
         Step.BufferData = Buffer.BufferWindow[Step.BufferIndex];
     }
     EeMorPresent(a);
@@ -592,11 +584,7 @@ bool EeMorWholeRange()
         RefuseStep(" This part is programmed whole: set the chip range to 000000h-%06Xh.", kEeMorLast);
         return false;
     }
-    EeMorBufferFirst = Step.BufferIndex;
-    if (EeMorBufferIndex(kEeMorLast) < kWindowMoveBytes)
-        return true;
-    RefuseStep(" The part's bytes from the buffer start run past the 64 KB buffer window.");
-    return false;
+    return ChipRangeFitsWindow(kEeMorLast);
 }
 
 int EeMorMcuProgram()

@@ -5,7 +5,9 @@
 // member's supplies and presets, the loader sent byte by byte at the member's
 // pace, the programming voltage where the pass needs it, the walk over
 // ChipStart..ChipEnd in which only window addresses reach the part, and the
-// power-down. A loader byte beyond its section's end goes out as 0 (the loader
+// power-down. The buffer goes with the chip range from BufferStart on: every
+// address of the walk, in a window or not, moves BufferIndex past its unit, and
+// the next page comes into the window before the unit that needs it. A loader byte beyond its section's end goes out as 0 (the loader
 // length is the member's, whatever the section's).
 //
 // Registers of the loader images (sim/README.md has their tables): 0 control
@@ -829,18 +831,20 @@ int LoaderRun(const LoaderMember& member, int mode)
     if (member.ReadLines)
         WriteReg(0, member.ReadLines);
     return AddressPass([mode, &member](uint32_t a, bool) {
-        const LoaderWindow* window = WindowOf(a);
-        int result = 1;
-        if (window) {
+        if (!MovePageWhenUsedUp(mode))
+            return -1;
+        if (const LoaderWindow* window = WindowOf(a)) {
             Step.BlankValue = window->Blank;
-            Step.BufferIndex = a;
             if (member.Proto != Protocol::Stepped && SendAddress(a, LoaderPass::Read) != 1)
                 return -1;
-            result = ReadByte() == 1 ? StepByte(mode) : -1;
+            if (ReadByte() != 1 || StepByte(mode) != 1)
+                return -1;
+        } else {
+            PassOverUnit(mode);
         }
         if (member.SteppedUs)
             Link.DelayUsOp(member.SteppedUs);
-        return result;
+        return 1;
     });
 }
 
@@ -851,17 +855,21 @@ int LoaderProgram(const LoaderMember& member)
     const auto power = LoaderPowerUp(LoaderPass::Program);
     member.ProgrammingVoltage(Entry);
     return AddressPass([&member](uint32_t a, bool) {
+        if (!MovePageWhenUsedUp(ModeProgram))
+            return -1;
         const LoaderWindow* window = WindowOf(a);
         if (!window) {
             Link.DelayUsOp(member.OutsideUs + member.SteppedUs);
+            PassOverUnit(ModeProgram);
             return 1;
         }
-        if (a >= kWindowMoveBytes)
+        if (Step.BufferIndex >= kWindowMoveBytes)
             return -1;
-        Step.BufferIndex = a;
-        Step.BufferData = Buffer.BufferWindow[a];
-        if (member.SkipBlank && Step.BufferData == window->Blank)
+        Step.BufferData = Buffer.BufferWindow[Step.BufferIndex];
+        if (member.SkipBlank && Step.BufferData == window->Blank) {
+            PassOverUnit(ModeProgram);
             return 1;
+        }
         if (member.Proto != Protocol::Stepped && SendAddress(a, LoaderPass::Program) != 1)
             return -1;
         if (SendData(Step.BufferData) != 1)
@@ -873,6 +881,7 @@ int LoaderProgram(const LoaderMember& member)
             Link.DelayMsOp(waitMs);
         if (member.AfterSentUs + member.SteppedUs)
             Link.DelayUsOp(member.AfterSentUs + member.SteppedUs);
+        PassOverUnit(ModeProgram);
         return 1;
     });
 }

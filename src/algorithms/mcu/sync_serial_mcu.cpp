@@ -11,8 +11,9 @@
 // The memory walked is the Variant's row of SyncSerialTable, narrowed to the
 // chip range: each byte has a command of its own, so a page is selected only
 // when it holds bytes of the range, and only those bytes are written or read.
-// Addresses index the buffer window directly, pages 0 and 1 are never touched,
-// and the part's own bytes in pages 3Eh and 3Fh are neither written nor read.
+// The buffer goes with the chip range from BufferStart on; pages 0 and 1 are
+// never touched, and the part's own bytes in pages 3Eh and 3Fh are neither
+// written nor read.
 // Programming has no read-back; the verify step finds wrong bytes.
 //
 // A Variant beyond the table is refused before power-up.
@@ -278,7 +279,7 @@ void SyncSerialProgramPage(uint32_t page)
     for (int k = kFirstByte; k <= kLastByte; ++k) {
         if (Skipped(page, k))
             continue;
-        const int b = Buffer.BufferWindow[Step.BufferIndex + static_cast<uint32_t>(k - kFirstByte)];
+        const int b = Buffer.BufferWindow[ChipRangeUnit(AddressOf(page, k))];
         SyncSerialExchange(kWrite);
         SyncSerialClocks(kGap);
         SyncSerialExchange(k);
@@ -293,10 +294,9 @@ void SyncSerialProgramPage(uint32_t page)
 int SyncSerialReadPage(int mode, uint32_t page)
 {
     for (int k = kFirstByte; k <= kLastByte; ++k) {
-        if (Skipped(page, k)) {
-            Step.BufferIndex += static_cast<uint32_t>(Step.AddressStep);
+        if (Skipped(page, k))
             continue;
-        }
+        Step.BufferIndex = ChipRangeUnit(AddressOf(page, k));
         SyncSerialReadAt(k);
         if (StepByte(mode) == -1)
             return -1;
@@ -306,7 +306,7 @@ int SyncSerialReadPage(int mode, uint32_t page)
 
 // The page walk of both entries over the Variant's row, with a synchronisation
 // before the first page and after each; `page(p)` works page p once it is
-// selected, with BufferIndex at its first address. Pages without a byte of the
+// selected. Pages without a byte of the
 // chip range are passed over.
 template <typename Page>
 int SyncSerialPass(Page&& page)
@@ -319,6 +319,8 @@ int SyncSerialPass(Page&& page)
         LogChipRangeHoldsNone(first, row->LastAddress);
         return -1;
     }
+    if (!ChipRangeFitsWindow(std::min(Config.ChipEnd, row->LastAddress)))
+        return -1;
     const PowerScope power(SyncSerialPowerDown, Step.StepVcc);
     if (!SyncSerialSync())
         return -1;
@@ -331,7 +333,6 @@ int SyncSerialPass(Page&& page)
             return -1;
         if (a < kFirstTouched || !InRange(a / kSerialPageBytes))
             continue;
-        Step.BufferIndex = a;
         SyncSerialSelectPage(a / kSerialPageBytes);
         if (page(a / kSerialPageBytes) != 1 || !SyncSerialSync())
             return -1;
