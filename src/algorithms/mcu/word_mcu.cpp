@@ -14,6 +14,7 @@
 // The power-down leaves Vcc and ground to the driver's ResetProgrammer, as the
 // identification check does between its two power-ups.
 #include "algorithms/common/frame.h"
+#include "algorithms/mcu/mcu_memory_range.h"
 #include "algorithms/mcu/stream_mcu.h"
 #include "algorithms/mcu/stream_mcu_registers.h"
 #include "buffer/buffer_state.h"
@@ -171,7 +172,7 @@ int WordMcuPass(const WordMcuRow& row, int mode, Each&& each)
 {
     const int result = AddressPass([&](uint32_t a, bool) {
         if (a < kFirstWord || a > row.LastWord)
-            Step.BufferIndex += mode == ModeBlankCheck ? 1 : static_cast<uint32_t>(Step.AddressStep);
+            PassOverUnit(mode);
         else if (each() != 1)
             return -1;
         return MovePageWhenUsedUp(mode) ? 1 : -1;
