@@ -265,6 +265,26 @@ protected:
         return n;
     }
     bool LogStarts(const std::string& prefix) const { return Count(prefix) > 0; }
+
+    /// Programs 100h-1FFh of `device` with bit 0 of unit 123h stuck at 1 and a
+    /// 0 wanted there: the operation fails in `failingStep` with the failure
+    /// report starting at `chipAddress`, the unit before is programmed, and the
+    /// programming voltage is off before the step ends.
+    void ExpectTheStuckBitFails(const char* device, const char* failingStep, const char* chipAddress)
+    {
+        Select(device);
+        SetRange(0x100, 0x1FF);
+        Flash().SetStuckBits(0x123, 0x01, 0x01);
+        SetUnit(0x122, 0x1234 & Mask());
+        SetUnit(0x123, 0xFFFE & Mask());
+        WatchingWindow watch(module);
+
+        EXPECT_EQ(Run(OpProgram), -1);
+        EXPECT_TRUE(LogHas(failingStep)) << LogText();
+        EXPECT_TRUE(LogStarts(chipAddress)) << LogText();
+        EXPECT_EQ(Flash().Cell(0x122), 0x1234 & Mask());
+        EXPECT_FALSE(watch.voltageAtFailure) << "the programming voltage is off before the step ends";
+    }
 };
 
 /// A chip range of a demo device, a case of a table.

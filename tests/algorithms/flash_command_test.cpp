@@ -132,20 +132,9 @@ class StuckBit : public FlashTest, public ::testing::WithParamInterface<StuckBit
 protected:
     void ExpectTheFailureReport()
     {
-        Select(GetParam().device);
-        SetRange(0x100, 0x1FF);
-        Flash().SetStuckBits(0x123, 0x01, 0x01);
-        SetUnit(0x122, 0x1234 & Mask());
-        SetUnit(0x123, 0xFFFE & Mask());
-        WatchingWindow watch(module);
-
-        EXPECT_EQ(Run(OpProgram), -1);
-        EXPECT_TRUE(LogHas(GetParam().failingStep)) << LogText();
-        EXPECT_TRUE(LogStarts("  Chip addr: 000123h")) << LogText();
+        ExpectTheStuckBitFails(GetParam().device, GetParam().failingStep, "  Chip addr: 000123h");
         const std::string buffer = Words() ? "Buffer addr: 000246h  data: FFFEh" : "Buffer addr: 000123h  data: 00FEh";
         EXPECT_TRUE(LogHas(buffer)) << LogText();
-        EXPECT_EQ(Flash().Cell(0x122), 0x1234 & Mask());
-        EXPECT_FALSE(watch.voltageAtFailure) << "the programming voltage is off before the step ends";
     }
 };
 

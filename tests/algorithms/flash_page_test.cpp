@@ -107,18 +107,7 @@ class PageStuckBit : public FlashTest, public ::testing::WithParamInterface<Page
 protected:
     void ExpectTheFailureReport()
     {
-        Select(GetParam().device);
-        SetRange(0x100, 0x1FF);
-        Flash().SetStuckBits(0x123, 0x01, 0x01);
-        SetUnit(0x122, 0x1234 & Mask());
-        SetUnit(0x123, 0xFFFE & Mask());
-        WatchingWindow watch(module);
-
-        EXPECT_EQ(Run(OpProgram), -1);
-        EXPECT_TRUE(LogHas(GetParam().failingStep)) << LogText();
-        EXPECT_TRUE(LogStarts(GetParam().chipAddress)) << LogText();
-        EXPECT_EQ(Flash().Cell(0x122), 0x1234 & Mask());
-        EXPECT_FALSE(watch.voltageAtFailure);
+        ExpectTheStuckBitFails(GetParam().device, GetParam().failingStep, GetParam().chipAddress);
     }
 };
 
