@@ -159,9 +159,9 @@ TEST_F(SelectFormTest, OkAppliesTheSelectedDeviceAndSignals)
     EXPECT_EQ(Config.RecentDevices[0], "LATTICE GAL16V8");
 }
 
-// A user without a mouse: on every showing typing goes to the Name box, Down
-// moves into the device list on its first row, Down again to the next, and
-// Return chooses it.
+// A user without a mouse: on every showing typing goes to the Name box, the
+// first row the name leaves is current, Down moves into the device list on the
+// row after it, Down again on, and Return chooses the current row.
 TEST_F(SelectFormTest, TheKeyboardAloneFiltersChoosesAndConfirms)
 {
     form->InitSelectDialog();
@@ -190,6 +190,59 @@ TEST_F(SelectFormTest, TheKeyboardAloneFiltersChoosesAndConfirms)
         EXPECT_EQ(Device.DeviceName, showing.chosen);
     }
     EXPECT_EQ(selected, 2);
+}
+
+// Typing a name and Return takes the row the list shows as current: the first
+// row the name leaves, or the row of a device named exactly so (its name, or the
+// "<maker> <device>" text of a recent device, case ignored) under whichever maker
+// it is listed; Down goes on from that row. The description shows what Return
+// takes.
+TEST_F(SelectFormTest, ReturnAfterTypingANameTakesTheCurrentRow)
+{
+    library.InstallDevices({
+        MakeDeviceRow(KindEprom, "ATMEL", "AT28C64"),
+        MakeDeviceRow(KindEprom, "ATMEL", "AT28C256"),
+        MakeDeviceRow(KindPld, "GENERIC-ALGORITHM", "CYCLE PLD 16V8"),
+        MakeDeviceRow(KindPld, "LATTICE", "GAL16V8A"),
+        MakeDeviceRow(KindPld, "LATTICE", "GAL16V8"),
+        MakeDeviceRow(KindPld, "LATTICE", "GAL16V8Z"),
+    });
+    form->InitSelectDialog();
+    // clang-format off
+    const struct {
+        const char* typed;
+        int downs;
+        const char* maker;
+        const char* device;
+    } cases[] = {
+        {"AT28C256",        0, "ATMEL",             "AT28C256"},
+        {"AT28C",           0, "ATMEL",             "AT28C64"},
+        {"AT28C",           1, "ATMEL",             "AT28C256"},
+        {"16V8",            0, "GENERIC-ALGORITHM", "CYCLE PLD 16V8"},
+        {"GAL16V8",         0, "LATTICE",           "GAL16V8"},
+        {"gal16v8",         1, "LATTICE",           "GAL16V8Z"},
+        {"LATTICE GAL16V8", 0, "LATTICE",           "GAL16V8"},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + ", " + std::to_string(c.downs) + " x Down");
+        form->ShowSelectDialog();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        Child<QComboBox>("ComboBox1")->lineEdit()->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), c.typed);
+        for (int i = 0; i < c.downs; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        const auto* makers = Child<QListWidget>("ListBoxMfg");
+        ASSERT_NE(makers->currentItem(), nullptr);
+        EXPECT_EQ(makers->currentItem()->text(), c.maker);
+        EXPECT_TRUE(Memo().startsWith(QString("Manufacturer:%1, Device Name:%2\n").arg(c.maker, c.device)))
+            << Memo().toStdString();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(Device.ManufacturerName, c.maker);
+        EXPECT_EQ(Device.DeviceName, c.device);
+        form->hide();
+    }
 }
 
 TEST_F(SelectFormTest, ShowingOffersTheNewestEightRecentDevicesAndKeepsTheFilter)

@@ -39,6 +39,12 @@ bool LessIgnoringCase(const std::string& a, const std::string& b)
     return a.size() != b.size() ? a.size() < b.size() : a < b;
 }
 
+bool EqualIgnoringCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return UpperAscii(x) == UpperAscii(y); });
+}
+
 std::string_view EntryManufacturerName(const DeviceListEntry& entry)
 {
     return ManufacturerTable[entry[EntryManufacturerOffset]];
@@ -158,6 +164,53 @@ void FillDeviceLists(SelectDialogState& dialog, std::string_view filter, int man
     // a count of an earlier filter.
     dialog.MemoInfo = {FormatText("Total Selected Device: %d, Select: %d", dialog.DeviceEntryCount(),
                                   static_cast<int>(dialog.VisibleDevices.size()))};
+}
+
+bool IsNamedExactly(const DeviceListEntry& entry, std::string_view filter)
+{
+    filter = filter.substr(0, FilterMaxLength);
+    const std::string_view manufacturer = EntryManufacturerName(entry);
+    const std::string_view device = EntryDeviceName(entry);
+    if (EqualIgnoringCase(filter, device))
+        return true;
+    return filter.size() == manufacturer.size() + 1 + device.size() &&
+           EqualIgnoringCase(filter.substr(0, manufacturer.size()), manufacturer) &&
+           filter[manufacturer.size()] == ' ' && EqualIgnoringCase(filter.substr(manufacturer.size() + 1), device);
+}
+
+int FillDeviceListsForFilter(SelectDialogState& dialog, std::string_view filter)
+{
+    FillDeviceLists(dialog, filter, FirstListedManufacturer, false);
+    if (dialog.ManufacturerLines.empty())
+        return -1;
+    // The first line (in list order) whose maker has a device of exactly that name.
+    size_t best = dialog.ManufacturerLines.size();
+    if (!filter.empty()) {
+        for (const DeviceListEntry& entry : dialog.DeviceEntries) {
+            if (!IsNamedExactly(entry, filter))
+                continue;
+            const auto line =
+                static_cast<size_t>(std::find(dialog.ManufacturerLines.begin(), dialog.ManufacturerLines.end(),
+                                              EntryManufacturerName(entry)) -
+                                    dialog.ManufacturerLines.begin());
+            best = std::min(best, line);
+        }
+    }
+    if (best == dialog.ManufacturerLines.size() || best == 0)
+        return 0;
+    FillDeviceLists(dialog, filter, FindManufacturer(dialog.ManufacturerLines[best]), true);
+    return static_cast<int>(best);
+}
+
+int FilteredDeviceRow(const SelectDialogState& dialog, std::string_view filter)
+{
+    if (filter.empty() || dialog.VisibleDevices.empty())
+        return -1;
+    for (size_t row = 0; row < dialog.VisibleDevices.size(); ++row) {
+        if (IsNamedExactly(dialog.DeviceEntries[static_cast<size_t>(dialog.VisibleDevices[row])], filter))
+            return static_cast<int>(row);
+    }
+    return 0;
 }
 
 bool MatchDeviceFilter(std::string_view filter, std::string_view manufacturer, std::string_view device)

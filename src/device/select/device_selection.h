@@ -106,6 +106,22 @@ void BuildDeviceList(SelectDialogState& dialog, bool reportUnopenable = true);
 /// characters of the filter count.
 void FillDeviceLists(SelectDialogState& dialog, std::string_view filter, int manufacturer, bool keepManufacturers);
 
+/// FillDeviceLists for a newly typed filter, with a new manufacturer list. The
+/// manufacturer shown is the first listed one that has a device named exactly as
+/// the filter (IsNamedExactly), else the first listed. Returns its line in
+/// ManufacturerLines, -1 when nothing matches.
+int FillDeviceListsForFilter(SelectDialogState& dialog, std::string_view filter);
+
+/// The device row a typed filter makes current, the one OK takes: the first row
+/// named exactly as the filter, else the first row; -1 when the filter is empty
+/// or no row is listed.
+int FilteredDeviceRow(const SelectDialogState& dialog, std::string_view filter);
+
+/// Whether `filter` (its first FilterMaxLength characters, case ignored) is the
+/// entry's device name or its "<manufacturer> <device>" text, as the recent
+/// devices hold it.
+bool IsNamedExactly(const DeviceListEntry& entry, std::string_view filter);
+
 /// True when `filter` (case ignored) is found in the manufacturer name followed by
 /// the device name: its characters in order, each non-blank one at or after the
 /// place where the previous one was found; a blank stands for "more of the name

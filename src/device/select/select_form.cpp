@@ -228,10 +228,13 @@ bool TSelDev::eventFilter(QObject* watched, QEvent* event)
 {
     if ((watched == ComboBox1 || watched == ComboBox1->lineEdit()) && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier && ListViewDev->topLevelItemCount() > 0) {
+        const int rows = ListViewDev->topLevelItemCount();
+        if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier && rows > 0) {
+            // As in the list itself: Down goes to the row after the current one
+            // (the one the filter made current), or to the first when none is.
+            const int row = SelectedDeviceRow();
             ListViewDev->setFocus(Qt::TabFocusReason);
-            if (ListViewDev->selectedItems().isEmpty())
-                ListViewDev->setCurrentItem(ListViewDev->topLevelItem(0));
+            ListViewDev->setCurrentItem(ListViewDev->topLevelItem(row < 0 ? 0 : std::min(row + 1, rows - 1)));
             return true;
         }
     }
@@ -253,9 +256,14 @@ void TSelDev::FormActivate()
 
 void TSelDev::ComboBoxChange()
 {
-    FillDeviceLists(state_, FilterText().toStdString(), FirstListedManufacturer, false);
+    const std::string filter = FilterText().toStdString();
+    const int line = FillDeviceListsForFilter(state_, filter);
     ShowLists(true);
-    SelectFirstManufacturer();
+    if (line >= 0) {
+        const QSignalBlocker blocker(ListBoxMfg);
+        ListBoxMfg->setCurrentRow(line);
+    }
+    MakeFilteredRowCurrent(filter);
 }
 
 void TSelDev::ListBoxMfgClick()
@@ -263,8 +271,10 @@ void TSelDev::ListBoxMfgClick()
     const QListWidgetItem* item = ListBoxMfg->currentItem();
     if (!item)
         return;
-    FillDeviceLists(state_, FilterText().toStdString(), FindManufacturer(item->text().toStdString()), true);
+    const std::string filter = FilterText().toStdString();
+    FillDeviceLists(state_, filter, FindManufacturer(item->text().toStdString()), true);
     ShowLists(false);
+    MakeFilteredRowCurrent(filter);
 }
 
 void TSelDev::RadioGroup1Click()
@@ -318,6 +328,19 @@ void TSelDev::ShowLists(bool manufacturers)
         ListViewDev->addTopLevelItems(rows);
     }
     ShowMemoInfo();
+}
+
+void TSelDev::MakeFilteredRowCurrent(const std::string& filter)
+{
+    const int row = FilteredDeviceRow(state_, filter);
+    if (row < 0)
+        return;
+    {
+        const QSignalBlocker blocker(ListViewDev);
+        ListViewDev->setCurrentItem(ListViewDev->topLevelItem(row));
+    }
+    ListViewDev->scrollToItem(ListViewDev->topLevelItem(row));
+    ListViewDevClick();
 }
 
 void TSelDev::ShowMemoInfo()

@@ -49,7 +49,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     /// A new font or style fits the lists again.
     void changeEvent(QEvent* event) override;
-    /// Down in the Name box moves into the device list.
+    /// Down in the Name box moves into the device list, to the row after the
+    /// current one (the first when none is current).
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -68,6 +69,9 @@ private:
     /// longest texts need at the present font (the columns at least their
     /// designed widths); the name column also takes what a wider window adds.
     void FitListsToTexts();
+    /// With a typed filter, the row it names exactly, else the first row, becomes
+    /// current (so OK and Return take it) and is described in the info text.
+    void MakeFilteredRowCurrent(const std::string& filter);
     void ShowMemoInfo();
     void SelectFirstManufacturer();
     QString FilterText() const;
