@@ -43,9 +43,17 @@ uint8_t FillByte()
     return static_cast<uint8_t>(Config.Fill & 0xFF);
 }
 
-void ShowMessageBox(const char* text)
+void ShowMessageBox(const std::string& text)
 {
     Window().ShowMessage(text, "", MessageButtons::Ok);
+}
+
+// A data file that cannot be opened: the log line and the box both name it, with
+// the reason.
+void ReportUnopenableFile(const std::string& name, const std::string& reason)
+{
+    LogFileError(name, reason);
+    ShowMessageBox("Can't open file!\n" + name + ": " + reason);
 }
 
 bool WriteBackWindow()
@@ -262,8 +270,7 @@ int CopyFileIntoBuffer(uint32_t fileOffset, uint32_t bufferStart, const std::str
     copied = 0;
     InputFile file;
     if (!file.Open(name)) {
-        LogFileError(name, errno);
-        ShowMessageBox("Can't open file!");
+        ReportUnopenableFile(name, std::strerror(errno));
         return -1;
     }
     const uint64_t length = file.Size();
@@ -346,8 +353,7 @@ int SaveBinaryFile(uint32_t start, uint32_t end, const std::string& name)
         return -1;
     OutputFile out;
     if (!out.Create(name)) {
-        LogFileError(name, out.ErrorText());
-        ShowMessageBox("Can't open file!");
+        ReportUnopenableFile(name, out.ErrorText());
         return -1;
     }
     bool written = true;

@@ -130,7 +130,8 @@ int ReadConfigurationFile(const std::string& name, int kind, DeviceListEntry* en
 }
 
 // What the user does about a library that cannot be opened at start-up.
-constexpr const char* kLibraryPathAdvice = "set its directory in Config > Library Path or start with --library=DIR.";
+constexpr const char* kLibraryPathAdvice =
+    "set its directory in Config > Config option, Option tab, Library Path, or start with --library=DIR.";
 
 // The library directory after a load: the one the command line names, else the
 // one the record gave, else after a failed load the one found on the path. At

@@ -279,8 +279,11 @@ void TCfgOpt::EditLibraryPathExit()
 {
     if (filling_)
         return;
+    const std::string before = Config.LibraryPath;
     if (!TakeLibraryPath(EditLibraryPath->text().toStdString()))
         EditLibraryPath->setText(Text(Config.LibraryPath));
+    else if (Config.LibraryPath != before)
+        emit LibraryPathChanged();
 }
 
 void TCfgOpt::bitbtnCloseClick()

@@ -35,6 +35,11 @@ public:
     /// Shows the window without waiting and brings it to the front.
     void ShowConfigDialog();
 
+signals:
+    /// The Library Path edit has taken another directory into
+    /// Config.LibraryPath.
+    void LibraryPathChanged();
+
 protected:
     bool event(QEvent* event) override;
 

@@ -592,6 +592,9 @@ void TForm1::AttachSelectDialog(TSelDev* dialog)
     connect(dialog, &TSelDev::DeviceSelected, this, &TForm1::RefreshInfoPanel);
     connect(dialog, &TSelDev::DeviceSelected, this, &TForm1::UpdateDeviceControls);
     connect(dialog, &TSelDev::DeviceSelected, this, &TForm1::DeviceChanged);
+    // The lists come from the library: another library directory lists its
+    // devices at once.
+    connect(CfgOpt, &TCfgOpt::LibraryPathChanged, dialog, &TSelDev::ReadLibraryAgain);
 }
 
 void TForm1::AttachRamTestDialog(TRamTest1* dialog)
@@ -858,7 +861,12 @@ void TForm1::Select1Click()
     const uint32_t length = OpenLibrarySection(SectionLibraryProbe);
     CloseLibrary();
     if (length == 0) {
-        ShowMessage("Can not open Library File!", "", MessageButtons::Ok);
+        // Named as the log line names it: the file with the reason, or the file
+        // alone when it opens but holds no such section.
+        std::string why = LibraryOpenError();
+        if (why.empty())
+            why = LibraryFilePath().string();
+        ShowMessage("Can not open Library File!\n" + why, "", MessageButtons::Ok);
         return;
     }
     if (selectDialog_)

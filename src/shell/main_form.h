@@ -89,7 +89,8 @@ public:
     ~TForm1() override;
 
     /// The device selection window the Select command shows (not owned). Its
-    /// selections refresh the information panel and the enabled commands.
+    /// selections refresh the information panel and the enabled commands; a new
+    /// library directory set in Config Option has it read its lists again.
     void AttachSelectDialog(TSelDev* dialog);
     /// The RAM test dialog the RAM Test command shows (not owned).
     void AttachRamTestDialog(TRamTest1* dialog);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <numeric>
@@ -330,8 +331,14 @@ TEST_F(BufferTest, LoadRefusesWhatItCannotRead)
     EXPECT_EQ(LoadBinaryFile(0, 0, dir.Path().string()), -1);
     EXPECT_EQ(LoadBinaryFile(0, 0, dir.File("fifo")), -1); // refused, not waited on
     EXPECT_EQ(LoadBinaryFile(5, 0, dir.File("four.bin")), -1);
-    EXPECT_EQ(window.messages, (std::vector<std::string>{"Can't open file!", "Can't open file!", "Can't open file!",
-                                                         "Offset is begger then file size!"}));
+    // The box names the file and the reason, as the log does.
+    const std::string invalid = std::strerror(EINVAL);
+    EXPECT_EQ(window.messages, (std::vector<std::string>{
+                                   "Can't open file!\n" + dir.File("missing.bin") + ": " + std::strerror(ENOENT),
+                                   "Can't open file!\n" + dir.Path().string() + ": " + invalid,
+                                   "Can't open file!\n" + dir.File("fifo") + ": " + invalid,
+                                   "Offset is begger then file size!",
+                               }));
 
     // An offset at the end of the file loads nothing, successfully.
     EXPECT_EQ(LoadBinaryFile(4, 0, dir.File("four.bin")), 1);
@@ -410,7 +417,8 @@ TEST_F(BufferTest, SaveWritesTheRangeAndGrowsIntoFill)
     EXPECT_TRUE(window.messages.empty());
 
     EXPECT_EQ(SaveBinaryFile(0, 1, dir.File("no/such/dir.bin")), -1);
-    EXPECT_EQ(window.messages, std::vector<std::string>{"Can't open file!"});
+    EXPECT_EQ(window.messages, std::vector<std::string>{"Can't open file!\n" + dir.File("no/such/dir.bin") + ": " +
+                                                        std::strerror(ENOENT)});
 }
 
 TEST_F(BufferTest, SaveThatCannotBeWrittenWholeLeavesTheOldFile)

@@ -384,7 +384,8 @@ TEST_F(ConfigTest, ALibraryThatCannotBeOpenedIsReportedAtStartUpWithItsFileAndTh
         LoadConfiguration(dir.File("none.cfg"), ConfigurationFile);
         ASSERT_GE(Log.Lines.size(), 2u) << c.label;
         EXPECT_EQ(Log.Lines[0], "Unable to open Device library.") << c.label;
-        EXPECT_EQ(Log.Lines[1], c.reason + "; set its directory in Config > Library Path or start with --library=DIR.")
+        EXPECT_EQ(Log.Lines[1], c.reason + "; set its directory in Config > Config option, Option tab, Library Path, "
+                                           "or start with --library=DIR.")
             << c.label;
     }
 
@@ -406,7 +407,7 @@ TEST_F(ConfigTest, ALibraryThatCannotBeOpenedIsReportedAtStartUpWithItsFileAndTh
     LoadConfiguration(dir.File("none.cfg"), ConfigurationFile);
     EXPECT_TRUE(
         LogHas(" vlr.dat is neither in the current directory nor in a directory of PATH; set its directory in Config > "
-               "Library Path or start with --library=DIR."));
+               "Config option, Option tab, Library Path, or start with --library=DIR."));
 }
 
 TEST_F(ConfigTest, TheLastDataFileIsReloadedWithoutChangingItsName)

@@ -66,6 +66,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -461,21 +463,31 @@ TEST_F(MainFormTest, ProjectCommands)
 
 TEST_F(MainFormTest, SelectNeedsTheLibraryAndShowsTheSelectionWindow)
 {
+    // Made and filled as at start-up, when the directory holds no library yet.
     TSelDev select(form.get());
     form->AttachSelectDialog(&select);
     Config.LibraryPath = dir.Path().string();
+    select.InitSelectDialog();
     Action("Select1")->trigger();
-    EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Can not open Library File!"});
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Can not open Library File!\n" + dir.File("vlr.dat") + ": " +
+                                                         std::strerror(ENOENT)});
     EXPECT_FALSE(select.isVisible());
 
+    // A library that opens but holds no section to read: the box names the file.
     mklib::LibraryWriter writer;
     std::string fault;
     ASSERT_TRUE(writer.AddDevice(
         test::MakeDeviceRow(KindEprom, "INTEL", "2764", {{"PackageIndex", 12}, {"OperationMask", 0x20}}), &fault));
     ASSERT_TRUE(writer.AddDevice(test::MakeDeviceRow(KindEprom, "AMD", "Am27128", {{"PackageIndex", 13}}), &fault));
-    ASSERT_TRUE(writer.AddImage(SectionLibraryProbe, "eprom8", &fault)) << fault;
     library.Install(writer);
-    select.InitSelectDialog();
+    dialogs.messages.clear();
+    Action("Select1")->trigger();
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Can not open Library File!\n" + library.File().string()});
+    EXPECT_FALSE(select.isVisible());
+
+    ASSERT_TRUE(writer.AddImage(SectionLibraryProbe, "eprom8", &fault)) << fault;
+    // The library that opens now is read when Select shows the window.
+    library.Install(writer);
     Action("Select1")->trigger();
     EXPECT_TRUE(select.isVisible());
 

@@ -13,11 +13,14 @@
 #include "core/config_options.h"
 #include "core/log.h"
 #include "device/device_record.h"
+#include "device/library.h"
 #include "device/select/select_form.h"
 #include "dialogs/block_protect_form.h"
 #include "dialogs/protect_form.h"
 #include "dialogs/optxx8c64_form.h"
 #include "platform/port_io.h"
+#include "shell/config_form.h"
+#include "shell/file_commands.h"
 #include "shell/main_form.h"
 #include "shell/operation_driver.h"
 #include "shell/program_state.h"
@@ -25,6 +28,8 @@
 #include "sim/sim_module.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
+#include "support/temp_library.h"
+#include "support/text_fit.h"
 #include "support/when_modal.h"
 
 #include <QAction>
@@ -34,9 +39,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -403,13 +410,35 @@ TEST_F(ProgramTest, ALibraryDirectoryWithoutTheLibraryIsReportedAtStartUpAndByEv
     options.ConfigDirectory = configDir.Path().string();
     ASSERT_TRUE(program->StartUp(options));
     const std::string reason = (empty.Path() / "vlr.dat").string() + ": " + std::strerror(ENOENT);
-    // Start-up says it once, naming the file and what to do; the device lists
-    // it then reads do not repeat it.
+    // Start-up says it once, naming the file and what to do (the menu, the
+    // command, the page and the field as the windows show them); the device
+    // lists it then reads do not repeat it.
     const std::vector<std::string> lines(Log.Lines.begin(), Log.Lines.end());
     const auto first = std::find(lines.begin(), lines.end(), "Unable to open Device library.");
     ASSERT_NE(first, lines.end());
     ASSERT_NE(first + 1, lines.end());
-    EXPECT_EQ(first[1], " " + reason + "; set its directory in Config > Library Path or start with --library=DIR.");
+    const TForm1& form = program->MainWindow();
+    const QAction* option = Child<QAction>(&form, "ConfigOption1");
+    QString menu;
+    for (QObject* shown_in : option->associatedObjects())
+        if (const auto* m = qobject_cast<QMenu*>(shown_in))
+            menu = m->title();
+    const auto* config = Child<TCfgOpt>(&form, "CfgOpt");
+    auto* edit = Child<QLineEdit>(config, "EditLibraryPath");
+    const auto* pages = Child<QTabWidget>(config, "PageControl1");
+    QString page;
+    for (int i = 0; i < pages->count(); ++i)
+        if (pages->widget(i)->isAncestorOf(edit))
+            page = pages->tabText(i);
+    QString field;
+    for (const QLabel* label : config->findChildren<QLabel*>())
+        if (label->buddy() == edit)
+            field = label->text();
+    ASSERT_FALSE(menu.isEmpty() || page.isEmpty() || field.isEmpty());
+    const QString way = test::Shown(menu) + " > " + test::Shown(option->text()) + ", " + test::Shown(page) + " tab, " +
+                        test::Shown(field);
+    EXPECT_EQ(first[1],
+              " " + reason + "; set its directory in " + way.toStdString() + ", or start with --library=DIR.");
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [&](const std::string& line) { return line.find(reason) != std::string::npos; }),
               1);
@@ -419,7 +448,104 @@ TEST_F(ProgramTest, ALibraryDirectoryWithoutTheLibraryIsReportedAtStartUpAndByEv
         Trigger(command);
         EXPECT_TRUE(Logged("Can not open Library File " + reason + ".")) << command;
     }
-    EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Can not open Library File!"});
+    // The box names the file and the reason too.
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Can not open Library File!\n" + reason});
+}
+
+// A user who started without the library types its directory as Config
+// option's Library Path and closes the window: F7 lists the library's devices.
+// Another directory typed while Select is open lists its devices at once, with
+// the filter as it stands.
+TEST_F(ProgramTest, ALibraryPathSetInConfigOptionIsReadAtOnce)
+{
+    test::TempDir empty;
+    test::TempDir demo;
+    std::filesystem::copy_file(std::filesystem::path(VELORA_DEMO_LIBRARY_DIR) / LibraryFileName,
+                               demo.Path() / LibraryFileName);
+    test::TempLibrary other;
+    mklib::LibraryWriter writer;
+    std::string fault;
+    ASSERT_TRUE(writer.AddDevice(test::MakeDeviceRow(KindEprom, "ZILOG", "ZX2716"), &fault)) << fault;
+    ASSERT_TRUE(writer.AddImage(SectionLibraryProbe, "eprom8", &fault)) << fault;
+    other.Install(writer);
+
+    ProgramOptions options;
+    options.Port = "sim";
+    options.Library = empty.Path().string();
+    options.ConfigDirectory = configDir.Path().string();
+    ASSERT_TRUE(program->StartUp(options));
+    TForm1& form = program->MainWindow();
+    TSelDev& select = program->SelectWindow();
+    // The window the user turns to (with no window manager to do it): it takes
+    // the keys once the platform has made it active, some events later.
+    const auto active = [](QWidget* window) {
+        window->activateWindow();
+        for (int i = 0; i < 100 && !window->isActiveWindow(); ++i)
+            QTest::qWait(10);
+        return window->isActiveWindow();
+    };
+    form.show();
+    ASSERT_TRUE(active(&form));
+
+    const auto setLibraryPath = [&](const std::filesystem::path& dir) {
+        Trigger("ConfigOption1");
+        auto* config = Child<TCfgOpt>(&form, "CfgOpt");
+        ASSERT_TRUE(active(config));
+        ASSERT_EQ(Child<QTabWidget>(config, "PageControl1")->tabText(0), "Option");
+        auto* edit = Child<QLineEdit>(config, "EditLibraryPath");
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, QString::fromStdString(dir.string()));
+        QTest::mouseClick(Child<QPushButton>(config, "bitbtnClose"), Qt::LeftButton);
+        EXPECT_FALSE(config->isVisible());
+        EXPECT_EQ(Config.LibraryPath, dir.string());
+    };
+    const auto memo = [&] { return Child<QPlainTextEdit>(&select, "MemoInfo")->toPlainText().toStdString(); };
+    auto* devices = Child<QTreeWidget>(&select, "ListViewDev");
+
+    ASSERT_NO_FATAL_FAILURE(setLibraryPath(demo.Path()));
+    ASSERT_TRUE(active(&form));
+    QTest::keyClick(&form, Qt::Key_F7);
+    ASSERT_TRUE(active(&select));
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_GT(devices->topLevelItemCount(), 0);
+    EXPECT_EQ(memo().rfind("Total Selected Device: 0,", 0), std::string::npos) << memo();
+    QTest::keyClicks(QApplication::focusWidget(), "AM27C256");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(select.isVisible());
+    EXPECT_EQ(Device.DeviceName, "AM27C256");
+
+    ASSERT_TRUE(active(&form));
+    QTest::keyClick(&form, Qt::Key_F7);
+    ASSERT_TRUE(active(&select));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), "ZX");
+    EXPECT_EQ(devices->topLevelItemCount(), 0);
+    ASSERT_NO_FATAL_FAILURE(setLibraryPath(other.Directory()));
+    ASSERT_TRUE(select.isVisible());
+    ASSERT_EQ(devices->topLevelItemCount(), 1);
+    EXPECT_EQ(devices->topLevelItem(0)->text(0), "ZX2716");
+    EXPECT_EQ(memo().rfind("Manufacturer:ZILOG, Device Name:ZX2716\n", 0), 0u) << memo();
+    ASSERT_TRUE(active(&select));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(Device.DeviceName, "ZX2716");
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// The data file of the last run is loaded again at start-up: one that is gone
+// is named in the box as in the log.
+TEST_F(ProgramTest, ADataFileOfTheLastRunThatIsGoneIsNamedAtStartUp)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnSimulator());
+    const std::string gone = configDir.File("gone.bin");
+    Config.LoadFileName = gone;
+    Config.LoadFileFormat = FormatBinary;
+    ASSERT_EQ(program->ShutDown(), 0);
+    program = std::make_unique<ProgramRun>(&dialogs);
+    ASSERT_NO_FATAL_FAILURE(StartOnSimulator());
+    const std::string named = gone + ": " + std::strerror(ENOENT);
+    EXPECT_TRUE(Logged(" " + named));
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Can't open file!\n" + named});
 }
 
 // A chip range the device's family cannot serve, as the user sees it: Program

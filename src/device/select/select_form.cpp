@@ -165,8 +165,19 @@ void TSelDev::InitSelectDialog()
     SelectFirstManufacturer();
 }
 
+void TSelDev::ReadLibraryAgain()
+{
+    BuildDeviceList(state_);
+    FitListsToTexts();
+    ComboBoxChange();
+}
+
 void TSelDev::ShowSelectDialog()
 {
+    // Lists read while the library could not be opened stay empty: the library
+    // the Select command has just opened is read now.
+    if (state_.DeviceEntries.empty())
+        ReadLibraryAgain();
     show();
     raise();
     activateWindow();
@@ -280,9 +291,7 @@ void TSelDev::ListBoxMfgClick()
 void TSelDev::RadioGroup1Click()
 {
     state_.TypeSelect = RadioGroup1Items->checkedId();
-    BuildDeviceList(state_);
-    FitListsToTexts();
-    ComboBoxChange();
+    ReadLibraryAgain();
 }
 
 void TSelDev::ListViewDevClick()

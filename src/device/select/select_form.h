@@ -37,7 +37,12 @@ public:
     /// Reads the device list for the selected type and fills the lists with no
     /// filter; the first manufacturer is selected. Start-up calls this once.
     void InitSelectDialog();
-    /// Shows the window without waiting and brings it to the front.
+    /// Reads the device list of the selected type again from the library in
+    /// Config.LibraryPath and fills the lists with the filter as it stands (the
+    /// library directory has changed).
+    void ReadLibraryAgain();
+    /// Shows the window without waiting and brings it to the front; lists that
+    /// were read empty are read again first.
     void ShowSelectDialog();
 
 signals:
