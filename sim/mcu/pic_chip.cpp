@@ -326,15 +326,16 @@ uint16_t PicChip::ReadAtCounter() const
 
 PicChip::Cell PicChip::CellAt(uint32_t address)
 {
-    if (IsProgramWord(address)) {
-        const uint16_t stuck = address == stuckAddress ? stuckMask : 0;
+    // A cell of any word can be broken: a program word, an ID word or the
+    // configuration word.
+    const uint16_t stuck = address == stuckAddress ? stuckMask : 0;
+    if (IsProgramWord(address))
         return {&program_[address], &programCycles_[address], stuck};
-    }
     for (int k = 0; k < 4; ++k)
         if (address == IdAddress(k))
-            return {&ids_[static_cast<size_t>(k)], &idCycles_[static_cast<size_t>(k)], 0};
+            return {&ids_[static_cast<size_t>(k)], &idCycles_[static_cast<size_t>(k)], stuck};
     if (address == ConfigAddress())
-        return {&config_, &configCycles_, 0};
+        return {&config_, &configCycles_, stuck};
     return {};
 }
 

@@ -102,7 +102,8 @@ struct PicLevels {
 struct PicCellKnobs {
     /// Program cycles (pulses) a location needs before its bits follow the data.
     int cyclesNeeded = 1;
-    /// Bits of one program word that never program (stay 1).
+    /// Bits of one word, by device address (a program word, an ID word or the
+    /// configuration word), that never program (stay 1).
     uint32_t stuckAddress = UINT32_MAX;
     uint16_t stuckMask = 0;
 };

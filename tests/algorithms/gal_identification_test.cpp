@@ -7,7 +7,8 @@
 // refuses gets the module's message, -1 and no pulse at all.
 // Every row of each member's level and pulse tables by algorithm code is among
 // the cases; of the 6001 type's code-5 timing tables every erase and pulse code
-// and the programming voltages of 10.5-17.5 V.
+// and the programming voltages of 10.5-16.5 V, and the levels above the 16.5 V
+// programming and the 12.0 V read level of its fixed codes, which it refuses.
 #include "algorithms/gal_fixture.h"
 #include "core/config_options.h"
 #include "device/device_record.h"
@@ -31,6 +32,7 @@ struct IdCase {
     int Level = 0;      // 0.1 V
     int Pulse = 0;      // DelayMsOp units of a row
     int ErasePulse = 0; // DelayMsOp units
+    const char* Refusal = nullptr; // a refused chip's line besides the ID message
 };
 
 void PrintTo(const IdCase& c, std::ostream* os)
@@ -98,6 +100,17 @@ const IdCase kCases[] = {
     {"Gal6001_EraseCode7",      225, {0, 5, 64, 0xA1, 0x7C, 0xAA, 0x03}, false},
     {"Gal6001_PulseCode14",     225, {0, 5, 64, 0xA1, 0xC8, 0xAB, 0x03}, false},
     {"Gal6001_VoltageCode31",   225, {0, 5, 64, 0xA1, 0x68, 0xBE, 0x03}, false},
+    // Levels in the table above those of the fixed codes: the test part's byte 5
+    // with one bit more set (programming code 29), programming code 24, read
+    // code 15 with programming code 21, and both at code 30.
+    {"Gal6001_Program19V5",     225, {0, 5, 64, 0xA1, 0x68, 0xBA, 0x03}, false, 0, 0, 0,
+     " Programming voltage 19.5V is above 16.5V"},
+    {"Gal6001_Program17V0",     225, {0, 5, 64, 0xA1, 0x68, 0xB0, 0x03}, false, 0, 0, 0,
+     " Programming voltage 17.0V is above 16.5V"},
+    {"Gal6001_Read12V5",        225, {0, 5, 64, 0xA1, 0x68, 0xEA, 0x03}, false, 0, 0, 0,
+     " Read voltage 12.5V is above 12.0V"},
+    {"Gal6001_Read20V0",        225, {0, 5, 64, 0xA1, 0x68, 0xBC, 0x07}, false, 0, 0, 0,
+     " Read voltage 20.0V is above 12.0V"},
     {"Gal20XV10_Code2",         226, {0, 2, 101, 0xA1}, true, 145, 40, 100},
     {"Gal20XV10_Code0",         226, {0, 0, 101, 0xA1}, true, 165, 10, 100},
     {"Gal20XV10_Code1",         226, {0, 1, 101, 0xA1}, true, 157, 80, 100},
@@ -169,6 +182,9 @@ TEST_P(GalIdentification, SelectsLevelAndPulseOrRefusesTheChip)
     if (!c.Accepted) {
         EXPECT_EQ(Operation(OpProgram), -1);
         EXPECT_TRUE(LogHas(" Incorrect device ID"));
+        if (c.Refusal) {
+            EXPECT_TRUE(LogHas(c.Refusal)) << c.Refusal;
+        }
         EXPECT_EQ(Operation(OpErase), -1);
         EXPECT_EQ(Operation(OpRead), -1);
         EXPECT_TRUE(chip->Pulses().empty());
@@ -207,9 +223,9 @@ INSTANTIATE_TEST_SUITE_P(Signatures, GalIdentification, ::testing::ValuesIn(kCas
 // The 6001 type's algorithm code 5 carries its own timing codes: erase time
 // (bits 2-4 of byte 4), pulse width (bits 5-7 of byte 4 and bit 0 of byte 5),
 // programming voltage (bits 1-5 of byte 5) and read voltage (bits 6-7 of byte 5
-// and 0-2 of byte 6). The programming-voltage codes of 10.5-17.5 V, with the
-// pulse and erase codes of the same number modulo their counts (so every pulse
-// and erase code among them) and the 12.0 V read code.
+// and 0-2 of byte 6). Every pulse code, with the erase code of the same number
+// modulo its count (so every erase code among them), the programming-voltage
+// codes of 10.5-16.5 V in turn and the 12.0 V read code.
 std::vector<IdCase> Gal6001TimingCases()
 {
     constexpr int kEraseMs[7] = {10, 25, 50, 100, 200, 400, 800};
@@ -217,14 +233,14 @@ std::vector<IdCase> Gal6001TimingCases()
     constexpr int kRead12V = 14;
     static std::deque<std::string> labels; // a deque keeps its strings in place
     std::vector<IdCase> cases;
-    for (int program = 11; program <= 25; ++program) {
-        const int erase = program % 7;
-        const int pulse = program % 14;
+    for (int pulse = 0; pulse < 14; ++pulse) {
+        const int program = 11 + pulse % 13; // 10.5-16.5 V
+        const int erase = pulse % 7;
         const int level = 50 + 5 * program;
         const auto byte4 = static_cast<uint8_t>(erase << 2 | (pulse & 7) << 5);
         const auto byte5 = static_cast<uint8_t>(pulse >> 3 | program << 1 | (kRead12V & 3) << 6);
         const auto byte6 = static_cast<uint8_t>(kRead12V >> 2);
-        labels.push_back("Gal6001_Code5_Voltage" + std::to_string(program));
+        labels.push_back("Gal6001_Code5_Voltage" + std::to_string(program) + "_Pulse" + std::to_string(pulse));
         cases.push_back({labels.back().c_str(),
                          225,
                          {0, 5, 64, 0xA1, byte4, byte5, byte6},

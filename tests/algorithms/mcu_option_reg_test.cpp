@@ -250,5 +250,67 @@ const Mcu51SecureCase kMcu51SecureCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, Mcu51Secure, ::testing::ValuesIn(kMcu51SecureCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// --- The dialog's Program button on the members with option bytes ---
+// The option register (100) or the configuration bytes (107) are read back after
+// their bursts: the button says ok only when they read what was asked, and else
+// names the values asked and read.
+
+struct Mcu51OptionProgramCase {
+    const char* name;
+    const char* manufacturer;
+    const char* device;
+    /// Pulses each cell needs (the chip's knob); 0: the socket is empty.
+    int pulsesNeeded;
+    int result;
+    std::vector<const char*> lines;
+};
+
+void PrintTo(const Mcu51OptionProgramCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Mcu51OptionProgram : public McuTest, public ::testing::WithParamInterface<Mcu51OptionProgramCase> {};
+
+TEST_P(Mcu51OptionProgram, SaysOkOnlyWhenTheBytesReadBackAsAsked)
+{
+    const Mcu51OptionProgramCase& c = GetParam();
+    Select(c.manufacturer, c.device);
+    if (c.pulsesNeeded == 0)
+        module.Socket().Remove();
+    else
+        chip->pulsesNeeded = c.pulsesNeeded;
+    Encryption.OptionRegister = 0x5A;
+    Encryption.ConfigByte0 = 0x5A;
+    Encryption.ConfigByte1 = 0xA5;
+    Encryption.OptionRegisterResult = 0;
+    window.onEncryptionDialog = [] { ButtonProgramClick(); };
+    LogLineNumber line = 0;
+    RunOptionCommand(&line);
+    ASSERT_EQ(window.encryptionDialogs, 1);
+    EXPECT_EQ(Encryption.OptionRegisterResult, c.result);
+    for (const char* l : c.lines)
+        EXPECT_TRUE(LogHas(l)) << l;
+    EXPECT_FALSE(LogHas(c.result == 1 ? "Program Option Register error!" : "Program Option Register ok!"));
+    EXPECT_FALSE(LogHas(c.result == 1 ? "Configuration Bytes Program error!" : "Configuration Bytes Program ok!"));
+    EXPECT_TRUE(SocketIdle());
+}
+
+// clang-format off
+// 100 gives its option register one burst of 25 pulses, 107 each configuration
+// byte one burst of five.
+const Mcu51OptionProgramCase kMcu51OptionProgramCases[] = {
+    {"OptionRegAtTheLimit", "INTEL",   "87C51",   25,  1, {"Program Option Register ok!"}},
+    {"OptionRegOneShort",   "INTEL",   "87C51",   26, -1, {" Option Register asked 5Ah, read FFh", "Program Option Register error!"}},
+    {"OptionRegNoPart",     "INTEL",   "87C51",    0, -1, {" Option Register asked 5Ah, read FFh", "Program Option Register error!"}},
+    {"ConfigAtTheLimit",    "PHILIPS", "87C52X2",  5,  1, {"Configuration Bytes Program ok!"}},
+    {"ConfigOneShort",      "PHILIPS", "87C52X2",  6, -1, {" Configuration Bytes asked 5Ah A5h, read FFh FFh", "Configuration Bytes Program error!"}},
+    {"ConfigNoPart",        "PHILIPS", "87C52X2",  0, -1, {" Configuration Bytes asked 5Ah A5h, read FFh FFh", "Configuration Bytes Program error!"}},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Cases, Mcu51OptionProgram, ::testing::ValuesIn(kMcu51OptionProgramCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace velora::test

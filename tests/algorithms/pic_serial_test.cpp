@@ -434,6 +434,26 @@ TEST_P(PicDialogProgram, SaysWhetherTheConfigurationTook)
 INSTANTIATE_TEST_SUITE_P(Parts, PicDialogProgram,
                          ::testing::Values("PIC16C71", "PIC16F84", "PIC12C508", "PIC12C671", "PIC16C54", "PIC17C42"));
 
+// A configuration word whose cells never program while the ID words take (the
+// 12-bit part programs the word before them): the word gets its cycles, and its
+// read-back after them fails the dialog's Program.
+class PicConfigWordThatDoesNotTake : public PicDialogProgram {};
+
+TEST_P(PicConfigWordThatDoesNotTake, FailsTheDialogsProgram)
+{
+    pic->stuckAddress = pic->ConfigAddress();
+    pic->stuckMask = pic->BlankWord();
+    ClickProgram();
+    EXPECT_TRUE(LogHas("Configuration Fuse Program error!"));
+    EXPECT_FALSE(LogHas("Configuration Fuse Program ok!"));
+    EXPECT_GT(pic->CyclesAt(pic->ConfigAddress()), 0u) << "the word was programmed";
+    EXPECT_EQ(ChipConfig(), BlankConfig());
+    EXPECT_TRUE(SocketIdle());
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, PicConfigWordThatDoesNotTake,
+                         ::testing::Values("PIC16C71", "PIC16F84", "PIC12C508", "PIC12C671"));
+
 // The program-cycle limit of every EPROM PIC demo part (PulseCount - 1 = 24
 // cycles a word): a word whose cells need exactly that many programs, one that
 // needs one more fails the program step at that word.

@@ -8,7 +8,11 @@
 //
 // The timing codes of an algorithm-code-5 signature index tables of 7, 14 and 31
 // entries with fields of 3, 4 and 5 bits: a code past a table's end is refused as
-// an identification failure before any voltage is raised.
+// an identification failure before any voltage is raised. The voltage table runs
+// up to 20.0 V, far above what the parts of the fixed codes take (programming at
+// 16.5 V at most, reading at 12.0 V), so one misread signature bit could put such
+// a level on pin 14: a signature that asks for a programming level above 16.5 V
+// or a read level above 12.0 V is refused the same way, with the level it named.
 #include "algorithms/logic/gal6001.h"
 
 #include "algorithms/common/frame.h"
@@ -74,6 +78,9 @@ constexpr int kRowSelect = 95;
 constexpr int kAddressFirst = 96; // positions 96-102: address bits 0-6
 constexpr int kAddressLast = 102;
 constexpr int kCounterMax = 127;
+// The highest levels a signature may ask for (0.1 V): those of the fixed codes.
+constexpr int kMaxProgramVpp = 165;
+constexpr int kMaxReadVpp = 120;
 
 GalMemberState Gal6001State;
 
@@ -197,6 +204,26 @@ bool ChooseParameters(GalMemberState& s, int algorithm, int32_t* programVpp)
            TableValue(Gal6001VppTable, read, &s.ReadVpp);
 }
 
+// Whether the levels a signature chose stay within what the chip class takes;
+// each level above its bound is named in the log.
+bool LevelsAccepted(int32_t programVpp, int32_t readVpp)
+{
+    const struct {
+        const char* name;
+        int32_t level;
+        int32_t bound;
+    } levels[] = {{"Programming", programVpp, kMaxProgramVpp}, {"Read", readVpp, kMaxReadVpp}};
+    bool accepted = true;
+    for (const auto& l : levels) {
+        if (l.level <= l.bound)
+            continue;
+        LogMessage(" %s voltage %d.%dV is above %d.%dV", l.name, l.level / 10, l.level % 10, l.bound / 10,
+                   l.bound % 10);
+        accepted = false;
+    }
+    return accepted;
+}
+
 // Levels and lines up to the 12.0 V read level: the common start of a power-up
 // and of the signature rewrite after an erase.
 void RaiseReadLevel(int prepareVcc, int switchVcc, bool full)
@@ -238,7 +265,8 @@ int Gal6001PowerUp(int vcc, int mode)
     const int device = s.GalPes[PesDeviceCodeByte];
     int32_t programVpp = 0;
     int result = 1;
-    if ((device != 64 && device != 65) || !ChooseParameters(s, algorithm, &programVpp))
+    if ((device != 64 && device != 65) || !ChooseParameters(s, algorithm, &programVpp) ||
+        !LevelsAccepted(programVpp, s.ReadVpp))
         result = -1;
     PrintGalSignature(result, algorithm, device, s.GalPes[PesManufacturerCodeByte]);
     if (result == -1)

@@ -5,7 +5,9 @@
 // Mode codes go to register 4, the address to registers 0 and 1 (the high byte
 // only when it changes), and bit 5 of register 5 is the programming pulse. Every
 // burst is five pulses of 100 us with Vpp on the package's Vpp pin. The buffer is
-// walked one byte per address whatever the split mode.
+// walked one byte per address whatever the split mode. The configuration bytes
+// are read back after their bursts as the signature read shows them, and their
+// Program reports ok only when both read the values asked.
 #include "algorithms/common/frame.h"
 #include "algorithms/mcu/mcu51_common.h"
 #include "algorithms/mcu/mcu51_families.h"
@@ -114,6 +116,13 @@ bool Mcu51ConfigProgramByte()
     });
 }
 
+// Configuration byte `i` (0 or 1), read in the signature mode.
+int ReadConfigByte(int i)
+{
+    WriteReg(Reg::AddressLow, i == 0 ? ConfigAddress0 : ConfigAddress1);
+    return ReadReg(Reg::Data);
+}
+
 void WriteAddress(uint32_t address, bool first)
 {
     if (HighByteDue(address, first))
@@ -195,8 +204,7 @@ int Mcu51ConfigReadSignature()
     }
     int32_t* const configBytes[2] = {&Encryption.ConfigByte0, &Encryption.ConfigByte1};
     for (int i = 0; i < 2; ++i) {
-        WriteReg(Reg::AddressLow, i == 0 ? ConfigAddress0 : ConfigAddress1);
-        *configBytes[i] = ReadReg(Reg::Data);
+        *configBytes[i] = ReadConfigByte(i);
         LogMessage("Config %d     : %02Xh", i, *configBytes[i]);
     }
     WriteReg(Reg::Mode, CodeLockState);
@@ -210,17 +218,28 @@ int Mcu51ConfigReadSignature()
 
 int Mcu51ConfigProgramConfig()
 {
-    auto power = Mcu51ConfigPower(ModeProgram);
-    WriteReg(Reg::Mode, CodeConfig);
-    WriteReg(Reg::AddressLow, ConfigAddress0);
-    WriteReg(Reg::Data, Encryption.ConfigByte0 & 0xFF);
-    Mcu51ConfigPulses();
-    WriteReg(Reg::AddressLow, ConfigAddress1);
-    WriteReg(Reg::Data, Encryption.ConfigByte1 & 0xFF);
-    Mcu51ConfigPulses();
-    power.Down();
-    LogMessage("Configuration Bytes Program ok!");
-    return 1;
+    const int asked[2] = {Encryption.ConfigByte0 & 0xFF, Encryption.ConfigByte1 & 0xFF};
+    int read[2] = {0xFF, 0xFF};
+    {
+        const auto power = Mcu51ConfigPower(ModeProgram);
+        WriteReg(Reg::Mode, CodeConfig);
+        WriteReg(Reg::AddressLow, ConfigAddress0);
+        WriteReg(Reg::Data, asked[0]);
+        Mcu51ConfigPulses();
+        WriteReg(Reg::AddressLow, ConfigAddress1);
+        WriteReg(Reg::Data, asked[1]);
+        Mcu51ConfigPulses();
+        WriteReg(Reg::Mode, CodeSignature);
+        for (int i = 0; i < 2; ++i)
+            read[i] = ReadConfigByte(i);
+    }
+    if (read[0] == asked[0] && read[1] == asked[1] && !Link.LinkLost) {
+        LogMessage("Configuration Bytes Program ok!");
+        return 1;
+    }
+    LogMessage(" Configuration Bytes asked %02Xh %02Xh, read %02Xh %02Xh", asked[0], asked[1], read[0], read[1]);
+    LogMessage("Configuration Bytes Program error!");
+    return -1;
 }
 
 const FamilyModule Mcu51ConfigModule = {

@@ -6,10 +6,11 @@
 // programming pulse. The Vpp rail sits on the chip's EA/Vpp pin at 5.0 V from
 // power-up on and is raised to Vpp only for each burst of pulses.
 //
-// Only code bytes are read back, with up to 25 tries of a burst of PulseCount
-// pulses each; the table, the option register and the lock bits get one burst of
-// 25 pulses without a read-back of their own. Secure checks lock bit 2 by the
-// code it hides (mcu51_common.h).
+// Code bytes are read back, with up to 25 tries of a burst of PulseCount pulses
+// each; the table, the option register and the lock bits get one burst of 25
+// pulses. The option register is then read back as the signature read shows it,
+// and its Program reports ok only when it reads the value asked. Secure checks
+// lock bit 2 by the code it hides (mcu51_common.h).
 #include "algorithms/common/frame.h"
 #include "algorithms/mcu/mcu51_common.h"
 #include "algorithms/mcu/mcu51_families.h"
@@ -153,6 +154,23 @@ bool Mcu51OptionRegProgramByte()
     });
 }
 
+// Reads signature rows (at register 0, with register 1 left alone) inside
+// `read`, the signature mode and the read strobe on around it.
+template <typename Read>
+void InSignatureMode(Read&& read)
+{
+    WriteReg(Reg::Mode, CodeSignature);
+    WriteReg(Reg::Strobe, 0xFE);
+    read();
+    WriteReg(Reg::Strobe, 0xFF);
+}
+
+int ReadSignatureRow(uint8_t address)
+{
+    WriteReg(Reg::AddressLow, address);
+    return ReadReg(Reg::Data);
+}
+
 void WriteAddress(uint32_t address)
 {
     WriteReg(Reg::AddressHigh, (address >> 8) & 0xFF);
@@ -232,29 +250,36 @@ int Mcu51OptionRegSecure()
 int Mcu51OptionRegReadSignature()
 {
     const auto power = Mcu51OptionRegPower(ModeRead);
-    WriteReg(Reg::Mode, CodeSignature);
-    WriteReg(Reg::Strobe, 0xFE);
-    for (const SignatureRow& row : SignatureRows) {
-        WriteReg(Reg::AddressLow, row.address);
-        const int value = ReadReg(Reg::Data);
-        LogMessage(row.format, value);
-        if (row.address == OptionRegisterAddress)
-            Encryption.OptionRegister = value;
-    }
-    WriteReg(Reg::Strobe, 0xFF);
+    InSignatureMode([] {
+        for (const SignatureRow& row : SignatureRows) {
+            const int value = ReadSignatureRow(row.address);
+            LogMessage(row.format, value);
+            if (row.address == OptionRegisterAddress)
+                Encryption.OptionRegister = value;
+        }
+    });
     return 1;
 }
 
 int Mcu51OptionRegProgramOption()
 {
-    auto power = Mcu51OptionRegPower(ModeProgram);
-    WriteReg(Reg::Mode, CodeOption);
-    WriteReg(Reg::Data, Encryption.OptionRegister & 0xFF);
-    WriteReg(Reg::AddressLow, OptionRegisterAddress);
-    Mcu51OptionRegPulses(FixedPulses);
-    power.Down();
-    LogMessage("Program Option Register ok!");
-    return 1;
+    const int asked = Encryption.OptionRegister & 0xFF;
+    int read = 0xFF;
+    {
+        const auto power = Mcu51OptionRegPower(ModeProgram);
+        WriteReg(Reg::Mode, CodeOption);
+        WriteReg(Reg::Data, asked);
+        WriteReg(Reg::AddressLow, OptionRegisterAddress);
+        Mcu51OptionRegPulses(FixedPulses);
+        InSignatureMode([&] { read = ReadSignatureRow(OptionRegisterAddress); });
+    }
+    if (read == asked && !Link.LinkLost) {
+        LogMessage("Program Option Register ok!");
+        return 1;
+    }
+    LogMessage(" Option Register asked %02Xh, read %02Xh", asked, read);
+    LogMessage("Program Option Register error!");
+    return -1;
 }
 
 const FamilyModule Mcu51OptionRegModule = {
