@@ -579,9 +579,10 @@ TEST_F(SerialEepromTest, Eeprom24FxxxFindsItsProtectRegisterWhereverTheBufferEnd
     EXPECT_TRUE(LogHas(" Protect Register : 90"));
 }
 
-// This module looks at no acknowledge: a protect write that the chip did not
-// take (none in the socket, or the register locked by PPEN with pin 7 high)
-// is found by reading the register back.
+// This module looks at no acknowledge past the first select: a protect write
+// that the chip did not take (the register locked by PPEN with pin 7 high) is
+// found by reading the register back, and one with none in the socket by its
+// first select.
 TEST_F(SerialEepromTest, Eeprom24FxxxProtectWriteThatDidNotTakeFails)
 {
     ASSERT_NO_FATAL_FAILURE(Select("X24F016"));
