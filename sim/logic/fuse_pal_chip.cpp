@@ -525,6 +525,10 @@ struct PinWiring {
     uint64_t securityUs;
     /// The chip's fuse map: where the link of a map fuse sits.
     std::function<bool(uint32_t, FusePalChip::LinkKey&)> map;
+    /// The address lines the security link answers on (-1: it has none, the
+    /// security pins alone reach it).
+    int securityRow = -1;
+    int securityColumn = -1;
 };
 
 class PinFusePal final : public FusePalChip {
@@ -582,11 +586,21 @@ private:
         return a;
     }
 
+    // A part whose security link sits on the address lines takes its pulse only
+    // there; at any other row or column the raised pins reach nothing.
+    bool AtSecurityAddress() const
+    {
+        if (w_.securityRow < 0)
+            return true;
+        const Address a = AddressNow();
+        return a.row == w_.securityRow && a.column == w_.securityColumn;
+    }
+
     void BlowTargets(std::vector<LinkKey>& targets) const override
     {
         if (!Powered())
             return;
-        if (Hv(w_.securityPinA) && (w_.securityPinB == 0 || Hv(w_.securityPinB)))
+        if (Hv(w_.securityPinA) && (w_.securityPinB == 0 || Hv(w_.securityPinB)) && AtSecurityAddress())
             targets.push_back(SecurityLink());
         if (!Hv(kPulsePin) || (w_.selectPin && !Hv(w_.selectPin)))
             return;
@@ -732,9 +746,13 @@ std::unique_ptr<FusePalChip> MakePinPal(const DeviceRecord& device)
                       13500, 100, 1000, DenseMap(4, 40, 10)},
             false);
     case AlgBipolarPal2048C:
+        // The fuse-by-fuse 2048-link part: its programming data addresses the
+        // security fuse like an array fuse, at row 5, column 20 of the address
+        // lines (pins 16 and 18, 21 and 23 high), and blows it with pins 15 and
+        // 25 at the programming level for 75 ms; elsewhere the pulse is lost.
         return std::make_unique<PinFusePal>(
             PinWiring{20, {16, 17, 18}, Ascending(19, 5), Descending(33, 8), 0, true, 15, 0, 15, kPulsePin, 13000,
-                      1000, 75000, DenseMap(8, 32, 8)},
+                      1000, 75000, DenseMap(8, 32, 8), 5, 20},
             false);
     case AlgBipolarPal44Col:
         return std::make_unique<PinFusePal>(

@@ -361,17 +361,47 @@ constexpr DeviceCase kSpiPolled[] = {
 // clang-format on
 INSTANTIATE_TEST_SUITE_P(Polled, SpiReady, ::testing::ValuesIn(kSpiPolled), Label);
 
-TEST_F(SerialEepromTest, NoDeviceProgramsBlindlyAndFailsVerification)
+// An empty socket: nothing acknowledges the first device select of a pass, so
+// every pass of the two-wire modules fails with the line that says so, before
+// it reads a line the pull-up holds high as FFh bytes or programs blindly.
+class TwoWireEmptySocket : public SerialEepromTest,
+                           public ::testing::WithParamInterface<std::tuple<DeviceCase, int>> {};
+
+TEST_P(TwoWireEmptySocket, EveryPassSaysThePartDoesNotAnswer)
 {
-    ASSERT_NO_FATAL_FAILURE(Select("24C02"));
-    FillRandom(85);
+    const auto [device, operation] = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Select(device.Name));
+    const std::vector<uint8_t> image = FillRandom(85);
     module.Socket().Remove();
     Config.BlankCheckBeforeProgram = 0;
-    Config.VerifyAfterProgram = 0;
-    // This module looks at no acknowledge.
-    EXPECT_EQ(Run(OpProgram), 1);
-    EXPECT_EQ(Run(OpVerify), -1);
+    EXPECT_EQ(Run(operation), -1);
+    EXPECT_TRUE(LogHas(" The part does not answer: its device select is not acknowledged.")) << LogText();
+    EXPECT_FALSE(LogHas("Read ok!") || LogHas("Blank check ok!") || LogHas("Program ok!")) << LogText();
+    for (uint32_t a = 0; a < 16; ++a)
+        EXPECT_EQ(BufferByte(a), image[a]) << "address " << a;
+    EXPECT_TRUE(SocketIdle());
 }
+
+// clang-format off
+constexpr DeviceCase kTwoWireDevices[] = {
+    {"I2c_Variant0",     "X24C01"},
+    {"I2c_Variant1",     "24C16"},
+    {"I2c_Variant2",     "24C64"},
+    {"E24xxx_Variant0",  "X24645"},
+    {"E24xxx_Variant1",  "X24165"},
+    {"E24Fxxx_Variant0", "X24F016"},
+    {"E24Fxxx_Variant2", "X24F064"},
+};
+// clang-format on
+INSTANTIATE_TEST_SUITE_P(Passes, TwoWireEmptySocket,
+                         ::testing::Combine(::testing::ValuesIn(kTwoWireDevices),
+                                            ::testing::Values(OpBlankCheck, OpRead, OpProgram)),
+                         [](const ::testing::TestParamInfo<std::tuple<DeviceCase, int>>& p) {
+                             const int op = std::get<1>(p.param);
+                             return std::string(std::get<0>(p.param).Label) + (op == OpBlankCheck ? "_BlankCheck"
+                                                                               : op == OpRead     ? "_Read"
+                                                                                                  : "_Program");
+                         });
 
 // ---------------------------------------------------------------------------
 // The parts work only inside their supply window (4.5-5.5 V for these 5 V
@@ -549,9 +579,10 @@ TEST_F(SerialEepromTest, Eeprom24FxxxFindsItsProtectRegisterWhereverTheBufferEnd
     EXPECT_TRUE(LogHas(" Protect Register : 90"));
 }
 
-// This module looks at no acknowledge: a protect write that the chip did not
-// take (none in the socket, or the register locked by PPEN with pin 7 high)
-// is found by reading the register back.
+// This module looks at no acknowledge past the first select: a protect write
+// that the chip did not take (the register locked by PPEN with pin 7 high) is
+// found by reading the register back, and one with none in the socket by its
+// first select.
 TEST_F(SerialEepromTest, Eeprom24FxxxProtectWriteThatDidNotTakeFails)
 {
     ASSERT_NO_FATAL_FAILURE(Select("X24F016"));

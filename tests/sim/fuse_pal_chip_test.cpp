@@ -409,6 +409,60 @@ const WindowCase kWindowCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, PinBusWindow, ::testing::ValuesIn(kWindowCases),
                          [](const ::testing::TestParamInfo<WindowCase>& p) { return std::string(p.param.Name); });
 
+// A pin-bus part's security link: its security pins raised together at its
+// level for its pulse, with the address lines (rows on 16-18, columns on
+// 19-23) where the module left them. 279's link answers only at row 5, column
+// 20; 276's (pins 17 and 25) has no address of its own.
+struct PinSecurityCase {
+    const char* Name;
+    int Algorithm;
+    int Row;
+    int Column;
+    bool Secured;
+};
+
+class PinBusSecurity : public ::testing::TestWithParam<PinSecurityCase> {};
+
+TEST_P(PinBusSecurity, TakesThePulseOnlyAtItsOwnAddress)
+{
+    const PinSecurityCase& c = GetParam();
+    auto chip = ChipFor(c.Algorithm);
+    ASSERT_NE(chip, nullptr);
+    const int pins = chip->PinCount();
+    const bool fuseByFuse = c.Algorithm == AlgBipolarPal2048C;
+    const int32_t level = fuseByFuse ? 13000 : 13500;
+    FakeChipView view;
+    chip->Sense(view);
+    for (int bit = 0; bit < 3; ++bit)
+        if (c.Row >> bit & 1)
+            view.mv[Package(pins, 16 + bit)] = 5000;
+    for (int bit = 0; bit < 5; ++bit)
+        if (c.Column >> bit & 1)
+            view.mv[Package(pins, 19 + bit)] = 5000;
+    view.mv[Package(pins, fuseByFuse ? 15 : 17)] = level;
+    view.mv[Package(pins, 25)] = level;
+    chip->Sense(view);
+    view.now += fuseByFuse ? 75'000'000 : 1'000'000;
+    view.mv.clear();
+    chip->Sense(view);
+    EXPECT_EQ(chip->SecurityBlown(), c.Secured);
+}
+
+// clang-format off
+const PinSecurityCase kPinSecurityCases[] = {
+    {"FuseByFuseAtItsLink",     AlgBipolarPal2048C, 5, 20, true},
+    {"FuseByFuseRowBelow",      AlgBipolarPal2048C, 4, 20, false},
+    {"FuseByFuseRowAbove",      AlgBipolarPal2048C, 6, 20, false},
+    {"FuseByFuseColumnBelow",   AlgBipolarPal2048C, 5, 19, false},
+    {"FuseByFuseColumnAbove",   AlgBipolarPal2048C, 5, 21, false},
+    {"FuseByFuseAtAddress0",    AlgBipolarPal2048C, 0, 0,  false},
+    {"WordPartAnyAddress",      AlgBipolarPal2048B, 1, 9,  true},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Cases, PinBusSecurity, ::testing::ValuesIn(kPinSecurityCases),
+                         [](const ::testing::TestParamInfo<PinSecurityCase>& p) { return std::string(p.param.Name); });
+
 // The chips' own fuse maps, a few entries checked by hand against the
 // programmer's fuse numbering.
 struct MapCase {

@@ -16,6 +16,11 @@
 // A read pass stops each instruction at ChipEnd, so a range that ends inside a
 // page neither stores past the range nor compares bytes outside it. A program
 // pass that starts inside a page writes a short first page up to the boundary.
+//
+// A status-register write counts only when the register shows it: the write
+// enable must show in the status first (a socket without an answering part
+// reads the same status before and after it, the level the bias gives the
+// undriven data-out line), and the bits written must read back after the write.
 #include "algorithms/common/frame.h"
 #include "algorithms/memory/serial_eeprom.h"
 #include "algorithms/memory/serial_eeprom_registers.h"
@@ -112,6 +117,25 @@ void Eeprom25xxxWriteEnable()
     WriteReg(Reg::Select, kIdle);
 }
 
+// One read-status instruction: the status register, also in ChipData.
+uint32_t Eeprom25xxxStatus()
+{
+    WriteReg(Reg::Select, kSelected);
+    Send(OpReadStatus);
+    Receive();
+    WriteReg(Reg::Select, kIdle);
+    return static_cast<uint32_t>(Step.ChipData) & 0xFF;
+}
+
+// The status bits a status write sets: the block lock (bits 0-2) for
+// SubVariant 2, else block protect (bits 2-3) and for SubVariant 1 WPEN.
+uint32_t Eeprom25xxxWrittenBits()
+{
+    if (Device.SubVariant == 2)
+        return 0x07;
+    return Device.SubVariant == 1 ? 0x8C : 0x0C;
+}
+
 // The end of a write: a fixed wait, the status read until bit 0 clears (the
 // chip repeats its status while it stays selected, so every poll sends the
 // instruction byte again and reads the next status byte), or data out watched
@@ -141,6 +165,36 @@ int Eeprom25xxxWaitWrite()
     }
     WriteReg(Reg::Select, kIdle);
     return ready && !Link.LinkLost ? 1 : -1;
+}
+
+// The status write of the dialog within its power cycle: the write enable
+// shown in the status, the write and its end, and the bits read back.
+int Eeprom25xxxStatusWrite(uint32_t v)
+{
+    const uint32_t before = Eeprom25xxxStatus();
+    Eeprom25xxxWriteEnable();
+    const uint32_t enabled = Eeprom25xxxStatus();
+    if (Link.LinkLost)
+        return -1;
+    if (enabled == before) {
+        LogMessage(" The part does not answer: its write enable does not show in the status register.");
+        return -1;
+    }
+    WriteReg(Reg::Select, kSelected);
+    Send(OpWriteStatus);
+    Send(v);
+    WriteReg(Reg::Select, kIdle);
+    if (Eeprom25xxxWaitWrite() != 1)
+        return -1;
+    const uint32_t status = Eeprom25xxxStatus();
+    if (Link.LinkLost)
+        return -1;
+    const uint32_t bits = Eeprom25xxxWrittenBits();
+    if ((status & bits) != (v & bits)) {
+        LogMessage(" The status register did not take the value written: it reads %02x.", status);
+        return -1;
+    }
+    return 1;
 }
 
 int Eeprom25xxxRun(int mode)
@@ -190,18 +244,14 @@ int Eeprom25xxxProgram()
 
 int Eeprom25xxxReadStatus()
 {
+    uint32_t status = 0;
     {
         const auto power = Eeprom25xxxPower(ModeRead);
-        WriteReg(Reg::Select, kSelected);
-        Send(OpReadStatus);
-        Receive();
-        if (!Link.LinkLost)
-            LogMessage(" Status Register : %02x", static_cast<unsigned>(Step.ChipData) & 0xFF);
-        WriteReg(Reg::Select, kIdle);
+        status = Eeprom25xxxStatus();
     }
     if (Link.LinkLost)
         return -1;
-    const auto status = static_cast<uint32_t>(Step.ChipData);
+    LogMessage(" Status Register : %02x", static_cast<unsigned>(status));
     if (Device.SubVariant == 2) {
         SerialEeprom.Eeprom25xxxBlockProtect = status & 7;
     } else {
@@ -223,12 +273,7 @@ int Eeprom25xxxWriteStatus()
     int result = -1;
     {
         const auto power = Eeprom25xxxPower(ModeProgram);
-        Eeprom25xxxWriteEnable();
-        WriteReg(Reg::Select, kSelected);
-        Send(OpWriteStatus);
-        Send(v);
-        WriteReg(Reg::Select, kIdle);
-        result = Eeprom25xxxWaitWrite();
+        result = Eeprom25xxxStatusWrite(v);
     }
     SerialEeprom.LastOptionResult = result;
     return result;

@@ -4,10 +4,12 @@
 // and SPI parts, each driving a byte-shift engine of its FPGA image through
 // registers.
 //
-//   I2cEeprom      algorithm 11   two-wire, fixed write time, no acknowledge looked at
+//   I2cEeprom      algorithm 11   two-wire, fixed write time, only the first
+//                                 select's acknowledge looked at
 //   Eeprom24xxx    algorithm 16   two-wire, acknowledge polling, protect register
 //   Eeprom24Fxxx   algorithm 14   two-wire, fixed write time, protect register at
-//                                 the device's last address
+//                                 the device's last address; only the first
+//                                 select's acknowledge looked at
 //   At17Cxxx       algorithm 31   two-wire configuration EEPROM: identification
 //                                 under 11.5 V, RESET polarity in bytes or on a pin
 //   Eeprom25xxx    algorithm 13   SPI: WREN, RDSR, WRSR, READ, WRITE
@@ -59,22 +61,25 @@ extern const FamilyModule At17CxxxModule;
 extern const FamilyModule Eeprom25xxxModule;
 
 // Eeprom24xxx protect register.
-/// Reads the protect register into ChipData; 1, or -1 when the module stopped
-/// answering.
+/// Reads the protect register into ChipData; 1, or -1 when no part acknowledges
+/// its select (logged) or the module stopped answering.
 int Eeprom24xxxReadProtect();
 /// Writes BufferData (block protect in bits 3-4, WPEN in bit 7) into the protect
 /// register through its write-enable latches and polls for the end of the write:
-/// 1, or -1 when the chip never acknowledges again.
+/// 1, or -1 when no part acknowledges the first select (logged) or the chip
+/// never acknowledges again.
 int Eeprom24xxxWriteProtect();
 
 // Eeprom24Fxxx protect register.
 /// Reads the protect register, logs " Protect Register : %02x" and takes its
-/// block protect and PPEN into the settings; 1, or -1 when the module stopped
-/// answering.
+/// block protect and PPEN into the settings; 1, or -1 when no part acknowledges
+/// its select (logged) or the module stopped answering. Ends with the
+/// programmer reset.
 int Eeprom24FxxxReadProtect();
 /// Writes the settings into the protect register, waits 10 ms and reads it
-/// back; 1 when it holds them, -1 when it does not or the module stopped
-/// answering.
+/// back; 1 when it holds them, -1 when it does not, no part acknowledges its
+/// select (logged) or the module stopped answering. Ends with the programmer
+/// reset.
 int Eeprom24FxxxWriteProtect();
 
 // Eeprom25xxx status register.
@@ -82,8 +87,11 @@ int Eeprom24FxxxWriteProtect();
 /// protection into the settings (bits 0-2 for SubVariant 2, else bits 2-3 and
 /// WPEN in bit 7); 1, or -1 when the module stopped answering.
 int Eeprom25xxxReadStatus();
-/// Writes the settings into the status register (the value also in BufferData)
-/// and waits for the write: 1, or -1 on the ready time-out.
+/// Writes the settings into the status register (the value also in BufferData),
+/// waits for the write and reads the register back: 1 when it holds the bits
+/// written; -1 when the write-enable latch never showed in the status (no part
+/// answers, logged), on the ready time-out, or when the register kept other
+/// bits (logged).
 int Eeprom25xxxWriteStatus();
 
 // At17Cxxx RESET polarity, for its Variant 0 (sensed on a pin) and the others

@@ -18,6 +18,15 @@
 // Eeprom24Fxxx finds its protect register at word address FFh of the block that
 // holds the device's last address (two bytes FFh, FFh for Variant 2): the chip
 // range and the buffer range may both end elsewhere.
+//
+// Every pass and every protect-register access reads the acknowledge of its
+// first device select: a socket without an answering part (empty, or a part
+// that is not powered or not strapped to the select) fails there with a line
+// that says so, instead of reading the data line the pull-up holds high as FFh
+// bytes. The later selects keep each module's own way (I2cEeprom and
+// Eeprom24Fxxx look at no acknowledge, Eeprom24xxx polls it after a write).
+// The protect-register functions, which the option dialogs call with the
+// dialog left open, end with the programmer reset as the driver leaves it.
 #include "algorithms/common/frame.h"
 #include "algorithms/memory/serial_eeprom.h"
 #include "algorithms/memory/serial_eeprom_registers.h"
@@ -33,6 +42,7 @@
 #include "link/supply.h"
 
 #include <initializer_list>
+#include <utility>
 
 namespace velora {
 
@@ -43,6 +53,11 @@ namespace {
 using Reg = TwoWireRegisters;
 
 constexpr int kLinesToEngine = 0x0C;
+// The clock raised by hand for the acknowledge: Eeprom24xxx's image leaves the
+// data line to the chip in receive mode (02h); the others drive it at bit 0 in
+// any mode, so they leave it high (03h) for the chip to pull low.
+constexpr int kAckClockPolled = 0x02;
+constexpr int kAckClockLeft = 0x03;
 constexpr int kModeIdle = 2;
 constexpr int kAckPolls = 100;
 constexpr uint32_t kAckPollUs = 100;
@@ -95,19 +110,35 @@ void SendUnchecked(const TwoWireModes& modes, uint32_t value)
     WaitEngine();
 }
 
-// Eight data clocks, then the acknowledge read with the clock raised by hand:
-// ErrorFlag = 1 when the chip did not acknowledge.
-void SendChecked(uint32_t value)
+// Eight data clocks, then the acknowledge clock raised by hand (bus lines
+// `ackClock`) with the data line released: true when the chip pulls it low.
+bool SendAcknowledged(const TwoWireModes& modes, uint32_t value, int ackClock)
 {
-    WriteReg(Reg::DataMode, kPlainModes.Drive);
+    WriteReg(Reg::DataMode, modes.Drive);
     WriteReg(Reg::Shift, Low(value));
     WriteReg(Reg::Engine, 8);
     WaitEngine();
-    WriteReg(Reg::DataMode, kPlainModes.Release);
-    WriteReg(Reg::BusLines, 0x02);
-    Step.ErrorFlag = ReadReg(Reg::Engine) & 1;
+    WriteReg(Reg::DataMode, modes.Release);
+    WriteReg(Reg::BusLines, ackClock);
+    const bool acknowledged = (ReadReg(Reg::Engine) & 1) == 0;
     WriteReg(Reg::BusLines, kLinesToEngine);
-    WriteReg(Reg::DataMode, kPlainModes.Drive);
+    WriteReg(Reg::DataMode, modes.Drive);
+    return acknowledged && !Link.LinkLost;
+}
+
+// Eeprom24xxx's send: ErrorFlag = 1 when the chip did not acknowledge.
+void SendChecked(uint32_t value)
+{
+    Step.ErrorFlag = SendAcknowledged(kPlainModes, value, kAckClockPolled) ? 0 : 1;
+}
+
+// A first device select that nothing acknowledged: no part answers in the
+// socket. The result of the pass or access.
+int PartDoesNotAnswer()
+{
+    if (!Link.LinkLost)
+        LogMessage(" The part does not answer: its device select is not acknowledged.");
+    return -1;
 }
 
 // Eight clocks in; then, unless it is the last byte, the engine's acknowledge
@@ -185,6 +216,43 @@ void I2cSend(uint32_t value)
     SendUnchecked(kPlainModes, value);
 }
 
+// A device select, its acknowledge read when `check`: false when it is not
+// acknowledged.
+bool I2cSelect(uint32_t value, bool check)
+{
+    if (check)
+        return SendAcknowledged(kPlainModes, value, kAckClockLeft);
+    I2cSend(value);
+    return true;
+}
+
+// The device byte of address a for Variant 1: A0h with address bits 8-10 as
+// block bits; A0h for Variant 2.
+uint32_t I2cDeviceByte(int variant, uint32_t a)
+{
+    return variant == 1 ? (((a >> 8) * 2) | 0xA0) : 0xA0;
+}
+
+// The address phase of a read from a: Variant 0 the word address with the read
+// bit; Variants 1 and 2 the device byte and the address, a repeated start and
+// the read select. With `check` the first select's acknowledge is read: false
+// when nothing acknowledged it.
+bool I2cReadAddress(int variant, uint32_t a, bool check)
+{
+    Start();
+    if (variant == 0)
+        return I2cSelect(a * 2 + 1, check);
+    const uint32_t d = I2cDeviceByte(variant, a);
+    if (!I2cSelect(d, check))
+        return false;
+    if (variant == 2)
+        I2cSend(a >> 8);
+    I2cSend(a);
+    Start();
+    I2cSend(d | 1);
+    return true;
+}
+
 auto I2cEepromPower(int mode)
 {
     return TwoWirePower(mode, 1, kPlainModes.Drive, 0x00, false);
@@ -195,29 +263,16 @@ int I2cEepromRun(int mode)
     const uint32_t s = Config.ChipStart;
     const int variant = Device.Variant;
     const auto power = I2cEepromPower(ModeRead);
-    if (variant == 0) {
-        Start();
-        I2cSend(s * 2 + 1);
-    } else if (variant == 2) {
-        Start();
-        I2cSend(0xA0);
-        I2cSend(s >> 8);
-        I2cSend(s);
-        Start();
-        I2cSend(0xA1);
+    if (variant <= 2 && !I2cReadAddress(variant, s, true)) {
+        Stop();
+        return PartDoesNotAnswer();
     }
     const int result = ReadPass(mode, [variant](uint32_t a, bool first) {
         bool lastOfBlock = false;
         if (variant == 1) {
             // Block bits in the device byte: a new random read at every block.
-            if (first || (a & 0xFF) == 0) {
-                const uint32_t d = ((a >> 8) * 2) | 0xA0;
-                Start();
-                I2cSend(d);
-                I2cSend(a);
-                Start();
-                I2cSend(d | 1);
-            }
+            if (!first && (a & 0xFF) == 0)
+                I2cReadAddress(variant, a, false);
             lastOfBlock = (a & 0xFF) == 0xFF;
         }
         ReceiveClocked(kPlainModes, !lastOfBlock);
@@ -235,20 +290,20 @@ int I2cEepromProgram()
         return -1;
     const auto power = I2cEepromPower(ModeProgram);
     WriteReg(Reg::SelectLines, Device.SubVariant == 1 ? 0x08 : 0x00);
-    return ForEachSerialPage(page, [](uint32_t a, uint32_t n) {
+    bool first = true;
+    return ForEachSerialPage(page, [&first](uint32_t a, uint32_t n) {
         Start();
-        switch (Device.Variant) {
-        case 0: I2cSend(a * 2); break;
-        case 1:
-            I2cSend(((a >> 8) * 2) | 0xA0);
-            I2cSend(a);
-            break;
-        default:
-            I2cSend(0xA0);
-            I2cSend(a >> 8);
-            I2cSend(a);
-            break;
+        const int variant = Device.Variant;
+        // The first page's select tells whether a part answers at all.
+        const bool check = std::exchange(first, false);
+        if (!I2cSelect(variant == 0 ? a * 2 : I2cDeviceByte(variant, a), check)) {
+            Stop();
+            return PartDoesNotAnswer();
         }
+        if (variant != 0 && variant != 1)
+            I2cSend(a >> 8);
+        if (variant != 0)
+            I2cSend(a);
         for (uint32_t i = 0; i < n; ++i) {
             Step.BufferData = SerialWindowByte(i);
             I2cSend(static_cast<uint32_t>(Step.BufferData));
@@ -278,13 +333,17 @@ auto Eeprom24xxxPower(int mode)
     return TwoWirePower(mode, 10, kPlainModes.Drive, 0x00, true);
 }
 
-void Eeprom24xxxSendAddress(uint32_t a)
+// Start, the device byte and the address of a; false when the device byte was
+// not acknowledged.
+bool Eeprom24xxxSendAddress(uint32_t a)
 {
     Start();
     SendChecked(Eeprom24xxxDeviceByte(a));
+    const bool answered = Step.ErrorFlag == 0;
     if (Device.Variant == 0)
         SendChecked(a >> 8);
     SendChecked(a);
+    return answered;
 }
 
 // Up to 100 selects 100 us apart until the chip acknowledges: its write is done.
@@ -301,22 +360,28 @@ int Eeprom24xxxAckPoll(uint32_t a)
     return -1;
 }
 
-void Eeprom24xxxProtectWrite(uint32_t value)
+// One byte into the protect register; false when its select was not
+// acknowledged.
+bool Eeprom24xxxProtectWrite(uint32_t value)
 {
-    Eeprom24xxxSendAddress(Eeprom24xxxProtectAddress());
+    const bool answered = Eeprom24xxxSendAddress(Eeprom24xxxProtectAddress());
     SendChecked(value);
     Stop();
+    return answered;
 }
 
-void Eeprom24xxxWriteEnable()
+bool Eeprom24xxxWriteEnable()
 {
-    Eeprom24xxxProtectWrite(0x02);
+    return Eeprom24xxxProtectWrite(0x02);
 }
 
 int Eeprom24xxxRun(int mode)
 {
     const auto power = Eeprom24xxxPower(ModeRead);
-    Eeprom24xxxSendAddress(Config.ChipStart);
+    if (!Eeprom24xxxSendAddress(Config.ChipStart)) {
+        Stop();
+        return PartDoesNotAnswer();
+    }
     Start();
     SendChecked(0xA1);
     const int result = ReadPass(mode, [](uint32_t, bool) { ReceiveDirect(0); });
@@ -332,7 +397,8 @@ int Eeprom24xxxProgram()
     if (!SerialPageSizeUsable(page))
         return -1;
     const auto power = Eeprom24xxxPower(ModeProgram);
-    Eeprom24xxxWriteEnable();
+    if (!Eeprom24xxxWriteEnable())
+        return PartDoesNotAnswer();
     return ForEachSerialPage(page, [](uint32_t a, uint32_t n) {
         Eeprom24xxxSendAddress(a);
         for (uint32_t i = 0; i < n; ++i) {
@@ -365,9 +431,11 @@ int Eeprom24FxxxSelect()
     }
 }
 
-auto Eeprom24FxxxPower(int mode)
+// `reset`: the programmer reset after the power-down, for the protect-register
+// functions of the dialog.
+auto Eeprom24FxxxPower(int mode, bool reset = false)
 {
-    return TwoWirePower(mode, 1, kModes24Fxxx.Drive, Eeprom24FxxxSelect(), false);
+    return TwoWirePower(mode, 1, kModes24Fxxx.Drive, Eeprom24FxxxSelect(), reset);
 }
 
 // Device bytes from 80h for Variant 0, from 00h otherwise, with block bits.
@@ -377,54 +445,68 @@ uint32_t Eeprom24FxxxDeviceByte(uint32_t a)
     return base | ((a >> 8) * 2);
 }
 
-// The device byte of the protect register: the block of the device's last byte.
-uint32_t Eeprom24FxxxProtectByte()
+// Where the protect register is: word address FFh in the block of the device's
+// last byte; FFFFh for Variant 2.
+uint32_t Eeprom24FxxxProtectAddress()
 {
     const uint32_t last = Device.DeviceSize > 0 ? Device.DeviceSize - 1 : 0;
-    return Eeprom24FxxxDeviceByte(last);
+    return Device.Variant == 2 ? 0xFFFF : last | 0xFF;
 }
 
-// Start and the protect register's address (write direction).
-void Eeprom24FxxxProtectAddress()
+// The device select of address a (write direction): A0h for Variant 2.
+uint32_t Eeprom24FxxxSelectOf(uint32_t a)
+{
+    return Device.Variant == 2 ? 0xA0 : Eeprom24FxxxDeviceByte(a);
+}
+
+// Start, the device select and the address of a (write direction), the select's
+// acknowledge read when `check`: false when it is not acknowledged.
+bool Eeprom24FxxxAddress(uint32_t a, bool check)
 {
     Start();
-    if (Device.Variant == 2) {
-        F24Send(0xA0);
-        F24Send(0xFF);
-        F24Send(0xFF);
+    const uint32_t d = Eeprom24FxxxSelectOf(a);
+    if (check) {
+        if (!SendAcknowledged(kModes24Fxxx, d, kAckClockLeft))
+            return false;
     } else {
-        F24Send(Eeprom24FxxxProtectByte());
-        F24Send(0xFF);
+        F24Send(d);
     }
+    if (Device.Variant == 2)
+        F24Send(a >> 8);
+    F24Send(a);
+    return true;
+}
+
+// The address phase of a read from a: its address, a repeated start and the
+// read select; false when the first select is not acknowledged (`check`).
+bool Eeprom24FxxxReadAddress(uint32_t a, bool check)
+{
+    if (!Eeprom24FxxxAddress(a, check))
+        return false;
+    Start();
+    F24Send(Eeprom24FxxxSelectOf(a) | 1);
+    return true;
 }
 
 // 02h, then 06h into the protect register; no stop follows either: the next
-// transfer begins with its own start.
-void Eeprom24FxxxSetWriteEnable()
+// transfer begins with its own start. False when the first select was not
+// acknowledged.
+bool Eeprom24FxxxSetWriteEnable()
 {
-    Eeprom24FxxxProtectAddress();
+    if (!Eeprom24FxxxAddress(Eeprom24FxxxProtectAddress(), true))
+        return false;
     F24Send(0x02);
-    Eeprom24FxxxProtectAddress();
+    Eeprom24FxxxAddress(Eeprom24FxxxProtectAddress(), false);
     F24Send(0x06);
+    return true;
 }
 
 int Eeprom24FxxxRun(int mode)
 {
-    const uint32_t s = Config.ChipStart;
     const auto power = Eeprom24FxxxPower(ModeRead);
-    Start();
-    if (Device.Variant == 2) {
-        F24Send(0xA0);
-        F24Send(s >> 8);
-        F24Send(s);
-        Start();
-        F24Send(0xA1);
-    } else {
-        const uint32_t d = Eeprom24FxxxDeviceByte(s);
-        F24Send(d);
-        F24Send(s);
-        Start();
-        F24Send(d | 1);
+    if (!Eeprom24FxxxReadAddress(Config.ChipStart, true)) {
+        Stop();
+        return PartDoesNotAnswer();
     }
     const int result = ReadPass(mode, [](uint32_t, bool) { ReceiveClocked(kModes24Fxxx, true); });
     // A break powers down without the stop condition.
@@ -439,16 +521,12 @@ int Eeprom24FxxxProgram()
     if (!SerialPageSizeUsable(page))
         return -1;
     const auto power = Eeprom24FxxxPower(ModeProgram);
-    Eeprom24FxxxSetWriteEnable();
+    if (!Eeprom24FxxxSetWriteEnable()) {
+        Stop();
+        return PartDoesNotAnswer();
+    }
     return ForEachSerialPage(page, [](uint32_t a, uint32_t n) {
-        Start();
-        if (Device.Variant == 2) {
-            F24Send(0xA0);
-            F24Send(a >> 8);
-        } else {
-            F24Send(Eeprom24FxxxDeviceByte(a));
-        }
-        F24Send(a);
+        Eeprom24FxxxAddress(a, false);
         for (uint32_t i = 0; i < n; ++i) {
             Step.BufferData = SerialWindowByte(i);
             F24Send(static_cast<uint32_t>(Step.BufferData));
@@ -466,27 +544,32 @@ int Eeprom24FxxxProgram()
 
 int Eeprom24xxxReadProtect()
 {
+    bool answered = false;
     {
         const auto power = Eeprom24xxxPower(ModeRead);
-        Eeprom24xxxSendAddress(Eeprom24xxxProtectAddress());
-        Start();
-        SendChecked(0xA1);
-        ReceiveDirect(1);
+        answered = Eeprom24xxxSendAddress(Eeprom24xxxProtectAddress());
+        if (answered) {
+            Start();
+            SendChecked(0xA1);
+            ReceiveDirect(1);
+        }
         Stop();
     }
+    if (!answered)
+        return PartDoesNotAnswer();
     return Link.LinkLost ? -1 : 1;
 }
 
 int Eeprom24xxxWriteProtect()
 {
-    int result = -1;
-    {
+    const int result = [] {
         const auto power = Eeprom24xxxPower(ModeProgram);
-        Eeprom24xxxProtectWrite(0x02);
+        if (!Eeprom24xxxProtectWrite(0x02))
+            return PartDoesNotAnswer();
         Eeprom24xxxProtectWrite(0x06);
         Eeprom24xxxProtectWrite(static_cast<uint32_t>(Step.BufferData) | 0x02);
-        result = Eeprom24xxxAckPoll(Eeprom24xxxProtectAddress());
-    }
+        return Eeprom24xxxAckPoll(Eeprom24xxxProtectAddress());
+    }();
     SerialEeprom.LastOptionResult = result;
     return result;
 }
@@ -494,23 +577,14 @@ int Eeprom24xxxWriteProtect()
 namespace {
 
 // Reads the protect register into ChipData in a power cycle of its own; false
-// when the module was lost.
+// when no part answered or the module was lost.
 bool Eeprom24FxxxReadRegister()
 {
-    const auto power = Eeprom24FxxxPower(ModeRead);
-    Start();
-    if (Device.Variant == 2) {
-        F24Send(0xA0);
-        F24Send(0xFF);
-        F24Send(0xFF);
-        Start();
-        F24Send(0xA1);
-    } else {
-        const uint32_t p = Eeprom24FxxxProtectByte();
-        F24Send(p);
-        F24Send(0xFF);
-        Start();
-        F24Send(p | 1);
+    const auto power = Eeprom24FxxxPower(ModeRead, true);
+    if (!Eeprom24FxxxReadAddress(Eeprom24FxxxProtectAddress(), true)) {
+        Stop();
+        PartDoesNotAnswer();
+        return false;
     }
     ReceiveClocked(kModes24Fxxx, true);
     Stop();
@@ -533,18 +607,25 @@ int Eeprom24FxxxWriteProtect()
 {
     Step.BufferData =
         static_cast<int32_t>((SerialEeprom.Eeprom24FxxxBlockProtect << 3) | (SerialEeprom.Eeprom24FxxxPpen << 7));
+    bool answered = false;
     {
-        const auto power = Eeprom24FxxxPower(ModeProgram);
-        Eeprom24FxxxSetWriteEnable();
-        Eeprom24FxxxProtectAddress();
-        F24Send(static_cast<uint32_t>(Step.BufferData) | 0x02);
+        const auto power = Eeprom24FxxxPower(ModeProgram, true);
+        answered = Eeprom24FxxxSetWriteEnable();
+        if (answered) {
+            Eeprom24FxxxAddress(Eeprom24FxxxProtectAddress(), false);
+            F24Send(static_cast<uint32_t>(Step.BufferData) | 0x02);
+        }
         Stop();
-        Link.DelayMsOp(10);
+        if (answered)
+            Link.DelayMsOp(10);
     }
-    // The module looks at no acknowledge: the write counts only when the
-    // register reads back with its block protect and PPEN bits.
+    if (!answered)
+        PartDoesNotAnswer();
+    // Past its first select the module looks at no acknowledge: the write
+    // counts only when the register reads back with its block protect and PPEN
+    // bits.
     const int wanted = Step.BufferData;
-    const bool right = !Link.LinkLost && Eeprom24FxxxReadRegister() && (Step.ChipData & 0x98) == wanted;
+    const bool right = answered && !Link.LinkLost && Eeprom24FxxxReadRegister() && (Step.ChipData & 0x98) == wanted;
     Step.BufferData = wanted;
     const int result = right ? 1 : -1;
     SerialEeprom.LastOptionResult = result;
