@@ -31,7 +31,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, 
 QLabel* MakeHeading(QWidget* parent, const char* text)
 {
     auto* label = new QLabel(text, parent);
-    label->setFont(TerminalFont());
+    label->setFont(TerminalFont(parent->font()));
     label->setIndent(4);
     return label;
 }
