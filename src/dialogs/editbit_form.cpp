@@ -175,10 +175,7 @@ void TEditBit1::LayOut()
 
 QSize TEditBit1::SizeIn(const QSize& room) const
 {
-    QSize size = whole_.boundedTo(room);
-    if (size.height() < whole_.height())
-        size.setWidth(std::min(whole_.width() + GridArea->BarWidth(), room.width()));
-    return size.expandedTo(minimumSize());
+    return EditorSizeIn(whole_, room, GridArea->BarWidth()).expandedTo(minimumSize());
 }
 
 void TEditBit1::resizeEvent(QResizeEvent* event)

@@ -129,6 +129,14 @@ void EditorGridArea::resizeEvent(QResizeEvent* event)
     }
 }
 
+QSize EditorSizeIn(const QSize& whole, const QSize& room, int bar)
+{
+    QSize size = whole.boundedTo(room);
+    if (size.height() < whole.height())
+        size.setWidth(std::min(whole.width() + bar, room.width()));
+    return size;
+}
+
 int CaptionWidth(const QPushButton* button)
 {
     const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +

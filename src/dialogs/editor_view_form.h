@@ -64,6 +64,11 @@ private:
     bool cut_ = false;
 };
 
+/// The size of an editor window whose whole size is `whole` in `room`: cut to
+/// it, and where cut in height wider by `bar` (the width of the grid area's
+/// own vertical scroll bar) as far as the room has it.
+QSize EditorSizeIn(const QSize& whole, const QSize& room, int bar);
+
 /// The width `button` needs for its caption whole, with the style's button
 /// margin and frame on both sides.
 int CaptionWidth(const QPushButton* button);
