@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 
 namespace velora {
 
@@ -36,6 +37,13 @@ TEditlg::TEditlg(QWidget* parent) : VectorTestWindow(kIcTestList, ChipTest.Ic, p
     SettingsLayout()->addWidget(MaskEditPins, 0, 4);
     SettingsLayout()->addWidget(new QLabel("Name", this), 1, 3);
     SettingsLayout()->addWidget(LabelName, 1, 4);
+    // Room for each caption and the button's margins on both sides at any
+    // font; the style's own size leaves a long caption against the frame.
+    for (QPushButton* b : {ButtonFile, ButtonAutoFind}) {
+        const int margin = b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b) +
+                           b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text().remove(QLatin1Char('&'))) + 2 * margin);
+    }
     ButtonsLayout()->insertWidget(2, ButtonFile);
     ButtonsLayout()->insertWidget(3, ButtonAutoFind);
 

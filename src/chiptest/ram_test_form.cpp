@@ -35,7 +35,12 @@ TRamTest1::TRamTest1(QWidget* mainWindow) : QDialog(mainWindow)
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(ListBox1, 1);
     layout->addLayout(buttons);
-    resize(280, 240);
+    // The list as large as its types need in the window's font, so that each
+    // shows whole and all of them without scrolling.
+    const int frame = 2 * ListBox1->frameWidth();
+    ListBox1->setMinimumSize(ListBox1->sizeHintForColumn(0) + frame,
+                             ListBox1->sizeHintForRow(0) * ListBox1->count() + frame);
+    resize(QSize(280, 240).expandedTo(sizeHint()));
 
     connect(ButtonTest, &QPushButton::clicked, this, &TRamTest1::ButtonTestClick);
     connect(BitBtnClose, &QPushButton::clicked, this, &TRamTest1::BitBtnCloseClick);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // TRamTest1, the RAM Test dialog: the list of the RAM types, "&Test" and "&Close".
+// It opens at 280x240, or larger where the font needs it for every type to show
+// whole.
 // It is made once at start-up with the main window as its parent and the first
 // type selected, and shown modally by the main window's RAM Test command
 // (ShowRamTest), at the main window's position plus 320/100. The result of a

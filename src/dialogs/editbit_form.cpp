@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // The window is laid out by hand, since its width follows the fuse columns shown:
-// the address column fills the first 72 pixels, the ruler and fuse panels follow,
-// then the vertical scroll bar; the geometry along the rows comes from
-// LayOutBitEditor with the font's width of the columns shown.
+// the address column comes first (72 pixels for cells 8 pixels wide), the ruler
+// and fuse panels follow, then the vertical scroll bar; the geometry along the
+// rows comes from LayOutBitEditor with the font's width of the columns shown,
+// moved right by what the address column is wider in the window's font.
 #include "dialogs/editbit_form.h"
 
 #include <QFontMetrics>
@@ -23,12 +24,13 @@ namespace velora {
 
 namespace {
 
-constexpr int kPanelLeft = 72;
+constexpr int kPanelLeft = 72; // where LayOutBitEditor's panels start
 constexpr int kAddressLeft = 4;
 constexpr int kRulerTop = 6;
-constexpr int kButtonWidth = 75;
+constexpr int kButtonWidth = 75; // at the least
 constexpr int kButtonHeight = 25;
-constexpr int kButtonsBand = kButtonHeight + 8; // the buttons and the space below them
+constexpr int kButtonGap = 13;
+constexpr int kButtonsBelow = 8; // the space below the buttons
 constexpr int kScrollThickness = 17;
 /// Where text starts inside a frameless edit (Qt's own margin).
 constexpr int kEditTextIndent = 2;
@@ -46,7 +48,7 @@ TEditBit1::TEditBit1(QWidget* parent) : TEditorWindowOf(parent)
     auto* grid = new QWidget;
     LabelAddr = new QLabel(grid);
     LabelAddr->setObjectName("LabelAddr");
-    LabelAddr->setFont(TerminalFont());
+    LabelAddr->setFont(TerminalFont(font()));
     RulerPanel = new QFrame(grid);
     RulerPanel->setFrameShape(QFrame::Panel);
     RulerPanel->setFrameShadow(QFrame::Sunken);
@@ -55,7 +57,7 @@ TEditBit1::TEditBit1(QWidget* parent) : TEditorWindowOf(parent)
     LabelSize1 = new QLabel(RulerPanel);
     LabelSize1->setObjectName("LabelSize1");
     for (QLabel* l : {LabelSize0, LabelSize1})
-        l->setFont(TerminalFont());
+        l->setFont(TerminalFont(font()));
     FusePanel = new QFrame(grid);
     FusePanel->setFrameShape(QFrame::Panel);
     FusePanel->setFrameShadow(QFrame::Sunken);
@@ -121,45 +123,59 @@ void TEditBit1::LayOut()
     if (columns == laidOutColumns_)
         return;
     laidOutColumns_ = columns;
-    const QFontMetrics metrics(TerminalFont());
+    const QFontMetrics metrics(EditAddr[0]->font());
     const int textWidth = metrics.horizontalAdvance(QString(columns, QLatin1Char('0')));
     const BitEditorLayout l = LayOutBitEditor(columns, textWidth);
     const int line = metrics.height();
     const int rowHeight = EditAddr[0]->sizeHint().height();
+    const int addressWidth = EditAddr[0]->width();
+    const int panelLeft = kAddressLeft + addressWidth + 2;
+    const int shift = panelLeft - kPanelLeft;
 
-    LabelAddr->setGeometry(kAddressLeft, kRulerTop, kPanelLeft - kAddressLeft - 2, 2 * line + 4);
-    RulerPanel->setGeometry(kPanelLeft, kRulerTop, l.PanelWidth, 2 * line + 4);
+    LabelAddr->setGeometry(kAddressLeft, kRulerTop, addressWidth, 2 * line + 4);
+    RulerPanel->setGeometry(panelLeft, kRulerTop, l.PanelWidth, 2 * line + 4);
     LabelSize0->setGeometry(1 + kEditTextIndent, 2, textWidth + 2, line);
     LabelSize1->setGeometry(1 + kEditTextIndent, 2 + line, textWidth + 2, line);
 
     const int rowsTop = kRulerTop + 2 * line + 8;
-    FusePanel->setGeometry(kPanelLeft, rowsTop, l.PanelWidth, kEditorRows * rowHeight + 2);
+    FusePanel->setGeometry(panelLeft, rowsTop, l.PanelWidth, kEditorRows * rowHeight + 2);
     for (int r = 0; r < kEditorRows; ++r) {
-        EditAddr[r]->setGeometry(kAddressLeft, rowsTop + 1 + r * rowHeight, kPanelLeft - kAddressLeft - 4, rowHeight);
+        EditAddr[r]->setGeometry(kAddressLeft, rowsTop + 1 + r * rowHeight, addressWidth, rowHeight);
         EditData[r]->setFixedWidth(l.FuseEditWidth + 2 * kEditTextIndent + 1);
         EditData[r]->setGeometry(1, 1 + r * rowHeight, l.FuseEditWidth + 2 * kEditTextIndent + 1, rowHeight);
     }
+    // The buttons as large as their captions need, ending where the layout
+    // ends them.
+    button_ = QSize(kButtonWidth, kButtonHeight);
+    for (const QPushButton* b : {ButtonRadix, ButtonMode, ButtonClose})
+        button_ = button_.expandedTo(QSize(CaptionWidth(b), b->sizeHint().height()));
+    const int buttonStep = button_.width() + kButtonGap;
+    const int radixLeft = std::max(5, l.CloseLeft + shift + kButtonWidth - button_.width() - 2 * buttonStep);
+    buttonLefts_ = {radixLeft, radixLeft + buttonStep, radixLeft + 2 * buttonStep};
+
     const int scroll2Top = rowsTop + kEditorRows * rowHeight + 4;
     const int buttonsTop = scroll2Top + kScrollThickness + 8;
-    whole_ = QSize(std::max(l.WindowWidth, l.CloseLeft + kButtonWidth + 5), buttonsTop + kButtonsBand);
-    grid_ = QSize(l.VerticalScrollLeft, scroll2Top);
+    whole_ = QSize(std::max(l.WindowWidth + shift, buttonLefts_[2] + button_.width() + 5),
+                   buttonsTop + button_.height() + kButtonsBelow);
+    grid_ = QSize(l.VerticalScrollLeft + shift, scroll2Top);
     GridArea->widget()->setFixedSize(grid_);
-    vertical_ = QRect(l.VerticalScrollLeft, rowsTop, kScrollThickness, kEditorRows * rowHeight + 2);
-    horizontal_ = QRect(kPanelLeft, scroll2Top, l.HorizontalScrollWidth, kScrollThickness);
-    buttonLefts_ = {l.RadixLeft, l.ModeLeft, l.CloseLeft};
+    vertical_ = QRect(l.VerticalScrollLeft + shift, rowsTop, kScrollThickness, kEditorRows * rowHeight + 2);
+    horizontal_ = QRect(panelLeft, scroll2Top, l.HorizontalScrollWidth, kScrollThickness);
 
     // The whole map and the buttons, and no larger; smaller where the screen
     // is (WindowsOnScreen cuts the window to the screen when it shows, this
     // when an open window takes a wider device), down to the buttons and a
     // few rows.
-    const int buttons = l.CloseLeft - l.RadixLeft + kButtonWidth + 10;
+    const int buttons = buttonLefts_[2] - buttonLefts_[0] + button_.width() + 10;
     setMinimumSize(QSize(buttons, whole_.height() - grid_.height() + 6 * rowHeight).boundedTo(whole_));
-    setMaximumSize(whole_);
-    QSize shown = whole_;
-    if (isVisible() && screen())
-        shown = shown.boundedTo(screen()->availableGeometry().size());
-    resize(shown);
+    setMaximumSize(whole_ + QSize(GridArea->BarWidth(), 0));
+    resize(isVisible() && screen() ? SizeIn(screen()->availableGeometry().size()) : whole_);
     PlaceControls();
+}
+
+QSize TEditBit1::SizeIn(const QSize& room) const
+{
+    return EditorSizeIn(whole_, room, GridArea->BarWidth()).expandedTo(minimumSize());
 }
 
 void TEditBit1::resizeEvent(QResizeEvent* event)
@@ -171,25 +187,28 @@ void TEditBit1::resizeEvent(QResizeEvent* event)
 void TEditBit1::PlaceControls()
 {
     // What the window lacks of its whole size comes off the map's area; the
-    // scroll bars and the buttons keep beside and below it.
-    const int narrower = std::max(0, whole_.width() - width());
+    // scroll bars and the buttons keep beside and below it. An area shorter
+    // than the map shows its own vertical scroll bar, and is that much wider
+    // where the window is.
     const int shorter = std::max(0, whole_.height() - height());
-    const QSize area = grid_ - QSize(narrower, shorter);
+    const int bar = shorter > 0 ? GridArea->BarWidth() : 0;
+    const int narrower = std::max(0, whole_.width() + bar - width());
+    const QSize area = grid_ + QSize(bar, 0) - QSize(narrower, shorter);
     GridArea->setGeometry(0, 0, area.width(), area.height());
     const int least = 3 * kScrollThickness;
     const int verticalTop = std::min(vertical_.top(), std::max(0, area.height() - least));
-    ScrollBar1->setGeometry(vertical_.left() - narrower, verticalTop, vertical_.width(),
+    ScrollBar1->setGeometry(vertical_.left() + bar - narrower, verticalTop, vertical_.width(),
                             std::min(vertical_.height(), area.height() - verticalTop));
     ScrollBar2->setGeometry(horizontal_.left(), horizontal_.top() - shorter,
                             std::max(least, std::min(horizontal_.width(), area.width() - horizontal_.left())),
                             horizontal_.height());
     // Under the fuses as laid out, moved left as far as a narrower window needs.
-    const int top = height() - kButtonHeight - 8;
-    const int overhang = buttonLefts_[2] + kButtonWidth + 5 - width();
+    const int top = height() - button_.height() - kButtonsBelow;
+    const int overhang = buttonLefts_[2] + button_.width() + 5 - width();
     const int shift = std::clamp(overhang, 0, std::max(0, buttonLefts_[0] - 5));
     const std::array<QPushButton*, 3> buttons{ButtonRadix, ButtonMode, ButtonClose};
     for (size_t i = 0; i < buttons.size(); ++i)
-        buttons[i]->setGeometry(buttonLefts_[i] - shift, top, kButtonWidth, kButtonHeight);
+        buttons[i]->setGeometry(buttonLefts_[i] - shift, top, button_.width(), button_.height());
 }
 
 bool TEditBit1::EditPlace(const QObject* object, BitColumn* column, int* row) const
@@ -264,7 +283,7 @@ TEditUes1::TEditUes1(QWidget* parent) : QDialog(parent)
     setWindowTitle("Edit Ues");
     auto* edit = new QLineEdit(this);
     edit->setObjectName("MaskEdit1");
-    edit->setFont(TerminalFont());
+    edit->setFont(TerminalFont(font()));
     QString mask;
     for (int i = 0; i < 16; ++i)
         mask += i ? "_HH" : "HH";

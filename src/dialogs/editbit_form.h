@@ -15,6 +15,7 @@
 
 #include "dialogs/bit_editor.h"
 #include "dialogs/editor_view_form.h"
+#include "dialogs/on_screen_form.h"
 
 #include <QDialog>
 #include <QRect>
@@ -30,11 +31,16 @@ class QScrollBar;
 
 namespace velora {
 
-class TEditBit1 : public TEditorWindowOf<BitEditor> {
+class TEditBit1 : public TEditorWindowOf<BitEditor>, public FitsInArea {
     Q_OBJECT
 
 public:
     explicit TEditBit1(QWidget* parent = nullptr);
+
+    /// The whole window where `room` has it; cut in height, wider by the map
+    /// area's own vertical scroll bar, so that every fuse column shown stays in
+    /// view.
+    QSize SizeIn(const QSize& room) const override;
 
     /// Redraws the rows from the current view (after the buffer or the device
     /// changed); while the window is open it is laid out for the device again.
@@ -64,6 +70,7 @@ private:
     QRect vertical_;
     QRect horizontal_;
     std::array<int, 3> buttonLefts_{}; ///< Radix, Mode and Close
+    QSize button_;
     EditorGridArea* GridArea;
     std::array<QLineEdit*, kEditorRows> EditAddr;
     std::array<QLineEdit*, kEditorRows> EditData;

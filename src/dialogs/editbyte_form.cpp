@@ -31,7 +31,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, 
 QLabel* MakeHeading(QWidget* parent, const char* text)
 {
     auto* label = new QLabel(text, parent);
-    label->setFont(TerminalFont());
+    label->setFont(TerminalFont(parent->font()));
     label->setIndent(4);
     return label;
 }
@@ -63,7 +63,7 @@ TEditByte1::TEditByte1(QWidget* parent) : TEditorWindowOf(parent)
         grid->addWidget(EditHex[r], r + 1, 1);
         grid->addWidget(EditAsc[r], r + 1, 2);
     }
-    auto* area = new EditorGridArea(rows, this);
+    GridArea = new EditorGridArea(rows, this);
     ScrollBar1 = new QScrollBar(Qt::Vertical, this);
     ScrollBar1->setObjectName("ScrollBar1");
     ScrollBar1->setSingleStep(1);
@@ -71,7 +71,7 @@ TEditByte1::TEditByte1(QWidget* parent) : TEditorWindowOf(parent)
     ScrollBar1->setFocusPolicy(Qt::NoFocus);
     auto* gridRow = new QHBoxLayout;
     gridRow->setSpacing(4);
-    gridRow->addWidget(area);
+    gridRow->addWidget(GridArea);
     gridRow->addWidget(ScrollBar1);
     gridRow->addStretch(1);
 
@@ -103,8 +103,9 @@ TEditByte1::TEditByte1(QWidget* parent) : TEditorWindowOf(parent)
     layout->addLayout(buttons);
     // As large as the rows and buttons need, and no larger; smaller where the
     // screen is (WindowsOnScreen cuts it to the screen).
-    resize(sizeHint());
-    setMaximumSize(sizeHint());
+    whole_ = sizeHint();
+    resize(whole_);
+    setMaximumSize(whole_ + QSize(GridArea->BarWidth(), 0));
 
     connect(ScrollBar1, &QScrollBar::valueChanged, this, &TEditByte1::ScrollBar1Scroll);
     connect(ButtonClose, &QPushButton::clicked, this, &TEditByte1::OkClick);
@@ -114,6 +115,11 @@ TEditByte1::TEditByte1(QWidget* parent) : TEditorWindowOf(parent)
     connect(ButtonRadix, &QPushButton::clicked, this, &TEditByte1::RadixClick);
     connect(ButtonSwap, &QPushButton::clicked, this, &TEditByte1::SwapClick);
     connect(ButtonClear, &QPushButton::clicked, this, &TEditByte1::ClearClick);
+}
+
+QSize TEditByte1::SizeIn(const QSize& room) const
+{
+    return EditorSizeIn(whole_, room, GridArea->BarWidth()).expandedTo(minimumSize());
 }
 
 void TEditByte1::RefreshByteEditor()

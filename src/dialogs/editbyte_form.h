@@ -12,6 +12,7 @@
 
 #include "dialogs/editor_view_form.h"
 #include "dialogs/hex_editor.h"
+#include "dialogs/on_screen_form.h"
 
 #include <array>
 
@@ -22,11 +23,15 @@ class QScrollBar;
 
 namespace velora {
 
-class TEditByte1 : public TEditorWindowOf<HexEditor> {
+class TEditByte1 : public TEditorWindowOf<HexEditor>, public FitsInArea {
     Q_OBJECT
 
 public:
     explicit TEditByte1(QWidget* parent = nullptr);
+
+    /// The whole window where `room` has it; cut in height, wider by the rows'
+    /// area's own vertical scroll bar, so that the rows stay whole across.
+    QSize SizeIn(const QSize& room) const override;
 
     /// Redraws the sixteen rows from the current view (after the buffer changed).
     void RefreshByteEditor();
@@ -45,6 +50,9 @@ private:
     void ClearClick();
 
     QLineEdit* CursorEdit() const;
+
+    QSize whole_; ///< as large as the rows and buttons need
+    EditorGridArea* GridArea;
 
     std::array<QLineEdit*, kEditorRows> EditAddr;
     std::array<QLineEdit*, kEditorRows> EditHex;

@@ -10,18 +10,22 @@
 #include <QKeyEvent>
 #include <QPalette>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStyle>
 
 #include <algorithm>
 
 namespace velora {
 
-QFont TerminalFont()
+QFont TerminalFont(const QFont& text)
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
-    font.setPixelSize(13);
+    if (text.pointSizeF() > 0)
+        font.setPointSizeF(text.pointSizeF());
+    else
+        font.setPixelSize(text.pixelSize());
     return font;
 }
 
@@ -56,7 +60,7 @@ QLineEdit* MakeRowEdit(QWidget* parent, const QString& name, int characters, boo
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
-    edit->setFont(TerminalFont());
+    edit->setFont(TerminalFont(parent->font()));
     edit->setReadOnly(true);
     edit->setFrame(frame);
     edit->setContextMenuPolicy(Qt::NoContextMenu);
@@ -91,28 +95,60 @@ EditorGridArea::EditorGridArea(QWidget* grid, QWidget* parent) : QScrollArea(par
     setWidget(grid);
 }
 
-QSize EditorGridArea::sizeHint() const
+QSize EditorGridArea::Whole() const
 {
     const int frame = 2 * frameWidth();
     return widget()->minimumSizeHint().expandedTo(widget()->minimumSize()) + QSize(frame, frame);
 }
 
+int EditorGridArea::BarWidth() const
+{
+    return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+}
+
+QSize EditorGridArea::sizeHint() const
+{
+    return Whole() + QSize(cut_ ? BarWidth() : 0, 0);
+}
+
 QSize EditorGridArea::minimumSizeHint() const
 {
     // Room for a few rows and the scroll bars that then show.
-    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int bar = BarWidth();
     const int line = widget()->fontMetrics().height();
-    return QSize(8 * line, 4 * line).boundedTo(sizeHint()) + QSize(bar, bar);
+    return QSize(8 * line, 4 * line).boundedTo(Whole()) + QSize(bar, bar);
 }
 
-void LetButtonNarrow(QPushButton* button)
+void EditorGridArea::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    const bool cut = height() < Whole().height();
+    if (cut != cut_) {
+        cut_ = cut;
+        updateGeometry();
+    }
+}
+
+QSize EditorSizeIn(const QSize& whole, const QSize& room, int bar)
+{
+    QSize size = whole.boundedTo(room);
+    if (size.height() < whole.height())
+        size.setWidth(std::min(whole.width() + bar, room.width()));
+    return size;
+}
+
+int CaptionWidth(const QPushButton* button)
 {
     const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +
                        button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
     QString shown = button->text();
     shown.remove(QLatin1Char('&'));
-    button->setMinimumWidth(
-        std::min(button->sizeHint().width(), button->fontMetrics().horizontalAdvance(shown) + 2 * margin));
+    return button->fontMetrics().horizontalAdvance(shown) + 2 * margin;
+}
+
+void LetButtonNarrow(QPushButton* button)
+{
+    button->setMinimumWidth(std::min(button->sizeHint().width(), CaptionWidth(button)));
 }
 
 void PlaceCursor(QLineEdit* edit, int position)

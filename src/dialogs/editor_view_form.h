@@ -16,13 +16,14 @@
 
 class QEvent;
 class QKeyEvent;
+class QResizeEvent;
 class QPushButton;
 
 namespace velora {
 
-/// The rows' font: the system's fixed-pitch font at a size whose cells are about
-/// 8 pixels wide.
-QFont TerminalFont();
+/// The rows' font: the system's fixed-pitch font at the size of `text` (the
+/// window's font), so that the rows grow with the rest of the window.
+QFont TerminalFont(const QFont& text);
 
 /// The editor key of a key event (EditorKey::Other for any other key).
 EditorKey EditorKeyOf(const QKeyEvent* event);
@@ -31,7 +32,8 @@ EditorKey EditorKeyOf(const QKeyEvent* event);
 char TypedCharacter(const QKeyEvent* event);
 
 /// A row edit: read-only for the keyboard and the mouse (the editor's logic
-/// changes its text), in the terminal font, without a context menu or drops.
+/// changes its text), in the terminal font at the size of `parent`'s font,
+/// without a context menu or drops.
 QLineEdit* MakeRowEdit(QWidget* parent, const QString& name, int characters, bool frame = true);
 
 /// Shows `text` (when it changed) and the row colour: white for the cursor's row,
@@ -40,8 +42,10 @@ void ShowRowText(QLineEdit* edit, const QString& text, bool cursorRow);
 
 /// The area that holds an editor's rows: it asks for the whole grid (the
 /// window opens as large as its rows need), and makes do with a few lines when
-/// the screen is smaller, the grid then scrolling inside. The grid is its
-/// widget; the grid's minimum size is the size it needs.
+/// the screen is smaller, the grid then scrolling inside. While it is shorter
+/// than the grid it asks for the width of its vertical scroll bar besides, so
+/// that the rows stay whole across. The grid is its widget; the grid's minimum
+/// size is the size it needs.
 class EditorGridArea final : public QScrollArea {
     Q_OBJECT
 
@@ -49,7 +53,25 @@ public:
     EditorGridArea(QWidget* grid, QWidget* parent);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    /// The width of the vertical scroll bar that shows while the grid is cut.
+    int BarWidth() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QSize Whole() const;
+    bool cut_ = false;
 };
+
+/// The size of an editor window whose whole size is `whole` in `room`: cut to
+/// it, and where cut in height wider by `bar` (the width of the grid area's
+/// own vertical scroll bar) as far as the room has it.
+QSize EditorSizeIn(const QSize& whole, const QSize& room, int bar);
+
+/// The width `button` needs for its caption whole, with the style's button
+/// margin and frame on both sides.
+int CaptionWidth(const QPushButton* button);
 
 /// Lets `button` narrow to its caption when its window has less than the
 /// style's usual button width to give.

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QMargins>
 #include <QScreen>
+#include <QSize>
 #include <QWidget>
 
 namespace velora {
@@ -39,7 +40,11 @@ void WindowsOnScreen::Place(QWidget* window) const
 
 void WindowsOnScreen::PlaceIn(QWidget* window, const QRect& area, const QMargins& frame)
 {
-    const QRect wanted = window->geometry() + frame;
+    QRect wanted = window->geometry() + frame;
+    const QSize room = area.size().shrunkBy(frame);
+    if (const auto* fits = dynamic_cast<const FitsInArea*>(window);
+        fits && !QRect(QPoint(), room).contains(QRect(QPoint(), window->size())))
+        wanted.setSize(fits->SizeIn(room).grownBy(frame));
     const FormRect placed = KeepOnScreen({wanted.x(), wanted.y(), wanted.width(), wanted.height()},
                                          {{area.x(), area.y(), area.width(), area.height()}});
     const QRect client = QRect(placed.Left, placed.Top, placed.Width, placed.Height) - frame;

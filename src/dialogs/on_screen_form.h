@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 
 class QEvent;
 class QMargins;
@@ -16,6 +17,16 @@ class QRect;
 class QWidget;
 
 namespace velora {
+
+/// A window that takes another size than its own cut to a smaller area: it
+/// says which size it takes in `room` (the area less the window frame).
+class FitsInArea {
+public:
+    virtual QSize SizeIn(const QSize& room) const = 0;
+
+protected:
+    ~FitsInArea() = default;
+};
 
 class WindowsOnScreen final : public QObject {
     Q_OBJECT
@@ -30,7 +41,8 @@ public:
     void Place(QWidget* window) const;
     /// Places `window` wholly in `area` (screen pixels), its frame of `frame`
     /// included: moved as little as needed, and cut to the area where it is
-    /// larger (never below its minimum size).
+    /// larger (never below its minimum size; to the size it names for the area
+    /// when it is a FitsInArea).
     static void PlaceIn(QWidget* window, const QRect& area, const QMargins& frame);
 
 protected:

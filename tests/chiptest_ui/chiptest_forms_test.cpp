@@ -15,6 +15,7 @@
 #include "sim/logic/logic_chips.h"
 #include "support/program_fixture.h"
 #include "support/temp_library.h"
+#include "support/text_fit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -31,8 +32,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace velora {
 namespace {
@@ -279,6 +282,50 @@ TEST_F(ChipTestForms, RamTestListsTheTypesAndLogsTheResult)
     ASSERT_FALSE(Log.Lines.empty());
     EXPECT_EQ(Log.Lines.back(), "Good Memory!");
 }
+
+// Every window of the chip tests at the default font and a larger one: every
+// caption and list item shows whole, no two controls meet, the RAM types all
+// show in their list without scrolling, and the window fits a 1024x768 screen.
+class ChipTestTextFit : public ::testing::TestWithParam<double> {
+protected:
+    test::ScopedFontScale font{GetParam()};
+};
+
+TEST_P(ChipTestTextFit, EveryWindowReadsWholeOnASmallScreen)
+{
+    struct Window {
+        const char* Name;
+        std::function<std::unique_ptr<QWidget>()> Make;
+        const char* WholeList; ///< a list that shows all its items, or none
+    };
+    const Window windows[] = {
+        {"RAM Test", [] { return std::make_unique<TRamTest1>(); }, "ListBox1"},
+        {"vector test", [] { return std::make_unique<TEditvector>(); }, nullptr},
+        {"IC test", [] { return std::make_unique<TEditlg>(); }, nullptr},
+        {"IC library", [] { return std::make_unique<TEditLgFile>(); }, nullptr},
+        {"name prompt", [] { return std::make_unique<TGetString>("Message", "Device Name"); }, nullptr},
+    };
+    const QRect screen = test::SmallScreenArea(GetParam());
+    for (const Window& w : windows) {
+        SCOPED_TRACE(w.Name);
+        std::unique_ptr<QWidget> window = w.Make();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        std::vector<std::string> faults;
+        test::CheckControls(window.get(), faults);
+        for (const std::string& fault : faults)
+            ADD_FAILURE() << fault;
+        EXPECT_LE(window->width(), screen.width());
+        EXPECT_LE(window->height(), screen.height());
+        if (w.WholeList) {
+            const auto* list = window->findChild<QListWidget*>(w.WholeList);
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(list->verticalScrollBar()->maximum(), 0);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, ChipTestTextFit, ::testing::ValuesIn(test::kFontScales), test::FontScaleName);
 
 } // namespace
 } // namespace velora

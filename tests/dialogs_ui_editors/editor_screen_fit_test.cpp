@@ -2,14 +2,16 @@
 //
 // The HEX editor and the fuse-map editor on a small screen, at the default font
 // and a larger one: placed as every window is placed on its screen, each lies
-// wholly on it, its buttons in view with their captions whole, and every row of
-// its grid can be scrolled into view inside the window.
+// wholly on it, its buttons in view with their captions whole, its rows in the
+// window's font, and every row of its grid can be scrolled into view inside the
+// window: whole across, and on the small screen whole without scrolling.
 #include "dialogs/editbit_form.h"
 #include "dialogs/editbyte_form.h"
 #include "dialogs/editor_fixture.h"
 #include "dialogs/on_screen_form.h"
 #include "support/text_fit.h"
 
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QMargins>
 #include <QPushButton>
@@ -66,6 +68,27 @@ protected:
             if (!window.rect().contains(QRect(button->mapTo(&window, QPoint(0, 0)), button->size())))
                 faults.push_back(button->objectName().toStdString() + " is outside the window");
         auto* area = window.findChild<QScrollArea*>();
+        if (area) {
+            // Both screens are wide enough for a whole row: the grid scrolls
+            // down only, and on the screen of full height not at all.
+            const QSize grid = area->widget()->size();
+            const QSize view = area->viewport()->size();
+            if (grid.width() > view.width())
+                faults.push_back("the grid shows " + std::to_string(view.width()) + " px of its " +
+                                 std::to_string(grid.width()) + " px rows");
+            if (!std::get<1>(GetParam()).Short && grid.height() > view.height())
+                faults.push_back("the grid shows " + std::to_string(view.height()) + " px of its " +
+                                 std::to_string(grid.height()) + " px height");
+        }
+        // The rows read at the size of the window's other text.
+        const int textSize = QFontInfo(window.font()).pixelSize();
+        for (QWidget* control : gridControls)
+            if (const int size = QFontInfo(control->font()).pixelSize();
+                qobject_cast<QLineEdit*>(control) && size < textSize) {
+                faults.push_back(control->objectName().toStdString() + " reads at " + std::to_string(size) +
+                                 " px beside " + std::to_string(textSize) + " px of the window's text");
+                break;
+            }
         for (QWidget* control : gridControls) {
             if (area && area->isAncestorOf(control)) {
                 // Some scroll position shows it whole: it lies on the grid, is no

@@ -13,6 +13,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -124,6 +125,16 @@ inline std::string Cut(QWidget* w)
     }
     if (auto* group = qobject_cast<QGroupBox*>(w))
         return report(group->title(), fm.horizontalAdvance(Shown(group->title())) + 8, group->width());
+    if (auto* list = qobject_cast<QListWidget*>(w)) {
+        // Every item whole across the list, without scrolling sideways.
+        for (int i = 0; i < list->count(); ++i)
+            if (std::string cut =
+                    report(list->item(i)->text(), list->sizeHintForIndex(list->model()->index(i, 0)).width(),
+                           list->viewport()->width());
+                !cut.empty())
+                return cut;
+        return {};
+    }
     if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
         // Every line whole and all of them in view, inside the document margins.
         const int margin = static_cast<int>(memo->document()->documentMargin());
