@@ -618,8 +618,11 @@ TEST_F(LoaderMcuTest, EraseLoadersEraseTheEepromWindow)
         Use(name);
         const std::vector<uint8_t> image = RandomImage(359);
         ASSERT_EQ(Run(OpProgram), 1) << name;
+        Log.Lines.clear();
         EXPECT_EQ(Run(OpErase), 1) << name;
         EXPECT_TRUE(LogHas("Erase ok!")) << name;
+        // The EPROM windows keep their bytes, and the log says so.
+        EXPECT_TRUE(LogHas(" This function only erases the EEPROM portion!")) << name;
         for (const Window& w : Windows()) {
             for (uint32_t a = w.start; a <= w.end; ++a) {
                 ASSERT_EQ(Part().Byte(a), w.eeprom ? 0xFF : image[a]) << name << " " << std::hex << a;

@@ -886,11 +886,13 @@ int LoaderProgram(const LoaderMember& member)
 }
 
 /// The erase of 141, 137 and 140: the erase loader, then every EEPROM address
-/// sent to it.
+/// sent to it. The EPROM windows keep their bytes, which the log says: a blank
+/// check after the erase still finds them.
 int LoaderErase(const LoaderMember& member)
 {
     if (!LoaderBegin(member, LoaderPass::Erase))
         return -1;
+    LogMessage(" This function only erases the EEPROM portion!");
     const auto power = LoaderPowerUp(LoaderPass::Erase);
     uint32_t afterEachMs = 10;
     if (member.Algorithm == 141) {
