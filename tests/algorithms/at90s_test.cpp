@@ -245,15 +245,15 @@ TEST_F(At90sTest, ProgramHonoursByteSwapAsTheReadDoes)
     EXPECT_EQ(BufferAt(0, Config.ChipEnd + 1), flash);
 }
 
-struct PartCase {
+struct At90sPartCase {
     const char* Label;
     uint32_t ChipStart;
     uint32_t ChipEnd;
 };
 
-class At90sPartTest : public At90sTest, public ::testing::WithParamInterface<PartCase> {};
+class At90sPartTest : public At90sTest, public ::testing::WithParamInterface<At90sPartCase> {};
 
-constexpr char kEepromLeft[] = " The chip range is a part of the flash only: the EEPROM is left as it is.";
+constexpr char kAt90sEepromLeft[] = " The chip range is a part of the flash only: the EEPROM is left as it is.";
 
 // A part of 2 KB words with 128 EEPROM bytes: a range of whole words that is not
 // the whole flash, the buffer random everywhere. Only the range's flash words
@@ -272,7 +272,7 @@ TEST_P(At90sPartTest, APartOfTheFlashIsServedInWholeWordsAndTheEepromIsLeftAsItI
     const uint32_t eepromBytes = avr->Personality().eepromBytes;
     ASSERT_EQ(Run(OpProgram), 1);
     EXPECT_TRUE(LogHas("Verification ok!!"));
-    EXPECT_TRUE(LogHas(kEepromLeft));
+    EXPECT_TRUE(LogHas(kAt90sEepromLeft));
     for (uint32_t a = 0; a < Device.DeviceSize; ++a) {
         const bool inside = a >= Config.ChipStart && a <= Config.ChipEnd;
         ASSERT_EQ(avr->Flash(a), inside ? image[a] : 0xFF) << a;
@@ -286,7 +286,7 @@ TEST_P(At90sPartTest, APartOfTheFlashIsServedInWholeWordsAndTheEepromIsLeftAsItI
     Buffer.BufferWindow[Config.ChipEnd + 1] ^= 0xFF;
     Log.Lines.clear();
     EXPECT_EQ(Run(OpVerify), 1);
-    EXPECT_TRUE(LogHas(kEepromLeft));
+    EXPECT_TRUE(LogHas(kAt90sEepromLeft));
     Buffer.BufferWindow[Config.ChipEnd] ^= 0x01;
     EXPECT_EQ(Run(OpVerify), -1);
 
@@ -294,7 +294,7 @@ TEST_P(At90sPartTest, APartOfTheFlashIsServedInWholeWordsAndTheEepromIsLeftAsItI
     std::fill_n(Buffer.BufferWindow, kPageBytes, uint8_t{0xA5});
     Log.Lines.clear();
     ASSERT_EQ(Run(OpRead), 1);
-    EXPECT_TRUE(LogHas(kEepromLeft));
+    EXPECT_TRUE(LogHas(kAt90sEepromLeft));
     for (uint32_t i = 0; i < kPageBytes; ++i) {
         const bool flash = i >= Config.ChipStart && i <= Config.ChipEnd;
         ASSERT_EQ(Buffer.BufferWindow[i], flash ? image[i] : 0xA5) << i;
@@ -307,10 +307,10 @@ TEST_P(At90sPartTest, APartOfTheFlashIsServedInWholeWordsAndTheEepromIsLeftAsItI
 // middle to its end, the byte after the range the first of the EEPROM's place.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Ranges, At90sPartTest, ::testing::Values(
-    PartCase{"OffThePageBoundaries", 0x012, 0x0C5},
-    PartCase{"FromTheStartShortOfTheEnd", 0x000, 0x7FD},
-    PartCase{"FromTheMiddleToTheEnd", 0x100, 0x7FF}),
-    [](const ::testing::TestParamInfo<PartCase>& param) { return param.param.Label; });
+    At90sPartCase{"OffThePageBoundaries", 0x012, 0x0C5},
+    At90sPartCase{"FromTheStartShortOfTheEnd", 0x000, 0x7FD},
+    At90sPartCase{"FromTheMiddleToTheEnd", 0x100, 0x7FF}),
+    [](const ::testing::TestParamInfo<At90sPartCase>& param) { return param.param.Label; });
 // clang-format on
 
 // A range that splits a flash word would write or read the byte beside it:
