@@ -196,15 +196,15 @@ TEST_F(At90sTest, FailedFuseProgrammingKeepsTheChosenValues)
 
 struct LayoutCase {
     const char* Label;
-    uint32_t ChipStart;
     uint32_t BufferStart;
 };
 
 class At90sLayoutTest : public At90sTest, public ::testing::WithParamInterface<LayoutCase> {};
 
-TEST_P(At90sLayoutTest, EepromBytesComeFromAfterTheWholeFlashWhereverTheFlashStarts)
+// The whole flash: the EEPROM bytes follow it in the buffer, wherever the
+// buffer start puts the flash.
+TEST_P(At90sLayoutTest, EepromBytesComeFromAfterTheWholeFlashWhereverTheBufferStarts)
 {
-    Config.ChipStart = GetParam().ChipStart;
     Config.BufferStart = GetParam().BufferStart;
     const uint32_t flashBytes = Config.ChipEnd - Config.ChipStart + 1;
     const uint32_t eepromAt = Device.DeviceSize;
@@ -223,9 +223,8 @@ TEST_P(At90sLayoutTest, EepromBytesComeFromAfterTheWholeFlashWhereverTheFlashSta
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Ranges, At90sLayoutTest, ::testing::Values(
-    LayoutCase{"Whole",             0x000, 0x0000},
-    LayoutCase{"FlashFromItsMiddle", 0x100, 0x0100},
-    LayoutCase{"BufferElsewhere",   0x000, 0x2000}),
+    LayoutCase{"Whole",           0x0000},
+    LayoutCase{"BufferElsewhere", 0x2000}),
     [](const ::testing::TestParamInfo<LayoutCase>& param) { return param.param.Label; });
 // clang-format on
 
@@ -246,14 +245,25 @@ TEST_F(At90sTest, ProgramHonoursByteSwapAsTheReadDoes)
     EXPECT_EQ(BufferAt(0, Config.ChipEnd + 1), flash);
 }
 
-// A part of 2 KB words with 128 EEPROM bytes: a range of whole words off the
-// page boundaries, the buffer random everywhere. Only the range's flash words are
-// written and read, and the EEPROM keeps to its own place after the whole flash.
-TEST_F(At90sTest, APartialFlashRangeIsServedInWholeWordsWithTheEepromFromItsOwnPlace)
+struct At90sPartCase {
+    const char* Label;
+    uint32_t ChipStart;
+    uint32_t ChipEnd;
+};
+
+class At90sPartTest : public At90sTest, public ::testing::WithParamInterface<At90sPartCase> {};
+
+constexpr char kAt90sEepromLeft[] = " The chip range is a part of the flash only: the EEPROM is left as it is.";
+
+// A part of 2 KB words with 128 EEPROM bytes: a range of whole words that is not
+// the whole flash, the buffer random everywhere. Only the range's flash words
+// are written, read and compared; the EEPROM and the buffer's EEPROM bytes stay
+// as they are, and each pass says so.
+TEST_P(At90sPartTest, APartOfTheFlashIsServedInWholeWordsAndTheEepromIsLeftAsItIs)
 {
     Select("ATMEL", "AT90S2313");
-    Config.ChipStart = Config.BufferStart = 0x12;
-    Config.ChipEnd = 0xC5;
+    Config.ChipStart = Config.BufferStart = GetParam().ChipStart;
+    Config.ChipEnd = GetParam().ChipEnd;
     RandomBuffer(906);
     for (uint32_t i = 0; i < kPageBytes; ++i)
         Buffer.BufferWindow[i] &= 0x7F; // no byte left unwritten as FFh
@@ -262,28 +272,46 @@ TEST_F(At90sTest, APartialFlashRangeIsServedInWholeWordsWithTheEepromFromItsOwnP
     const uint32_t eepromBytes = avr->Personality().eepromBytes;
     ASSERT_EQ(Run(OpProgram), 1);
     EXPECT_TRUE(LogHas("Verification ok!!"));
+    EXPECT_TRUE(LogHas(kAt90sEepromLeft));
     for (uint32_t a = 0; a < Device.DeviceSize; ++a) {
         const bool inside = a >= Config.ChipStart && a <= Config.ChipEnd;
         ASSERT_EQ(avr->Flash(a), inside ? image[a] : 0xFF) << a;
     }
-    EXPECT_EQ(ChipEeprom(), BufferAt(eepromAt, eepromBytes));
+    EXPECT_EQ(ChipEeprom(), std::vector<uint8_t>(eepromBytes, 0xFF));
 
-    // Flash bytes outside the range are not compared; one inside is.
-    Buffer.BufferWindow[0x11] ^= 0xFF;
-    Buffer.BufferWindow[0xC6] ^= 0xFF;
+    // Flash bytes outside the range and the EEPROM bytes are not compared; a
+    // flash byte inside is.
+    if (Config.ChipStart > 0)
+        Buffer.BufferWindow[Config.ChipStart - 1] ^= 0xFF;
+    Buffer.BufferWindow[Config.ChipEnd + 1] ^= 0xFF;
+    Log.Lines.clear();
     EXPECT_EQ(Run(OpVerify), 1);
-    Buffer.BufferWindow[0xC5] ^= 0x01;
+    EXPECT_TRUE(LogHas(kAt90sEepromLeft));
+    Buffer.BufferWindow[Config.ChipEnd] ^= 0x01;
     EXPECT_EQ(Run(OpVerify), -1);
 
-    // A read fills the range and the EEPROM's place, and no other byte.
+    // A read fills the range and no other byte.
     std::fill_n(Buffer.BufferWindow, kPageBytes, uint8_t{0xA5});
+    Log.Lines.clear();
     ASSERT_EQ(Run(OpRead), 1);
+    EXPECT_TRUE(LogHas(kAt90sEepromLeft));
     for (uint32_t i = 0; i < kPageBytes; ++i) {
         const bool flash = i >= Config.ChipStart && i <= Config.ChipEnd;
-        const bool eeprom = i >= eepromAt && i < eepromAt + eepromBytes;
-        ASSERT_EQ(Buffer.BufferWindow[i], flash || eeprom ? image[i] : 0xA5) << i;
+        ASSERT_EQ(Buffer.BufferWindow[i], flash ? image[i] : 0xA5) << i;
     }
+    EXPECT_LT(Config.ChipEnd, eepromAt);
+    EXPECT_EQ(BufferAt(eepromAt, eepromBytes), std::vector<uint8_t>(eepromBytes, 0xA5));
 }
+
+// Off the page boundaries; from the flash's start but short of its end; from its
+// middle to its end, the byte after the range the first of the EEPROM's place.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Ranges, At90sPartTest, ::testing::Values(
+    At90sPartCase{"OffThePageBoundaries", 0x012, 0x0C5},
+    At90sPartCase{"FromTheStartShortOfTheEnd", 0x000, 0x7FD},
+    At90sPartCase{"FromTheMiddleToTheEnd", 0x100, 0x7FF}),
+    [](const ::testing::TestParamInfo<At90sPartCase>& param) { return param.param.Label; });
+// clang-format on
 
 // A range that splits a flash word would write or read the byte beside it:
 // refused before any switch closes.
@@ -311,8 +339,8 @@ TEST_F(At90sTest, RangeWhoseEepromBytesRunPastTheWindowIsRefusedBeforePowerUp)
 {
     // 64 EEPROM bytes after a flash of FFE0h bytes end at 1001Fh.
     Device.DeviceSize = 0xFFE0;
-    Config.ChipStart = 0xF000;
-    Config.BufferStart = 0xF000;
+    Config.ChipStart = 0;
+    Config.BufferStart = 0;
     Config.ChipEnd = 0xFFDF;
     Config.BlankCheckBeforeProgram = 0;
     RecordSwitches();

@@ -35,6 +35,9 @@ struct LoaderDevice {
     int programSection;
     /// The demo device's windows, in address order.
     std::vector<Window> windows;
+    /// The part is sent no addresses: it takes its bytes one after the other
+    /// from its first window on.
+    bool sequential = false;
 };
 
 void PrintTo(const LoaderDevice& d, std::ostream* os)
@@ -50,11 +53,11 @@ const LoaderDevice kLoaderDevices[] = {
     {"LDR139",  188, {{0x20, 0x4F, false}, {0x100, 0x1FF, false}, {0x800, 0x1EFF, false}, {0x1FF2, 0x1FFF, false}}},
     {"LDR132",  181, {{0x20, 0x4F, false}, {0x100, 0x3EFF, false}, {0x3FF0, 0x3FFF, false}}},
     {"LDR131",  181, {{0x20, 0x4F, false}, {0x100, 0x3EFF, false}, {0x3FF0, 0x3FFF, false}}},
-    {"LDR138",  190, {{0xF00, 0x1F00, false}, {0x1FF0, 0x1FFF, false}}},
+    {"LDR138",  190, {{0xF00, 0x1F00, false}, {0x1FF0, 0x1FFF, false}}, true},
     {"LDR136",  196, {{0x700, 0x1EFF, false}, {0x1FF1, 0x1FFF, false}}},
-    {"BOOT-EE", 150, {{0xB600, 0xB7FF, true}, {0xD000, 0xFFFF, false}}},
-    {"BOOT-3W", 163, {{0x9000, 0xAFFF, false}, {0xB600, 0xB7FF, true}, {0xD000, 0xFFFF, false}}},
-    {"BOOT-EP", 153, {{0xF000, 0xFFFF, false}}},
+    {"BOOT-EE", 150, {{0xB600, 0xB7FF, true}, {0xD000, 0xFFFF, false}}, true},
+    {"BOOT-3W", 163, {{0x9000, 0xAFFF, false}, {0xB600, 0xB7FF, true}, {0xD000, 0xFFFF, false}}, true},
+    {"BOOT-EP", 153, {{0xF000, 0xFFFF, false}}, true},
 };
 // clang-format on
 
@@ -199,7 +202,12 @@ TEST_P(LoaderMemberTest, AChipRangeBelowTheFirstWindowIsRefusedBeforePowerUp)
     Config.ChipEnd = Windows().front().start - 1;
     RandomImage(352);
     Config.BlankCheckBeforeProgram = 0;
-    ExpectRangeWithoutMemoryRefused(Windows().front().start, Windows().back().end);
+    if (GetParam().sequential)
+        ExpectRangeRefused(FormatText(" The chip range holds none of the part's memory: set the chip range to "
+                                      "%06Xh-%06Xh.",
+                                      Windows().front().start, Windows().back().end));
+    else
+        ExpectRangeWithoutMemoryRefused(Windows().front().start, Windows().back().end);
     EXPECT_EQ(Part().ProgramsStarted(), 0u) << "no loader went in";
     EXPECT_TRUE(Written().empty());
 }
@@ -350,11 +358,68 @@ TEST_P(LoaderMemberTest, TheBufferGoesWithTheChipRangeFromBufferStartOn)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Members, LoaderMemberTest, ::testing::ValuesIn(kLoaderDevices), [](const auto& param) {
+std::string LoaderDeviceTestName(const ::testing::TestParamInfo<LoaderDevice>& param)
+{
     std::string name = param.param.name;
     name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
     return name;
-});
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, LoaderMemberTest, ::testing::ValuesIn(kLoaderDevices), LoaderDeviceTestName);
+
+// A part that is sent no addresses serves a chip range that starts at its first
+// window or below and reaches its memory. Both refusals, of a range that starts
+// past the first window and of one below it, name the same range, the span of
+// the windows, and that range is served.
+class SequentialLoaderTest : public LoaderMemberTest {};
+
+TEST_P(SequentialLoaderTest, BothRangeRefusalsNameOneRangeThePartServes)
+{
+    const uint32_t first = Windows().front().start;
+    const uint32_t last = Windows().back().end;
+    const struct {
+        const char* label;
+        uint32_t start;
+        uint32_t end;
+        std::string line;
+    } cases[] = {
+        {"past the first window", first + 1, last,
+         FormatText(" This device takes its bytes from %06Xh on: set the chip range to %06Xh-%06Xh.", first, first,
+                    last)},
+        {"below it", 0, first - 1,
+         FormatText(" The chip range holds none of the part's memory: set the chip range to %06Xh-%06Xh.", first,
+                    last)},
+    };
+    Config.BlankCheckBeforeProgram = 0;
+    for (const auto& c : cases) {
+        Config.ChipStart = c.start;
+        Config.ChipEnd = c.end;
+        SCOPED_TRACE(c.label);
+        ExpectRangeRefused(c.line);
+    }
+    EXPECT_TRUE(Written().empty());
+
+    Config.ChipStart = first;
+    Config.ChipEnd = last;
+    const std::vector<uint8_t> image = RandomImage(362);
+    Log.Lines.clear();
+    ASSERT_EQ(Run(OpProgram), 1) << ::testing::PrintToString(Log.Lines);
+    EXPECT_TRUE(LogHas("Verification ok!!"));
+    for (const Window& w : Windows())
+        for (uint32_t a = w.start; a <= w.end; ++a)
+            ASSERT_EQ(Part().Byte(a), image[a - first]) << std::hex << a;
+}
+
+std::vector<LoaderDevice> SequentialDevices()
+{
+    std::vector<LoaderDevice> devices;
+    std::copy_if(std::begin(kLoaderDevices), std::end(kLoaderDevices), std::back_inserter(devices),
+                 [](const LoaderDevice& d) { return d.sequential; });
+    return devices;
+}
+
+INSTANTIATE_TEST_SUITE_P(SentNoAddresses, SequentialLoaderTest, ::testing::ValuesIn(SequentialDevices()),
+                         LoaderDeviceTestName);
 
 // ---------------------------------------------------------------------------
 // Member specifics
@@ -553,8 +618,11 @@ TEST_F(LoaderMcuTest, EraseLoadersEraseTheEepromWindow)
         Use(name);
         const std::vector<uint8_t> image = RandomImage(359);
         ASSERT_EQ(Run(OpProgram), 1) << name;
+        Log.Lines.clear();
         EXPECT_EQ(Run(OpErase), 1) << name;
         EXPECT_TRUE(LogHas("Erase ok!")) << name;
+        // The EPROM windows keep their bytes, and the log says so.
+        EXPECT_TRUE(LogHas(" This function only erases the EEPROM portion!")) << name;
         for (const Window& w : Windows()) {
             for (uint32_t a = w.start; a <= w.end; ++a) {
                 ASSERT_EQ(Part().Byte(a), w.eeprom ? 0xFF : image[a]) << name << " " << std::hex << a;

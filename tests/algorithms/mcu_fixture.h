@@ -347,6 +347,12 @@ protected:
             line, sizeof line,
             " The chip range holds none of the part's memory: set the chip range to %06Xh-%06Xh or a part of it.",
             first, last);
+        ExpectRangeRefused(line);
+    }
+
+    /// Every operation over the chip range is refused before power-up with `line`.
+    void ExpectRangeRefused(const std::string& line)
+    {
         for (const int operation : {OpProgram, OpRead, OpVerify, OpBlankCheck}) {
             Log.Lines.clear();
             RecordSwitches();

@@ -34,7 +34,7 @@ struct Member {
     int Variant;
 };
 
-std::string Label(const ::testing::TestParamInfo<Member>& p)
+std::string SiliconIdMemberLabel(const ::testing::TestParamInfo<Member>& p)
 {
     return "Algorithm" + std::to_string(p.param.Algorithm) + "Variant" + std::to_string(p.param.Variant);
 }
@@ -242,7 +242,7 @@ TEST_P(SiliconIdMember, ProgramsAtTheLevelAndPulseTimeItsIdStates)
 INSTANTIATE_TEST_SUITE_P(Members, SiliconIdMember,
                          ::testing::Values(Member{232, 0}, Member{233, 0}, Member{233, 1}, Member{234, 0},
                                            Member{234, 2}, Member{290, 0}),
-                         Label);
+                         SiliconIdMemberLabel);
 
 // ---------------------------------------------------------------------------
 // The silicon ID

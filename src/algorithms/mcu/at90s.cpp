@@ -8,11 +8,13 @@
 //
 // The buffer holds flash word w at bytes 2w (low) and 2w + 1 (high) as 16-bit
 // units, byte-swapped when ByteSwap is set, from BufferStart on; the EEPROM
-// bytes follow the whole flash, from buffer address DeviceSize, whatever part of
-// the flash the chip range takes. The flash is served in whole words, so a range
-// that starts at an odd or ends at an even byte address is refused before
-// power-up. The module moves no page, so a range that with the EEPROM bytes
-// would run past the page window is refused too. A chip with a lock bit
+// bytes follow the whole flash, from buffer address DeviceSize. The EEPROM is
+// programmed, read and compared only when the chip range is the whole flash: a
+// range of a part of it leaves the EEPROM (and the buffer's EEPROM bytes) as
+// they are, which the pass says in the log. The flash is served in whole words,
+// so a range that starts at an odd or ends at an even byte address is refused
+// before power-up. The module moves no page, so a range that with the EEPROM
+// bytes would run past the page window is refused too. A chip with a lock bit
 // programmed refuses everything but the erase: its power-up fails.
 #include "algorithms/common/frame.h"
 #include "algorithms/mcu/flash_mcu.h"
@@ -277,9 +279,16 @@ uint32_t EepromInBuffer()
     return Device.DeviceSize;
 }
 
+/// Whether the pass takes the EEPROM too: only with the whole flash in the
+/// chip range.
+bool EepromInPass()
+{
+    return Config.ChipStart == 0 && uint64_t{Config.ChipEnd} + 1 >= Device.DeviceSize;
+}
+
 /// The flash range must be whole words, and the flash range from the step's
-/// first word and the EEPROM bytes from their place after the whole flash must
-/// both lie in the page window.
+/// first word and, when the pass takes them, the EEPROM bytes from their place
+/// after the whole flash must both lie in the page window.
 bool RangeFitsWindow()
 {
     if ((Config.ChipStart & 1) != 0 || (Config.ChipEnd & 1) == 0) {
@@ -289,7 +298,7 @@ bool RangeFitsWindow()
     const uint64_t words = Config.ChipEnd >= Config.ChipStart ? (Config.ChipEnd - Config.ChipStart) / 2 + 1 : 0;
     const uint64_t lastWord = Step.BufferIndex + (words ? words - 1 : 0) * static_cast<uint64_t>(Step.AddressStep);
     const uint64_t eepromEnd = uint64_t{EepromInBuffer()} + EepromSizeForPowerUp();
-    if (lastWord < WindowWords && eepromEnd <= WindowBytes)
+    if (lastWord < WindowWords && (eepromEnd <= WindowBytes || !EepromInPass()))
         return true;
     RefuseStep(" The flash range and its EEPROM bytes run past the 64 KB buffer window.");
     return false;
@@ -302,6 +311,27 @@ template <typename Word>
 int FlashPass(Word&& word)
 {
     return AddressPass([&](uint32_t address, bool) { return (address - Config.ChipStart) & 1 ? 1 : word(address); });
+}
+
+/// After the flash: the EEPROM bytes under `command`, `byte()` for each with its
+/// address loaded and BufferIndex at its buffer byte, returning 1 or -1; a range
+/// of a part of the flash leaves them.
+template <typename Byte>
+int EepromPass(int command, Byte&& byte)
+{
+    if (!EepromInPass()) {
+        LogMessage(" The chip range is a part of the flash only: the EEPROM is left as it is.");
+        return 1;
+    }
+    Step.BufferIndex = EepromInBuffer();
+    S().InEepromPass = true;
+    At90sLoad(LoadCommand, command);
+    for (uint32_t e = 0; e < S().EepromSize; ++e) {
+        At90sLoadAddress(e);
+        if (byte() != 1)
+            return -1;
+    }
+    return 1;
 }
 
 } // namespace
@@ -330,17 +360,13 @@ int At90sProgram()
     });
     if (flash != 1)
         return -1;
-    Step.BufferIndex = EepromInBuffer();
-    S().InEepromPass = true;
-    At90sLoad(LoadCommand, CommandWriteEeprom);
-    for (uint32_t e = 0; e < S().EepromSize; ++e) {
-        At90sLoadAddress(e);
+    return EepromPass(CommandWriteEeprom, [] {
         Step.BufferData = Buffer.BufferWindow[Step.BufferIndex];
         if (At90sWriteByte(false) != 1)
             return -1;
         Step.BufferIndex += 1;
-    }
-    return 1;
+        return 1;
+    });
 }
 
 int At90sRun(int mode)
@@ -360,16 +386,10 @@ int At90sRun(int mode)
     });
     if (flash != 1)
         return -1;
-    Step.BufferIndex = EepromInBuffer();
-    S().InEepromPass = true;
-    At90sLoad(LoadCommand, CommandReadEeprom);
-    for (uint32_t e = 0; e < S().EepromSize; ++e) {
-        At90sLoadAddress(e);
+    return EepromPass(CommandReadEeprom, [mode] {
         At90sReadLow();
-        if (StepByte(mode) != 1)
-            return -1;
-    }
-    return 1;
+        return StepByte(mode);
+    });
 }
 
 int At90sErase()

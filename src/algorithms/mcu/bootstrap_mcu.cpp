@@ -101,16 +101,8 @@ bool BootstrapBegin(Pass pass)
     }
     Bootstrap.Row = &kBootstrapSubtypeTable[Device.Variant];
     const auto [first, last] = WindowSpan();
-    if (pass != Pass::Erase && Config.ChipStart > first) {
-        RefuseStep(" This device takes its bytes from %04Xh on: set the chip start to %Xh or below.", first, first);
+    if (pass != Pass::Erase && !SequentialChipRangeServed(first, last))
         return false;
-    }
-    // With the start at or below the first window, a range that reaches no
-    // window holds none of the part's memory.
-    if (pass != Pass::Erase && !ChipRangeMeets(first, last)) {
-        LogChipRangeHoldsNone(first, last);
-        return false;
-    }
     const int talker = TalkerOf(pass);
     const uint32_t length = OpenLibrarySection(talker);
     if (length == 0) {

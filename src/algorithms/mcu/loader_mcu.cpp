@@ -735,7 +735,9 @@ int LoaderSection(LoaderPass pass)
 }
 
 /// Whether the chip range holds a byte of the windows the pass works on (the
-/// EEPROM window alone for an erase), else the refusal with their span.
+/// EEPROM window alone for an erase), else the refusal with their span. A
+/// member that is sent no addresses (138) also needs the range to start at its
+/// first window or below.
 bool RangeMeetsWindows(bool eepromOnly)
 {
     uint32_t first = UINT32_MAX;
@@ -749,6 +751,8 @@ bool RangeMeetsWindows(bool eepromOnly)
         last = std::max(last, window.End);
         meets = meets || ChipRangeMeets(window.Start, window.End);
     }
+    if (Member().Proto == Protocol::Stepped && !eepromOnly)
+        return SequentialChipRangeServed(first, last);
     if (!meets)
         LogChipRangeHoldsNone(first, last);
     return meets;
@@ -763,11 +767,6 @@ bool LoaderBegin(const LoaderMember& member, LoaderPass pass)
         return false;
     if (pass != LoaderPass::Secure && !RangeMeetsWindows(pass == LoaderPass::Erase))
         return false;
-    if (member.Proto == Protocol::Stepped && Config.ChipStart > Entry.Windows[0].Start) {
-        RefuseStep(" This device takes its bytes from %04Xh on: set the chip start to %Xh or below.",
-                   Entry.Windows[0].Start, Entry.Windows[0].Start);
-        return false;
-    }
     const int section = LoaderSection(pass);
     const uint32_t length = section < 0 ? 0 : OpenLibrarySection(section);
     if (length == 0) {
@@ -887,11 +886,13 @@ int LoaderProgram(const LoaderMember& member)
 }
 
 /// The erase of 141, 137 and 140: the erase loader, then every EEPROM address
-/// sent to it.
+/// sent to it. The EPROM windows keep their bytes, which the log says: a blank
+/// check after the erase still finds them.
 int LoaderErase(const LoaderMember& member)
 {
     if (!LoaderBegin(member, LoaderPass::Erase))
         return -1;
+    LogMessage(" This function only erases the EEPROM portion!");
     const auto power = LoaderPowerUp(LoaderPass::Erase);
     uint32_t afterEachMs = 10;
     if (member.Algorithm == 141) {

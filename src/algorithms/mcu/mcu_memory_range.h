@@ -32,6 +32,25 @@ inline void LogChipRangeHoldsNone(uint32_t first, uint32_t last)
                first, last);
 }
 
+/// For a part that is sent no addresses but takes and gives its bytes one after
+/// the other from `first`, the lowest address of its memory, on: a chip range
+/// serves it only when it starts at `first` or below and reaches its memory
+/// (first..last). Otherwise false, with a refusal (before power-up) that names
+/// first..last, a range it serves, whichever of the two the range misses.
+inline bool SequentialChipRangeServed(uint32_t first, uint32_t last)
+{
+    if (Config.ChipStart > first) {
+        RefuseStep(" This device takes its bytes from %06Xh on: set the chip range to %06Xh-%06Xh.", first, first,
+                   last);
+        return false;
+    }
+    if (!ChipRangeMeets(first, last)) {
+        RefuseStep(" The chip range holds none of the part's memory: set the chip range to %06Xh-%06Xh.", first, last);
+        return false;
+    }
+    return true;
+}
+
 /// For the passes that take or give the bytes of fixed addresses rather than one
 /// after the other: the unit of the page window that holds the buffer byte of
 /// the chip start, BufferStart's place in its page where the step starts
