@@ -79,6 +79,7 @@ const RefusalRow kRefusalRows[] = {
     {"EpldFiveIdVariant",  KindPld,   "EPLD 251",   [] { Device.Variant = 6; }, OpBlankCheck, "Blank check error!", " Variant 6 is not known to this algorithm"},
     {"EpldThreeIdVariant", KindPld,   "EPLD 252",   [] { Device.Variant = 6; }, OpProgram, "Program error!", " Variant 6 is not known to this algorithm"},
     {"EpldListBlock",      KindPld,   "EPLD 251",   [] { Device.Variant = 2; }, OpVerify, "Verification error!", " Library block 79 is missing"},
+    {"SiliconIdTable",     KindPld,   "EEEPLD6",    [] { Device.Variant = 9; }, OpVerify, "Verification error!", " Library block 72 is missing or short"},
     {"SiliconIdSecurity",  KindPld,   "EPLD96",     [] {}, OpSecurity, "Security error!", " Security bits not reachable on this device"},
 };
 // clang-format on
