@@ -51,6 +51,7 @@ const RefusalRow kRefusalRows[] = {
     {"SerialPageSize",     KindEprom, "25C040",     [] { Device.PageSize = 0; }, OpVerify, "Verification error!", " Page size 0 is not supported*"},
     {"MuxEepromKind",      KindEprom, "X68C64 (8)",   [] { Device.ProgramAlgorithm = 5; }, OpProgram, "Program error!", " Program algorithm 5 is not supported."},
     {"PageEepromKind",     KindEprom, "AT28C256",   [] { Device.ProgramAlgorithm = 5; }, OpProgram, "Program error!", " Program algorithm 5 is not supported."},
+    {"BootBlockLayout",    KindEprom, "28F400B3-B", [] { Device.Variant = 99; }, OpErase, "Erase error!", " Variant 99 has no boot-block layout."},
     {"FusePromPinRow",     KindProm,  "AM27S19",    [] { Device.Variant = 99; }, OpBlankCheck, "Blank check error!", " Variant 99 has no pin table row."},
     {"FusePromRange",      KindProm,  "AM27S19",    [] { Config.ChipEnd = 0x10000; }, OpVerify, "Verification error!", " The range does not fit in the first 64 KB of the buffer."},
     // Microcontrollers.
@@ -67,6 +68,10 @@ const RefusalRow kRefusalRows[] = {
     {"CounterMcuStart",    KindMicro, "87C751",     [] { Config.ChipStart = 1; }, OpVerify, "Verification error!", " This chip counts its addresses from 0: set the chip start to 000000h."},
     {"TwentyPinStart",     KindMicro, "AT89C2051",  [] { Config.ChipStart = 1; }, OpProgram, "Program error!", " This chip counts its addresses from 0: set the chip start to 000000h."},
     {"PicStart",           KindMicro, "PIC16C71",   [] { Config.ChipStart = 1; }, OpRead, "Read error!", " A PIC device is read and programmed from its word 0: set the chip start to 0."},
+    {"PicChipEnd",         KindMicro, "PIC16C71",   [] { Config.ChipEnd = 0x8000; }, OpVerify, "Verification error!", " Chip end 8000h lies past the first 8000h words of the buffer, where PIC devices are held."},
+    {"OtpConfigWhole",     KindMicro, "32K OTP MCU, config rows", [] { Config.ChipEnd = 0x10; }, OpBlankCheck, "Blank check error!", " This part is programmed and read whole*"},
+    {"LoaderVariant",      KindMicro, "LDR131",     [] { Device.Variant = 99; }, OpVerify, "Verification error!", " Variant 99 is not one of the 4 rows of this device's table."},
+    {"BootstrapVariant",   KindMicro, "BOOT-EE",    [] { Device.Variant = 99; }, OpProgram, "Program error!", " Variant 99 is not one of the 15 rows of this device's table."},
     // Logic devices.
     {"Pal2560BAmdWiring",  KindPld,   "PAL20L8B",   [] { Device.ManufacturerIndex = ManufacturerAmd; }, OpProgram, "Program error!", " The AMD wiring drives 5 column lines, too few for 40 columns"},
     {"Pal2560BNoWiring",   KindPld,   "PAL20L8B",   [] { Device.ManufacturerIndex = 58; }, OpSecurity, "Security error!", " Manufacturer 58 has no address wiring in this algorithm"},
