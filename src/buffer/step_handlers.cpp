@@ -204,16 +204,28 @@ int NextBufferPageIf(int flag)
     return flag != 0 ? NextBufferPage() : 1;
 }
 
+namespace {
+
+// The progress report's answer to a break: the pass stops at `address`.
+int BreakAt(uint32_t address)
+{
+    Step.BreakSeen = true;
+    Step.BreakAddress = address;
+    return 3;
+}
+
+} // namespace
+
 int ReportProgress(uint32_t address)
 {
     // A close signal breaks the operation off as the Stop button does.
     if (CloseRequested())
         Step.UserBreak = 1;
     if (Step.UserBreak)
-        return 3;
+        return BreakAt(address);
     LetEventsThrough();
     if (Step.UserBreak)
-        return 3;
+        return BreakAt(address);
     if (!CheckModuleAnswersEvery())
         return ProgressLinkLost;
 

@@ -68,7 +68,8 @@ int NextBufferPageIf(int flag);
 /// What ReportProgress returns once the module stopped answering.
 inline constexpr int ProgressLinkLost = -1;
 
-/// 1 to go on, 3 while Step.UserBreak is set, ProgressLinkLost once the module
+/// 1 to go on, 3 while Step.UserBreak is set (noting `address` as the one the
+/// pass stops at, Step.BreakSeen and BreakAddress), ProgressLinkLost once the module
 /// stopped answering (checked here at most every kModuleCheckInterval port
 /// accesses). Shows the percentage done when it rises, and lets pending window
 /// events through (at most every 20 ms), which is when the break controls can

@@ -40,6 +40,11 @@ struct StepState {
     int32_t ProgressTick = 0;
     /// Set by the window's break controls; the progress report returns 3 while set.
     int32_t UserBreak = 0;
+    /// Set by the progress report when it answers a break: the pass was at
+    /// device address BreakAddress (a fuse number for a PLD) and stops there.
+    /// Cleared with UserBreak when an operation starts.
+    bool BreakSeen = false;
+    uint32_t BreakAddress = 0;
     /// Set by RefuseStep (buffer/step_handlers.h): the entry refused the work it
     /// was asked for (a chip range or a device record it cannot serve) and said
     /// why, rather than failing on a unit. The driver then prints the refusal and

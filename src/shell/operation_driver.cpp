@@ -4,7 +4,12 @@
 // other than 1 and -1 (a not-supported entry) leaves the line as it was. In a
 // sequence each step runs only when the one before it returned 1. A step whose
 // entry refused its work (RefuseStep) ends the sequence with the refusal and the
-// step's error line only: no failure report, no pass lamp.
+// step's error line only: no failure report, no pass lamp. A step that a user
+// break ended (the pass saw the break in its progress report) writes its error
+// line and the address it stopped at: no failure report, no pass lamp, and a
+// stopped program or auto counts no device. An operation that the device's
+// operation mask leaves out is refused with "Not supported." before anything is
+// prepared.
 //
 // Gang sockets: the blank check and verify run once per socket. A socket that
 // fails gets its SocketResult of -1 and fails the step, whatever the later sockets
@@ -70,6 +75,29 @@ std::string SocketPrefix(int socket)
 bool Refused(int result)
 {
     return result == -1 && Step.Refused;
+}
+
+// Whether the step that just returned `result` was ended by a user break.
+bool Stopped(int result)
+{
+    return result == -1 && Step.BreakSeen;
+}
+
+// The mask bit of the operation's own command.
+int OperationMaskOf(int operation)
+{
+    switch (operation) {
+    case OpBlankCheck: return OpMaskBlankCheck;
+    case OpProgram: return OpMaskProgram;
+    case OpRead: return OpMaskRead;
+    case OpVerify: return OpMaskVerify;
+    case OpDataCompare: return OpMaskDataCompare;
+    case OpErase: return OpMaskErase;
+    case OpSecurity: return OpMaskSecurity;
+    case OpEncryption: return OpMaskEncryption;
+    case OpAuto: return OpMaskAuto;
+    default: return 0;
+    }
 }
 
 // Whether the operation programs the device: the blank check it opens with is
@@ -324,7 +352,7 @@ int BlankCheckStep(LogLineNumber* line)
         const bool refused = Refused(result);
         ReplaceResult(line, result, prefix, "Blank check ok!",
                       refused && Programming() ? "Program error!" : "Blank check error!");
-        if (refused)
+        if (refused || Stopped(result))
             return -1;
         if (result == -1) {
             Step.SocketResult[static_cast<size_t>(i)] = -1;
@@ -353,8 +381,8 @@ int VerifyStep(LogLineNumber* line)
             Step.SocketIndex = i;
             Step.StepVcc = levels[pass];
             result = CallEntry([] { return Row().Run(ModeVerify); });
-            if (Refused(result))
-                break; // no level was verified
+            if (Refused(result) || Stopped(result))
+                break; // no level was verified, or the user stopped this one
             if (passes == 2)
                 LogMessage(result == 1 ? " VCCL(%d.%dV) Verification ok!" : " VCCL(%d.%dV) Verification error!",
                            Step.StepVcc / 10, Step.StepVcc % 10);
@@ -362,7 +390,7 @@ int VerifyStep(LogLineNumber* line)
                 break;
         }
         ReplaceResult(&socketLine, result, prefix, "Verification ok!!", "Verification error!");
-        if (Refused(result))
+        if (Refused(result) || Stopped(result))
             return -1;
         if (result == -1) {
             Step.SocketResult[static_cast<size_t>(i)] = -1;
@@ -409,13 +437,16 @@ int DataCompareStep(LogLineNumber* line)
     return result;
 }
 
-void ReportFailure(LogLineNumber*, int operation)
+namespace {
+
+struct UnitAddresses {
+    unsigned long chip;
+    unsigned long buffer;
+};
+
+// The chip and buffer addresses of the unit the step's pass ended on.
+UnitAddresses EndingUnit()
 {
-    if (Device.DeviceKind == KindPld) {
-        LogMessage(" Fail address : %lu(%lXh)", static_cast<unsigned long>(Step.FailAddress),
-                   static_cast<unsigned long>(Step.FailAddress));
-        return;
-    }
     // The pass began at BufferStart's place in its page plus the split offset and
     // advanced AddressStep units per device unit (one in the blank and erase
     // checks), so the failing unit's distance from that start gives its chip
@@ -434,13 +465,35 @@ void ReportFailure(LogLineNumber*, int operation)
         bufferAddress *= 2;
     if (const auto own = FamilyFactsOf(Device.AlgorithmNumber).FailureAddresses)
         own(chip, bufferAddress);
-    const auto chipAddress = static_cast<unsigned long>(chip);
+    return {static_cast<unsigned long>(chip), static_cast<unsigned long>(bufferAddress)};
+}
+
+// Says where the user stopped the operation: the unit the pass stopped on, a
+// fuse of a PLD.
+void ReportStop()
+{
+    if (Device.DeviceKind == KindPld)
+        LogMessage(" Stopped by the user at fuse %lu.", static_cast<unsigned long>(Step.BreakAddress));
+    else
+        LogMessage(" Stopped by the user at chip address %06lXh.", EndingUnit().chip);
+}
+
+} // namespace
+
+void ReportFailure(LogLineNumber*, int operation)
+{
+    if (Device.DeviceKind == KindPld) {
+        LogMessage(" Fail address : %lu(%lXh)", static_cast<unsigned long>(Step.FailAddress),
+                   static_cast<unsigned long>(Step.FailAddress));
+        return;
+    }
+    const UnitAddresses unit = EndingUnit();
+    const unsigned long chipAddress = unit.chip;
     if (operation == OpBlankCheck) {
         LogMessage(" Chip addr: %06lXh  data: %04Xh", chipAddress, unsigned(Step.ChipData));
     } else if (operation == OpProgram || operation == OpVerify) {
         LogMessage("  Chip addr: %06lXh  data: %04Xh", chipAddress, unsigned(Step.ChipData));
-        LogMessage("Buffer addr: %06lXh  data: %04Xh", static_cast<unsigned long>(bufferAddress),
-                   unsigned(Step.BufferData));
+        LogMessage("Buffer addr: %06lXh  data: %04Xh", unit.buffer, unsigned(Step.BufferData));
     }
 }
 
@@ -449,12 +502,19 @@ int RunOperation(LogLineNumber* stepLogLine, int operation)
     const Sequence sequence = SequenceOf(operation);
     if (sequence.count == 0)
         return 0; // not an operation code: nothing is done, and nothing passes
+    // The window greys out what the mask leaves out, but a project or a stale
+    // window state can still ask: nothing is done, and nothing passes.
+    if (!Enabled(OperationMaskOf(operation))) {
+        PrintErrorMessage(ErrNotSupported);
+        return -1;
+    }
     if (PrepareOperation() != 1)
         return -1;
     Driver.Operation = operation;
     Step.Refused = false;
     Step.SocketResult.fill(1);
     Step.UserBreak = 0;
+    Step.BreakSeen = false;
     const uint64_t startMs = HostNowUs() / 1000;
 
     int result = 1;
@@ -469,16 +529,20 @@ int RunOperation(LogLineNumber* stepLogLine, int operation)
     // A refused step failed on no unit: the refusal and the step's error line say
     // all there is, and no socket was checked.
     const bool refused = Refused(result);
+    // A stopped step failed on no unit either: it ended where the user stopped it.
+    const bool stopped = !lost && !refused && Stopped(result);
     // A per-socket check that ends the sequence has decided every socket on its
     // own: the sockets that passed it are done even when another one failed.
     const StepFunction ending = sequence.steps[sequence.count - 1];
-    const bool socketsDecided = result == -1 && !lost && !refused && last == sequence.count - 1 &&
+    const bool socketsDecided = result == -1 && !lost && !refused && !stopped && last == sequence.count - 1 &&
                                 (ending == VerifyStep || ending == BlankCheckStep) && Config.GangAdapter == 1;
 
     ResetProgrammer();
     if (result == 1 || socketsDecided)
         SetPassIndicators();
-    if (result == -1 && Config.GangSize == 0 && !lost && !refused)
+    if (stopped)
+        ReportStop();
+    else if (result == -1 && Config.GangSize == 0 && !lost && !refused)
         ReportFailure(stepLogLine, operation);
     ClearStatusBar();
     SwapToPage(0, 0);
@@ -489,7 +553,7 @@ int RunOperation(LogLineNumber* stepLogLine, int operation)
     }
     const uint64_t elapsedMs = HostNowUs() / 1000 - startMs;
     LogMessage("--------------------------------> %3.2f Sec.", static_cast<double>(elapsedMs) * 0.001);
-    if (operation == OpProgram || operation == OpAuto)
+    if ((operation == OpProgram || operation == OpAuto) && !stopped)
         CountDevices(result);
     Driver.Operation = -1;
     return result;

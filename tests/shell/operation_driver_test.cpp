@@ -259,7 +259,7 @@ const SequenceCase kSequenceCases[] = {
     {"NoFamilySecurity",     1, OpSecurity,    {"Securing ...", T}, "", 0},
     {"NoFamilyAuto",         1, OpAuto,        {"Erasing ...", T}, "", 0},
     // A step whose command the device lacks is skipped as a success.
-    {"NothingEnabled",       0, OpAuto,        {T}, "", 1, 0},
+    {"NothingEnabled",       0, OpAuto,        {T}, "", 1, OpMaskAuto},
 };
 // clang-format on
 
@@ -710,26 +710,109 @@ TEST_F(DriverTest, ADeviceWithoutTheGangFlagForgetsAnEarlierAdapter)
 // ---------------------------------------------------------------------------
 // The user break.
 
-TEST_F(DriverTest, AUserBreakEndsTheProgramStepAsAFailure)
+// A break ends the step where its pass noticed it: the step's error line and
+// where the user stopped, no failure report, no lamp, and no device counted.
+// The user presses the break while the pass lets events through at its third
+// progress report (chip address 200h; fuse 512 of the PLD); every report lets
+// events through.
+struct StopCase {
+    const char* name;
+    int algorithm;
+    int operation;
+    FamilyEntry stopped;
+    Lines lines;
+    const char* calls;
+    int kind = KindEprom;
+    int gangSize = 0;
+    bool blankCheckFirst = true;
+};
+
+void PrintTo(const StopCase& c, std::ostream* os)
 {
-    // The user presses the break while the program pass lets events through.
-    window.onProcessEvents = [] {
-        if (ScriptedFamily.running == FamilyEntry::Program)
+    *os << c.name;
+}
+
+class Stops : public DriverTest, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(Stops, EndTheStepWithWhereTheUserStoppedAndCountNothing)
+{
+    const StopCase& c = GetParam();
+    UseDevice(c.algorithm, c.kind);
+    Config.BlankCheckBeforeProgram = c.blankCheckFirst;
+    Device.VerifyVcc1 = 45; // a break in the first level ends the verify
+    Device.VerifyVcc2 = 55;
+    if (c.gangSize != 0)
+        UseGang(c.gangSize);
+    int reports = 0;
+    window.onProcessEvents = [&] {
+        Step.EventsDueUs = 0;
+        if (ScriptedFamily.running == c.stopped && ++reports == 3)
             Step.UserBreak = 1;
     };
-    SetBufferByte(0x200, 0x00);
-    EXPECT_EQ(Run(OpProgram), -1);
-    EXPECT_EQ(LogLines(), (Lines{"Blank check ok!", "Program error!", "  Chip addr: 000000h  data: 0000h",
-                                 "Buffer addr: 000000h  data: 0000h", T}));
-    EXPECT_EQ(Calls(), "R0 P");
-    EXPECT_EQ(ScriptedFamily.chips[0][0x200], 0xFFu);
-    EXPECT_EQ(Driver.FailureCount, 1);
+    SetBufferByte(0x300, 0x00);
 
-    // The next operation starts with the flag cleared.
+    EXPECT_EQ(Run(c.operation), -1);
+    EXPECT_EQ(LogLines(), c.lines);
+    EXPECT_EQ(Calls(), c.calls);
+    EXPECT_EQ(ScriptedFamily.chips[0][0x300], 0xFFu);
+    EXPECT_FALSE(module.Gang().SinglePassLit());
+    EXPECT_EQ(LitGangLamps(), std::vector<int>{});
+    EXPECT_EQ(Driver.TotalCount, 0);
+    EXPECT_EQ(Driver.FailureCount, 0);
+
+    // The next operation starts with the flag cleared, and fails as a failure.
     window.onProcessEvents = nullptr;
     Log = LogState{};
-    EXPECT_EQ(Run(OpBlankCheck), 1);
-    EXPECT_EQ(LogLines(), (Lines{"Blank check ok!", T}));
+    ScriptedFamily.chips[0][0x20] = 0x7F;
+    EXPECT_EQ(Run(OpBlankCheck), -1);
+    if (c.gangSize == 0 && c.kind != KindPld)
+        EXPECT_EQ(LogLines(), (Lines{"Blank check error!", " Chip addr: 000020h  data: 007Fh", T}));
+}
+
+// clang-format off
+const StopCase kStopCases[] = {
+    {"Program",               0, OpProgram,    FamilyEntry::Program, {"Program error!", " Stopped by the user at chip address 000200h.", T}, "P", KindEprom, 0, false},
+    {"ProgramAtTheBlankCheck", 0, OpProgram,   FamilyEntry::Run,     {"Blank check error!", " Stopped by the user at chip address 000200h.", T}, "R0"},
+    {"Verify",                0, OpVerify,     FamilyEntry::Run,     {"Verification error!", " Stopped by the user at chip address 000200h.", T}, "R3"},
+    {"Auto",                105, OpAuto,       FamilyEntry::Program, {"Erase ok!", "Blank check ok!", "Program error!", " Stopped by the user at chip address 000200h.", T}, "E R0 P"},
+    // The PLD family reports fuse numbers.
+    {"PldVerify",           219, OpVerify,     FamilyEntry::Run,     {"Verification error!", " Stopped by the user at fuse 512.", T}, "R3", KindPld},
+    // A stop ends the check of every gang socket.
+    {"GangBlankCheck",        0, OpBlankCheck, FamilyEntry::Run,     {"Soclet1 Blank check error!", " Stopped by the user at chip address 000200h.", T}, "R0", KindEprom, 3},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Driver, Stops, ::testing::ValuesIn(kStopCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// An operation whose command the device's mask leaves out is refused with a
+// line before anything is prepared, and nothing is counted or lit; the steps a
+// sequence holds beyond its own are still skipped by their own bits.
+TEST_F(DriverTest, AnOperationTheMaskLeavesOutIsRefusedWithALine)
+{
+    struct Case {
+        int operation;
+        int bit;
+    };
+    const Case kCases[] = {
+        {OpBlankCheck, OpMaskBlankCheck}, {OpProgram, OpMaskProgram},         {OpRead, OpMaskRead},
+        {OpVerify, OpMaskVerify},         {OpDataCompare, OpMaskDataCompare}, {OpErase, OpMaskErase},
+        {OpSecurity, OpMaskSecurity},     {OpEncryption, OpMaskEncryption},   {OpAuto, OpMaskAuto},
+    };
+    UseDevice(100);
+    for (const Case& c : kCases) {
+        Device.OperationMask = kAllOperations & ~c.bit;
+        Log = LogState{};
+        ScriptedFamily.calls.clear();
+        module.Record().Clear();
+        module.Record().Enable(sim::EventKind::PortWrite);
+        EXPECT_EQ(Run(c.operation), -1) << c.operation;
+        EXPECT_EQ(LogLines(), (Lines{"Not supported."})) << c.operation;
+        EXPECT_EQ(Calls(), "") << c.operation;
+        EXPECT_TRUE(module.Record().OfKind(sim::EventKind::PortWrite).empty()) << c.operation;
+        EXPECT_FALSE(module.Gang().SinglePassLit()) << c.operation;
+        EXPECT_EQ(Driver.TotalCount, 0) << c.operation;
+    }
 }
 
 // ---------------------------------------------------------------------------

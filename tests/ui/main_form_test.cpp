@@ -43,10 +43,10 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -646,14 +646,16 @@ TEST_F(MainFormTest, ProgramsReadsAndVerifiesABlankChipOnTheSimulator)
     dialogs.files.push_back(ChosenFile{name, 1});
     Action("Load1")->trigger();
 
-    // The stop button ends the blank check of the blank chip, and the sequence.
+    // The stop button ends the blank check of the blank chip, and the sequence;
+    // the stopped device is not counted.
     QTimer::singleShot(0, form.get(),
                        [this] { QTest::mouseClick(Child<QToolButton>("SpeedButton3"), Qt::LeftButton); });
     Action("Program1")->trigger();
     EXPECT_EQ(Step.UserBreak, 1);
     EXPECT_TRUE(MemoLines().contains("Blank check error!"));
+    EXPECT_TRUE(MemoLines().contains(" Stopped by the user at chip address 000000h."));
     EXPECT_FALSE(MemoLines().contains("Programming ..."));
-    EXPECT_EQ(Label("LabelFailuer"), "Failuer : 1");
+    EXPECT_EQ(Label("LabelFailuer"), "Failuer : 0");
 
     Action("Program1")->trigger();
     EXPECT_TRUE(MemoLines().contains("Program ok!"));
@@ -669,6 +671,32 @@ TEST_F(MainFormTest, ProgramsReadsAndVerifiesABlankChipOnTheSimulator)
     EXPECT_TRUE(MemoLines().contains("Read ok!"));
     EXPECT_EQ(Buffer.BufferWindow[5], 35);
     EXPECT_TRUE(RowText(hex, "EditHex0").startsWith("00 07 0E 15 1C 23 ")) << RowText(hex, "EditHex0").toStdString();
+}
+
+// The stop button clicked while Program writes the chip: the program step's
+// error line and where it stopped, not a failure report of a unit with its
+// data, and no device counted.
+TEST_F(MainFormTest, StopWhileProgrammingSaysWhereTheUserStoppedAndCountsNoFailure)
+{
+    Config.LibraryPath = VELORA_DEMO_LIBRARY_DIR;
+    ASSERT_EQ(sim::InsertChipsForDevice(module, Device), 1);
+    Config.BlankCheckBeforeProgram = 0;
+    Config.ChipStart = Config.BufferStart = 0x100;
+    FillBuffer(0, 0x3FFF, 0x25);
+    form->show();
+
+    QTimer::singleShot(0, form.get(),
+                       [this] { QTest::mouseClick(Child<QToolButton>("SpeedButton3"), Qt::LeftButton); });
+    Action("Program1")->trigger();
+
+    const QStringList lines = MemoLines();
+    EXPECT_TRUE(lines.contains("Program error!")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains(" Stopped by the user at chip address 000100h.")) << lines.join('\n').toStdString();
+    for (const QString& line : lines)
+        EXPECT_FALSE(line.contains("addr:")) << line.toStdString();
+    EXPECT_EQ(Label("LabelCount"), "Count : 0");
+    EXPECT_EQ(Label("LabelFailuer"), "Failuer : 0");
+    EXPECT_TRUE(Action("Program1")->isEnabled());
 }
 
 TEST_F(MainFormTest, EditBufferShowsTheHexEditorForAnEpromAndTheBitEditorForAPld)
@@ -796,9 +824,9 @@ TEST_F(MainFormTest, EveryWindowOpensWhollyOnTheScreenOfTheMainWindow)
     const QRect screen = form->screen()->availableGeometry();
     const auto onScreen = [&screen](QWidget* w) {
         EXPECT_TRUE(screen.contains(w->frameGeometry()))
-            << w->objectName().toStdString() << " at " << w->frameGeometry().x() << "," << w->frameGeometry().y()
-            << " " << w->frameGeometry().width() << "x" << w->frameGeometry().height() << " on a screen of "
-            << screen.width() << "x" << screen.height();
+            << w->objectName().toStdString() << " at " << w->frameGeometry().x() << "," << w->frameGeometry().y() << " "
+            << w->frameGeometry().width() << "x" << w->frameGeometry().height() << " on a screen of " << screen.width()
+            << "x" << screen.height();
     };
     SelectPld16V8();
     form->show();

@@ -5,8 +5,8 @@
 // and a device taken through the main window's commands in between.
 #include "app/program.h"
 
-#include "algorithms/memory/page_eeprom.h"
 #include "algorithms/memory/mux_eeprom.h"
+#include "algorithms/memory/page_eeprom.h"
 #include "buffer/buffer_state.h"
 #include "buffer/data_buffer.h"
 #include "buffer/fuse_map.h"
@@ -16,8 +16,8 @@
 #include "device/library.h"
 #include "device/select/select_form.h"
 #include "dialogs/block_protect_form.h"
-#include "dialogs/protect_form.h"
 #include "dialogs/optxx8c64_form.h"
+#include "dialogs/protect_form.h"
 #include "platform/port_io.h"
 #include "shell/config_form.h"
 #include "shell/file_commands.h"
@@ -707,7 +707,16 @@ TEST_F(ProgramTest, StopInTheMiddleOfProgrammingEndsItAndLeavesNoRailOn)
     EXPECT_TRUE(Logged("Program error!"));
     EXPECT_FALSE(Logged("Program ok!"));
     EXPECT_FALSE(Logged("Verifying ..."));
-    EXPECT_EQ(Driver.FailureCount, 1);
+    // The stop is said as such, where the pass was, and counts no failure: no
+    // failure report of a unit that did not fail.
+    const auto stop = std::find_if(Log.Lines.begin(), Log.Lines.end(), [](const std::string& line) {
+        return line.rfind(" Stopped by the user at chip address ", 0) == 0;
+    });
+    EXPECT_NE(stop, Log.Lines.end());
+    for (const std::string& line : Log.Lines)
+        EXPECT_EQ(line.find("addr:"), std::string::npos) << line;
+    EXPECT_EQ(Driver.FailureCount, 0);
+    EXPECT_EQ(Driver.TotalCount, 0);
     for (int pin = 1; pin <= sim::SimSocket::kPins; ++pin)
         EXPECT_FALSE(module->Switches(pin).Any()) << "socket pin " << pin;
     EXPECT_TRUE(module->Socket().Hazards().empty()) << module->Socket().DescribeHazards();

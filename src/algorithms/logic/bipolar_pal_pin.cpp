@@ -381,10 +381,10 @@ bool BipolarPal2560BWired()
     if (maker == ManufacturerAmd) {
         if (k2560BColumns <= 1 << kAmdColumnLines)
             return true;
-        LogMessage(" The AMD wiring drives %d column lines, too few for %d columns", kAmdColumnLines, k2560BColumns);
+        RefuseStep(" The AMD wiring drives %d column lines, too few for %d columns", kAmdColumnLines, k2560BColumns);
         return false;
     }
-    LogMessage(" Manufacturer %d has no address wiring in this algorithm", maker);
+    RefuseStep(" Manufacturer %d has no address wiring in this algorithm", maker);
     return false;
 }
 
@@ -612,7 +612,7 @@ constexpr int kPalTableDrivenVariant = 5;
 const PalTableRow* PalTableRowOf()
 {
     if (static_cast<size_t>(Device.Variant) >= std::size(PalTableParams)) {
-        LogMessage(" Variant %d is not known to this algorithm", Device.Variant);
+        RefuseStep(" Variant %d is not known to this algorithm", Device.Variant);
         return nullptr;
     }
     return &PalTableParams[Device.Variant];

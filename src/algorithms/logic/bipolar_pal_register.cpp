@@ -349,12 +349,12 @@ bool SparsePartOf(const SparsePal& m, SparsePart& part)
     part.Polarity = Device.SubVariant & 3;
     const int code = (Device.SubVariant >> 2) & 3;
     if (part.Type >= m.PartTypes) {
-        LogMessage(" Part type %d is not known to this algorithm", part.Type);
+        RefuseStep(" Part type %d is not known to this algorithm", part.Type);
         return false;
     }
     part.Level = m.Levels[static_cast<size_t>(code)];
     if (part.Level == 0) {
-        LogMessage(" Blow level code %d has no level", code);
+        RefuseStep(" Blow level code %d has no level", code);
         return false;
     }
     return true;

@@ -19,6 +19,7 @@
 #include "algorithms/common/frame.h"
 #include "buffer/buffer_helpers.h"
 #include "buffer/fuse_map.h"
+#include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
 #include "core/entry_types.h"
 #include "core/log.h"
@@ -186,18 +187,19 @@ int PowerUp(Power& power, int mode)
 {
     MaskListState& s = State();
     if (Device.Variant >= std::size(kTextBlocks)) {
+        RefuseStep(" Variant %d is not known to this algorithm", Device.Variant);
         power.Down();
         return -1;
     }
     const int block = kTextBlocks[Device.Variant];
     s.TextLength = OpenLibrarySection(block);
     if (s.TextLength == 0) {
-        LogMessage(" Library block %d is missing", block);
+        RefuseStep(" Library block %d is missing", block);
         power.Down();
         return -1;
     }
     if (!ListsALocation()) {
-        LogMessage(" Library block %d lists no location", block);
+        RefuseStep(" Library block %d lists no location", block);
         power.Down();
         return -1;
     }

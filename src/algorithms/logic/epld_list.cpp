@@ -92,6 +92,26 @@ bool OpenList(EpldState& s)
     return s.BlockLength != 0;
 }
 
+/// OpenList for an entry, before power-up: a block that does not open refuses
+/// the entry's work.
+bool OpenListForEntry(EpldState& s)
+{
+    if (OpenList(s))
+        return true;
+    RefuseStep(" Library block %d is missing", EpldListBlocks[Device.Variant]);
+    return false;
+}
+
+/// Whether the device's Variant is one of the `rows` the entry's tables hold;
+/// the entry's work is refused, before power-up, when it is not.
+bool VariantKnown(size_t rows)
+{
+    if (Device.Variant < rows)
+        return true;
+    RefuseStep(" Variant %d is not known to this algorithm", Device.Variant);
+    return false;
+}
+
 /// Walks the open list: `each(address)` for every location with the group's mask
 /// in s.GroupMask; -1 from it ends the walk. 1 at the FFFEh word; -1 when the
 /// block ends first.
@@ -269,7 +289,7 @@ auto FiveIdScope()
 int FiveIdPowerUp()
 {
     Step.BlankValue = 0xFF;
-    if (!OpenList(Five()))
+    if (!OpenListForEntry(Five()))
         return -1;
     Device.Vccp = 500; // 5.0 V in the record's 0.01 V
     Five().EpldVcc = 50;
@@ -343,7 +363,7 @@ int CheckIdRows(std::span<const IdRow> rows, uint32_t (*read)())
 
 int FiveIdCheckId()
 {
-    if (Device.Variant >= std::size(EpldListBlocks))
+    if (!VariantKnown(std::size(EpldListBlocks)))
         return -1;
     auto power = FiveIdScope();
     if (FiveIdPowerUp() == -1) {
@@ -515,10 +535,10 @@ void ThreeIdPulse()
 
 int ThreeIdCheckId()
 {
-    if (Device.Variant >= std::size(EpldListBlocks))
+    if (!VariantKnown(std::size(EpldListBlocks)))
         return -1;
     Step.BlankValue = 0xFF;
-    if (!OpenList(Three()))
+    if (!OpenListForEntry(Three()))
         return -1;
     auto power = ThreeIdPowerUp();
     WriteReg(Reg::Strobes, 1);
@@ -655,7 +675,7 @@ bool WideSetup()
     } else {
         Step.BlankValue = 0xFF;
     }
-    return OpenList(s);
+    return OpenListForEntry(s);
 }
 
 void WideEnterMode(int code)
@@ -787,7 +807,7 @@ int WideCheckIdRows()
 int WideCheckId()
 {
     Wide().AltProduct = 0;
-    if (Device.Variant >= std::size(EpldWideIdTable) || !WideSetup())
+    if (!VariantKnown(std::size(EpldWideIdTable)) || !WideSetup())
         return -1;
     auto power = WideScope();
     WideEnterMode(kCodeRead);

@@ -357,13 +357,17 @@ void PowerDown(const SiliconIdMember& m, int vcc)
 }
 
 /// Whether the member's table is open: the section opened and holds the whole
-/// table. A refusal is logged.
-bool OpenTable(const SiliconIdMember& m)
+/// table. Its absence is logged; when the entry `needs` the table, as the
+/// refusal of the entry's work.
+bool OpenTable(const SiliconIdMember& m, bool needs)
 {
     const int section = SiliconIdSection(m.Layout, Device.Variant);
     if (OpenLibrarySection(section) >= SiliconIdTableBytes(m.Layout))
         return true;
-    LogMessage(" Library block %d is missing or short", section);
+    if (needs)
+        RefuseStep(" Library block %d is missing or short", section);
+    else
+        LogMessage(" Library block %d is missing or short", section);
     return false;
 }
 
@@ -386,7 +390,7 @@ auto PowerUp(const SiliconIdMember& m, int mode, bool needTable, bool* table)
         s.VppChannel = DacVppOdd;
         s.ReadPin = 35;
     }
-    *table = OpenTable(m);
+    *table = OpenTable(m, needTable);
     if (!*table && needTable) {
         power.Down();
         return power;
@@ -746,7 +750,7 @@ int SiliconIdSecure(const SiliconIdMember& m)
     if (m.ByColumn) {
         // Its security cells sit in no column the select can reach: claiming
         // success would leave the chip readable.
-        LogMessage(" Security bits not reachable on this device");
+        RefuseStep(" Security bits not reachable on this device");
         return -1;
     }
     bool table = false;

@@ -106,13 +106,13 @@ bool BootstrapBegin(Pass pass)
     const int talker = TalkerOf(pass);
     const uint32_t length = OpenLibrarySection(talker);
     if (length == 0) {
-        LogMessage(" The talker of this device (library section %d) cannot be read.", talker);
+        RefuseStep(" The talker of this device (library section %d) cannot be read.", talker);
         return false;
     }
     // A short section would be sent padded with zeros: a talker that is not the one.
     if (length < static_cast<uint32_t>(std::max<int32_t>(Bootstrap.Row->LoaderLength, 0))) {
-        LogMessage(" The talker of this device (library section %d) holds %u bytes, fewer than its %d.", talker,
-                   length, Bootstrap.Row->LoaderLength);
+        RefuseStep(" The talker of this device (library section %d) holds %u bytes, fewer than its %d.", talker, length,
+                   Bootstrap.Row->LoaderLength);
         return false;
     }
     return true;

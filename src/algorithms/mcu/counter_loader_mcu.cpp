@@ -175,7 +175,7 @@ bool Loader134Refused()
 {
     if (Device.Variant < kLoader134Variants)
         return RangeRefused(0, k134FirstWindowByte, k134LastWindowByte);
-    LogMessage(" Variant %d is not known to this algorithm", Device.Variant);
+    RefuseStep(" Variant %d is not known to this algorithm", Device.Variant);
     return true;
 }
 
@@ -412,7 +412,7 @@ bool Loader135Refused()
     const int pins = PackagePinCount(Device.PackageIndex);
     if (Device.Variant == 0 || pins == k135WiredPins)
         return false;
-    LogMessage(" Variant %d is wired for a %d-pin package (supply on pin 46, programming level on pin 6); this "
+    RefuseStep(" Variant %d is wired for a %d-pin package (supply on pin 46, programming level on pin 6); this "
                "device's package has %d pins",
                Device.Variant, k135WiredPins, pins);
     return true;

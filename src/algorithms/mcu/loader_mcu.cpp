@@ -770,12 +770,12 @@ bool LoaderBegin(const LoaderMember& member, LoaderPass pass)
     const int section = LoaderSection(pass);
     const uint32_t length = section < 0 ? 0 : OpenLibrarySection(section);
     if (length == 0) {
-        LogMessage(" The loader of this device (library section %d) cannot be read.", section);
+        RefuseStep(" The loader of this device (library section %d) cannot be read.", section);
         return false;
     }
     // A short section would be sent padded with zeros: a loader that is not the one.
     if (length < static_cast<uint32_t>(std::max(member.LoaderBytes, 0))) {
-        LogMessage(" The loader of this device (library section %d) holds %u bytes, fewer than its %d.", section,
+        RefuseStep(" The loader of this device (library section %d) holds %u bytes, fewer than its %d.", section,
                    length, member.LoaderBytes);
         return false;
     }

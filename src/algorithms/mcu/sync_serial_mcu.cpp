@@ -83,7 +83,7 @@ constexpr SyncSerialRow SyncSerialTable[10] = {
 const SyncSerialRow* SyncSerialRowOf()
 {
     if (static_cast<size_t>(Device.Variant) >= std::size(SyncSerialTable)) {
-        LogMessage(" Variant %d is not known to this algorithm", Device.Variant);
+        RefuseStep(" Variant %d is not known to this algorithm", Device.Variant);
         return nullptr;
     }
     return &SyncSerialTable[Device.Variant];

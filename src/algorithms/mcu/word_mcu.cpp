@@ -60,7 +60,7 @@ constexpr WordMcuRow WordMcuIdTable[15] = {
 const WordMcuRow* WordMcuRowOf()
 {
     if (static_cast<size_t>(Device.Variant) >= std::size(WordMcuIdTable)) {
-        LogMessage(" Variant %d is not known to this algorithm", Device.Variant);
+        RefuseStep(" Variant %d is not known to this algorithm", Device.Variant);
         return nullptr;
     }
     return &WordMcuIdTable[Device.Variant];

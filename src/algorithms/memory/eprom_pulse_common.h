@@ -14,6 +14,7 @@
 #pragma once
 
 #include "algorithms/common/frame.h"
+#include "buffer/step_handlers.h"
 #include "core/log.h"
 #include "device/device_record.h"
 #include "link/link_state.h"
@@ -70,7 +71,7 @@ const Row* VariantRow(const Row (&table)[N], const char* what)
 {
     if (Device.Variant < N)
         return &table[Device.Variant];
-    LogMessage(" Variant %d has no %s.", Device.Variant, what);
+    RefuseStep(" Variant %d has no %s.", Device.Variant, what);
     return nullptr;
 }
 

@@ -61,7 +61,7 @@ bool SubtypeKnown()
 {
     if (Device.Variant < kMicrowireSubtypes)
         return true;
-    LogMessage(" Microwire subtype %d is not supported.", Device.Variant);
+    RefuseStep(" Microwire subtype %d is not supported.", Device.Variant);
     return false;
 }
 

@@ -215,7 +215,7 @@ int Xx8C64ProgramEngine(const MuxMember& m)
     // A B part whose ProgramAlgorithm names neither method would write nothing:
     // refused rather than counted as programmed.
     if (&m == &kXx8C64B && Device.ProgramAlgorithm != kProgramSingle && Device.ProgramAlgorithm != kProgramPolling)
-        return -1;
+        return RefuseStep(" Program algorithm %d is not supported.", Device.ProgramAlgorithm);
     if (!SerialPageSizeUsable(Device.PageSize))
         return -1;
     const auto power = Xx8C64PowerUp(m, ModeProgram);

@@ -96,7 +96,7 @@ inline bool KindSupported(bool singleToo)
     const int kind = Device.ProgramAlgorithm;
     if (kind == kProgAlgPolling || (singleToo && kind == kProgAlgSingle))
         return true;
-    LogMessage(" Program algorithm %d is not supported.", kind);
+    RefuseStep(" Program algorithm %d is not supported.", kind);
     return false;
 }
 
@@ -106,7 +106,7 @@ inline bool PageLengthFits(uint32_t length)
 {
     if (length >= 1 && length <= kSaveUnits)
         return true;
-    LogMessage(" Page size %u is not supported.", length);
+    RefuseStep(" Page size %u is not supported.", length);
     return false;
 }
 

@@ -55,7 +55,7 @@ bool SerialPageSizeUsable(int pageSize)
 {
     if (pageSize >= 1 && pageSize <= kMaxPageSize)
         return true;
-    LogMessage(" Page size %d is not supported (1 to %d).", pageSize, kMaxPageSize);
+    RefuseStep(" Page size %d is not supported (1 to %d).", pageSize, kMaxPageSize);
     return false;
 }
 

@@ -250,7 +250,7 @@ bool VariantUsable()
 {
     if (Device.Variant >= 0 && Device.Variant <= kMaxVariant)
         return true;
-    LogMessage(" Variant %d is not supported (0 to %d).", Device.Variant, kMaxVariant);
+    RefuseStep(" Variant %d is not supported (0 to %d).", Device.Variant, kMaxVariant);
     return false;
 }
 
