@@ -704,7 +704,10 @@ TEST_F(SerialPromTest, BitSerialOtpPromFailsOnTheFirstBitThatDoesNotTake)
     SetBufferByte(3, 0xFE);
     Prom()->pulsesNeeded = 2;
     Config.BlankCheckBeforeProgram = 0;
+    // Without verify after program, only the program step can find the bit.
+    Config.VerifyAfterProgram = 0;
     EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_TRUE(LogHas("Program error!")) << LogText();
     EXPECT_EQ(Step.BufferData, 0xFE);
     EXPECT_TRUE(Prom()->IsBlank());
     EXPECT_TRUE(SocketIdle());
