@@ -42,7 +42,7 @@ BusChip* BusImage::GangChip(int socket) const
     return gangChips_[static_cast<size_t>(socket)](module_->Gang().Chip(socket));
 }
 
-void BusImage::HoldLines(const BusLines& lines) const
+void BusImage::HoldLines(const BusLines& lines, uint8_t disabledSockets) const
 {
     if (!module_)
         return;
@@ -52,9 +52,14 @@ void BusImage::HoldLines(const BusLines& lines) const
             chip->HoldLines(now, lines);
         return;
     }
-    for (int s = 0; s < kGangSockets; ++s)
-        if (BusChip* chip = GangChip(s))
-            chip->HoldLines(now, lines);
+    for (int s = 0; s < kGangSockets; ++s) {
+        BusChip* chip = GangChip(s);
+        if (!chip)
+            continue;
+        BusLines held = lines;
+        held.strobe = lines.strobe && !((disabledSockets >> s) & 1);
+        chip->HoldLines(now, held);
+    }
 }
 
 void BusImage::WriteCycle(uint32_t address, uint16_t data) const

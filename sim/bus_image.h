@@ -6,7 +6,8 @@
 //
 // BusImage knows which chips the bus reaches and how their outputs meet: without
 // the gang adapter the socket's chip; with it fitted, the chip in every gang
-// socket, the sockets wired in parallel. Lines and write cycles reach every chip;
+// socket, the sockets wired in parallel. Lines and write cycles reach every chip
+// (an image may hold a socket's chip enable off, and with it the strobe);
 // a read is answered only by the sockets it picks (register 3 of most images,
 // active low: bit i = gang socket i), each chip for itself; where they disagree
 // on a line the read shows the odd ones out, never the level the others agree
@@ -50,8 +51,10 @@ protected:
     BusChip* SocketChip() const;
     BusChip* GangChip(int socket) const;
 
-    /// The held lines, to every chip the bus reaches.
-    void HoldLines(const BusLines& lines) const;
+    /// The held lines, to every chip the bus reaches. With the gang adapter
+    /// fitted, a gang socket whose bit is set in `disabledSockets` has its chip
+    /// enable held off: its chip sees the lines without the strobe.
+    void HoldLines(const BusLines& lines, uint8_t disabledSockets = 0) const;
     /// One write cycle, to every chip the bus reaches.
     void WriteCycle(uint32_t address, uint16_t data) const;
     /// The same at virtual time `nowNs` (not before Now()): an engine of the

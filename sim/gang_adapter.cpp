@@ -44,6 +44,7 @@ public:
     }
     int32_t RailMillivolts(int channel) const override { return module_.Rails().Millivolts(channel); }
     uint64_t NowNs() const override { return module_.Clock().NowNs(); }
+    int32_t SignalHighMillivolts() const override { return module_.SignalHighMillivolts(); }
     bool Grounded(int packagePin) const override
     {
         return powered_ && packagePin >= 1 && packagePin <= chip_.PinCount() &&

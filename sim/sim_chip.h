@@ -46,6 +46,9 @@ public:
     virtual int32_t RailMillivolts(int channel) const = 0;
     /// Virtual time, for pulse widths and busy times.
     virtual uint64_t NowNs() const = 0;
+    /// The level of a high the programmer drives onto the chip's signal lines,
+    /// its pins and its bus lines alike (the supply-range latches set it).
+    virtual int32_t SignalHighMillivolts() const { return 5000; }
     /// Whether a closed ground switch of the board ties the pin to ground; a pin
     /// left open or held low only through the bias resistor is not.
     virtual bool Grounded(int packagePin) const

@@ -15,7 +15,8 @@
 //   15  bank: clock select (bits 0-1, timer clock 16/8/4/2 MHz), upper bank (bit 7)
 //   normal bank 16 timer scale, 17 timer count (starts a run), 18 DAC code for
 //               the channel selected by 13, 19 prescale, 25 eight addressable
-//               latches, 26-31 plain bytes
+//               latches (0-2 the supply range of the line drivers), 26-31 plain
+//               bytes
 //   upper bank 16-31: eight addressable latches each
 // A timer run lasts count * scale * (prescale + 1) / f, with a scale of 0 taken
 // as 256.
@@ -32,6 +33,13 @@ constexpr uint64_t kTimerClockMHz[4] = {16, 8, 4, 2};
 // Registers 0-12 are the loaded image's.
 constexpr int kLastImageRegister = 12;
 constexpr int kLastRegister = 31;
+// Register 25's range latches and the line-driver supply each selects.
+constexpr int kLatchRange33 = 0;
+constexpr int kLatchRange25 = 1;
+constexpr int kLatchRange33b = 2;
+constexpr int32_t kSignalHigh5Mv = 5000;
+constexpr int32_t kSignalHigh33Mv = 3300;
+constexpr int32_t kSignalHigh25Mv = 2500;
 
 } // namespace
 
@@ -227,6 +235,17 @@ void SimModule::DataWrite(uint8_t value)
                       UpperBankSelected() ? 1 : 0);
         WriteRegister(address_, v);
     }
+}
+
+int32_t SimModule::SignalHighMillivolts() const
+{
+    // Latch 1 selects the range of the 2.5-2.9 V parts, latches 0 and 2 the
+    // 3.0-4.0 V one; with none set the drivers run from the 5 V rail.
+    if (supplyLatch_ & (1u << kLatchRange25))
+        return kSignalHigh25Mv;
+    if (supplyLatch_ & ((1u << kLatchRange33) | (1u << kLatchRange33b)))
+        return kSignalHigh33Mv;
+    return kSignalHigh5Mv;
 }
 
 void SimModule::WriteLatch(uint8_t& latches, uint8_t value, int reg)

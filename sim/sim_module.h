@@ -68,6 +68,10 @@ public:
     bool UpperLatch(int reg, int latch) const { return (UpperLatches(reg) >> latch) & 1; }
     /// The latches of register 25 (normal bank) as a byte.
     uint8_t SupplyLatches() const { return supplyLatch_; }
+    /// The supply of the socket's line drivers, which register 25's range
+    /// latches select: the level of every high the board drives onto a signal
+    /// line, pin or bus.
+    int32_t SignalHighMillivolts() const;
     /// The code last written to DAC channel 0-3.
     uint8_t DacCode(int channel) const { return rails_.Code(channel); }
     bool UpperBankSelected() const { return normal_[RegBank] & BankUpper; }

@@ -48,6 +48,7 @@ public:
     int32_t SupplyMillivolts() const override { return s_.ChipSupplyMillivolts(); }
     int32_t RailMillivolts(int channel) const override { return s_.module_.Rails().Millivolts(channel); }
     uint64_t NowNs() const override { return s_.module_.Clock().NowNs(); }
+    int32_t SignalHighMillivolts() const override { return s_.module_.SignalHighMillivolts(); }
     bool Grounded(int packagePin) const override
     {
         return s_.chip_ && packagePin >= 1 && packagePin <= s_.chip_->PinCount() &&
@@ -224,7 +225,7 @@ void SimSocket::Settle()
         int drivers = 0;
         const Drive fpga = fpga_[static_cast<size_t>(p)];
         if (fpga != Drive::None)
-            driven[drivers++] = fpga == Drive::High ? fpgaHighMv : 0;
+            driven[drivers++] = fpga == Drive::High ? module_.SignalHighMillivolts() : 0;
         const ChipOutput& out = chipOut_[static_cast<size_t>(p)];
         if (out.drive != Drive::None)
             driven[drivers++] = out.drive == Drive::High ? (out.mv ? out.mv : chipSupplyMv_) : 0;

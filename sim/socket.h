@@ -79,8 +79,6 @@ public:
     HazardLog& HazardRules() { return hazards_; }
 
     // Knobs.
-    /// Voltage of an FPGA pin driven high.
-    int32_t fpgaHighMv = 5000;
     /// What a pin with nothing on it (bias off) floats to.
     bool floatingHigh = true;
 

@@ -60,7 +60,7 @@ public:
             address_[1] = value;
             break;
         case R::kAddressHigh: address_[2] = value; break;
-        case R::kSocketMask: sockets_ = value; return;
+        case R::kSocketMask: sockets_ = value; break;
         case R::kControlLines: lines_ = value; break;
         case R::kEngineMode: mode_ = value; return;
         case R::kDataLow: data_ = static_cast<uint16_t>((data_ & 0xFF00) | value); break;
@@ -116,11 +116,13 @@ private:
         return (lines_ & (R::kLineChipEnable | R::kLineProgram)) == 0 && (lines_ & R::kLineOutputEnable);
     }
     // The held lines; a program strobe that ends is a write cycle as well, for
-    // the chips that take one (an EPROM takes only the held strobe).
+    // the chips that take one (an EPROM takes only the held strobe). Register 3
+    // holds the chip enable of each gang socket it leaves out off, so the held
+    // strobe reaches only the sockets it picks.
     void Drive()
     {
         const bool strobe = ProgramStrobe();
-        HoldLines({Address(), data_, strobe});
+        HoldLines({Address(), data_, strobe}, sockets_);
         if (strobing_ && !strobe)
             WriteUnit(Now(), Address(), data_);
         strobing_ = strobe;

@@ -167,6 +167,7 @@ void FlashChip::Sense(const ChipView& view)
 {
     Busy(view.NowNs());
     vccMv_ = view.SupplyMillivolts();
+    signalHighMv_ = view.SignalHighMillivolts();
     int32_t vpp = traits_.vppPins.empty() ? 0 : INT32_MAX;
     for (const int pin : traits_.vppPins)
         vpp = std::min(vpp, view.Millivolts(pin));

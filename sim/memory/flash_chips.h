@@ -91,6 +91,12 @@ struct FlashChipTraits {
     /// drives nothing and takes nothing.
     int32_t vccMinMv = 4500;
     int32_t vccMaxMv = 5500;
+    /// How far above Vcc the programmer's highs on the part's lines may go:
+    /// 0 for the 5 V parts, whose inputs are rated to a fixed 7 V whatever
+    /// their Vcc; the 3 V parts' sheets rate every input up to Vcc + 0.5 V only.
+    /// Driven above that the part's input diodes conduct into its supply: it
+    /// drives nothing and takes nothing.
+    int32_t signalOverVccMaxMv = 0;
     /// Package pin whose 12 V (within the Vpp window) lifts the sector protection
     /// the part comes with while it is held; 0: the part is not protected.
     int unprotectPin = 0;
@@ -174,7 +180,11 @@ protected:
     /// The unit as the bus gives it: one byte of a word in byte mode.
     uint16_t OnBus(uint32_t address, uint16_t value) const;
 
-    bool Powered() const { return vccMv_ >= traits_.vccMinMv && vccMv_ <= traits_.vccMaxMv; }
+    bool Powered() const
+    {
+        return vccMv_ >= traits_.vccMinMv && vccMv_ <= traits_.vccMaxMv &&
+               (traits_.signalOverVccMaxMv == 0 || signalHighMv_ <= vccMv_ + traits_.signalOverVccMaxMv);
+    }
     /// Whether the unprotect pin holds 12 V (or the part has none).
     bool Unprotected() const
     {
@@ -213,6 +223,7 @@ protected:
     std::unordered_map<uint32_t, std::pair<uint16_t, uint16_t>> stuck_;
     std::unordered_map<uint32_t, int> programsNeeded_;
     int32_t vccMv_ = 0;
+    int32_t signalHighMv_ = 0; // the level of the programmer's highs on the lines
     int32_t unprotectMv_ = 0;
     int32_t vppMv_ = 0; // the lowest of the Vpp pins
     int32_t idMv_ = 0;

@@ -528,6 +528,45 @@ INSTANTIATE_TEST_SUITE_P(Rows, EpromPulseRow, ::testing::Values(
     CaseName<EpromRowCase>);
 // clang-format on
 
+// In the gang adapter register 3 holds the chip enable of every socket it
+// leaves out off. The gated and the Vpp routine leave them all out while they
+// wait, so their pulse reaches no gang socket and nothing programs; the strobe
+// routine of a row that picks every socket for the pass programs them all.
+struct GangPulseRowCase {
+    const char* name;
+    int variant;
+    bool programs;
+};
+
+class EpromGangPulseRow : public EpromTest, public ::testing::WithParamInterface<GangPulseRowCase> {};
+
+TEST_P(EpromGangPulseRow, ProgramsTheGangOnlyWithItsSocketsEnabledThroughThePulse)
+{
+    const GangPulseRowCase& c = GetParam();
+    Select("AM27C256", 1);
+    Device.Variant = static_cast<uint8_t>(c.variant);
+    PlaceChips(1);
+    SetRange(0, 0x0F);
+    for (uint32_t a = 0; a <= 0x0F; ++a)
+        SetBufferByte(a, static_cast<uint8_t>(0x5A ^ a));
+    Config.BlankCheckBeforeProgram = 0;
+    EXPECT_EQ(Run(OpProgram), c.programs ? 1 : -1) << LogText();
+    for (int s = 0; s < 2; ++s) {
+        EXPECT_EQ(Chip(s).Cell(0x03), c.programs ? 0x59 : 0xFF) << s;
+        if (!c.programs)
+            EXPECT_EQ(Chip(s).countedPulses, 0u) << s;
+    }
+    EXPECT_TRUE(SocketIdle());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rows, EpromGangPulseRow, ::testing::Values(
+    GangPulseRowCase{"Gated",  0, false},
+    GangPulseRowCase{"Vpp",    1, false},
+    GangPulseRowCase{"Strobe", 3, true}),
+    CaseName<GangPulseRowCase>);
+// clang-format on
+
 // The erase scans again after at most 19 pulses: the twentieth reaches the
 // limit and fails the erase.
 struct EraseBudgetCase {

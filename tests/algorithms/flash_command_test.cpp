@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -305,6 +306,51 @@ TEST_F(FlashTest, Flash12v8SubVariant1ProgramsWithTheLevelOnSocketPin38Too)
         ASSERT_EQ(Flash().Cell(i), image[i]) << i;
     EXPECT_FALSE(module.Switches(38).Any());
 }
+
+// A 3 V part of the 12 V methods (Vcc 3.0-3.6 V, every input rated up to Vcc +
+// 0.5 V): the socket is prepared for the 3.3 V range, whose line drivers give
+// 3.3 V highs, so the part programs, verifies and reads back at 3.3 V (Variant 0
+// prepares that range whatever its Vcc, the others by their Vcc). Prepared for
+// the 5 V range, it would see 5 V highs on its inputs and take nothing.
+struct LowVoltageCase {
+    const char* name;
+    const char* device;
+};
+
+class Flash12vLowVoltage : public FlashTest, public ::testing::WithParamInterface<LowVoltageCase> {};
+
+TEST_P(Flash12vLowVoltage, ProgramsVerifiesAndReadsBackAtItsOwnLevels)
+{
+    Select(GetParam().device);
+    Device.Vccp = 330;
+    Device.ReadVcc = Device.VerifyVcc1 = Device.VerifyVcc2 = 33;
+    sim::FlashChipTraits t = ChipAs<sim::Flash12vChip>().Traits();
+    const sim::Flash12vMethod method = ChipAs<sim::Flash12vChip>().Method();
+    t.vccMinMv = 3000;
+    t.vccMaxMv = 3600;
+    t.signalOverVccMaxMv = 500;
+    module.Socket().InsertCentred(std::make_unique<sim::Flash12vChip>(std::move(t), method));
+    SetRange(0, 0xFF);
+    const std::vector<uint16_t> image = RandomImage(33);
+
+    ASSERT_EQ(Run(OpProgram), 1) << LogText();
+    EXPECT_TRUE(LogHas("Verification ok!!")) << LogText();
+    for (uint32_t i = 0; i < image.size(); ++i)
+        ASSERT_EQ(Flash().Cell(i), image[i]) << i;
+    ASSERT_EQ(FillBuffer(Config.BufferStart, Config.BufferEnd, 0x00), 1);
+    ASSERT_EQ(Run(OpRead), 1) << LogText();
+    for (uint32_t i = 0; i < image.size(); ++i)
+        ASSERT_EQ(Unit(i), image[i]) << i;
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Methods, Flash12vLowVoltage, ::testing::Values(
+    LowVoltageCase{"Flash12v8_Variant0", k28F010},
+    LowVoltageCase{"Flash12v8_Variant1", k28F001B},
+    LowVoltageCase{"Flash12v8_Variant3", k28F010A},
+    LowVoltageCase{"Flash12v16",         kFlash12v16}),
+    test::CaseName<LowVoltageCase>);
+// clang-format on
 
 // Variant 100 parts come with their blocks locked: the unlock step before
 // programming and erasing opens them.

@@ -232,6 +232,46 @@ TEST_P(MicrowireSubtype, EndsAWriteByItsReadyMode)
 INSTANTIATE_TEST_SUITE_P(Subtypes, MicrowireSubtype, ::testing::Range(0, kMicrowireSubtypes),
                          [](const ::testing::TestParamInfo<int>& p) { return "Subtype" + std::to_string(p.param); });
 
+// The ready polling of a write lasts 1000 polls of 100 us and a little more: a
+// part whose write takes just under 100 ms (ten times its class's longest) is
+// waited for, one whose write takes half as long again fails the program step at
+// its first word. Subtype 0 reads ready on status bit 0, subtype 3 on bit 2.
+struct MicrowireWriteTimeCase {
+    const char* name;
+    int subtype;
+    uint64_t writeNs;
+    int expected;
+};
+
+class MicrowireWriteTime : public SerialPromTest, public ::testing::WithParamInterface<MicrowireWriteTimeCase> {};
+
+TEST_P(MicrowireWriteTime, ThePollingWaitsOutItsBudgetAndNoLonger)
+{
+    const MicrowireWriteTimeCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Select("93C46"));
+    Device.Variant = static_cast<uint8_t>(c.subtype);
+    ASSERT_NO_FATAL_FAILURE(PlaceChips());
+    SetRange(0, 3);
+    for (uint32_t i = 0; i <= Config.BufferEnd; ++i)
+        SetBufferByte(i, static_cast<uint8_t>(0x11 * (i + 1)));
+    Config.BlankCheckBeforeProgram = 0;
+    Config.VerifyAfterProgram = 0;
+    ChipAs<sim::MicrowireEeprom>().writeNs = c.writeNs;
+    EXPECT_EQ(Run(OpProgram), c.expected) << LogText();
+    EXPECT_TRUE(LogHas(c.expected == 1 ? "Program ok!" : "Program error!")) << LogText();
+    EXPECT_EQ(ChipAs<sim::MicrowireEeprom>().writes, c.expected == 1 ? 4u : 1u);
+    EXPECT_TRUE(SocketIdle());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, MicrowireWriteTime, ::testing::Values(
+    MicrowireWriteTimeCase{"ReadyBit0JustInside",  0,  99'000'000,  1},
+    MicrowireWriteTimeCase{"ReadyBit0PastIt",      0, 150'000'000, -1},
+    MicrowireWriteTimeCase{"ReadyBit2JustInside",  3,  99'000'000,  1},
+    MicrowireWriteTimeCase{"ReadyBit2PastIt",      3, 150'000'000, -1}),
+    CaseName<MicrowireWriteTimeCase>);
+// clang-format on
+
 TEST_F(SerialPromTest, MicrowireSubtypeOutsideTheTableIsRefused)
 {
     ASSERT_NO_FATAL_FAILURE(Select("93C46"));
@@ -704,7 +744,10 @@ TEST_F(SerialPromTest, BitSerialOtpPromFailsOnTheFirstBitThatDoesNotTake)
     SetBufferByte(3, 0xFE);
     Prom()->pulsesNeeded = 2;
     Config.BlankCheckBeforeProgram = 0;
+    // Without verify after program, only the program step can find the bit.
+    Config.VerifyAfterProgram = 0;
     EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_TRUE(LogHas("Program error!")) << LogText();
     EXPECT_EQ(Step.BufferData, 0xFE);
     EXPECT_TRUE(Prom()->IsBlank());
     EXPECT_TRUE(SocketIdle());
