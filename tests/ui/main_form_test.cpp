@@ -1016,6 +1016,33 @@ TEST_F(MainFormTest, HexFilesLoadAndSaveAsTheTypeChosenInTheDialog)
     }
 }
 
+// A JEDEC file cut in half, loaded through the window and the toolkit's dialog:
+// it loads as before, and the log says that its end is missing before the
+// checksums of the load.
+TEST_F(MainFormTest, LoadOfAJedecFileCutShortSaysSo)
+{
+    SelectPld16V8();
+    QtUserDialogs program(form.get());
+    dialogs.forward = &program;
+    form->show();
+    const std::vector<uint8_t> whole =
+        test::ReadFileBytes(std::string(VELORA_TEST_DATA) + "/jedec-galette/GAL16V8_reg.jed");
+    const std::string half = dir.File("half.jed");
+    test::WriteFileBytes(half, std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2));
+
+    ClearLog();
+    AnswerFileDialog(0, QString::fromStdString(half), nullptr, form.get());
+    Action("Load1")->trigger();
+    const QStringList lines = CoreLines();
+    ASSERT_GE(lines.size(), 6) << lines.join('|').toStdString();
+    EXPECT_EQ(lines.mid(0, 2),
+              (QStringList{"File Loading...", " No end of transmission (ETX) in the file: it may be cut short."}));
+    EXPECT_TRUE(lines[2].startsWith(" Buffer Check Sum: "));
+    EXPECT_EQ(lines[3], " File Check Sum: 0000h");
+    EXPECT_TRUE(lines.last().startsWith("File load success!"));
+    EXPECT_EQ(Config.LoadFileName, half);
+}
+
 // At the default font and a larger one the window opens with every label and
 // value of its panels whole and fits a 1024x768 screen; a value longer than
 // the window has room for is cut, never gone.
