@@ -257,6 +257,53 @@ TEST_F(HexFileTest, ALoadTellsWhatItDidNotTakeAsItStands)
               std::vector<std::string>{"13h(19) byte(s) loaded."});
 }
 
+// A character that is no hex digit makes a line no record wherever it stands in
+// it: in the head, the data, the checksum or after it; blanks may follow a record.
+TEST_F(HexFileTest, ACharacterThatIsNoDigitAnywhereMakesTheLineNoRecord)
+{
+    const std::string noRecord = " 1 line(s) that are no record, first at line 1.";
+    struct Case {
+        const char* line;
+        std::string finding; // empty: the line is a record
+    };
+    // clang-format off
+    const Case cases[] = {
+        {":0100000011EE",    ""},
+        {":0100000011EE \t", ""},
+        {":01000x0011EE",    noRecord},
+        {":0100000x11EE",    noRecord},
+        {":01000000x1EE",    noRecord},
+        {":0100000011Ex",    noRecord},
+        {":0100000011EEx",   noRecord},
+        {":00000001FFx",     noRecord},
+        {":0100000011 E",    noRecord},
+        {":0100000011  ",    " 1 record(s) with a wrong checksum, first at line 1."},
+        {"S10500001122C7",   ""},
+        {"S10500x01122C7",   noRecord},
+        {"S105000x1122C7",   noRecord},
+        {"S10500001x22C7",   noRecord},
+        {"S10500001122Cx",   noRecord},
+        {"S10500001122C7x",  noRecord},
+        {"S9030000FCx",      noRecord},
+        {"/00100203112206",  ""},
+        {"/0x100203112206",  noRecord},
+        {"/0010020x112206",  noRecord},
+        {"/00100203x12206",  noRecord},
+        {"/0010020311220x",  noRecord},
+        {"/00100203112206x", noRecord},
+        {"/00000000x",       noRecord},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        Log = LogState{};
+        // A sound record after it, so that every load finds one.
+        ASSERT_EQ(Load(std::string(c.line) + "\r\n:0100100022CD\r\n"), 1) << c.line;
+        const std::vector<std::string> findings(Log.Lines.begin(), Log.Lines.end() - 1);
+        EXPECT_EQ(findings, c.finding.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.finding})
+            << c.line;
+    }
+}
+
 // Files in which no line is a record: the load fails and says so, whatever
 // bytes of them the record parsers were shown.
 TEST_F(HexFileTest, AFileWithoutAnyRecordIsAFailedLoad)
