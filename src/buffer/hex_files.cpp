@@ -655,6 +655,60 @@ int WriteAsciiHex(ByteSink& sink, uint32_t start, uint32_t end, uint32_t& saved)
     return FinishOutput(out);
 }
 
+// The format whose whole record, checksum and all, `line` is (its CR and the
+// blanks after it taken off); null for any other line.
+const char* RecordFormatOfLine(std::string_view line)
+{
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
+        line.remove_suffix(1);
+    if (line.size() < 2)
+        return nullptr;
+    const auto digits = [&](size_t from, size_t to) {
+        return std::all_of(line.begin() + static_cast<std::ptrdiff_t>(from),
+                           line.begin() + static_cast<std::ptrdiff_t>(to), IsHexDigit);
+    };
+    const auto pair = [&](size_t at) { return ParseHexDigits(line.data() + at, 2); };
+    const auto pairSum = [&](size_t from) {
+        uint32_t sum = 0;
+        for (size_t at = from; at + 1 < line.size(); at += 2)
+            sum += pair(at);
+        return sum & 0xFF;
+    };
+    const size_t size = line.size();
+    switch (line[0]) {
+    case ':': // the bytes after ":", checksum included, add up to 0
+        if (size < 11 || !digits(1, size) || size != 11 + 2 * size_t(pair(1)) || pairSum(1) != 0)
+            return nullptr;
+        return "Intel HEX";
+    case 'S': // the bytes after "S" t, checksum included, add up to FFh
+        if (size < 6 || line[1] > '9' || !digits(1, size) || size != 4 + 2 * size_t(pair(2)) || pairSum(2) != 0xFF)
+            return nullptr;
+        return "Motorola S-record";
+    case '/': {
+        if (size < 9 || !digits(1, size) || DigitSum(line.data() + 1, line.data() + 7) % 256 != pair(7))
+            return nullptr;
+        const size_t n = pair(5);
+        if (n == 0)
+            return size == 9 ? "Tektronix hex" : nullptr;
+        if (size != 11 + 2 * n || DigitSum(line.data() + 9, line.data() + 9 + 2 * n) % 256 != pair(9 + 2 * n))
+            return nullptr;
+        return "Tektronix hex";
+    }
+    case '$': {
+        const size_t comma = line.find(',');
+        if (comma == std::string_view::npos || comma < 2 || comma > 9 || !digits(1, comma))
+            return nullptr;
+        for (size_t j = 0; j < kAsciiHexLineBytes; ++j) {
+            const size_t at = comma + 1 + 3 * j;
+            if (at + 2 > size || !digits(at, at + 2))
+                return nullptr;
+        }
+        return "ASCII hex";
+    }
+    default: return nullptr;
+    }
+}
+
 void LogSaved(uint32_t saved)
 {
     LogMessage(" %lxh(%lu) byte saved.", static_cast<unsigned long>(saved), static_cast<unsigned long>(saved));
@@ -700,6 +754,35 @@ int LoadHexFile(ByteSource& source, uint32_t fileStart, uint32_t bufferStart)
     LogMessage("%lxh(%lu) byte(s) loaded.", static_cast<unsigned long>(loader.HexByteCount),
                static_cast<unsigned long>(loader.HexByteCount));
     return 1;
+}
+
+const char* HexRecordFormat(ByteSource& source)
+{
+    // The first line that is not blank (an STX line counts as blank) decides;
+    // it must be whole within the first block read.
+    char head[kHexLineLimit + 1];
+    const long long got = source.ReadAt(head, sizeof head, 0);
+    if (got <= 0)
+        return nullptr;
+    std::string_view text(head, static_cast<size_t>(got));
+    while (!text.empty()) {
+        const size_t lf = text.find('\n');
+        if (lf == std::string_view::npos && static_cast<uint64_t>(got) < source.Size())
+            return nullptr;
+        const std::string_view line = text.substr(0, lf);
+        if (!std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; }))
+            return RecordFormatOfLine(line);
+        if (lf == std::string_view::npos)
+            break;
+        text.remove_prefix(lf + 1);
+    }
+    return nullptr;
+}
+
+const char* HexRecordFormat(const std::string& name)
+{
+    InputFile file;
+    return file.Open(name) ? HexRecordFormat(file) : nullptr;
 }
 
 int LoadHexFile(const std::string& name, uint32_t fileStart, uint32_t bufferStart)

@@ -304,6 +304,43 @@ TEST_F(HexFileTest, ACharacterThatIsNoDigitAnywhereMakesTheLineNoRecord)
     }
 }
 
+// What a file's first line that is not blank makes of it: a hex format only when
+// that line is a whole record of it, its checksums right.
+TEST_F(HexFileTest, AFileReadsAsHexRecordsWhenItsFirstLineIsAWholeRecord)
+{
+    struct Case {
+        std::string text;
+        const char* format; // null: none
+    };
+    const std::string jedec = TextOf(ReadFileBytes(std::string(VELORA_TEST_DATA) + "/jedec-galette/GAL16V8_reg.jed"));
+    // clang-format off
+    const Case cases[] = {
+        {" \r\n\t\n:0100000011EE\n", "Intel HEX"},
+        {":0100000011EE", "Intel HEX"},
+        {":0100000011EE\nno record after it\n", "Intel HEX"},
+        {":0100000011EF\n", nullptr},     // wrong checksum
+        {":0200000011EF\n", nullptr},     // count past the line
+        {":0100000011EE00\n", nullptr},   // more than the count
+        {"S10500001122C7 \r\n", "Motorola S-record"},
+        {"S10500001122C8\r\n", nullptr},
+        {"SA0500001122C7\r\n", nullptr},
+        {"/00100203112206\r\n", "Tektronix hex"},
+        {"/00100204112206\r\n", nullptr}, // header checksum
+        {"/00100203112207\r\n", nullptr}, // data checksum
+        {"$0010,11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF 00\r\n", "ASCII hex"},
+        {"$0010,11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF\r\n", nullptr},
+        {":01000000" + std::string(2000, '1') + "\n", nullptr}, // no line end in reach
+        {jedec, nullptr},
+        {"", nullptr},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        MemorySource source({reinterpret_cast<const uint8_t*>(c.text.data()), c.text.size()});
+        const char* format = HexRecordFormat(source);
+        EXPECT_STREQ(format ? format : "none", c.format ? c.format : "none") << c.text.substr(0, 40);
+    }
+}
+
 // Files in which no line is a record: the load fails and says so, whatever
 // bytes of them the record parsers were shown.
 TEST_F(HexFileTest, AFileWithoutAnyRecordIsAFailedLoad)
@@ -485,6 +522,10 @@ TEST_P(HexRoundTripTest, LoadsBackTheBytesSaved)
     PutBufferBytes(p.start, bytes);
     const std::string path = dir.File("round.trip");
     ASSERT_EQ(p.type == 0 ? SaveAsciiHexFile(path, p.start, p.end) : SaveHexFile(path, p.start, p.end, p.type), 1);
+
+    const char* const formats[] = {"ASCII hex", "Intel HEX", "Motorola S-record", "Tektronix hex"};
+    const char* format = HexRecordFormat(path);
+    EXPECT_STREQ(format ? format : "none", formats[p.type]);
 
     ASSERT_EQ(FillBuffer(0, p.end + 16, 0x00), 1);
     ASSERT_EQ(LoadHexFile(path, 0, 0), 1);

@@ -1016,6 +1016,54 @@ TEST_F(MainFormTest, HexFilesLoadAndSaveAsTheTypeChosenInTheDialog)
     }
 }
 
+// Load with the first type, "Binary File": any file is loaded byte for byte, as
+// that type says; a hex file so loaded is named with its format and the type that
+// loads its records, and an empty file says that nothing came of it.
+TEST_F(MainFormTest, LoadAsBinarySaysWhenTheFileIsHexTextOrEmpty)
+{
+    QtUserDialogs program(form.get());
+    dialogs.forward = &program;
+    form->show();
+    const auto hint = [](const char* format) {
+        return QString(" The file reads as %1 records: open it with the type \"Hex File\" to load them.").arg(format);
+    };
+    struct Case {
+        const char* label;
+        std::string text;
+        QString line; // empty for none
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"Intel HEX", ":040000001122334452\r\n:04000400556677883E\r\n:00000001FF\r\n", hint("Intel HEX")},
+        {"Motorola S-records", "S00600004844521B\r\nS10500001122C7\r\nS9030000FC\r\n", hint("Motorola S-record")},
+        {"Tektronix hex", "\r\n/00100203112206\r\n/00000000\r\n", hint("Tektronix hex")},
+        {"ASCII hex", "\x02\r\n$000010,11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF 00 \r\n\x03\r\n$S07F8,\r\n",
+         hint("ASCII hex")},
+        {"empty", "", " The file is empty: nothing loaded."},
+        {"binary", std::string("\x01\x02:0100000011EE\n", 16), ""},
+        {"text that is no record", "Intel HEX files start with a colon.\n", ""},
+        {"a record with a wrong checksum", ":0100000011EF\r\n", ""},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string name = dir.File("image.dat");
+        test::WriteFileBytes(name, std::vector<uint8_t>(c.text.begin(), c.text.end()));
+        ASSERT_EQ(FillBuffer(0, 0xFFFF, 0x5A), 1);
+        ClearLog();
+        AnswerFileDialog(0, QString::fromStdString(name), nullptr, form.get());
+        Action("Load1")->trigger();
+        EXPECT_EQ(std::string(Buffer.BufferWindow, Buffer.BufferWindow + c.text.size()), c.text);
+        EXPECT_EQ(Buffer.BufferWindow[c.text.size()], 0x5A);
+        EXPECT_EQ(Config.LoadFileFormat, FormatBinary);
+        QStringList expected{"File Loading..."};
+        if (!c.line.isEmpty())
+            expected << c.line;
+        expected << QString::asprintf("File load success! (Checksum:%04Xh)", Config.CheckSum & 0xFFFF);
+        EXPECT_EQ(CoreLines(), expected);
+    }
+}
+
 // A JEDEC file cut in half, loaded through the window and the toolkit's dialog:
 // it loads as before, and the log says that its end is missing before the
 // checksums of the load.
