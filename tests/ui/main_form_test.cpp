@@ -43,12 +43,13 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -1014,6 +1015,87 @@ TEST_F(MainFormTest, HexFilesLoadAndSaveAsTheTypeChosenInTheDialog)
         // The file is whole: no line of it is reported.
         EXPECT_EQ(Log.Lines.size(), 1u) << (Log.Lines.empty() ? "" : Log.Lines.front());
     }
+}
+
+// Save with a name typed without an extension: the file gets that of the type
+// chosen (none for "Binary File"), so that Load lists it under "Hex File" and
+// loads it back.
+TEST_F(MainFormTest, SaveGivesABareNameTheExtensionOfTheTypeChosen)
+{
+    QtUserDialogs program(form.get());
+    dialogs.forward = &program;
+    form->show();
+    const std::vector<uint8_t> data{0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0};
+    const uint32_t start = Config.SaveBufferStart;
+    ASSERT_LT(start + data.size(), 0x10000u);
+    ASSERT_EQ(Buffer.CurrentPage, 0);
+    std::copy(data.begin(), data.end(), Buffer.BufferWindow + start);
+    struct Case {
+        int type;
+        const char* typed;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {1, "intel", "intel.hex"}, {2, "motorola", "motorola.s0"}, {3, "tektronix", "tektronix.hex"},
+        {4, "ascii", "ascii.asc"}, {0, "binary", "binary"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        AnswerFileDialog(c.type, QString::fromStdString(dir.File(c.typed)), nullptr, form.get());
+        Action("Save1")->trigger();
+        EXPECT_TRUE(std::filesystem::exists(dir.File(c.saved)));
+        EXPECT_EQ(std::filesystem::exists(dir.File(c.typed)), std::string(c.typed) == c.saved);
+        EXPECT_EQ(Config.SaveFileName, dir.File(c.saved));
+    }
+
+    // Load's "Hex File" type lists the hex files just saved, and one of them
+    // chosen there loads back.
+    QStringList listed;
+    WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+        auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+        auto* view = dialog->findChild<QListView*>("listView");
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+        ASSERT_TRUE(types && view && name && buttons);
+        // Into the directory of the saves, as a user types it.
+        name->setText(QString::fromStdString(dir.Path().string()));
+        buttons->button(QDialogButtonBox::Open)->click();
+        types->setFocus();
+        QTest::keyClick(types, Qt::Key_Down);
+        ASSERT_EQ(types->currentIndex(), 1);
+        const auto shownNames = [view] {
+            QStringList names;
+            const QModelIndex root = view->rootIndex();
+            for (int row = 0; row < view->model()->rowCount(root); ++row) {
+                const QModelIndex item = view->model()->index(row, 0, root);
+                if (item.flags() & Qt::ItemIsEnabled)
+                    names << item.data().toString();
+            }
+            names.sort();
+            return names;
+        };
+        // The view fills as the directory is read.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shownNames().contains("tektronix.hex"); }, 5000));
+        listed = shownNames();
+        // A click on the file in the view, then Open.
+        const QModelIndex root = view->rootIndex();
+        for (int row = 0; row < view->model()->rowCount(root); ++row) {
+            const QModelIndex item = view->model()->index(row, 0, root);
+            if (item.data().toString() == "intel.hex") {
+                view->scrollTo(item);
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
+            }
+        }
+        ASSERT_EQ(name->text(), "intel.hex");
+        buttons->button(QDialogButtonBox::Open)->click();
+    });
+    ASSERT_EQ(FillBuffer(0, 0xFFFF, 0), 1);
+    Action("Load1")->trigger();
+    EXPECT_EQ(listed, (QStringList{"intel.hex", "motorola.s0", "tektronix.hex"}));
+    EXPECT_EQ(Config.LoadFileFormat, FormatHex) << CoreLines().join('|').toStdString();
+    EXPECT_EQ(Config.LoadFileName, dir.File("intel.hex"));
+    ASSERT_EQ(Buffer.CurrentPage, 0);
+    EXPECT_EQ(std::vector<uint8_t>(Buffer.BufferWindow + start, Buffer.BufferWindow + start + data.size()), data);
 }
 
 // Load with the first type, "Binary File": any file is loaded byte for byte, as
