@@ -298,12 +298,12 @@ private:
         Fault(fault);
     }
 
-    // The value of the two digits at `at`, checked into notDigit_.
-    uint32_t Pair(std::string_view line, size_t at)
+    // The value of the two digits at `at`, their codes or-ed into `codes`.
+    static uint32_t Pair(std::string_view line, size_t at, uint64_t& codes)
     {
         const uint64_t high = kDigitCodes[static_cast<unsigned char>(line[at])];
         const uint64_t low = kDigitCodes[static_cast<unsigned char>(line[at + 1])];
-        notDigit_ |= high | low;
+        codes |= high | low;
         return (static_cast<uint32_t>(high) << 4) + static_cast<uint32_t>(low);
     }
 
@@ -316,7 +316,7 @@ private:
             Fault(LineFault::CutShort);
             return false;
         }
-        if (Pair(line, at) != (expected & 0xFF))
+        if (Pair(line, at, notDigit_) != (expected & 0xFF))
             Fault(LineFault::Checksum);
         return true;
     }
@@ -325,8 +325,10 @@ private:
     uint32_t PairSum(std::string_view line, size_t from, size_t pairs)
     {
         uint32_t sum = 0;
+        uint64_t codes = 0;
         for (size_t i = 0; i < pairs; ++i)
-            sum += Pair(line, from + 2 * i);
+            sum += Pair(line, from + 2 * i, codes);
+        notDigit_ |= codes;
         return sum;
     }
 
@@ -375,24 +377,37 @@ private:
             Refuse(LineFault::CutShort);
             return false;
         }
+        // The sums and the window are kept in locals: a byte stored into the
+        // window could be any of them for all the compiler knows.
         uint64_t codes = 0;
-        for (uint32_t i = 0; i < count; ++i) {
+        uint32_t sum = 0;
+        uint8_t* window = Buffer.BufferWindow;
+        int32_t page = Buffer.CurrentPage;
+        uint32_t i = 0;
+        for (; i < count; ++i) {
             const uint32_t address = HexRecordAddress + i;
             const char* digits = line.data() + offset + stride * i;
             const uint64_t high = kDigitCodes[static_cast<unsigned char>(digits[0])];
             const uint64_t low = kDigitCodes[static_cast<unsigned char>(digits[1])];
             codes |= high | low;
             const auto value = static_cast<uint8_t>(static_cast<uint32_t>(high) << 4 | static_cast<uint32_t>(low));
-            dataSum_ += value;
-            if (static_cast<int32_t>(address >> 16) == Buffer.CurrentPage)
-                Buffer.BufferWindow[address & 0xFFFF] = value;
-            else if (!StoreBufferByte(address, value)) {
-                storeFailed_ = true;
-                return false;
+            sum += value;
+            if (static_cast<int32_t>(address >> 16) == page) {
+                window[address & 0xFFFF] = value;
+                continue;
             }
-            ++HexByteCount;
+            if (!StoreBufferByte(address, value)) {
+                storeFailed_ = true;
+                break;
+            }
+            window = Buffer.BufferWindow;
+            page = Buffer.CurrentPage;
         }
+        dataSum_ = sum;
+        HexByteCount += i;
         notDigit_ |= codes;
+        if (storeFailed_)
+            return false;
         const uint64_t last = uint64_t(HexRecordAddress) + count - 1;
         if (last > roomEnd_)
             pastBuffer_.Add(HexRecordAddress > roomEnd_ ? count : last - roomEnd_, lineNumber_);
