@@ -299,6 +299,7 @@ public:
 
     /// One line for each thing the file lacks or contradicts, before the
     /// load's own lines: the map is loaded as the file gives it all the same.
+    /// `statedFuses` is the C field when it contradicts the fuses read.
     void LogFindings(std::optional<uint32_t> statedFuses, uint32_t fuseChecksum)
     {
         const Transmission t = ReadTransmission();
@@ -306,7 +307,7 @@ public:
             LogMessage(" No end of transmission (ETX) in the file: it may be cut short.");
         else if (t.Stated && *t.Stated != t.Computed)
             LogMessage(" Transmission checksum %04Xh in the file, %04Xh in its text.", *t.Stated, t.Computed);
-        if (statedFuses && *statedFuses != fuseChecksum)
+        if (statedFuses)
             LogMessage(" Fuse checksum %04Xh in the file, %04Xh of the fuses read.", *statedFuses, fuseChecksum);
         if (pastMap_ > 0)
             LogMessage(" %llu fuse(s) past the %llu fuses of the device left out, first fuse %llu.",
@@ -409,7 +410,16 @@ int LoadJedecFile(ByteSource& source, uint32_t& fileChecksum, uint32_t& blowCoun
         PrintErrorMessage(ErrDiskRead);
         return -1;
     }
-    reader.LogFindings(stated, fuseChecksum);
+    // A C field agrees with the fuses read when it is their standard checksum,
+    // or the buffer checksum that the writer states (another sum for a family
+    // with a checksum of its own, or a buffer range other than the map's).
+    bool checksumAgrees = !stated || *stated == fuseChecksum;
+    if (!checksumAgrees) {
+        const uint32_t kept = Config.CheckSum;
+        checksumAgrees = (BufferChecksum(Config.BufferStart, Config.BufferEnd) & 0xFFFF) == *stated;
+        Config.CheckSum = kept;
+    }
+    reader.LogFindings(checksumAgrees ? std::nullopt : stated, fuseChecksum);
     return 1;
 }
 

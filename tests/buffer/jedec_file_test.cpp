@@ -461,6 +461,18 @@ TEST_F(JedecFileTest, ALoadSaysWhatTheFileLacksOrContradicts)
     ASSERT_EQ(Load(flipped), 1);
     EXPECT_EQ(fileChecksum, 0x3C7Fu);
     EXPECT_EQ(GetBufferBit(2193), 0);
+
+    // Our own file of a buffer range other than the map's states the buffer
+    // checksum of that range, which is no contradiction.
+    ASSERT_EQ(Load(whole), 1);
+    Config.BufferEnd = 100;
+    const std::string ours = Save();
+    ASSERT_NE(StatedChecksum(ours), 0x3C7Fu);
+    Log = LogState{};
+    const uint32_t checkSum = Config.CheckSum;
+    ASSERT_EQ(Load(ours), 1);
+    EXPECT_EQ(std::vector<std::string>(Log.Lines.begin(), Log.Lines.end()), std::vector<std::string>{});
+    EXPECT_EQ(Config.CheckSum, checkSum);
 }
 
 TEST_F(JedecFileTest, BrokenVectorsAreKeptToThePinCount)
