@@ -1144,6 +1144,16 @@ TEST_F(MainFormTest, LoadAsBinarySaysWhenTheFileIsHexTextOrEmpty)
         expected << QString::asprintf("File load success! (Checksum:%04Xh)", Config.CheckSum & 0xFFFF);
         EXPECT_EQ(CoreLines(), expected);
     }
+
+    // A file that ends where the load offset is gives nothing either.
+    const std::string name = dir.File("three.bin");
+    test::WriteFileBytes(name, {1, 2, 3});
+    Config.LoadFileOffset = 3;
+    ClearLog();
+    AnswerFileDialog(0, QString::fromStdString(name), nullptr, form.get());
+    Action("Load1")->trigger();
+    EXPECT_TRUE(CoreLines().contains(" The file ends at the offset 3h: nothing loaded."))
+        << CoreLines().join('|').toStdString();
 }
 
 // A JEDEC file cut in half, loaded through the window and the toolkit's dialog:
