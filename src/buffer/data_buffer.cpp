@@ -14,6 +14,7 @@
 #include "buffer/buffer_helpers.h"
 #include "buffer/buffer_state.h"
 #include "buffer/data_file_io.h"
+#include "buffer/hex_files.h"
 #include "core/config_options.h"
 #include "core/log.h"
 #include "core/window_interface.h"
@@ -336,14 +337,26 @@ int LoadBinary(const std::string& name, uint32_t fileOffset, uint32_t bufferStar
 {
     uint64_t copied = 0;
     const int result = CopyFileIntoBuffer(fileOffset, bufferStart, name, copied);
+    if (result != 1)
+        return result;
+    if (copied == 0) {
+        if (fileOffset == 0)
+            LogMessage(" The file is empty: nothing loaded.");
+        else
+            LogMessage(" The file ends at the offset %lXh: nothing loaded.", static_cast<unsigned long>(fileOffset));
+        return result;
+    }
     const uint64_t roomEnd = DataFileRoomEnd();
-    if (result == 1 && copied > 0 && bufferStart + copied - 1 > roomEnd) {
+    if (bufferStart + copied - 1 > roomEnd) {
         // The bytes are kept, but what the device works on ends before them.
         const uint64_t room = bufferStart > roomEnd ? 0 : roomEnd - bufferStart + 1;
         LogMessage(" %llu byte(s) past the buffer end %llXh, from file offset %llXh.",
                    static_cast<unsigned long long>(copied - room), static_cast<unsigned long long>(roomEnd),
                    static_cast<unsigned long long>(fileOffset + room));
     }
+    // Loaded byte for byte all the same: the type chosen says so.
+    if (const char* format = HexRecordFormat(name))
+        LogMessage(" The file reads as %s records: open it with the type \"Hex File\" to load them.", format);
     return result;
 }
 

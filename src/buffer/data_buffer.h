@@ -38,7 +38,10 @@ int SwapToPage(uint32_t address, int extend);
 int LoadBinaryFile(uint32_t fileOffset, uint32_t bufferStart, const std::string& name);
 /// The same for the Load command: a file longer than the room up to the device's
 /// buffer end (DataFileRoomEnd) is still copied whole, and the log tells how many
-/// bytes lie past that end and from which file offset.
+/// bytes lie past that end and from which file offset; a file that gives no byte
+/// (empty, or ending at the offset) says so, and one that reads as hex records
+/// (HexRecordFormat) is loaded byte for byte with a line naming its format and
+/// the "Hex File" type that loads its records.
 int LoadBinary(const std::string& name, uint32_t fileOffset, uint32_t bufferStart);
 
 /// Writes buffer bytes start..end to the file `name`, whole or not at all. Parts

@@ -52,6 +52,22 @@ constexpr std::array<uint32_t, 256> DigitValues()
 }
 constexpr std::array<uint32_t, 256> kDigitValues = DigitValues();
 
+// The loader's view of a character: its digit value in the low 32 bits, and
+// kNotHexDigit above them for a character that is no hexadecimal digit, so that
+// one look-up gives both and a record's characters are checked as they are
+// decoded.
+constexpr uint64_t kNotHexDigit = uint64_t(1) << 32;
+constexpr std::array<uint64_t, 256> DigitCodes()
+{
+    std::array<uint64_t, 256> codes{};
+    for (uint32_t c = 0; c < 256; ++c) {
+        const bool digit = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+        codes[c] = kDigitValues[c] | (digit ? 0 : kNotHexDigit);
+    }
+    return codes;
+}
+constexpr std::array<uint64_t, 256> kDigitCodes = DigitCodes();
+
 bool IsHexDigit(char c)
 {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
@@ -144,6 +160,8 @@ public:
     bool ParseLine(std::string_view line)
     {
         ++lineNumber_;
+        checkedTo_ = 0;
+        notDigit_ = 0;
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         if (line.size() >= 2 && IsHexDigit(line[1])) {
@@ -165,7 +183,7 @@ public:
                 break;
             }
             if (parsed && HexLineError != 1) {
-                if (IsRecordText(line))
+                if (RecordText(line))
                     ++HexRecordCount;
                 else
                     Fault(LineFault::NotRecord);
@@ -221,7 +239,25 @@ public:
 private:
     // Whether a line the parsers took is a record: its fields are all hex digits
     // (blanks after it allowed), which lines of a binary file or of random bytes
-    // that happen to start like a record are not.
+    // that happen to start like a record are not. A parser that decoded the line
+    // from its second character up to checkedTo_ without a gap has checked those
+    // characters on the way (notDigit_); only the rest is looked at here.
+    bool RecordText(std::string_view line) const
+    {
+        size_t end = line.size();
+        while (end > 0 && (line[end - 1] == ' ' || line[end - 1] == '\t'))
+            --end;
+        if (checkedTo_ == 0 || checkedTo_ > end)
+            return IsRecordText(line);
+        if (notDigit_ & kNotHexDigit)
+            return false;
+        for (size_t i = checkedTo_; i < end; ++i)
+            if (!IsHexDigit(line[i]))
+                return false;
+        return true;
+    }
+
+    // The same, read from the line alone.
     static bool IsRecordText(std::string_view line)
     {
         while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
@@ -262,22 +298,51 @@ private:
         Fault(fault);
     }
 
-    // Compares the checksum digits at `at` with what the record's own bytes give;
-    // a record that ends before them is cut short.
-    void CheckChecksum(std::string_view line, size_t at, uint32_t expected)
+    // The value of the two digits at `at`, their codes or-ed into `codes`.
+    static uint32_t Pair(std::string_view line, size_t at, uint64_t& codes)
     {
-        if (at + 2 > line.size())
+        const uint64_t high = kDigitCodes[static_cast<unsigned char>(line[at])];
+        const uint64_t low = kDigitCodes[static_cast<unsigned char>(line[at + 1])];
+        codes |= high | low;
+        return (static_cast<uint32_t>(high) << 4) + static_cast<uint32_t>(low);
+    }
+
+    // Compares the checksum digits at `at` with what the record's own bytes give;
+    // a record that ends before them is cut short. True when the digits are
+    // there: the record's text then ends at at + 2 (checkedTo_).
+    bool CheckChecksum(std::string_view line, size_t at, uint32_t expected)
+    {
+        if (at + 2 > line.size()) {
             Fault(LineFault::CutShort);
-        else if (ParseHexDigits(line.data() + at, 2) != (expected & 0xFF))
+            return false;
+        }
+        if (Pair(line, at, notDigit_) != (expected & 0xFF))
             Fault(LineFault::Checksum);
+        return true;
     }
 
     // The sum of `pairs` bytes of two digits from `from`; the caller has seen them.
-    static uint32_t PairSum(std::string_view line, size_t from, size_t pairs)
+    uint32_t PairSum(std::string_view line, size_t from, size_t pairs)
     {
         uint32_t sum = 0;
+        uint64_t codes = 0;
         for (size_t i = 0; i < pairs; ++i)
-            sum += ParseHexDigits(line.data() + from + 2 * i, 2);
+            sum += Pair(line, from + 2 * i, codes);
+        notDigit_ |= codes;
+        return sum;
+    }
+
+    // The sum of the single digits from..to, checked into notDigit_.
+    uint32_t CheckedDigitSum(const char* from, const char* to)
+    {
+        uint32_t sum = 0;
+        uint64_t codes = 0;
+        for (; from < to; ++from) {
+            const uint64_t code = kDigitCodes[static_cast<unsigned char>(*from)];
+            codes |= code;
+            sum += static_cast<uint32_t>(code);
+        }
+        notDigit_ |= codes;
         return sum;
     }
 
@@ -301,8 +366,8 @@ private:
     }
 
     // Stores `count` bytes whose two digits start at `offset`, `stride` apart, and
-    // adds their values up in dataSum_ for the record's checksum. False for a
-    // record cut short (nothing is stored).
+    // adds their values up in dataSum_ for the record's checksum, their characters
+    // checked into notDigit_. False for a record cut short (nothing is stored).
     bool StoreHexBytes(std::string_view line, size_t offset, uint32_t count, size_t stride)
     {
         dataSum_ = 0;
@@ -312,20 +377,37 @@ private:
             Refuse(LineFault::CutShort);
             return false;
         }
-        for (uint32_t i = 0; i < count; ++i) {
+        // The sums and the window are kept in locals: a byte stored into the
+        // window could be any of them for all the compiler knows.
+        uint64_t codes = 0;
+        uint32_t sum = 0;
+        uint8_t* window = Buffer.BufferWindow;
+        int32_t page = Buffer.CurrentPage;
+        uint32_t i = 0;
+        for (; i < count; ++i) {
             const uint32_t address = HexRecordAddress + i;
             const char* digits = line.data() + offset + stride * i;
-            const auto value = static_cast<uint8_t>(kDigitValues[static_cast<unsigned char>(digits[0])] << 4 |
-                                                    kDigitValues[static_cast<unsigned char>(digits[1])]);
-            dataSum_ += value;
-            if (static_cast<int32_t>(address >> 16) == Buffer.CurrentPage)
-                Buffer.BufferWindow[address & 0xFFFF] = value;
-            else if (!StoreBufferByte(address, value)) {
-                storeFailed_ = true;
-                return false;
+            const uint64_t high = kDigitCodes[static_cast<unsigned char>(digits[0])];
+            const uint64_t low = kDigitCodes[static_cast<unsigned char>(digits[1])];
+            codes |= high | low;
+            const auto value = static_cast<uint8_t>(static_cast<uint32_t>(high) << 4 | static_cast<uint32_t>(low));
+            sum += value;
+            if (static_cast<int32_t>(address >> 16) == page) {
+                window[address & 0xFFFF] = value;
+                continue;
             }
-            ++HexByteCount;
+            if (!StoreBufferByte(address, value)) {
+                storeFailed_ = true;
+                break;
+            }
+            window = Buffer.BufferWindow;
+            page = Buffer.CurrentPage;
         }
+        dataSum_ = sum;
+        HexByteCount += i;
+        notDigit_ |= codes;
+        if (storeFailed_)
+            return false;
         const uint64_t last = uint64_t(HexRecordAddress) + count - 1;
         if (last > roomEnd_)
             pastBuffer_.Add(HexRecordAddress > roomEnd_ ? count : last - roomEnd_, lineNumber_);
@@ -345,7 +427,8 @@ private:
             const uint32_t address = ParseHexDigits(line.data() + 3, 4) + HexBaseAddress;
             if (!CheckHexAddress(BufferAddress(address), n) || !StoreHexBytes(line, 9, n, 2))
                 return;
-            CheckChecksum(line, checksumAt, 0u - (PairSum(line, 1, 4) + dataSum_));
+            if (CheckChecksum(line, checksumAt, 0u - (PairSum(line, 1, 4) + dataSum_)))
+                checkedTo_ = checksumAt + 2;
             return;
         }
         case '2':
@@ -363,8 +446,8 @@ private:
         }
         if (checksumAt > line.size())
             Fault(LineFault::CutShort);
-        else
-            CheckChecksum(line, checksumAt, 0u - (PairSum(line, 1, 4) + PairSum(line, 9, n)));
+        else if (CheckChecksum(line, checksumAt, 0u - (PairSum(line, 1, 4) + PairSum(line, 9, n))))
+            checkedTo_ = checksumAt + 2;
     }
 
     // "S" t nn address data cc, where nn counts the address, data and checksum;
@@ -388,10 +471,11 @@ private:
                 return;
             }
             const uint32_t nn = ParseHexDigits(line.data() + 2, 2);
-            if (nn == 0 || 2 + 2 * size_t(nn) > line.size())
+            const size_t checksumAt = 2 + 2 * size_t(nn);
+            if (nn == 0 || checksumAt > line.size())
                 Fault(LineFault::CutShort);
-            else
-                CheckChecksum(line, 2 + 2 * size_t(nn), ~PairSum(line, 2, nn));
+            else if (CheckChecksum(line, checksumAt, ~PairSum(line, 2, nn)))
+                checkedTo_ = checksumAt + 2; // the type digit passed the caller's test
             return;
         }
         default: Refuse(LineFault::NotRecord); return;
@@ -410,8 +494,9 @@ private:
         if (!CheckHexAddress(BufferAddress(ParseHexDigits(line.data() + 4, addressDigits)), count) ||
             !StoreHexBytes(line, dataOffset, count, 2))
             return;
-        CheckChecksum(line, dataOffset + 2 * size_t(count),
-                      ~(PairSum(line, 2, 1 + static_cast<size_t>(addressDigits / 2)) + dataSum_));
+        const size_t checksumAt = dataOffset + 2 * size_t(count);
+        if (CheckChecksum(line, checksumAt, ~(PairSum(line, 2, 1 + static_cast<size_t>(addressDigits / 2)) + dataSum_)))
+            checkedTo_ = checksumAt + 2;
     }
 
     // "/" aaaa nn hh data cc: hh the sum of the six digits of aaaa and nn, cc that
@@ -425,9 +510,13 @@ private:
         const uint32_t n = ParseHexDigits(line.data() + 5, 2);
         if (!CheckHexAddress(BufferAddress(ParseHexDigits(line.data() + 1, 4)), n) || !StoreHexBytes(line, 9, n, 2))
             return;
-        CheckChecksum(line, 7, DigitSum(line.data() + 1, line.data() + 7));
-        if (n > 0)
-            CheckChecksum(line, 9 + 2 * size_t(n), DigitSum(line.data() + 9, line.data() + 9 + 2 * size_t(n)));
+        if (!CheckChecksum(line, 7, CheckedDigitSum(line.data() + 1, line.data() + 7)))
+            return;
+        const size_t checksumAt = 9 + 2 * size_t(n);
+        if (n == 0)
+            checkedTo_ = 9;
+        else if (CheckChecksum(line, checksumAt, DigitSum(line.data() + 9, line.data() + checksumAt)))
+            checkedTo_ = checksumAt + 2;
     }
 
     // "$" address "," then 16 bytes of two digits and a blank; no checksum.
@@ -446,6 +535,11 @@ private:
     uint64_t lineNumber_ = 0;
     LineFault lineFault_ = LineFault::None;
     uint32_t dataSum_ = 0;
+    // How far from its second character the current line was decoded without a
+    // gap (0: not), and the codes of those characters or-ed together: kNotHexDigit
+    // when one was no digit.
+    size_t checkedTo_ = 0;
+    uint64_t notDigit_ = 0;
     LoadFinding badChecksums_;
     LoadFinding notRecords_;
     LoadFinding cutShort_;
@@ -576,6 +670,60 @@ int WriteAsciiHex(ByteSink& sink, uint32_t start, uint32_t end, uint32_t& saved)
     return FinishOutput(out);
 }
 
+// The format whose whole record, checksum and all, `line` is (its CR and the
+// blanks after it taken off); null for any other line.
+const char* RecordFormatOfLine(std::string_view line)
+{
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
+        line.remove_suffix(1);
+    if (line.size() < 2)
+        return nullptr;
+    const auto digits = [&](size_t from, size_t to) {
+        return std::all_of(line.begin() + static_cast<std::ptrdiff_t>(from),
+                           line.begin() + static_cast<std::ptrdiff_t>(to), IsHexDigit);
+    };
+    const auto pair = [&](size_t at) { return ParseHexDigits(line.data() + at, 2); };
+    const auto pairSum = [&](size_t from) {
+        uint32_t sum = 0;
+        for (size_t at = from; at + 1 < line.size(); at += 2)
+            sum += pair(at);
+        return sum & 0xFF;
+    };
+    const size_t size = line.size();
+    switch (line[0]) {
+    case ':': // the bytes after ":", checksum included, add up to 0
+        if (size < 11 || !digits(1, size) || size != 11 + 2 * size_t(pair(1)) || pairSum(1) != 0)
+            return nullptr;
+        return "Intel HEX";
+    case 'S': // the bytes after "S" t, checksum included, add up to FFh
+        if (size < 6 || line[1] > '9' || !digits(1, size) || size != 4 + 2 * size_t(pair(2)) || pairSum(2) != 0xFF)
+            return nullptr;
+        return "Motorola S-record";
+    case '/': {
+        if (size < 9 || !digits(1, size) || DigitSum(line.data() + 1, line.data() + 7) % 256 != pair(7))
+            return nullptr;
+        const size_t n = pair(5);
+        if (n == 0)
+            return size == 9 ? "Tektronix hex" : nullptr;
+        if (size != 11 + 2 * n || DigitSum(line.data() + 9, line.data() + 9 + 2 * n) % 256 != pair(9 + 2 * n))
+            return nullptr;
+        return "Tektronix hex";
+    }
+    case '$': {
+        const size_t comma = line.find(',');
+        if (comma == std::string_view::npos || comma < 2 || comma > 9 || !digits(1, comma))
+            return nullptr;
+        for (size_t j = 0; j < kAsciiHexLineBytes; ++j) {
+            const size_t at = comma + 1 + 3 * j;
+            if (at + 2 > size || !digits(at, at + 2))
+                return nullptr;
+        }
+        return "ASCII hex";
+    }
+    default: return nullptr;
+    }
+}
+
 void LogSaved(uint32_t saved)
 {
     LogMessage(" %lxh(%lu) byte saved.", static_cast<unsigned long>(saved), static_cast<unsigned long>(saved));
@@ -621,6 +769,35 @@ int LoadHexFile(ByteSource& source, uint32_t fileStart, uint32_t bufferStart)
     LogMessage("%lxh(%lu) byte(s) loaded.", static_cast<unsigned long>(loader.HexByteCount),
                static_cast<unsigned long>(loader.HexByteCount));
     return 1;
+}
+
+const char* HexRecordFormat(ByteSource& source)
+{
+    // The first line that is not blank (an STX line counts as blank) decides;
+    // it must be whole within the first block read.
+    char head[kHexLineLimit + 1];
+    const long long got = source.ReadAt(head, sizeof head, 0);
+    if (got <= 0)
+        return nullptr;
+    std::string_view text(head, static_cast<size_t>(got));
+    while (!text.empty()) {
+        const size_t lf = text.find('\n');
+        if (lf == std::string_view::npos && static_cast<uint64_t>(got) < source.Size())
+            return nullptr;
+        const std::string_view line = text.substr(0, lf);
+        if (!std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; }))
+            return RecordFormatOfLine(line);
+        if (lf == std::string_view::npos)
+            break;
+        text.remove_prefix(lf + 1);
+    }
+    return nullptr;
+}
+
+const char* HexRecordFormat(const std::string& name)
+{
+    InputFile file;
+    return file.Open(name) ? HexRecordFormat(file) : nullptr;
 }
 
 int LoadHexFile(const std::string& name, uint32_t fileStart, uint32_t bufferStart)

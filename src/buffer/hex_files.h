@@ -46,6 +46,13 @@ inline constexpr uint32_t kHexRecordBytes = 16;
 int LoadHexFile(const std::string& name, uint32_t fileStart, uint32_t bufferStart);
 int LoadHexFile(ByteSource& source, uint32_t fileStart, uint32_t bufferStart);
 
+/// The name of the hex format ("Intel HEX", "Motorola S-record", "Tektronix
+/// hex", "ASCII hex") when the file's first line that is not blank is a whole
+/// record of it with a right checksum; null otherwise (also when the file cannot
+/// be read). Looks at the first kHexLineLimit + 1 bytes only.
+const char* HexRecordFormat(ByteSource& source);
+const char* HexRecordFormat(const std::string& name);
+
 /// Writes buffer bytes start..end as Intel HEX (type 1), Motorola S3 (2) or
 /// Tektronix hex (3), 16 bytes a record, records split at 64 KB boundaries. Intel
 /// announces each 64 KB page above the first with a segment record, and from

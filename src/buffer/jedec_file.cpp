@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <optional>
 
 namespace velora {
 
@@ -110,8 +111,13 @@ public:
 
     void SetFuse(uint64_t fuse, uint8_t digit)
     {
-        if (fuse < fuses_)
+        if (fuse < fuses_) {
             SetBufferBit(static_cast<uint32_t>(fuse), digit - '0');
+        } else {
+            if (pastMap_ == 0)
+                firstPastMap_ = fuse;
+            ++pastMap_;
+        }
     }
 
     /// Loads every L field; returns how many had a start number.
@@ -216,8 +222,8 @@ public:
     }
 
     /// The value of the first C field of four hexadecimal digits (either case)
-    /// followed by "*", after blanks or line ends; 0 when there is none.
-    uint32_t ReadJedecFileChecksum()
+    /// followed by "*", after blanks or line ends; none when there is none.
+    std::optional<uint32_t> ReadJedecFileChecksum()
     {
         for (uint64_t i = 0; i < size_; ++i) {
             if (JedecFileByte(i) != '*')
@@ -240,7 +246,73 @@ public:
             if (JedecFileByte(k) == '*')
                 return value;
         }
-        return 0;
+        return std::nullopt;
+    }
+
+    /// The standard fuse checksum of the map: the 16-bit sum of the bytes the
+    /// fuses form, the last one completed with 0s (the map keeps those bits 0).
+    uint32_t FuseChecksum() const
+    {
+        uint32_t sum = 0;
+        const auto bytes = static_cast<size_t>((fuses_ + 7) / 8);
+        for (size_t b = 0; b < bytes; ++b)
+            sum += Buffer.BufferWindow[b];
+        return sum & 0xFFFF;
+    }
+
+    /// Where the transmission ends: the first ETX; and, when an STX comes
+    /// before it, the transmission checksum, the 16-bit sum of the bytes from
+    /// STX to ETX, beside the four hexadecimal digits after the ETX (none when
+    /// they are missing or "0000", which the format allows for "not computed").
+    struct Transmission {
+        bool Ended = false;
+        std::optional<uint32_t> Stated;
+        uint32_t Computed = 0;
+    };
+    Transmission ReadTransmission()
+    {
+        Transmission t;
+        std::optional<uint64_t> stx;
+        uint32_t sum = 0;
+        uint64_t i = 0;
+        for (; i < size_; ++i) {
+            const uint8_t c = JedecFileByte(i);
+            if (!stx && c == kStx)
+                stx = i;
+            if (stx)
+                sum += c;
+            if (c == kEtx)
+                break;
+        }
+        if (i >= size_)
+            return t;
+        t.Ended = true;
+        t.Computed = sum & 0xFFFF;
+        uint32_t value = 0;
+        uint64_t k = i + 1;
+        for (; k < i + 5 && IsHexDigitByte(JedecFileByte(k)); ++k)
+            value = value << 4 | HexValue(JedecFileByte(k));
+        if (stx && k == i + 5 && value != 0)
+            t.Stated = value;
+        return t;
+    }
+
+    /// One line for each thing the file lacks or contradicts, before the
+    /// load's own lines: the map is loaded as the file gives it all the same.
+    /// `statedFuses` is the C field when it contradicts the fuses read.
+    void LogFindings(std::optional<uint32_t> statedFuses, uint32_t fuseChecksum)
+    {
+        const Transmission t = ReadTransmission();
+        if (!t.Ended)
+            LogMessage(" No end of transmission (ETX) in the file: it may be cut short.");
+        else if (t.Stated && *t.Stated != t.Computed)
+            LogMessage(" Transmission checksum %04Xh in the file, %04Xh in its text.", *t.Stated, t.Computed);
+        if (statedFuses)
+            LogMessage(" Fuse checksum %04Xh in the file, %04Xh of the fuses read.", *statedFuses, fuseChecksum);
+        if (pastMap_ > 0)
+            LogMessage(" %llu fuse(s) past the %llu fuses of the device left out, first fuse %llu.",
+                       static_cast<unsigned long long>(pastMap_), static_cast<unsigned long long>(fuses_),
+                       static_cast<unsigned long long>(firstPastMap_));
     }
 
     uint32_t CountBlownFuses() const
@@ -256,9 +328,14 @@ public:
     }
 
 private:
+    static constexpr uint8_t kStx = 0x02;
+    static constexpr uint8_t kEtx = 0x03;
+
     CachedSource file_;
     uint64_t size_;
     uint64_t fuses_;
+    uint64_t pastMap_ = 0; // fuse digits whose number is past the map
+    uint64_t firstPastMap_ = 0;
 };
 
 int WriteJedec(ByteSink& sink, std::span<const uint8_t> vectors)
@@ -321,15 +398,28 @@ int LoadJedecFile(ByteSource& source, uint32_t& fileChecksum, uint32_t& blowCoun
         PrintErrorMessage(ErrFileTypeInvalid);
         return -1;
     }
+    // The file's C field sums the fuse list, not the user field.
+    const uint32_t fuseChecksum = reader.FuseChecksum();
     if (const int64_t first = FamilyFactsOf(Device.AlgorithmNumber).JedecUserFieldStart; first >= 0)
         reader.LoadJedecEField(static_cast<uint32_t>(first));
     reader.LoadJedecVectors(PackagePinCount(Device.PackageIndex));
-    fileChecksum = reader.ReadJedecFileChecksum();
+    const std::optional<uint32_t> stated = reader.ReadJedecFileChecksum();
+    fileChecksum = stated ? *stated : 0;
     blowCount = reader.CountBlownFuses();
     if (reader.ReadFailed()) {
         PrintErrorMessage(ErrDiskRead);
         return -1;
     }
+    // A C field agrees with the fuses read when it is their standard checksum,
+    // or the buffer checksum that the writer states (another sum for a family
+    // with a checksum of its own, or a buffer range other than the map's).
+    bool checksumAgrees = !stated || *stated == fuseChecksum;
+    if (!checksumAgrees) {
+        const uint32_t kept = Config.CheckSum;
+        checksumAgrees = (BufferChecksum(Config.BufferStart, Config.BufferEnd) & 0xFFFF) == *stated;
+        Config.CheckSum = kept;
+    }
+    reader.LogFindings(checksumAgrees ? std::nullopt : stated, fuseChecksum);
     return 1;
 }
 

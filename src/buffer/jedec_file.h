@@ -25,7 +25,11 @@ inline constexpr int kJedecStartNumberDigits = 11;
 
 /// Loads the fuse map (page 0 of the buffer, fuses 0 to DeviceSize - 1) and the
 /// vector test's list from a JEDEC file. `fileChecksum` gets the file's C field
-/// (0 without one), `blowCount` the number of fuses at 1. Returns 1; -1 with
+/// (0 without one), `blowCount` the number of fuses at 1. The file is loaded as
+/// it stands, and the log has a line for what it lacks or contradicts: no end of
+/// transmission (ETX), a transmission checksum after the ETX other than the sum
+/// of the bytes from STX to ETX, a C field other than the checksum of the fuses
+/// read, fuse numbers past the device's fuses (left out). Returns 1; -1 with
 /// "Unable to open." when the file cannot be opened, with "File type invalid."
 /// (the map left cleared) when it has no L field, with "Disk read failure." when
 /// it cannot be read.

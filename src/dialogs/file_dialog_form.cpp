@@ -27,6 +27,17 @@ std::optional<ChosenFile> RunFileDialog(QWidget* parent, const FileDialogSpec& r
             dialog.selectNameFilter(filters[request.FilterIndex - 1]);
     }
     dialog.setDefaultSuffix(QString::fromStdString(request.DefaultExtension));
+    if (save && request.DefaultExtension.empty() && !filters.isEmpty()) {
+        // A name typed without an extension gets that of the type chosen, so the
+        // file is listed under that type when it is opened again.
+        const auto followType = [&dialog, &types](const QString& reported) {
+            const int index = ReportedFilterIndex(types, reported.toStdString());
+            const std::string extension = index > 0 ? NameFilterExtension(types[index - 1]) : std::string();
+            dialog.setDefaultSuffix(QString::fromStdString(extension));
+        };
+        followType(dialog.selectedNameFilter());
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, followType);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     directory = dialog.directory().absolutePath();

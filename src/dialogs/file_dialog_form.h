@@ -17,7 +17,8 @@ class QWidget;
 namespace velora {
 
 /// Runs the open dialog (one existing file) or, with `save`, the save dialog
-/// (which asks before overwriting), starting in `directory` (the current
+/// (which asks before overwriting; a name typed without an extension gets that
+/// of the type chosen, unless the request names one), starting in `directory` (the current
 /// directory when empty). On OK `directory` becomes the one the file was chosen
 /// in; nothing when cancelled.
 std::optional<ChosenFile> RunFileDialog(QWidget* parent, const FileDialogSpec& request, bool save, QString& directory);

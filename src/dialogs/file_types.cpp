@@ -47,6 +47,21 @@ std::vector<std::string> DialogNameFilters(std::string_view filter)
     return filters;
 }
 
+std::string NameFilterExtension(std::string_view nameFilter)
+{
+    const size_t group = nameFilter.rfind(" (");
+    if (group == std::string_view::npos || nameFilter.back() != ')')
+        return {};
+    std::string_view pattern = nameFilter.substr(group + 2, nameFilter.size() - group - 3);
+    pattern = pattern.substr(0, pattern.find(' '));
+    if (!pattern.starts_with("*.") || pattern.size() < 3)
+        return {};
+    pattern.remove_prefix(2);
+    if (pattern.find_first_of("*?[.") != std::string_view::npos)
+        return {};
+    return std::string(pattern);
+}
+
 int ReportedFilterIndex(const std::vector<std::string>& nameFilters, std::string_view reported)
 {
     const auto index = [&](auto matches) {

@@ -34,6 +34,11 @@ struct ChosenFile {
 /// follow in a group of their own; an empty pattern list stands for every file.
 std::vector<std::string> DialogNameFilters(std::string_view filter);
 
+/// The extension of the files a name filter (from DialogNameFilters) lists, from
+/// its first pattern: "hex" for "Intel Hex File(*.hex) (*.hex)"; empty when the
+/// pattern names no single extension (every file, "*", "*.*").
+std::string NameFilterExtension(std::string_view nameFilter);
+
 /// The 1-based index of the name filter (from DialogNameFilters) that the dialog
 /// reports as selected: the dialog gives either the name filter whole or the text
 /// it shows for it, the caption without the pattern group. 0 when none matches.

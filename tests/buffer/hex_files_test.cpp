@@ -257,6 +257,90 @@ TEST_F(HexFileTest, ALoadTellsWhatItDidNotTakeAsItStands)
               std::vector<std::string>{"13h(19) byte(s) loaded."});
 }
 
+// A character that is no hex digit makes a line no record wherever it stands in
+// it: in the head, the data, the checksum or after it; blanks may follow a record.
+TEST_F(HexFileTest, ACharacterThatIsNoDigitAnywhereMakesTheLineNoRecord)
+{
+    const std::string noRecord = " 1 line(s) that are no record, first at line 1.";
+    struct Case {
+        const char* line;
+        std::string finding; // empty: the line is a record
+    };
+    // clang-format off
+    const Case cases[] = {
+        {":0100000011EE",    ""},
+        {":0100000011EE \t", ""},
+        {":01000x0011EE",    noRecord},
+        {":0100000x11EE",    noRecord},
+        {":01000000x1EE",    noRecord},
+        {":0100000011Ex",    noRecord},
+        {":0100000011EEx",   noRecord},
+        {":00000001FFx",     noRecord},
+        {":0100000011 E",    noRecord},
+        {":0100000011  ",    " 1 record(s) with a wrong checksum, first at line 1."},
+        {"S10500001122C7",   ""},
+        {"S10500x01122C7",   noRecord},
+        {"S105000x1122C7",   noRecord},
+        {"S10500001x22C7",   noRecord},
+        {"S10500001122Cx",   noRecord},
+        {"S10500001122C7x",  noRecord},
+        {"S9030000FCx",      noRecord},
+        {"/00100203112206",  ""},
+        {"/0x100203112206",  noRecord},
+        {"/0010020x112206",  noRecord},
+        {"/00100203x12206",  noRecord},
+        {"/0010020311220x",  noRecord},
+        {"/00100203112206x", noRecord},
+        {"/00000000x",       noRecord},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        Log = LogState{};
+        // A sound record after it, so that every load finds one.
+        ASSERT_EQ(Load(std::string(c.line) + "\r\n:0100100022CD\r\n"), 1) << c.line;
+        const std::vector<std::string> findings(Log.Lines.begin(), Log.Lines.end() - 1);
+        EXPECT_EQ(findings, c.finding.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.finding})
+            << c.line;
+    }
+}
+
+// What a file's first line that is not blank makes of it: a hex format only when
+// that line is a whole record of it, its checksums right.
+TEST_F(HexFileTest, AFileReadsAsHexRecordsWhenItsFirstLineIsAWholeRecord)
+{
+    struct Case {
+        std::string text;
+        const char* format; // null: none
+    };
+    const std::string jedec = TextOf(ReadFileBytes(std::string(VELORA_TEST_DATA) + "/jedec-galette/GAL16V8_reg.jed"));
+    // clang-format off
+    const Case cases[] = {
+        {" \r\n\t\n:0100000011EE\n", "Intel HEX"},
+        {":0100000011EE", "Intel HEX"},
+        {":0100000011EE\nno record after it\n", "Intel HEX"},
+        {":0100000011EF\n", nullptr},     // wrong checksum
+        {":0200000011EF\n", nullptr},     // count past the line
+        {":0100000011EE00\n", nullptr},   // more than the count
+        {"S10500001122C7 \r\n", "Motorola S-record"},
+        {"S10500001122C8\r\n", nullptr},
+        {"SA0500001122C7\r\n", nullptr},
+        {"/00100203112206\r\n", "Tektronix hex"},
+        {"/00100204112206\r\n", nullptr}, // header checksum
+        {"/00100203112207\r\n", nullptr}, // data checksum
+        {"$0010,11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF 00\r\n", "ASCII hex"},
+        {"$0010,11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF\r\n", nullptr},
+        {":01000000" + std::string(2000, '1') + "\n", nullptr}, // no line end in reach
+        {jedec, nullptr},
+        {"", nullptr},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        MemorySource source({reinterpret_cast<const uint8_t*>(c.text.data()), c.text.size()});
+        const char* format = HexRecordFormat(source);
+        EXPECT_STREQ(format ? format : "none", c.format ? c.format : "none") << c.text.substr(0, 40);
+    }
+}
+
 // Files in which no line is a record: the load fails and says so, whatever
 // bytes of them the record parsers were shown.
 TEST_F(HexFileTest, AFileWithoutAnyRecordIsAFailedLoad)
@@ -438,6 +522,10 @@ TEST_P(HexRoundTripTest, LoadsBackTheBytesSaved)
     PutBufferBytes(p.start, bytes);
     const std::string path = dir.File("round.trip");
     ASSERT_EQ(p.type == 0 ? SaveAsciiHexFile(path, p.start, p.end) : SaveHexFile(path, p.start, p.end, p.type), 1);
+
+    const char* const formats[] = {"ASCII hex", "Intel HEX", "Motorola S-record", "Tektronix hex"};
+    const char* format = HexRecordFormat(path);
+    EXPECT_STREQ(format ? format : "none", formats[p.type]);
 
     ASSERT_EQ(FillBuffer(0, p.end + 16, 0x00), 1);
     ASSERT_EQ(LoadHexFile(path, 0, 0), 1);

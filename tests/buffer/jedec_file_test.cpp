@@ -75,6 +75,8 @@ uint32_t StatedChecksum(const std::string& text)
     return static_cast<uint32_t>(std::stoul(m[1], nullptr, 16));
 }
 
+constexpr char kJedecCutShort[] = " No end of transmission (ETX) in the file: it may be cut short.";
+
 class JedecFileTest : public BufferTest {
 protected:
     void SetUp() override
@@ -306,11 +308,16 @@ TEST_P(GaletteFileTest, ReadsLikeTheToolThatWroteIt)
     EXPECT_EQ(MapFuses(p.fuses), fuses);
     EXPECT_EQ(BufferChecksum(Config.BufferStart, Config.BufferEnd) & 0xFFFF, stated);
     EXPECT_EQ(blowCount, static_cast<uint32_t>(std::count(fuses.begin(), fuses.end(), 1)));
+    // A whole file that agrees with itself loads without a word.
+    EXPECT_EQ(Log.Lines.size(), 0u) << Log.Lines.front();
 
     const std::string ours = dir.File("ours.jed");
     ASSERT_EQ(SaveJedecFile(ours, Buffer.VectorBuffer[kVectorTestList]), 1);
     EXPECT_EQ(StatedChecksum(ReadText(ours)), stated);
     EXPECT_EQ(ParseFuses(ReadText(ours), p.fuses), fuses);
+    Log = LogState{};
+    ASSERT_EQ(LoadJedecFile(ours, fileChecksum, blowCount), 1);
+    EXPECT_EQ(Log.Lines.size(), 0u) << Log.Lines.front();
 }
 
 // clang-format off
@@ -353,7 +360,8 @@ INSTANTIATE_TEST_SUITE_P(Galette, GaletteFileTest, ::testing::Values(
 struct BrokenJedecFile {
     const char* name;
     int result;
-    uint32_t blowCount; // when the load succeeds
+    uint32_t blowCount;  // when the load succeeds
+    const char* finding; // what its log says of the file then, if anything
 };
 
 class BrokenJedecFileTest : public JedecFileTest, public ::testing::WithParamInterface<BrokenJedecFile> {};
@@ -370,6 +378,8 @@ TEST_P(BrokenJedecFileTest, GivesTheReadersErrorOrLoadsWhatIsSound)
     } else {
         EXPECT_EQ(blowCount, p.blowCount);
         EXPECT_EQ(fileChecksum, 0u);
+        EXPECT_EQ(std::vector<std::string>(Log.Lines.begin(), Log.Lines.end()),
+                  p.finding ? std::vector<std::string>{p.finding} : std::vector<std::string>{});
     }
     EXPECT_EQ(Buffer.BufferWindow[274] & 0xFC, 0);
     EXPECT_EQ(Buffer.BufferWindow[275], 0x77);
@@ -377,24 +387,93 @@ TEST_P(BrokenJedecFileTest, GivesTheReadersErrorOrLoadsWhatIsSound)
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Corpus, BrokenJedecFileTest, ::testing::Values(
-    BrokenJedecFile{"no-fuse-list.jed",             -1, 0},
-    BrokenJedecFile{"start-number-too-long.jed",    -1, 0},
-    BrokenJedecFile{"start-number-with-letter.jed", -1, 0},
-    BrokenJedecFile{"start-number-missing.jed",     -1, 0},
-    BrokenJedecFile{"fuse-list-past-device.jed",     1, 4},
-    BrokenJedecFile{"truncated-in-fuse-list.jed",    1, 3},
-    BrokenJedecFile{"vector-longer-than-pins.jed",   1, 1},
-    BrokenJedecFile{"vector-without-number.jed",     1, 1},
-    BrokenJedecFile{"checksum-malformed.jed",        1, 1},
-    BrokenJedecFile{"no-end-mark.jed",               1, 2},
-    BrokenJedecFile{"empty.jed",                    -1, 0},
-    BrokenJedecFile{"binary-garbage.jed",           -1, 0}),
+    BrokenJedecFile{"no-fuse-list.jed",             -1, 0, nullptr},
+    BrokenJedecFile{"start-number-too-long.jed",    -1, 0, nullptr},
+    BrokenJedecFile{"start-number-with-letter.jed", -1, 0, nullptr},
+    BrokenJedecFile{"start-number-missing.jed",     -1, 0, nullptr},
+    BrokenJedecFile{"fuse-list-past-device.jed",     1, 4,
+                    " 16 fuse(s) past the 2194 fuses of the device left out, first fuse 2194."},
+    BrokenJedecFile{"truncated-in-fuse-list.jed",    1, 3, kJedecCutShort},
+    BrokenJedecFile{"vector-longer-than-pins.jed",   1, 1, nullptr},
+    BrokenJedecFile{"vector-without-number.jed",     1, 1, nullptr},
+    BrokenJedecFile{"checksum-malformed.jed",        1, 1, nullptr},
+    BrokenJedecFile{"no-end-mark.jed",               1, 2, kJedecCutShort},
+    BrokenJedecFile{"empty.jed",                    -1, 0, nullptr},
+    BrokenJedecFile{"binary-garbage.jed",           -1, 0, nullptr}),
     [](const ::testing::TestParamInfo<BrokenJedecFile>& param) {
         std::string name = param.param.name;
         std::replace(name.begin(), name.end(), '-', '_');
         return name.substr(0, name.find('.'));
     });
 // clang-format on
+
+// A file that is cut short, or whose checksums or fuse numbers do not agree with
+// the fuses it gives, is loaded as it stands, and the log says what is wrong with
+// it: a 16V8 map written by another tool, cut or changed.
+TEST_F(JedecFileTest, ALoadSaysWhatTheFileLacksOrContradicts)
+{
+    const std::string whole = ReadText(std::string(VELORA_TEST_DATA) + "/jedec-galette/GAL16V8_reg.jed");
+    ASSERT_NE(whole.find("*C3c7f\n*"), std::string::npos);
+    ASSERT_EQ(whole.substr(whole.size() - 6), "\x03"
+                                              "924d\n");
+    const auto replaced = [&](const std::string& from, const std::string& to, std::string text) {
+        const size_t at = text.rfind(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return text.replace(at, from.size(), to);
+    };
+    // The last fuse list of the map, its second fuse blown.
+    const std::string flipped = replaced("L2193 1\n", "L2193 0\n", whole);
+    struct Case {
+        const char* label;
+        std::string text;
+        std::vector<std::string> log;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"cut in half", whole.substr(0, whole.size() / 2), {kJedecCutShort}},
+        {"cut after the last fuse list", whole.substr(0, whole.find("*C3c7f")), {kJedecCutShort}},
+        {"a fuse changed on the way", flipped,
+         {" Transmission checksum 924Dh in the file, 924Ch in its text.",
+          " Fuse checksum 3C7Fh in the file, 3C7Dh of the fuses read."}},
+        {"a fuse changed and the transmission checksum made up again",
+         replaced("924d", "924c", flipped), {" Fuse checksum 3C7Fh in the file, 3C7Dh of the fuses read."}},
+        {"the transmission checksum changed", replaced("924d", "924e", whole),
+         {" Transmission checksum 924Eh in the file, 924Dh in its text."}},
+        {"no transmission checksum", replaced("924d", "", whole), {}},
+        {"the transmission checksum not computed", replaced("924d", "0000", whole), {}},
+        {"fuses past the device",
+         replaced("L2193 1\n*", "L2193 1\n*L2192 0101010\n*", replaced("924d", "0000", whole)),
+         {" 5 fuse(s) past the 2194 fuses of the device left out, first fuse 2194."}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        Log = LogState{};
+        const std::string path = dir.File("in.jed");
+        test::WriteFileBytes(path, std::vector<uint8_t>(c.text.begin(), c.text.end()));
+        EXPECT_EQ(LoadJedecFile(path, fileChecksum, blowCount), 1) << c.label;
+        EXPECT_EQ(std::vector<std::string>(Log.Lines.begin(), Log.Lines.end()), c.log) << c.label;
+    }
+
+    // What the reader gives stays as it was: a file cut before its C field
+    // states no checksum.
+    ASSERT_EQ(Load(whole.substr(0, whole.find("*C3c7f"))), 1);
+    EXPECT_EQ(fileChecksum, 0u);
+    ASSERT_EQ(Load(flipped), 1);
+    EXPECT_EQ(fileChecksum, 0x3C7Fu);
+    EXPECT_EQ(GetBufferBit(2193), 0);
+
+    // Our own file of a buffer range other than the map's states the buffer
+    // checksum of that range, which is no contradiction.
+    ASSERT_EQ(Load(whole), 1);
+    Config.BufferEnd = 100;
+    const std::string ours = Save();
+    ASSERT_NE(StatedChecksum(ours), 0x3C7Fu);
+    Log = LogState{};
+    const uint32_t checkSum = Config.CheckSum;
+    ASSERT_EQ(Load(ours), 1);
+    EXPECT_EQ(std::vector<std::string>(Log.Lines.begin(), Log.Lines.end()), std::vector<std::string>{});
+    EXPECT_EQ(Config.CheckSum, checkSum);
+}
 
 TEST_F(JedecFileTest, BrokenVectorsAreKeptToThePinCount)
 {

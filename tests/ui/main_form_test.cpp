@@ -49,6 +49,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -1054,6 +1055,172 @@ TEST_F(MainFormTest, HexFilesLoadAndSaveAsTheTypeChosenInTheDialog)
         // The file is whole: no line of it is reported.
         EXPECT_EQ(Log.Lines.size(), 1u) << (Log.Lines.empty() ? "" : Log.Lines.front());
     }
+}
+
+// Save with a name typed without an extension: the file gets that of the type
+// chosen (none for "Binary File"), so that Load lists it under "Hex File" and
+// loads it back.
+TEST_F(MainFormTest, SaveGivesABareNameTheExtensionOfTheTypeChosen)
+{
+    QtUserDialogs program(form.get());
+    dialogs.forward = &program;
+    form->show();
+    const std::vector<uint8_t> data{0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0};
+    const uint32_t start = Config.SaveBufferStart;
+    ASSERT_LT(start + data.size(), 0x10000u);
+    ASSERT_EQ(Buffer.CurrentPage, 0);
+    std::copy(data.begin(), data.end(), Buffer.BufferWindow + start);
+    struct Case {
+        int type;
+        const char* typed;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {1, "intel", "intel.hex"}, {2, "motorola", "motorola.s0"}, {3, "tektronix", "tektronix.hex"},
+        {4, "ascii", "ascii.asc"}, {0, "binary", "binary"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        AnswerFileDialog(c.type, QString::fromStdString(dir.File(c.typed)), nullptr, form.get());
+        Action("Save1")->trigger();
+        EXPECT_TRUE(std::filesystem::exists(dir.File(c.saved)));
+        EXPECT_EQ(std::filesystem::exists(dir.File(c.typed)), std::string(c.typed) == c.saved);
+        EXPECT_EQ(Config.SaveFileName, dir.File(c.saved));
+    }
+
+    // Load's "Hex File" type lists the hex files just saved, and one of them
+    // chosen there loads back.
+    QStringList listed;
+    WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+        auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+        auto* view = dialog->findChild<QListView*>("listView");
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+        ASSERT_TRUE(types && view && name && buttons);
+        // Into the directory of the saves, as a user types it.
+        name->setText(QString::fromStdString(dir.Path().string()));
+        buttons->button(QDialogButtonBox::Open)->click();
+        types->setFocus();
+        QTest::keyClick(types, Qt::Key_Down);
+        ASSERT_EQ(types->currentIndex(), 1);
+        const auto shownNames = [view] {
+            QStringList names;
+            const QModelIndex root = view->rootIndex();
+            for (int row = 0; row < view->model()->rowCount(root); ++row) {
+                const QModelIndex item = view->model()->index(row, 0, root);
+                if (item.flags() & Qt::ItemIsEnabled)
+                    names << item.data().toString();
+            }
+            names.sort();
+            return names;
+        };
+        // The view fills as the directory is read.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shownNames().contains("tektronix.hex"); }, 5000));
+        listed = shownNames();
+        // A click on the file in the view, then Open.
+        const QModelIndex root = view->rootIndex();
+        for (int row = 0; row < view->model()->rowCount(root); ++row) {
+            const QModelIndex item = view->model()->index(row, 0, root);
+            if (item.data().toString() == "intel.hex") {
+                view->scrollTo(item);
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
+            }
+        }
+        ASSERT_EQ(name->text(), "intel.hex");
+        buttons->button(QDialogButtonBox::Open)->click();
+    });
+    ASSERT_EQ(FillBuffer(0, 0xFFFF, 0), 1);
+    Action("Load1")->trigger();
+    EXPECT_EQ(listed, (QStringList{"intel.hex", "motorola.s0", "tektronix.hex"}));
+    EXPECT_EQ(Config.LoadFileFormat, FormatHex) << CoreLines().join('|').toStdString();
+    EXPECT_EQ(Config.LoadFileName, dir.File("intel.hex"));
+    ASSERT_EQ(Buffer.CurrentPage, 0);
+    EXPECT_EQ(std::vector<uint8_t>(Buffer.BufferWindow + start, Buffer.BufferWindow + start + data.size()), data);
+}
+
+// Load with the first type, "Binary File": any file is loaded byte for byte, as
+// that type says; a hex file so loaded is named with its format and the type that
+// loads its records, and an empty file says that nothing came of it.
+TEST_F(MainFormTest, LoadAsBinarySaysWhenTheFileIsHexTextOrEmpty)
+{
+    QtUserDialogs program(form.get());
+    dialogs.forward = &program;
+    form->show();
+    const auto hint = [](const char* format) {
+        return QString(" The file reads as %1 records: open it with the type \"Hex File\" to load them.").arg(format);
+    };
+    struct Case {
+        const char* label;
+        std::string text;
+        QString line; // empty for none
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"Intel HEX", ":040000001122334452\r\n:04000400556677883E\r\n:00000001FF\r\n", hint("Intel HEX")},
+        {"Motorola S-records", "S00600004844521B\r\nS10500001122C7\r\nS9030000FC\r\n", hint("Motorola S-record")},
+        {"Tektronix hex", "\r\n/00100203112206\r\n/00000000\r\n", hint("Tektronix hex")},
+        {"ASCII hex", "\x02\r\n$000010,11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF 00 \r\n\x03\r\n$S07F8,\r\n",
+         hint("ASCII hex")},
+        {"empty", "", " The file is empty: nothing loaded."},
+        {"binary", std::string("\x01\x02:0100000011EE\n", 16), ""},
+        {"text that is no record", "Intel HEX files start with a colon.\n", ""},
+        {"a record with a wrong checksum", ":0100000011EF\r\n", ""},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string name = dir.File("image.dat");
+        test::WriteFileBytes(name, std::vector<uint8_t>(c.text.begin(), c.text.end()));
+        ASSERT_EQ(FillBuffer(0, 0xFFFF, 0x5A), 1);
+        ClearLog();
+        AnswerFileDialog(0, QString::fromStdString(name), nullptr, form.get());
+        Action("Load1")->trigger();
+        EXPECT_EQ(std::string(Buffer.BufferWindow, Buffer.BufferWindow + c.text.size()), c.text);
+        EXPECT_EQ(Buffer.BufferWindow[c.text.size()], 0x5A);
+        EXPECT_EQ(Config.LoadFileFormat, FormatBinary);
+        QStringList expected{"File Loading..."};
+        if (!c.line.isEmpty())
+            expected << c.line;
+        expected << QString::asprintf("File load success! (Checksum:%04Xh)", Config.CheckSum & 0xFFFF);
+        EXPECT_EQ(CoreLines(), expected);
+    }
+
+    // A file that ends where the load offset is gives nothing either.
+    const std::string name = dir.File("three.bin");
+    test::WriteFileBytes(name, {1, 2, 3});
+    Config.LoadFileOffset = 3;
+    ClearLog();
+    AnswerFileDialog(0, QString::fromStdString(name), nullptr, form.get());
+    Action("Load1")->trigger();
+    EXPECT_TRUE(CoreLines().contains(" The file ends at the offset 3h: nothing loaded."))
+        << CoreLines().join('|').toStdString();
+}
+
+// A JEDEC file cut in half, loaded through the window and the toolkit's dialog:
+// it loads as before, and the log says that its end is missing before the
+// checksums of the load.
+TEST_F(MainFormTest, LoadOfAJedecFileCutShortSaysSo)
+{
+    SelectPld16V8();
+    QtUserDialogs program(form.get());
+    dialogs.forward = &program;
+    form->show();
+    const std::vector<uint8_t> whole =
+        test::ReadFileBytes(std::string(VELORA_TEST_DATA) + "/jedec-galette/GAL16V8_reg.jed");
+    const std::string half = dir.File("half.jed");
+    test::WriteFileBytes(half, std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2));
+
+    ClearLog();
+    AnswerFileDialog(0, QString::fromStdString(half), nullptr, form.get());
+    Action("Load1")->trigger();
+    const QStringList lines = CoreLines();
+    ASSERT_GE(lines.size(), 6) << lines.join('|').toStdString();
+    EXPECT_EQ(lines.mid(0, 2),
+              (QStringList{"File Loading...", " No end of transmission (ETX) in the file: it may be cut short."}));
+    EXPECT_TRUE(lines[2].startsWith(" Buffer Check Sum: "));
+    EXPECT_EQ(lines[3], " File Check Sum: 0000h");
+    EXPECT_TRUE(lines.last().startsWith("File load success!"));
+    EXPECT_EQ(Config.LoadFileName, half);
 }
 
 // At the default font and a larger one the window opens with every label and
