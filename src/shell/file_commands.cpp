@@ -24,7 +24,9 @@ namespace {
 
 // clang-format off
 constexpr DataFileFilters BinaryHexFilters{
-    "Binary File(*.*)||Hex File(*.hex,*.prg,*.s0)|*.hex;*.prg;*.s0",
+    // The hex type also lists *.asc, the ASCII hex files Save names so: the hex
+    // load reads that format too.
+    "Binary File(*.*)||Hex File(*.hex,*.prg,*.s0)|*.hex;*.prg;*.s0;*.asc",
     "Binary File(*.*)||Intel Hex File(*.hex)|*.hex|Motorola Hex File(*.s0)|*.s0|"
     "Tektronix Hex File(*.hex)|*.hex|Asc File(*.asc)|*.asc"};
 constexpr DataFileFilters JedecFilters{"Jed File(*.jed)|*.jed", "Jed File(*.jed)|*.jed"};

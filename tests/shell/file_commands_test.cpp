@@ -19,7 +19,7 @@ using test::WriteFileBytes;
 TEST(DataFileFilters, TheFirstFileTypeThatHoldsChoosesTheFilters)
 {
     EXPECT_EQ(DataFileFiltersFor(0), nullptr);
-    EXPECT_STREQ(DataFileFiltersFor(0x01)->Open, "Binary File(*.*)||Hex File(*.hex,*.prg,*.s0)|*.hex;*.prg;*.s0");
+    EXPECT_STREQ(DataFileFiltersFor(0x01)->Open, "Binary File(*.*)||Hex File(*.hex,*.prg,*.s0)|*.hex;*.prg;*.s0;*.asc");
     EXPECT_STREQ(DataFileFiltersFor(0x21)->Save,
                  "Binary File(*.*)||Intel Hex File(*.hex)|*.hex|Motorola Hex File(*.s0)|*.s0|"
                  "Tektronix Hex File(*.hex)|*.hex|Asc File(*.asc)|*.asc");
@@ -31,7 +31,7 @@ TEST(DataFileFilters, TheFirstFileTypeThatHoldsChoosesTheFilters)
 TEST(DataFileFilters, BecomeDialogNameFilters)
 {
     EXPECT_EQ(DialogNameFilters(DataFileFiltersFor(0x1F)->Open),
-              (std::vector<std::string>{"Binary File(*.*) (*)", "Hex File(*.hex,*.prg,*.s0) (*.hex *.prg *.s0)"}));
+              (std::vector<std::string>{"Binary File(*.*) (*)", "Hex File(*.hex,*.prg,*.s0) (*.hex *.prg *.s0 *.asc)"}));
     EXPECT_EQ(DialogNameFilters(ProjectFileFilter), std::vector<std::string>{"Project File(*.prj) (*.prj)"});
     EXPECT_TRUE(DialogNameFilters("").empty());
     EXPECT_EQ(DialogNameFilters("Odd"), std::vector<std::string>{"Odd (*)"});

@@ -415,7 +415,7 @@ TEST_F(MainFormTest, LoadAsksForAFileWithTheDevicesFiltersAndLoadsIt)
     Action("Load1")->trigger();
     ASSERT_EQ(dialogs.requests.size(), 1u);
     EXPECT_EQ(dialogs.requests[0].Title, "Open");
-    EXPECT_EQ(dialogs.requests[0].Filter, "Binary File(*.*)||Hex File(*.hex,*.prg,*.s0)|*.hex;*.prg;*.s0");
+    EXPECT_EQ(dialogs.requests[0].Filter, "Binary File(*.*)||Hex File(*.hex,*.prg,*.s0)|*.hex;*.prg;*.s0;*.asc");
     EXPECT_EQ(dialogs.requests[0].FilterIndex, 1);
     EXPECT_EQ(Label("File"), QString::fromStdString(name));
     EXPECT_TRUE(MemoLines().contains("File Loading..."));
@@ -1131,7 +1131,7 @@ TEST_F(MainFormTest, SaveGivesABareNameTheExtensionOfTheTypeChosen)
     });
     ASSERT_EQ(FillBuffer(0, 0xFFFF, 0), 1);
     Action("Load1")->trigger();
-    EXPECT_EQ(listed, (QStringList{"intel.hex", "motorola.s0", "tektronix.hex"}));
+    EXPECT_EQ(listed, (QStringList{"ascii.asc", "intel.hex", "motorola.s0", "tektronix.hex"}));
     EXPECT_EQ(Config.LoadFileFormat, FormatHex) << CoreLines().join('|').toStdString();
     EXPECT_EQ(Config.LoadFileName, dir.File("intel.hex"));
     ASSERT_EQ(Buffer.CurrentPage, 0);
