@@ -56,7 +56,7 @@ const RefusalRow kRefusalRows[] = {
     {"FusePromRange",      KindProm,  "AM27S19",    [] { Config.ChipEnd = 0x10000; }, OpVerify, "Verification error!", " The range does not fit in the first 64 KB of the buffer."},
     // Microcontrollers.
     {"Loader134Variant",   KindMicro, "87C752",     [] { Device.Variant = 3; }, OpProgram, "Program error!", " Variant 3 is not known to this algorithm", true},
-    {"Loader134Start",     KindMicro, "87C752",     [] { Config.ChipStart = 1; }, OpVerify, "Verification error!", " The part counts from its own start; chip start 0001h cannot be served"},
+    {"Loader134Start",     KindMicro, "87C752",     [] { Config.ChipStart = 1; }, OpVerify, "Verification error!", " This device takes its bytes from 000000h on: set the chip range to 000000h-0001FFh."},
     {"Loader135Package",   KindMicro, "87C754",     [] { Device.Variant = 1; Device.PackageIndex = 13; }, OpBlankCheck, "Blank check error!", " Variant 1 is wired for a 48-pin package*"},
     {"EeMorWhole",         KindMicro, "EEM142",     [] { Config.ChipEnd = 0x10; }, OpProgram, "Program error!", " This part is programmed whole*"},
     {"SelfVerifyVariant",  KindMicro, "87C748",     [] { Device.Variant = 99; }, OpVerify, "Verification error!", " Variant 99 is not known to this algorithm"},
