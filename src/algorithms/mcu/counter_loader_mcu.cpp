@@ -115,8 +115,10 @@ int PassResult(int result)
 // which clocks window bytes only, from its first window byte): a chip range
 // serves it when it starts there or below and reaches its memory, first..last
 // (the lowest and highest window address). Both refusals name the range from
-// latestStart to the last window byte the device holds, which is served; then
-// the part's bytes from the buffer start must lie in the page window.
+// latestStart to the last window byte, or to the device's last byte on a
+// device that ends before it (a chip end the settings can take): a range that
+// is served. Then the part's bytes from the buffer start must lie in the page
+// window.
 bool RangeRefused(uint32_t latestStart, uint32_t first, uint32_t last)
 {
     const uint32_t served = Device.DeviceSize > first ? std::min(last, Device.DeviceSize - 1) : last;
