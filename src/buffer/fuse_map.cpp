@@ -244,7 +244,7 @@ uint32_t TransferFuseBit(uint32_t fuse, int shift, uint32_t word, int mode)
 {
     if (mode == ModeProgram) {
         Step.FailAddress = fuse;
-        ReportProgress(fuse);
+        ReportProgressUntested(fuse);
         return GetBufferBitShifted(fuse, shift);
     }
     if (CheckReadBit(fuse, shift, word, mode) == -1)

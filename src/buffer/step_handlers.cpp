@@ -206,26 +206,29 @@ int NextBufferPageIf(int flag)
 
 namespace {
 
-// The progress report's answer to a break: the pass stops at `address`.
-int BreakAt(uint32_t address)
+// The progress report's answer to a break. A pass that stops at it (`stops`)
+// ends where the user stopped: `address` is noted for the driver's stop line.
+// A pass that does not test the answer goes on, so nothing is noted: whatever
+// it meets after the break is its own result.
+int BreakAt(uint32_t address, bool stops)
 {
-    Step.BreakSeen = true;
-    Step.BreakAddress = address;
+    if (stops) {
+        Step.BreakSeen = true;
+        Step.BreakAddress = address;
+    }
     return 3;
 }
 
-} // namespace
-
-int ReportProgress(uint32_t address)
+int Report(uint32_t address, bool stops)
 {
     // A close signal breaks the operation off as the Stop button does.
     if (CloseRequested())
         Step.UserBreak = 1;
     if (Step.UserBreak)
-        return BreakAt(address);
+        return BreakAt(address, stops);
     LetEventsThrough();
     if (Step.UserBreak)
-        return BreakAt(address);
+        return BreakAt(address, stops);
     if (!CheckModuleAnswersEvery())
         return ProgressLinkLost;
 
@@ -254,6 +257,18 @@ int ReportProgress(uint32_t address)
         ShowPercent(Step.ProgressPercent, "%x", address);
     }
     return 1;
+}
+
+} // namespace
+
+int ReportProgress(uint32_t address)
+{
+    return Report(address, true);
+}
+
+void ReportProgressUntested(uint32_t address)
+{
+    Report(address, false);
 }
 
 int ReportProgressEvery(uint32_t address)

@@ -75,6 +75,12 @@ inline constexpr int ProgressLinkLost = -1;
 /// events through (at most every 20 ms), which is when the break controls can
 /// set the flag.
 int ReportProgress(uint32_t address);
+/// ReportProgress for a pass that a break does not stop (it does not test the
+/// answer): the same display and events, but a break notes nothing, since the
+/// pass goes on past it. A unit the pass then fails on is reported as the
+/// failure it is, not as the user's stop; the break stops the next pass that
+/// tests its report.
+void ReportProgressUntested(uint32_t address);
 /// ReportProgress at every ProgressInterval-th address, 1 between them.
 int ReportProgressEvery(uint32_t address);
 

@@ -40,8 +40,9 @@ struct StepState {
     int32_t ProgressTick = 0;
     /// Set by the window's break controls; the progress report returns 3 while set.
     int32_t UserBreak = 0;
-    /// Set by the progress report when it answers a break: the pass was at
-    /// device address BreakAddress (a fuse number for a PLD) and stops there.
+    /// Set by the progress report when it answers a break to a pass that stops
+    /// at it: the pass was at device address BreakAddress (a fuse number for a
+    /// PLD) and stops there (a pass that goes on through a break notes nothing).
     /// Cleared with UserBreak when an operation starts.
     bool BreakSeen = false;
     uint32_t BreakAddress = 0;

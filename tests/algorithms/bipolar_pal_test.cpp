@@ -474,6 +474,85 @@ TEST_F(BipolarPalTest, A2048CFuseMatchingAfterThreePulsesGetsOneOf3000Us)
     EXPECT_TRUE(std::all_of(widths.begin(), widths.end(), [](uint64_t w) { return w < 3300; }));
 }
 
+// The pin-bus modules' programming passes do not stop at a break: a click on
+// Stop lets them go on. A link that then fails is the failure it is: its
+// failure report, the failure counted, no stop. Their verify passes stop at
+// the break and are still reported as stopped.
+struct PalClickCase {
+    const char* Label;
+    const char* Name;
+    int Operation;
+    bool Stops;
+};
+
+void PrintTo(const PalClickCase& c, std::ostream* os)
+{
+    *os << c.Label;
+}
+
+class BipolarPalClick : public BipolarPalTest, public ::testing::WithParamInterface<PalClickCase> {
+protected:
+    /// The fuse the module's walk reaches last.
+    uint32_t LastWalkedFuse() const
+    {
+        uint32_t last = BipolarPalNoFuse;
+        WalkOf(Device.AlgorithmNumber)([&](const BipolarPalAccess& a) {
+            for (int line = 0; line < a.Lines; ++line)
+                if (a.Fuse[static_cast<size_t>(line)] != BipolarPalNoFuse)
+                    last = a.Fuse[static_cast<size_t>(line)];
+            return 1;
+        });
+        return last;
+    }
+};
+
+TEST_P(BipolarPalClick, ALinkThatFailsAfterAClickOnStopIsReportedAsTheFailure)
+{
+    const PalClickCase& c = GetParam();
+    ASSERT_NE(Insert(Pal(c.Name)), nullptr);
+    const uint32_t fuse = LastWalkedFuse();
+    ASSERT_NE(fuse, BipolarPalNoFuse);
+    Config.BlankCheckBeforeProgram = 0;
+    Config.VerifyAfterProgram = 0;
+    if (c.Operation == OpProgram) {
+        OnlyFuse(fuse);
+        chip->NeverBlows(LinkOfFuse(chip, fuse));
+    } else {
+        FillFuses(Device.DeviceSize + 8, 0);
+        chip->Preblow(LinkOfFuse(chip, fuse));
+    }
+    int reports = 0;
+    window.onProcessEvents = [&reports] {
+        Step.EventsDueUs = 0;
+        if (++reports == 3)
+            Step.UserBreak = 1;
+    };
+    Log.Lines.clear();
+
+    EXPECT_EQ(Operation(c.Operation), -1);
+    ASSERT_EQ(Step.UserBreak, 1) << "no click";
+    const bool stopLine = std::any_of(Log.Lines.begin(), Log.Lines.end(), [](const std::string& l) {
+        return l.rfind(" Stopped by the user at fuse ", 0) == 0;
+    });
+    EXPECT_EQ(stopLine, c.Stops) << ::testing::PrintToString(Log.Lines);
+    EXPECT_EQ(LogHas(FormatText(" Fail address : %u(%Xh)", fuse, fuse)), !c.Stops)
+        << ::testing::PrintToString(Log.Lines);
+    if (c.Operation == OpProgram)
+        EXPECT_EQ(Driver.FailureCount, 1);
+}
+
+// clang-format off
+const PalClickCase kPalClicks[] = {
+    {"Program2048C",       "PAL16L8A", OpProgram, false},
+    {"Verify2048CStops",   "PAL16L8A", OpVerify,  true},
+    {"Program2048B",       "PAL16L8B", OpProgram, false},
+    {"Verify2048BStops",   "PAL16L8B", OpVerify,  true},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Modules, BipolarPalClick, ::testing::ValuesIn(kPalClicks),
+                         [](const ::testing::TestParamInfo<PalClickCase>& p) { return std::string(p.param.Label); });
+
 // Secure of the SAMSUNG 277 runs at the step's Vcc (the device's read Vcc),
 // not at the programming Vcc.
 TEST_F(BipolarPalTest, The2560BSecureOfASamsungPartRunsAtTheStepVcc)

@@ -377,26 +377,15 @@ TEST_P(SequentialLoaderTest, BothRangeRefusalsNameOneRangeThePartServes)
 {
     const uint32_t first = Windows().front().start;
     const uint32_t last = Windows().back().end;
-    const struct {
-        const char* label;
-        uint32_t start;
-        uint32_t end;
-        std::string line;
-    } cases[] = {
+    Config.BlankCheckBeforeProgram = 0;
+    ExpectRangesRefused({
         {"past the first window", first + 1, last,
          FormatText(" This device takes its bytes from %06Xh on: set the chip range to %06Xh-%06Xh.", first, first,
                     last)},
         {"below it", 0, first - 1,
          FormatText(" The chip range holds none of the part's memory: set the chip range to %06Xh-%06Xh.", first,
                     last)},
-    };
-    Config.BlankCheckBeforeProgram = 0;
-    for (const auto& c : cases) {
-        Config.ChipStart = c.start;
-        Config.ChipEnd = c.end;
-        SCOPED_TRACE(c.label);
-        ExpectRangeRefused(c.line);
-    }
+    });
     EXPECT_TRUE(Written().empty());
 
     Config.ChipStart = first;

@@ -34,6 +34,22 @@ TEST_F(Mcu51Enc16Test, TableThatDoesNotReadBackFailsTheEncryptionStep)
     EXPECT_TRUE(SocketIdle());
 }
 
+// The table's programming does not stop at a break: a table byte that fails
+// after a click on Stop fails the step as itself, not as the user's stop.
+TEST_F(Mcu51Enc16Test, ATableByteFailingAfterAClickOnStopIsNotReportedAsAStop)
+{
+    chip->Secure(1);
+    Encryption.EncTable.fill(0xFF);
+    Encryption.EncTable[15] = 0x5A; // the last byte, past the click
+    BreakAtProgressReport(2);
+    EXPECT_EQ(Run(OpEncryption), -1);
+    EXPECT_EQ(Step.UserBreak, 1) << "no click";
+    EXPECT_TRUE(LogHas("Encryption error!"));
+    for (const std::string& line : Log.Lines)
+        EXPECT_EQ(line.rfind(" Stopped by the user", 0), std::string::npos) << line;
+    EXPECT_TRUE(SocketIdle());
+}
+
 TEST_F(Mcu51Enc16Test, SecureReadsTheSecurityBitsFirst)
 {
     // clang-format off

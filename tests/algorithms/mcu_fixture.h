@@ -54,6 +54,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -359,6 +360,26 @@ protected:
             EXPECT_EQ(Run(operation), -1) << operation;
             EXPECT_TRUE(LogHas(line)) << operation << ::testing::PrintToString(Log.Lines);
             EXPECT_FALSE(AnySwitchClosed()) << operation;
+        }
+    }
+
+    /// A chip range and the line that refuses it.
+    struct RefusedRange {
+        const char* label;
+        uint32_t start;
+        uint32_t end;
+        std::string line;
+    };
+
+    /// Every operation over each of `ranges` is refused before power-up with
+    /// its line.
+    void ExpectRangesRefused(std::initializer_list<RefusedRange> ranges)
+    {
+        for (const RefusedRange& r : ranges) {
+            Config.ChipStart = r.start;
+            Config.ChipEnd = r.end;
+            SCOPED_TRACE(r.label);
+            ExpectRangeRefused(r.line);
         }
     }
 

@@ -380,7 +380,7 @@ void PrintTo(const RangeRefusal& c, std::ostream* os)
 const RangeRefusal kRangeRefusals[] = {
     {"ATMEL",             "AT89C2051",                0x13, 0xC6, " This chip counts its addresses from 0: set the chip start to 000000h."},
     {"PHILIPS",           "87C748",                   0x13, 0xC6, " The part counts from address 0; chip start 0013h cannot be served"},
-    {"PHILIPS",           "87C752",                   0x13, 0xC6, " The part counts from its own start; chip start 0013h cannot be served"},
+    {"PHILIPS",           "87C752",                   0x13, 0xC6, " This device takes its bytes from 000000h on: set the chip range to 000000h-0001FFh."},
     {"GENERIC-ALGORITHM", "32K OTP MCU, config rows", 0x13, 0xC6, " This part is programmed and read whole: set the chip range to 000000h-0081FFh."},
     {"GENERIC-ALGORITHM", "4K OTP MCU, counter",      0x13, 0xC6, " This device is read and programmed from address 0000h: set Chip start to 0."},
     {"MICROCHIP",         "PIC16C71",                 0x13, 0xC6, " A PIC device is read and programmed from its word 0: set the chip start to 0."},

@@ -10,6 +10,7 @@
 #include "algorithms/mcu_fixture.h"
 #include "buffer/data_buffer.h"
 #include "buffer/step_state.h"
+#include "core/log.h"
 #include "link/link_state.h"
 #include "sim/recorder.h"
 
@@ -17,7 +18,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <ostream>
 #include <random>
 #include <string>
@@ -83,37 +83,37 @@ TEST_P(CounterLoaderTest, ADeadByteFailsVerify)
 }
 
 // The part counts from its own start; 135 clocks window bytes only, so a start
-// up to its first window byte still gives every byte its clock.
-TEST_P(CounterLoaderTest, AStartThePartCannotServeIsRefusedBeforePowerUp)
+// up to its first window byte still gives every byte its clock. A range that
+// ends below the first window holds none of the part's memory: its pass would
+// clock only filler bytes and say it was done. Both refusals name one range,
+// from the latest start the part serves to the device's last byte, and that
+// range is served.
+TEST_P(CounterLoaderTest, BothRangeRefusalsNameOneRangeThePartServes)
 {
-    const uint32_t latest = GetParam().Algorithm == 135 ? 0x20 : 0;
-    Config.ChipStart = latest + 1;
-    Config.BlankCheckBeforeProgram = 0;
-    for (const int operation : {OpProgram, OpVerify}) {
-        Log.Lines.clear();
-        EXPECT_EQ(Run(operation), -1);
-        char line[96];
-        std::snprintf(line, sizeof line, " The part counts from its own start; chip start %04Xh cannot be served",
-                      latest + 1);
-        EXPECT_TRUE(LogHas(line));
-    }
-    EXPECT_FALSE(loader->Clocked(GetParam().Windows.front().first + 1));
-    Config.ChipStart = latest;
-    FillRandom(3);
-    EXPECT_EQ(Run(OpProgram), 1);
-}
-
-// A range that ends below the first window holds none of the part's memory:
-// its pass would clock only filler bytes and say it was done.
-TEST_P(CounterLoaderTest, ARangeBelowTheFirstWindowIsRefusedBeforePowerUp)
-{
-    const uint32_t first = GetParam().Algorithm == 133 ? 0x700 : 0x20;
-    const uint32_t last = GetParam().Algorithm == 133 ? 0xFFF : 0x1FFF;
-    Config.ChipEnd = first - 1;
+    const LoaderCase& c = GetParam();
+    const uint32_t from = c.Algorithm == 135 ? 0x20 : 0;
+    const uint32_t first = c.Windows.front().first;
+    const uint32_t end = Config.ChipEnd; // the device's last byte
+    const std::string served = FormatText("set the chip range to %06Xh-%06Xh.", from, end);
     FillRandom(4);
     Config.BlankCheckBeforeProgram = 0;
-    ExpectRangeWithoutMemoryRefused(first, last);
+    ExpectRangesRefused({
+        {"past the latest start", from + 1, end,
+         FormatText(" This device takes its bytes from %06Xh on: ", from) + served},
+        {"below the first window", 0, first - 1, " The chip range holds none of the part's memory: " + served},
+    });
     EXPECT_FALSE(loader->Clocked(0));
+    EXPECT_FALSE(loader->Clocked(first + 1));
+
+    Config.ChipStart = from;
+    Config.ChipEnd = end;
+    std::vector<uint8_t> image = FillRandom(3);
+    if (image[0x20 - from] == 0x00) // keeps 134's first window at 20h
+        Buffer.BufferWindow[0x20 - from] = image[0x20 - from] = 0x5A;
+    Log.Lines.clear();
+    ASSERT_EQ(Run(OpProgram), 1) << ::testing::PrintToString(Log.Lines);
+    EXPECT_TRUE(LogHas("Verification ok!!"));
+    ForEachWindowAddress([&](uint32_t a) { ASSERT_EQ(loader->Cell(a), image[a - from]) << std::hex << a; });
 }
 
 // The buffer goes with the chip range from BufferStart on, in both directions:

@@ -720,7 +720,7 @@ int BipolarPal2048CEntry(int mode)
         const uint32_t fuse = a.Fuse[0];
         const int b = a.Output;
         BipolarPal2048CAddress(a.Row, a.Column);
-        ReportProgress(fuse);
+        ReportProgressUntested(fuse);
         if (mode != ModeProgram) {
             BipolarPal2048CRead();
             return CheckReadBit(fuse, b, static_cast<uint32_t>(Step.ChipData), mode);

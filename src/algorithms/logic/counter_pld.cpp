@@ -369,7 +369,7 @@ int Transfer(const CounterMember& m, int a, int c, int kind, int mode)
         for (int i = 0; i < DataBits(m); ++i)
             if (const uint32_t fuse = w.Fuse[static_cast<size_t>(i)]; fuse != NoFuse) {
                 Step.FailAddress = ReportedFuse(fuse);
-                ReportProgress(ReportedFuse(fuse));
+                ReportProgressUntested(ReportedFuse(fuse));
                 value |= GetBufferBitShifted(fuse, i);
             }
 

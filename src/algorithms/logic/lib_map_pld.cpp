@@ -199,7 +199,7 @@ int LibMapProgram(const LibMapMember& m)
             const uint16_t fuse = TableWord(m, r, p);
             int bit = 1;
             if (fuse < m.Layout.NoFuse) {
-                ReportProgress(fuse);
+                ReportProgressUntested(fuse);
                 bit = GetBufferBit(fuse);
             }
             ClockBit(m, bit);

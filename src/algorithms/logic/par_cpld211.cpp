@@ -80,7 +80,7 @@ void LoadWord(int row, int block)
         const uint32_t fuse = ParCpld211Fuse(row, block, bit);
         if (fuse == kNoCpldFuse)
             continue;
-        ReportProgress(fuse);
+        ReportProgressUntested(fuse);
         word |= static_cast<uint32_t>(GetBufferBit(fuse)) << bit;
     }
     Step.BufferData = static_cast<int32_t>(word);

@@ -358,7 +358,7 @@ int IdByteProgram(const IdByteMember& m)
         WriteReg(Reg::ModeLines, kShiftIn);
         for (int s = 0; s < IdByteRowPositions; ++s) {
             const uint32_t fuse = IdByteProgramFuse(m, r, s, &last);
-            ReportProgress(fuse); // a break does not stop programming
+            ReportProgressUntested(fuse); // a break does not stop programming
             Step.BufferData = GetBufferBit(fuse + NativeFuseOffset);
             ClockBit(Step.BufferData);
         }

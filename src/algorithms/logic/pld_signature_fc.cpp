@@ -243,7 +243,7 @@ int PldSignatureFcProgram()
     for (int r = 0; r < kRows; ++r) {
         for (int slot = 0; slot < ProgramSlots(r); ++slot) {
             const uint32_t fuse = ProgramFuse(r, slot);
-            ReportProgress(fuse); // a break does not stop programming
+            ReportProgressUntested(fuse); // a break does not stop programming
             const int bit = GetBufferBit(fuse);
             if (r < kArrayRows) {
                 ClockData(bit);

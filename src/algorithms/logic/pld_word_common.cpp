@@ -137,7 +137,7 @@ void GroupedRowsProgram(const GroupedRowsModule& m, uint32_t (*positionFuse)(int
                 WordPldClockBit(0);
                 continue;
             }
-            ReportProgress(fuse); // a break does not stop programming
+            ReportProgressUntested(fuse); // a break does not stop programming
             WordPldClockBit(GetBufferBit(fuse));
         }
         pulse();

@@ -12,8 +12,9 @@
 // The part counts from its own start: a ChipStart other than 0 (for 135, which
 // clocks window bytes only, a start past 20h) is refused before power-up, as
 // it would shift every byte; so is a range that ends before the first window,
-// which holds none of the part's memory. The buffer goes with the chip range
-// from BufferStart on, the filler bytes' fixed places too.
+// which holds none of the part's memory. Both refusals name the same range,
+// one the part serves. The buffer goes with the chip range from BufferStart
+// on, the filler bytes' fixed places too.
 //
 // EeMorMcu (algorithm 142) is a counter-clocked part with EEPROM and option
 // registers and no read: it is programmed in two streams and given both again
@@ -35,6 +36,7 @@
 #include "link/registers.h"
 #include "link/supply.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -109,26 +111,18 @@ int PassResult(int result)
     return Link.LinkLost ? -1 : result;
 }
 
-bool StartRefused(uint32_t latest)
-{
-    if (Config.ChipStart <= latest)
-        return false;
-    RefuseStep(" The part counts from its own start; chip start %04Xh cannot be served", Config.ChipStart);
-    return true;
-}
-
-// The start refusal, then the range's: with the start at or below the first
-// window, a range that reaches none of first..last (the lowest and highest
-// window address) holds none of the part's memory.
+// The part takes its bytes from `latestStart` on (133 and 134 from 0, 135,
+// which clocks window bytes only, from its first window byte): a chip range
+// serves it when it starts there or below and reaches its memory, first..last
+// (the lowest and highest window address). Both refusals name the range from
+// latestStart to the last window byte, or to the device's last byte on a
+// device that ends before it (a chip end the settings can take): a range that
+// is served. Then the part's bytes from the buffer start must lie in the page
+// window.
 bool RangeRefused(uint32_t latestStart, uint32_t first, uint32_t last)
 {
-    if (StartRefused(latestStart))
-        return true;
-    if (!ChipRangeMeets(first, last)) {
-        LogChipRangeHoldsNone(first, last);
-        return true;
-    }
-    return !ChipRangeFitsWindow(last);
+    const uint32_t served = Device.DeviceSize > first ? std::min(last, Device.DeviceSize - 1) : last;
+    return !SequentialChipRangeServed(latestStart, first, served) || !ChipRangeFitsWindow(last);
 }
 
 // The mode pairs of the power-ups: register 1 first and second value.

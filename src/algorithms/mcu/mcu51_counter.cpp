@@ -156,7 +156,7 @@ int Mcu51CounterProgramEncryption()
     const auto power = Mcu51CounterPower(ModeProgram);
     WriteReg(Reg::Mode, CodeEncryption);
     for (int i = 0; i < UsedEncSize(); ++i) {
-        ReportProgress(static_cast<uint32_t>(i));
+        ReportProgressUntested(static_cast<uint32_t>(i));
         Step.BufferData = Encryption.EncTable[static_cast<size_t>(i)];
         if (Step.BufferData != 0xFF)
             Mcu51CounterPulses(Device.PulseCount);

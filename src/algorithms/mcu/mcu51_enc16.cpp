@@ -167,7 +167,7 @@ int Mcu51Enc16ProgramEncryption()
     const auto power = Mcu51Enc16Power(ModeProgram, ModeTable);
     Mcu51Enc16LatchHigh(0);
     for (int i = 0; i < TableBytes; ++i) {
-        ReportProgress(static_cast<uint32_t>(i));
+        ReportProgressUntested(static_cast<uint32_t>(i));
         Step.BufferData = Encryption.EncTable[static_cast<size_t>(i)];
         WriteReg(Reg::Address, i);
         if (Step.BufferData != 0xFF && !Mcu51Enc16ProgramByte())

@@ -206,7 +206,7 @@ int Mcu51OptionRegProgramEncryption()
     const auto power = Mcu51OptionRegPower(ModeProgram);
     WriteReg(Reg::Mode, CodeEncryption);
     for (int i = 0; i < UsedEncSize(); ++i) {
-        ReportProgress(static_cast<uint32_t>(i));
+        ReportProgressUntested(static_cast<uint32_t>(i));
         const uint8_t key = Encryption.EncTable[static_cast<size_t>(i)];
         WriteReg(Reg::AddressLow, i);
         WriteReg(Reg::Data, key);

@@ -33,22 +33,29 @@ inline void LogChipRangeHoldsNone(uint32_t first, uint32_t last)
 }
 
 /// For a part that is sent no addresses but takes and gives its bytes one after
-/// the other from `first`, the lowest address of its memory, on: a chip range
-/// serves it only when it starts at `first` or below and reaches its memory
-/// (first..last). Otherwise false, with a refusal (before power-up) that names
-/// first..last, a range it serves, whichever of the two the range misses.
-inline bool SequentialChipRangeServed(uint32_t first, uint32_t last)
+/// the other from `from` on, whose memory is first..last (its lowest and highest
+/// address, not below `from`): a chip range serves it only when it starts at
+/// `from` or below and reaches its memory. Otherwise false, with a refusal
+/// (before power-up) that names from..last, a range it serves, whichever of the
+/// two the range misses.
+inline bool SequentialChipRangeServed(uint32_t from, uint32_t first, uint32_t last)
 {
-    if (Config.ChipStart > first) {
-        RefuseStep(" This device takes its bytes from %06Xh on: set the chip range to %06Xh-%06Xh.", first, first,
-                   last);
+    if (Config.ChipStart > from) {
+        RefuseStep(" This device takes its bytes from %06Xh on: set the chip range to %06Xh-%06Xh.", from, from, last);
         return false;
     }
     if (!ChipRangeMeets(first, last)) {
-        RefuseStep(" The chip range holds none of the part's memory: set the chip range to %06Xh-%06Xh.", first, last);
+        RefuseStep(" The chip range holds none of the part's memory: set the chip range to %06Xh-%06Xh.", from, last);
         return false;
     }
     return true;
+}
+
+/// The same for a part whose bytes are taken from `first`, its memory's lowest
+/// address, on.
+inline bool SequentialChipRangeServed(uint32_t first, uint32_t last)
+{
+    return SequentialChipRangeServed(first, first, last);
 }
 
 /// For the passes that take or give the bytes of fixed addresses rather than one
