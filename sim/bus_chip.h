@@ -37,6 +37,11 @@ struct BusLines {
     uint16_t data = 0;
     /// A level-sensitive strobe held active, such as an EPROM's program strobe.
     bool strobe = false;
+    /// The chip-enable and the output-enable line held high (inactive), for the
+    /// chips that take their program pulse on the chip enable itself. Images
+    /// that do not drive these lines leave them low.
+    bool chipEnableHigh = false;
+    bool outputEnableHigh = false;
 };
 
 class BusChip : public SimChip {

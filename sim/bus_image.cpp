@@ -57,7 +57,10 @@ void BusImage::HoldLines(const BusLines& lines, uint8_t disabledSockets) const
         if (!chip)
             continue;
         BusLines held = lines;
-        held.strobe = lines.strobe && !((disabledSockets >> s) & 1);
+        if ((disabledSockets >> s) & 1) {
+            held.strobe = false;
+            held.chipEnableHigh = true;
+        }
         chip->HoldLines(now, held);
     }
 }

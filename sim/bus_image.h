@@ -53,7 +53,7 @@ protected:
 
     /// The held lines, to every chip the bus reaches. With the gang adapter
     /// fitted, a gang socket whose bit is set in `disabledSockets` has its chip
-    /// enable held off: its chip sees the lines without the strobe.
+    /// enable held off (high): its chip sees the lines without the strobe.
     void HoldLines(const BusLines& lines, uint8_t disabledSockets = 0) const;
     /// One write cycle, to every chip the bus reaches.
     void WriteCycle(uint32_t address, uint16_t data) const;

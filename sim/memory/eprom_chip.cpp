@@ -88,7 +88,9 @@ void EpromChip::HoldLines(uint64_t nowNs, const BusLines& lines)
 {
     busUnit_ = Wrap(lines.address);
     busData_ = lines.data & Mask();
-    busProgram_ = lines.strobe;
+    // The part's own program lines (its data sheet's programming class).
+    busProgram_ = traits_.pulseLines == EpromPulseLines::ChipEnableHigh ? lines.chipEnableHigh && lines.outputEnableHigh
+                                                                        : lines.strobe;
     Update(nowNs);
 }
 

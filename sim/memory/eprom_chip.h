@@ -55,6 +55,24 @@ struct EpromPinWiring {
     int securityVppPin = 0;
 };
 
+/// The lines a part takes its program pulse on, by its data sheet's programming
+/// class. A bus part sees them from the image's held lines; the pin face keeps
+/// its own wiring.
+enum class EpromPulseLines : uint8_t {
+    /// The program strobe: /CE low (with /PGM low on the parts that have one)
+    /// and /OE high, while Vpp is applied. The CMOS 27C parts that program with
+    /// a 100 us /CE or /PGM pulse, the NMOS parts with a /PGM pin, and the parts
+    /// whose Vpp shares the /OE pin (programmed with /CE low while OE/Vpp is at
+    /// the programming level, whichever of the two is pulsed).
+    StrobeLow,
+    /// CE/PGM high with /OE high, while Vpp is applied: the first 2K x 8 NMOS
+    /// parts with a Vpp pin of their own, whose 50 ms program pulse is active
+    /// high on the chip enable (low there with /OE high is program inhibit, with
+    /// /OE low program verify), and which program as well when Vpp is pulsed
+    /// while CE/PGM is held high.
+    ChipEnableHigh,
+};
+
 struct EpromChipTraits {
     std::string name = "EPROM";
     int pinCount = 28;
@@ -83,6 +101,7 @@ struct EpromChipTraits {
     /// With a programming voltage on this pin the bus reaches one extra word in
     /// place of the addressed one.
     int extraWordPin = 0;
+    EpromPulseLines pulseLines = EpromPulseLines::StrobeLow;
     std::optional<EpromPinWiring> pins;
 };
 

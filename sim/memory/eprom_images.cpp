@@ -117,12 +117,18 @@ private:
     }
     // The held lines; a program strobe that ends is a write cycle as well, for
     // the chips that take one (an EPROM takes only the held strobe). Register 3
-    // holds the chip enable of each gang socket it leaves out off, so the held
-    // strobe reaches only the sockets it picks.
+    // holds the chip enable of each gang socket it leaves out off (high), so the
+    // held strobe reaches only the sockets it picks. The 48-pin socket's chip
+    // enable follows register 4 alone: a 27C512-class part (OE/Vpp, programmed
+    // and erased with /CE low while that pin is at its high level) takes its Vpp
+    // and erase pulses there with register 3 at FFh.
     void Drive()
     {
         const bool strobe = ProgramStrobe();
-        HoldLines({Address(), data_, strobe}, sockets_);
+        BusLines lines{Address(), data_, strobe};
+        lines.chipEnableHigh = (lines_ & R::kLineChipEnable) != 0;
+        lines.outputEnableHigh = (lines_ & R::kLineOutputEnable) != 0;
+        HoldLines(lines, sockets_);
         if (strobing_ && !strobe)
             WriteUnit(Now(), Address(), data_);
         strobing_ = strobe;

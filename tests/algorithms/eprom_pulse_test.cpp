@@ -529,29 +529,38 @@ INSTANTIATE_TEST_SUITE_P(Rows, EpromPulseRow, ::testing::Values(
 // clang-format on
 
 // In the gang adapter register 3 holds the chip enable of every socket it
-// leaves out off. The gated and the Vpp routine leave them all out while they
-// wait, so their pulse reaches no gang socket and nothing programs; the strobe
-// routine of a row that picks every socket for the pass programs them all.
+// leaves out off (high). The gated and the Vpp routine hold them all off while
+// they wait: a part whose program pulse is the strobe with /CE low takes none,
+// but a part whose pulse is CE/PGM high with /OE high takes exactly that wait,
+// in every socket. The strobe routine is the other way round. A row that picks
+// no socket of its own still serves the whole gang.
 struct GangPulseRowCase {
     const char* name;
     int variant;
+    sim::EpromPulseLines pulseLines;
     bool programs;
 };
 
 class EpromGangPulseRow : public EpromTest, public ::testing::WithParamInterface<GangPulseRowCase> {};
 
-TEST_P(EpromGangPulseRow, ProgramsTheGangOnlyWithItsSocketsEnabledThroughThePulse)
+TEST_P(EpromGangPulseRow, ProgramsTheGangOnlyWithThePulseItsPartsTake)
 {
     const GangPulseRowCase& c = GetParam();
     Select("AM27C256", 1);
     Device.Variant = static_cast<uint8_t>(c.variant);
     PlaceChips(1);
+    for (int s = 0; s < 2; ++s) {
+        sim::EpromChipTraits traits = Chip(s).Traits();
+        traits.pulseLines = c.pulseLines;
+        module.Gang().Insert(s, std::make_unique<sim::EpromChip>(traits));
+    }
     SetRange(0, 0x0F);
     for (uint32_t a = 0; a <= 0x0F; ++a)
         SetBufferByte(a, static_cast<uint8_t>(0x5A ^ a));
     Config.BlankCheckBeforeProgram = 0;
     EXPECT_EQ(Run(OpProgram), c.programs ? 1 : -1) << LogText();
     for (int s = 0; s < 2; ++s) {
+        EXPECT_EQ(Chip(s).Cell(0x00), c.programs ? 0x5A : 0xFF) << s;
         EXPECT_EQ(Chip(s).Cell(0x03), c.programs ? 0x59 : 0xFF) << s;
         if (!c.programs)
             EXPECT_EQ(Chip(s).countedPulses, 0u) << s;
@@ -561,11 +570,36 @@ TEST_P(EpromGangPulseRow, ProgramsTheGangOnlyWithItsSocketsEnabledThroughThePuls
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Rows, EpromGangPulseRow, ::testing::Values(
-    GangPulseRowCase{"Gated",  0, false},
-    GangPulseRowCase{"Vpp",    1, false},
-    GangPulseRowCase{"Strobe", 3, true}),
+    GangPulseRowCase{"GatedStrobeLow",        0, sim::EpromPulseLines::StrobeLow,      false},
+    GangPulseRowCase{"GatedChipEnableHigh",   0, sim::EpromPulseLines::ChipEnableHigh, true},
+    GangPulseRowCase{"VppStrobeLow",          1, sim::EpromPulseLines::StrobeLow,      false},
+    GangPulseRowCase{"VppChipEnableHigh",     1, sim::EpromPulseLines::ChipEnableHigh, true},
+    GangPulseRowCase{"StrobeStrobeLow",       3, sim::EpromPulseLines::StrobeLow,      true},
+    GangPulseRowCase{"StrobeChipEnableHigh",  3, sim::EpromPulseLines::ChipEnableHigh, false},
+    GangPulseRowCase{"NoSocketPickedStrobe",  4, sim::EpromPulseLines::StrobeLow,      true}),
     CaseName<GangPulseRowCase>);
 // clang-format on
+
+// An erasable part on a row that picks no socket of its own, in a gang: the
+// erase reads back and pulses every socket, and says ok only once all of them
+// read erased.
+TEST_F(EpromTest, AGangOnARowThatPicksNoSocketErasesEveryChip)
+{
+    Select("W27C512");
+    Device.DeviceFlags |= DeviceFlagGang;
+    Device.Variant = 4;
+    PlaceChips(1);
+    for (int s = 0; s < 2; ++s) {
+        Chip(s).SetCell(0x0000, 0x00);
+        Chip(s).SetCell(0x1234, 0x12);
+    }
+    ASSERT_EQ(Run(OpErase), 1) << LogText();
+    for (int s = 0; s < 2; ++s) {
+        EXPECT_TRUE(Chip(s).IsBlank()) << s;
+        EXPECT_EQ(Chip(s).countedErasePulses, 1) << s;
+    }
+    EXPECT_TRUE(SocketIdle());
+}
 
 // The erase scans again after at most 19 pulses: the twentieth reaches the
 // limit and fails the erase.

@@ -74,6 +74,16 @@ const EpromPulseRow* Eprom8GenericRow()
     return VariantRow(EpromPulseTable, "pulse routine");
 }
 
+// Register 3 = 00h before a programming or erase pass: the rows that ask for
+// it, and every row on a gang, whose one call serves all sockets. A row that
+// leaves register 3 at the power-up FFh and picks no socket of its own would
+// pulse and read back no gang socket at all.
+void Eprom8GenericEnableSockets(const EpromPulseRow& row)
+{
+    if (row.AllSocketsEnabled || Config.GangSize > 0)
+        WriteReg(RegSocketMask, kAllSockets);
+}
+
 void EpromPulseGated(uint32_t width)
 {
     WriteReg(RegControlLines, kLinesProgram);
@@ -179,8 +189,7 @@ int Eprom8GenericProgramByte(const EpromPulseRow& row, uint32_t address)
 int Eprom8GenericProgramRange(const EpromPulseRow& row, bool fillZero)
 {
     const auto power = Eprom8GenericPower(row, ModeProgram);
-    if (row.AllSocketsEnabled)
-        WriteReg(RegSocketMask, kAllSockets);
+    Eprom8GenericEnableSockets(row);
     if (!row.PulseSwitchesVpp)
         SwitchVpp(kOn, DeviceVpp());
     return ProgramPass([&](uint32_t a, bool) {
@@ -272,8 +281,7 @@ int Eprom8GenericErase()
         SwitchVpp(kOn, level);
     SetVoltage(DacVppEven, level);
     Link.DelayUsOp(50);
-    if (row->AllSocketsEnabled)
-        WriteReg(RegSocketMask, kAllSockets);
+    Eprom8GenericEnableSockets(*row);
 
     // The scan starts again from the first cell of the chip after every erase
     // pulse, so it is not an address pass.
