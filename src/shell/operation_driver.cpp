@@ -561,6 +561,12 @@ int RunOperation(LogLineNumber* stepLogLine, int operation)
 
 void RunOptionCommand(LogLineNumber* stepLogLine)
 {
+    // Refused like the operations whose bit the mask leaves out: the row's
+    // dialog is not opened and nothing is prepared.
+    if (!Enabled(OpMaskOption)) {
+        PrintErrorMessage(ErrNotSupported);
+        return;
+    }
     if (PrepareOperation() != 1)
         return;
     BeginStep(stepLogLine);
