@@ -512,6 +512,7 @@ int RunOperation(LogLineNumber* stepLogLine, int operation)
         return -1;
     Driver.Operation = operation;
     Step.Refused = false;
+    Step.NoUnitFailure = false;
     Step.SocketResult.fill(1);
     Step.UserBreak = 0;
     Step.BreakSeen = false;
@@ -542,8 +543,8 @@ int RunOperation(LogLineNumber* stepLogLine, int operation)
         SetPassIndicators();
     if (stopped)
         ReportStop();
-    else if (result == -1 && Config.GangSize == 0 && !lost && !refused)
-        ReportFailure(stepLogLine, operation);
+    else if (result == -1 && Config.GangSize == 0 && !lost && !refused && !Step.NoUnitFailure)
+        ReportFailure(stepLogLine, operation); // a failure that named no unit has said why
     ClearStatusBar();
     SwapToPage(0, 0);
     if (operation == OpRead) {
