@@ -22,6 +22,17 @@ namespace velora::sim {
 
 enum class Drive : uint8_t { None, Low, High };
 
+/// Whether a part whose inputs are rated up to `overVccMaxMv` above its supply
+/// takes the programmer's highs at `signalHighMv` while its supply is `vccMv`.
+/// The 5 V parts' inputs are rated to a fixed 7 V whatever their Vcc, which no
+/// driver reaches (0 here); the low-voltage parts' sheets rate them to Vcc plus a
+/// margin only (0.5-1.0 V by the class). Driven above it, the part's input
+/// diodes conduct into its supply: it takes nothing and drives nothing.
+inline bool InputsTakeHighs(int32_t signalHighMv, int32_t vccMv, int32_t overVccMaxMv)
+{
+    return overVccMaxMv == 0 || signalHighMv <= vccMv + overVccMaxMv;
+}
+
 /// In SimChip::StoredArray, an address that reaches no cell.
 inline constexpr uint32_t kNoStoredCell = 0xFFFFFFFFu;
 

@@ -91,11 +91,10 @@ struct FlashChipTraits {
     /// drives nothing and takes nothing.
     int32_t vccMinMv = 4500;
     int32_t vccMaxMv = 5500;
-    /// How far above Vcc the programmer's highs on the part's lines may go:
-    /// 0 for the 5 V parts, whose inputs are rated to a fixed 7 V whatever
-    /// their Vcc; the 3 V parts' sheets rate every input up to Vcc + 0.5 V only.
-    /// Driven above that the part's input diodes conduct into its supply: it
-    /// drives nothing and takes nothing.
+    /// How far above Vcc the programmer's highs on the part's lines may go
+    /// (InputsTakeHighs): 0 for the 5 V parts, whose inputs are rated to a fixed
+    /// 7 V whatever their Vcc; the 3 V parts' sheets rate every input up to Vcc +
+    /// 0.5 V only.
     int32_t signalOverVccMaxMv = 0;
     /// Package pin whose 12 V (within the Vpp window) lifts the sector protection
     /// the part comes with while it is held; 0: the part is not protected.
@@ -183,7 +182,7 @@ protected:
     bool Powered() const
     {
         return vccMv_ >= traits_.vccMinMv && vccMv_ <= traits_.vccMaxMv &&
-               (traits_.signalOverVccMaxMv == 0 || signalHighMv_ <= vccMv_ + traits_.signalOverVccMaxMv);
+               InputsTakeHighs(signalHighMv_, vccMv_, traits_.signalOverVccMaxMv);
     }
     /// Whether the unprotect pin holds 12 V (or the part has none).
     bool Unprotected() const

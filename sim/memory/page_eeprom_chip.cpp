@@ -253,6 +253,7 @@ bool PageEepromChip::ReadCycle(uint64_t nowNs, uint32_t address, uint16_t* value
 void PageEepromChip::Sense(const ChipView& view)
 {
     vccMv_ = view.SupplyMillivolts();
+    signalHighMv_ = view.SignalHighMillivolts();
     if (!Powered()) {
         // Without its supply the part forgets the load, the write under way and
         // any command sequence; its cells and its protection stay.

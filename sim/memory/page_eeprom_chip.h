@@ -58,6 +58,9 @@ struct PageEepromTraits {
     uint64_t writeNs = 1'000'000;
     uint64_t eraseNs = 10'000'000;
     int32_t vccMinMv = 4500;
+    /// How far above Vcc the programmer's highs may go (InputsTakeHighs): 0 for
+    /// the 5 V parts; beyond it the part takes and drives nothing.
+    int32_t signalOverVccMaxMv = 0;
 };
 
 class PageEepromChip final : public BusChip {
@@ -105,7 +108,10 @@ public:
 private:
     uint32_t Wrap(uint32_t unit) const { return unit % units_; }
     uint16_t Mask() const { return traits_.width > 8 ? 0xFFFF : 0xFF; }
-    bool Powered() const { return vccMv_ >= traits_.vccMinMv; }
+    bool Powered() const
+    {
+        return vccMv_ >= traits_.vccMinMv && InputsTakeHighs(signalHighMv_, vccMv_, traits_.signalOverVccMaxMv);
+    }
     bool Busy(uint64_t nowNs) const { return neverReady_ || nowNs < busyUntilNs_; }
     bool InBootBlock(uint32_t unit) const;
     void Update(uint64_t nowNs);
@@ -120,6 +126,7 @@ private:
     std::vector<uint16_t> cells_;
     std::unordered_map<uint32_t, std::pair<uint16_t, uint16_t>> stuck_;
     int32_t vccMv_ = 0;
+    int32_t signalHighMv_ = 0; // the level of the programmer's highs on the lines
 
     bool protected_;
     bool lowerLocked_ = false;

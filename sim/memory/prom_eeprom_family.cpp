@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velora::sim {
@@ -35,6 +36,10 @@ constexpr ImageClass kImageClasses[] = {
 // clang-format on
 
 constexpr int kLowVoltageImage = 315;
+// The 3.3 V page EEPROMs by the start of their name, and how far above their
+// supply their I/O lines are rated.
+constexpr std::string_view kLowVoltageClass = "AT28LV";
+constexpr int32_t kLowVoltageIoOverVccMv = 600;
 constexpr uint32_t kBootBlockBytes = 16 * 1024;
 // The page write cycle of the 5 V and 3.3 V page EEPROMs at the longest their
 // data sheets allow (10 ms; the typical cycle is 1-5 ms).
@@ -104,6 +109,11 @@ std::unique_ptr<SimChip> MakePagePart(const DeviceRecord& device, const PageModu
     t.writeNs = row.byteWrite ? 0 : WriteNsOf(t.name);
     if (device.DownloadNumber == kLowVoltageImage)
         t.vccMinMv = 3000;
+    // The 3.3 V parts' sheets rate their address and control inputs to 6.25 V
+    // but their I/O lines, which the programmer drives on every write, only to
+    // Vcc + 0.6 V.
+    if (std::string_view(t.name).starts_with(kLowVoltageClass))
+        t.signalOverVccMaxMv = kLowVoltageIoOverVccMv;
     return std::make_unique<PageEepromChip>(std::move(t));
 }
 

@@ -33,6 +33,7 @@ SerialMemory::SerialMemory(const SerialChipTraits& traits)
     : SimChip(traits.pinCount, traits.vccPins, traits.gndPins),
       minVccMv(traits.minVccMv),
       maxVccMv(traits.maxVccMv),
+      signalOverVccMaxMv(traits.signalOverVccMaxMv),
       writeNs(traits.writeNs),
       cells_(std::max<uint32_t>(traits.sizeBytes, 1), 0xFF),
       size_(static_cast<uint32_t>(cells_.size())),
@@ -44,7 +45,8 @@ void SerialMemory::Sense(const ChipView& view)
 {
     const bool was = powered_;
     const int32_t supply = view.SupplyMillivolts();
-    powered_ = supply >= minVccMv && supply <= maxVccMv;
+    powered_ = supply >= minVccMv && supply <= maxVccMv &&
+               InputsTakeHighs(view.SignalHighMillivolts(), supply, signalOverVccMaxMv);
     if (was && !powered_)
         OnPowerLost();
 }

@@ -50,6 +50,10 @@ struct SerialChipTraits {
     /// the bus.
     int32_t minVccMv = 4500;
     int32_t maxVccMv = 5500;
+    /// How far above Vcc the programmer's highs may go (InputsTakeHighs): 0
+    /// for the 5 V parts; a low-voltage part's sheet gives its margin. Beyond it
+    /// the part takes no part in the bus.
+    int32_t signalOverVccMaxMv = 0;
 };
 
 /// What every serial EEPROM model has: its cells with the stuck-bit knob, its
@@ -71,6 +75,7 @@ public:
     /// The supply window it works in (from its traits).
     int32_t minVccMv;
     int32_t maxVccMv;
+    int32_t signalOverVccMaxMv;
     /// The write cycle (from its traits): a test's slower part.
     uint64_t writeNs;
     /// Bits of one cell that read as `value` whatever the cell holds.

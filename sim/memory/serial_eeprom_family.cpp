@@ -37,35 +37,39 @@ constexpr int kMaxPageBytes = 256;
 constexpr int kSocketPins = 48;
 // The part classes by the start of the part's name, each as its data sheets
 // give it: the lowest supply of its operating window (every class works up to
-// 5.5 V; a 5 V part from 4.5 V, a wide-range part from its lower bound) and
-// the longest write or page cycle the sheet allows (not the typical one). The
+// 5.5 V; a 5 V part from 4.5 V, a wide-range part from its lower bound), the
+// longest write or page cycle the sheet allows (not the typical one) and how
+// far above its supply its inputs are rated (0: to a fixed 7 V, the 5 V parts;
+// the wide-range two-wire and SPI parts' sheets rate all inputs and outputs to
+// Vcc + 1.0 V, the 3.3 V configuration EEPROMs' any pin to Vcc + 0.5 V). The
 // first class whose prefix matches counts; a name of none is a 5 V part with
 // the 10 ms of the slowest class.
 struct SerialPartClass {
     std::string_view prefix;
     int32_t minVccMv;
     uint64_t writeNs;
+    int32_t overVccMv;
 };
 
 constexpr uint64_t kMs = 1'000'000;
 
 // clang-format off
 constexpr SerialPartClass kPartClasses[] = {
-    // prefix    from     longest write
-    {"24AA",     1800,     5 * kMs}, // two-wire, 1.8-5.5 V
-    {"24LC",     2500,     5 * kMs}, // two-wire, 2.5-5.5 V
-    {"24C",      4500,    10 * kMs}, // two-wire 5 V parts
-    {"X24",      4500,    10 * kMs}, // two-wire 5 V parts, protect register or SerialFlash
-    {"AT17LV",   3000,    10 * kMs}, // configuration EEPROM, 3.3 V or 5 V
-    {"AT17C",    4500,    10 * kMs}, // configuration EEPROM, 5 V
-    {"25AA",     1800,     5 * kMs}, // SPI, 1.8-5.5 V
-    {"25LC",     2500,     5 * kMs}, // SPI, 2.5-5.5 V
-    {"25C",      4500,     5 * kMs}, // SPI 5 V parts
-    {"X25",      4500,    10 * kMs}, // SPI 5 V parts with block lock
+    // prefix    from     longest write  inputs above Vcc
+    {"24AA",     1800,     5 * kMs,      1000}, // two-wire, 1.8-5.5 V
+    {"24LC",     2500,     5 * kMs,      1000}, // two-wire, 2.5-5.5 V
+    {"24C",      4500,    10 * kMs,         0}, // two-wire 5 V parts
+    {"X24",      4500,    10 * kMs,         0}, // two-wire 5 V parts, protect register or SerialFlash
+    {"AT17LV",   3000,    10 * kMs,       500}, // configuration EEPROM, 3.3 V or 5 V
+    {"AT17C",    4500,    10 * kMs,         0}, // configuration EEPROM, 5 V
+    {"25AA",     1800,     5 * kMs,      1000}, // SPI, 1.8-5.5 V
+    {"25LC",     2500,     5 * kMs,      1000}, // SPI, 2.5-5.5 V
+    {"25C",      4500,     5 * kMs,         0}, // SPI 5 V parts
+    {"X25",      4500,    10 * kMs,         0}, // SPI 5 V parts with block lock
 };
 // clang-format on
 constexpr int32_t kMaxVccMv = 5500;
-constexpr SerialPartClass kUnknownClass = {"", 4500, 10 * kMs};
+constexpr SerialPartClass kUnknownClass = {"", 4500, 10 * kMs, 0};
 // The window is taken one step of the Vcc rails (about 0.1 V) wider on each
 // side: the rails' resolution, not the part's. The program's 4.5 V comes out at
 // 4.42 V on the socket.
@@ -96,6 +100,7 @@ Traits CommonTraits(const DeviceRecord& device, const PackageEntry& package)
     t.minVccMv = part.minVccMv - kRailStepMv;
     t.maxVccMv = kMaxVccMv + kRailStepMv;
     t.writeNs = part.writeNs;
+    t.signalOverVccMaxMv = part.overVccMv;
     return t;
 }
 

@@ -28,6 +28,7 @@ SerialPromChip::SerialPromChip(const SerialPromTraits& traits)
       mask_(UnitMask(traits.unitBits)),
       minVccMv_(traits.minVccMv),
       maxVccMv_(traits.maxVccMv),
+      signalOverVccMaxMv_(traits.signalOverVccMaxMv),
       cells_(units_, UnitMask(traits.unitBits))
 {
 }
@@ -35,7 +36,8 @@ SerialPromChip::SerialPromChip(const SerialPromTraits& traits)
 void SerialPromChip::Sense(const ChipView& view)
 {
     const int32_t supply = view.SupplyMillivolts();
-    const bool powered = supply >= minVccMv_ && supply <= maxVccMv_;
+    const bool powered = supply >= minVccMv_ && supply <= maxVccMv_ &&
+                         InputsTakeHighs(view.SignalHighMillivolts(), supply, signalOverVccMaxMv_);
     if (!powered) {
         if (powered_)
             OnPowerLost();

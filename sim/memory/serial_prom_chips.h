@@ -51,6 +51,10 @@ struct SerialPromTraits {
     /// The supply window the part works in; outside it the part is as unpowered.
     int32_t minVccMv = 3500;
     int32_t maxVccMv = std::numeric_limits<int32_t>::max();
+    /// How far above Vcc the programmer's highs may go (InputsTakeHighs): 0
+    /// for the 5 V parts; a low-voltage part's sheet gives its margin. Beyond it
+    /// the part is as unpowered.
+    int32_t signalOverVccMaxMv = 0;
 };
 
 /// What the models share: cells of up to 16 bits with their stuck bits, the
@@ -96,6 +100,7 @@ private:
     uint32_t mask_;
     int32_t minVccMv_;
     int32_t maxVccMv_;
+    int32_t signalOverVccMaxMv_;
     bool powered_ = false;
     std::vector<uint32_t> cells_;
     std::unordered_map<uint32_t, std::pair<uint32_t, uint32_t>> stuck_;

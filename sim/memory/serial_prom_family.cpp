@@ -34,17 +34,20 @@ constexpr ImageClass kImageClasses[] = {
 
 constexpr uint32_t kMaxBytes = 1u << 20;
 // The serial EEPROMs as their data sheets give them: the supply window (the 5 V
-// parts 4.5-5.5 V, the wide-range ones from their lower bound to 5.5 V) and the
-// longest write cycle the sheet allows (10 ms, not the typical 1-4 ms). The
+// parts 4.5-5.5 V, the wide-range ones from their lower bound to 5.5 V), how far
+// above the supply the inputs are rated (the 5 V parts to a fixed 7 V, 0 here;
+// the wide-range ones' sheets rate all inputs and outputs to Vcc + 1.0 V) and
+// the longest write cycle the sheet allows (10 ms, not the typical 1-4 ms). The
 // NOVRAM's store needs its pin low for 8 ms.
 struct EepromClass {
     std::string_view prefix; // the start of the part's name
     int32_t minVccMv;
+    int32_t overVccMv;
 };
 // clang-format off
 constexpr EepromClass kEepromClasses[] = {
-    {"93AA", 1800},
-    {"93LC", 2500},
+    {"93AA", 1800, 1000},
+    {"93LC", 2500, 1000},
 };
 // clang-format on
 constexpr int32_t kEepromMinVccMv = 4500;
@@ -103,9 +106,12 @@ SerialPromTraits EepromTraits(const DeviceRecord& device, const PackageEntry& pa
 {
     SerialPromTraits t = CommonTraits(device, package);
     t.minVccMv = kEepromMinVccMv;
-    for (const EepromClass& c : kEepromClasses)
-        if (std::string_view(device.DeviceName).starts_with(c.prefix))
+    for (const EepromClass& c : kEepromClasses) {
+        if (std::string_view(device.DeviceName).starts_with(c.prefix)) {
             t.minVccMv = c.minVccMv;
+            t.signalOverVccMaxMv = c.overVccMv;
+        }
+    }
     t.minVccMv -= kRailStepMv;
     t.maxVccMv = kEepromMaxVccMv + kRailStepMv;
     return t;

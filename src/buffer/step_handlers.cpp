@@ -82,6 +82,7 @@ int BeginBufferStep()
     Step.BufferData = 0;
     Step.ReportEachFuse = 1;
     Step.Refused = false;
+    Step.NoUnitFailure = false;
     const bool words = Device.WordWidth > 8;
     Step.WindowUnits = words ? 0x8000 : 0x10000;
     if (Device.DeviceKind == KindPld) {
@@ -99,15 +100,34 @@ int BeginBufferStep()
     return moved;
 }
 
-int RefuseStep(const char* format, ...)
+namespace {
+
+void LogStepLine(const char* format, va_list args)
 {
     char line[kLogLineLimit + 1];
+    std::vsnprintf(line, sizeof line, format, args);
+    LogMessage("%s", line);
+}
+
+} // namespace
+
+int RefuseStep(const char* format, ...)
+{
     va_list args;
     va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
+    LogStepLine(format, args);
     va_end(args);
-    LogMessage("%s", line);
     Step.Refused = true;
+    return -1;
+}
+
+int FailWithoutUnit(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    LogStepLine(format, args);
+    va_end(args);
+    Step.NoUnitFailure = true;
     return -1;
 }
 

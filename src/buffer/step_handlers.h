@@ -32,6 +32,14 @@ int BeginBufferStep();
 /// anything is switched on, and return its result from the entry.
 /// \returns -1, the entry's result.
 int RefuseStep(const char* format, ...) __attribute__((format(printf, 1, 2)));
+/// Fails the entry's step for a reason that names no unit (a part that does not
+/// answer, an identification that does not match, a secured part): logs the
+/// formatted line that says why and sets Step.NoUnitFailure, so that the driver
+/// writes no failure report of a chip and a buffer address nobody compared. The
+/// step still fails and the device counts as failed. Call it where the entry
+/// gives up, before or after powering down, and return its result.
+/// \returns -1, the entry's result.
+int FailWithoutUnit(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 /// Handles the byte unit at BufferIndex, with ChipData set by the family: store it
 /// (read), compare it with BlankValue, ErasedValue or the buffer, or write its

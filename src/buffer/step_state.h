@@ -52,6 +52,10 @@ struct StepState {
     /// the operation's error line, and no failure report. Cleared by every
     /// step's start.
     bool Refused = false;
+    /// Set by FailWithoutUnit (buffer/step_handlers.h): the entry failed for a
+    /// reason that names no unit and said why; the driver then writes no failure
+    /// report. Cleared by every step's start.
+    bool NoUnitFailure = false;
 
     /// The data-compare report while the compare step runs (opened and closed by
     /// the driver); the compare handlers append their lines to it.

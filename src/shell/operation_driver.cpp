@@ -512,6 +512,7 @@ int RunOperation(LogLineNumber* stepLogLine, int operation)
         return -1;
     Driver.Operation = operation;
     Step.Refused = false;
+    Step.NoUnitFailure = false;
     Step.SocketResult.fill(1);
     Step.UserBreak = 0;
     Step.BreakSeen = false;
@@ -542,8 +543,8 @@ int RunOperation(LogLineNumber* stepLogLine, int operation)
         SetPassIndicators();
     if (stopped)
         ReportStop();
-    else if (result == -1 && Config.GangSize == 0 && !lost && !refused)
-        ReportFailure(stepLogLine, operation);
+    else if (result == -1 && Config.GangSize == 0 && !lost && !refused && !Step.NoUnitFailure)
+        ReportFailure(stepLogLine, operation); // a failure that named no unit has said why
     ClearStatusBar();
     SwapToPage(0, 0);
     if (operation == OpRead) {
@@ -561,6 +562,12 @@ int RunOperation(LogLineNumber* stepLogLine, int operation)
 
 void RunOptionCommand(LogLineNumber* stepLogLine)
 {
+    // Refused like the operations whose bit the mask leaves out: the row's
+    // dialog is not opened and nothing is prepared.
+    if (!Enabled(OpMaskOption)) {
+        PrintErrorMessage(ErrNotSupported);
+        return;
+    }
     if (PrepareOperation() != 1)
         return;
     BeginStep(stepLogLine);

@@ -65,7 +65,8 @@ int DataCompareStep(LogLineNumber* stepLogLine);
 
 void ReportFailure(LogLineNumber* stepLogLine, int operation);
 
-/// The main window's Option command: preparation, then the device's option entry.
+/// The main window's Option command: preparation, then the device's option entry;
+/// "Not supported." and nothing else when the operation mask leaves Option out.
 void RunOptionCommand(LogLineNumber* stepLogLine);
 
 void ClearCounters();

@@ -9,8 +9,8 @@
 #include "device/library.h"
 #include "mklib/library_writer.h"
 #include "shell/operation_driver.h"
-#include "support/temp_dir.h"
 #include "sim/switch_matrix.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +88,9 @@ const GalDevice kDevices[] = {
 };
 // clang-format on
 
-constexpr int kOperationMask = 0x7F; // blank check to security
+// Blank check to security, and Option: the PAL-type and member dialogs some of
+// the rows open.
+constexpr int kOperationMask = 0x17F;
 
 struct ImageNumber {
     const char* ImageClass;

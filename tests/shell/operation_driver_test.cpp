@@ -787,9 +787,11 @@ INSTANTIATE_TEST_SUITE_P(Driver, Stops, ::testing::ValuesIn(kStopCases),
 
 // An operation whose command the device's mask leaves out is refused with a
 // line before anything is prepared, and nothing is counted or lit; the steps a
-// sequence holds beyond its own are still skipped by their own bits.
+// sequence holds beyond its own are still skipped by their own bits. The Option
+// command is refused alike, its dialog not opened.
 TEST_F(DriverTest, AnOperationTheMaskLeavesOutIsRefusedWithALine)
 {
+    constexpr int kOptionCommand = -1; // not an operation code: RunOptionCommand
     struct Case {
         int operation;
         int bit;
@@ -798,6 +800,7 @@ TEST_F(DriverTest, AnOperationTheMaskLeavesOutIsRefusedWithALine)
         {OpBlankCheck, OpMaskBlankCheck}, {OpProgram, OpMaskProgram},         {OpRead, OpMaskRead},
         {OpVerify, OpMaskVerify},         {OpDataCompare, OpMaskDataCompare}, {OpErase, OpMaskErase},
         {OpSecurity, OpMaskSecurity},     {OpEncryption, OpMaskEncryption},   {OpAuto, OpMaskAuto},
+        {kOptionCommand, OpMaskOption},
     };
     UseDevice(100);
     for (const Case& c : kCases) {
@@ -806,12 +809,18 @@ TEST_F(DriverTest, AnOperationTheMaskLeavesOutIsRefusedWithALine)
         ScriptedFamily.calls.clear();
         module.Record().Clear();
         module.Record().Enable(sim::EventKind::PortWrite);
-        EXPECT_EQ(Run(c.operation), -1) << c.operation;
+        const int refreshes = window.infoRefreshes;
+        if (c.operation == kOptionCommand)
+            RunOptionCommand(&stepLine_);
+        else
+            EXPECT_EQ(Run(c.operation), -1) << c.operation;
         EXPECT_EQ(LogLines(), (Lines{"Not supported."})) << c.operation;
         EXPECT_EQ(Calls(), "") << c.operation;
         EXPECT_TRUE(module.Record().OfKind(sim::EventKind::PortWrite).empty()) << c.operation;
         EXPECT_FALSE(module.Gang().SinglePassLit()) << c.operation;
         EXPECT_EQ(Driver.TotalCount, 0) << c.operation;
+        if (c.operation == kOptionCommand)
+            EXPECT_EQ(window.infoRefreshes, refreshes);
     }
 }
 

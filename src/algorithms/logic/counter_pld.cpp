@@ -242,14 +242,12 @@ int PowerUp(const CounterMember& m, Power& power)
         CheckLimit(m);
         if (m.HasId && (s.ChipId < 'A' || s.ChipId > 'Z')) {
             power.Down();
-            LogMessage(" Invalid Chip ID.");
-            return -1;
+            return FailWithoutUnit(" Invalid Chip ID.");
         }
         return 1;
     }
     if (s.ChipId != 'A' && s.ChipId != 'B') {
-        LogMessage(" Invalid Chip ID.");
-        return -1;
+        return FailWithoutUnit(" Invalid Chip ID.");
     }
     CheckLimit(m);
     return 1;

@@ -148,7 +148,7 @@ int Cpld1500PowerUp(Power& power)
     StoredIdState& s = Cpld1500State;
     s.IdIndex = MatchStoredId(packed.data(), Cpld1500Ids, kIdBytes);
     if (s.IdIndex < 0) {
-        LogMessage(" Invalid Chip ID.");
+        FailWithoutUnit(" Invalid Chip ID.");
         power.Down();
         return -1;
     }

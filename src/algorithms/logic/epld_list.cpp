@@ -783,22 +783,19 @@ int WideCheckIdRows()
     for (int k = 0; k < 4; ++k) {
         SetAddress(kWideManufacturerAt[k]);
         if ((WideRead() & ids.ManufacturerMask) != ids.Manufacturer[k]) {
-            LogMessage(" Manufacturer's Code Error!");
-            return -1;
+            return FailWithoutUnit(" Manufacturer's Code Error!");
         }
     }
     for (int k = 0; k < 4; ++k) {
         SetAddress(kWideProductAt[k]);
         if (!ProductAccepted(k, WideRead() & ids.ProductMask)) {
-            LogMessage(" Product Code Error!");
-            return -1;
+            return FailWithoutUnit(" Product Code Error!");
         }
     }
     for (int k = 0; k < 4; ++k) {
         SetAddress(ids.Security[k]);
         if ((WideRead() & ids.SecurityMask) != ids.SecurityMask) {
-            LogMessage(" Device Secured!");
-            return -1;
+            return FailWithoutUnit(" Device Secured!");
         }
     }
     return 1;

@@ -12,6 +12,7 @@
 #include "algorithms/logic/par_cpld.h"
 #include "algorithms/logic/par_cpld_registers.h"
 #include "buffer/fuse_map.h"
+#include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
 #include "core/log.h"
 #include "device/device_record.h"
@@ -228,8 +229,7 @@ int PowerUp(const JtagMember& m, Power& power)
     if (id != m.Id) {
         if (m.Is218)
             power.Down();
-        LogMessage(" Incorrect device ID");
-        return -1;
+        return FailWithoutUnit(" Incorrect device ID");
     }
     return 1;
 }

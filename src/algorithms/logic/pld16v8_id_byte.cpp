@@ -206,8 +206,7 @@ int Identify(const IdByteMember& m, Power& power)
             return 1;
         }
     }
-    LogMessage(" Incorrect device ID");
-    return -1;
+    return FailWithoutUnit(" Incorrect device ID");
 }
 
 // Identifies the chip and powers it with the level of the mode: the programming

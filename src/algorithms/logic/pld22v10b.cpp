@@ -99,8 +99,7 @@ int Pld22V10BPowerUp(Power& power)
     s.IdIndex = MatchStoredId(packed.data(), Pld22V10BIds, kIdBytes);
     if (s.IdIndex < 0) {
         power.Down();
-        LogMessage(" Invalid Chip ID.");
-        return -1;
+        return FailWithoutUnit(" Invalid Chip ID.");
     }
     s.ProgramPulse = kProgramPulse;
     s.ErasePulse = s.IdIndex == 0 ? kFirstErasePulse : kOtherErasePulse;

@@ -139,8 +139,7 @@ int Pld52RowPowerUp(Power& power)
     const int id = ReadReg(Reg::WordHigh) & 0x0F;
     if (!KnownVariant()) {
         power.Down();
-        LogMessage(" Incorrect device ID");
-        return -1;
+        return FailWithoutUnit(" Incorrect device ID");
     }
     if (!TakeIdNibbleLevels(Pld52RowLevels, id, Pld52RowState)) {
         power.Down();

@@ -119,8 +119,7 @@ int PldSignatureFcPowerUp(Power& power)
     SwitchVppPin(kSignaturePin, 0);
     if (Step.ChipData != kSignature) {
         power.Down();
-        LogMessage(" Invalid device!");
-        return -1;
+        return FailWithoutUnit(" Invalid device!");
     }
     SwitchVppPin(kEditPin, 1);
     SetVoltage(DacVppOdd, kEditLevel);

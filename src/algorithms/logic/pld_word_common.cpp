@@ -36,7 +36,7 @@ bool TakeIdNibbleLevels(std::span<const IdNibbleLevels> table, int id, IdNibbleS
             return true;
         }
     }
-    LogMessage(" Incorrect device ID");
+    FailWithoutUnit(" Incorrect device ID");
     return false;
 }
 

@@ -498,8 +498,7 @@ int CheckId(const SiliconIdMember& m, int mode)
     PrimeAndRead(m, IdLine(m));
     std::memcpy(s.IdCopy, s.Buffer, sizeof s.IdCopy);
     if (!DecodeId(m)) {
-        LogMessage(" Invalid Chip ID");
-        return -1;
+        return FailWithoutUnit(" Invalid Chip ID");
     }
     // The ID's programming level goes on the channel that feeds the
     // programming pin (channel 2 for pin 46, channel 1 for pin 33).

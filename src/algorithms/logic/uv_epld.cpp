@@ -308,8 +308,7 @@ int PowerUp254(Power& power)
     const int nibble = Step.ChipData & 0xF0;
     if (nibble != 0x80 && nibble != 0x90) {
         power.Down();
-        LogMessage("Invalid device or device is secured!");
-        return -1;
+        return FailWithoutUnit("Invalid device or device is secured!");
     }
     return 1;
 }
@@ -388,7 +387,7 @@ int CheckSignature(const UvMember& m)
                 break;
         }
         if (match == Match::None)
-            LogMessage("Incorrect Device ID or Device Is Secured!");
+            FailWithoutUnit("Incorrect Device ID or Device Is Secured!");
     }
     power.Down();
     if (found == kNoType)

@@ -319,8 +319,7 @@ int PowerUp(const WideMember& m, Power& power)
     Link.DelayUsOp(100);
     WordStep(m, SecurityWord(m), ModeRead);
     if (((Step.ChipData >> m.SecurityBit) & 1) == 0) {
-        LogMessage(" Device Secured!");
-        return -1;
+        return FailWithoutUnit(" Device Secured!");
     }
     return 1;
 }

@@ -14,6 +14,7 @@
 #include "algorithms/mcu/flash_mcu.h"
 #include "algorithms/mcu/flash_mcu_common.h"
 #include "algorithms/mcu/flash_mcu_registers.h"
+#include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
 #include "core/log.h"
 #include "device/device_record.h"
@@ -112,7 +113,7 @@ int At89C5xCheckId(bool quiet)
     if (Signature()[0] == Device.ManufacturerCode && Signature()[1] == Device.DeviceCode)
         return 1;
     if (!quiet)
-        LogMessage(" Incorrect device ID.");
+        return FailWithoutUnit(" Incorrect device ID.");
     return -1;
 }
 

@@ -13,6 +13,7 @@
 #include "algorithms/mcu/flash_mcu.h"
 #include "algorithms/mcu/flash_mcu_common.h"
 #include "algorithms/mcu/flash_mcu_registers.h"
+#include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
 #include "core/config_options.h"
 #include "core/log.h"
@@ -92,8 +93,7 @@ int At89C5x20PinCheckId()
     }
     if (signature[0] == Device.ManufacturerCode && signature[1] == Device.DeviceCode && signature[2] == 0xFF)
         return 1;
-    LogMessage(" Incorrect device ID.");
-    return -1;
+    return FailWithoutUnit(" Incorrect device ID.");
 }
 
 /// The chip counts from its first address; another chip start is refused.

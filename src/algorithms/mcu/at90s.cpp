@@ -254,17 +254,17 @@ auto At90sPowerUp(int mode, int& result)
     At90sReadIdAndFuses(signature);
     result = 1;
     if (signature[0] != Device.ManufacturerCode || signature[1] != Device.DeviceCode) {
-        LogMessage(" Incorrect device ID.");
+        FailWithoutUnit(" Incorrect device ID.");
         result = -1;
     } else if (mode != ModeChipErase) {
         // Bits 7 and 6: lock bits 2 and 1, 0 when programmed.
         switch (S().FuseLockByte & 0xC0) {
         case 0x80:
-            LogMessage(" Device Secured!(Lock bit 1)");
+            FailWithoutUnit(" Device Secured!(Lock bit 1)");
             result = -1;
             break;
         case 0x00:
-            LogMessage(" Device Secured!(Lock bit 1 and 2)");
+            FailWithoutUnit(" Device Secured!(Lock bit 1 and 2)");
             result = -1;
             break;
         default: break;

@@ -14,6 +14,7 @@
 #include "algorithms/common/frame.h"
 #include "algorithms/mcu/otp_mcu.h"
 #include "algorithms/mcu/otp_mcu_registers.h"
+#include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
 #include "core/log.h"
 #include "device/device_record.h"
@@ -223,7 +224,7 @@ int EpromMcu103Secure()
     MuxReadByte();
     int result;
     if (Step.ChipData == 0xFF) {
-        LogMessage(" Device Secured!");
+        FailWithoutUnit(" Device Secured!");
         result = -1;
     } else {
         Step.BufferData = 0xFF;

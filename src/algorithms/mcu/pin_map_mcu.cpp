@@ -18,6 +18,7 @@
 #include "algorithms/mcu/pin_map_mcu.h"
 
 #include "algorithms/common/frame.h"
+#include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
 #include "core/log.h"
 #include "device/device_record.h"
@@ -127,7 +128,7 @@ bool PinMapPower(const PinMapMember& m, Scope& power)
     PinMapPowerUp(m, power.Vcc());
     if (m.security && ReadSecurity() == 0) {
         power.Down();
-        LogMessage(" Device Secured!");
+        FailWithoutUnit(" Device Secured!");
         return false;
     }
     return true;

@@ -325,8 +325,7 @@ int SyncSerialPass(Page&& page)
     if (!SyncSerialSync())
         return -1;
     if (Device.SubVariant == 0 && !SyncSerialUnsecured()) {
-        LogMessage("Device Is Secured!");
-        return -1;
+        return FailWithoutUnit("Device Is Secured!");
     }
     for (uint32_t a = row->FirstAddress; a <= row->LastAddress; a += kSerialPageBytes) {
         if (!PassGoesOn(a))

@@ -13,6 +13,7 @@
 #include "algorithms/mcu/flash_mcu.h"
 #include "algorithms/mcu/flash_mcu_common.h"
 #include "algorithms/mcu/flash_mcu_registers.h"
+#include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
 #include "core/log.h"
 #include "device/device_record.h"
@@ -129,7 +130,7 @@ auto W78E5xPowerUp(int mode, int& id)
     WriteReg(Reg::Mode, ModeNormal);
     id = signature[0] == Device.ManufacturerCode && signature[1] == Device.DeviceCode ? 1 : -1;
     if (id != 1 && mode != ModeChipErase)
-        LogMessage(" Device secured or incorrect device.");
+        FailWithoutUnit(" Device secured or incorrect device.");
     return power;
 }
 

@@ -143,7 +143,7 @@ int WordMcuCheckId(const WordMcuRow& row)
         Link.DelayUsOp(60);
         WordMcuReadWord();
         if (static_cast<uint32_t>(Step.ChipData) != row.DeviceId || Link.LinkLost) {
-            LogMessage("Incorrect Device ID or Device Is Secured!");
+            FailWithoutUnit("Incorrect Device ID or Device Is Secured!");
             result = -1;
         }
     }

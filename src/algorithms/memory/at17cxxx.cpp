@@ -180,8 +180,7 @@ int At17CxxxCheckId()
     power.Down();
     if (!Link.LinkLost && manufacturer == Device.ManufacturerCode && device == Device.DeviceCode)
         return 1;
-    LogMessage(" Invalid device ID.");
-    return -1;
+    return FailWithoutUnit(" Invalid device ID.");
 }
 
 int At17CxxxRun(int mode)

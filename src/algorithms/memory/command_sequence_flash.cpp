@@ -93,7 +93,7 @@ int SectorFlashCheckDieId()
     const int die = ReadReg(FlashBus::kDataLow);
     int result = 1;
     if (die != 0 && die != 1) {
-        LogMessage(" Incorrect die ID!");
+        FailWithoutUnit(" Incorrect die ID!");
         result = -1;
     }
     SwitchVppPin(pin, kOff);

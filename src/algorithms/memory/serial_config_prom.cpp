@@ -146,7 +146,7 @@ auto Setup(ConfigPromLines& lines, int mode, int& result)
     }
     if (Link.LinkLost || std::memcmp(id, kIdText, 7) != 0) {
         power.Down();
-        LogMessage(" Invalid Chip ID");
+        FailWithoutUnit(" Invalid Chip ID");
         result = -1;
         return power;
     }

@@ -136,9 +136,9 @@ void SendChecked(uint32_t value)
 // socket. The result of the pass or access.
 int PartDoesNotAnswer()
 {
-    if (!Link.LinkLost)
-        LogMessage(" The part does not answer: its device select is not acknowledged.");
-    return -1;
+    if (Link.LinkLost)
+        return -1;
+    return FailWithoutUnit(" The part does not answer: its device select is not acknowledged.");
 }
 
 // Eight clocks in; then, unless it is the last byte, the engine's acknowledge

@@ -241,8 +241,7 @@ int CheckId(const Xc17Call& call)
     }
     if (!Link.LinkLost && manufacturer == Device.ManufacturerCode && (device >> 4) == Device.DeviceCode)
         return 1;
-    LogMessage(" Manufacturer or Device ID Error.");
-    return -1;
+    return FailWithoutUnit(" Manufacturer or Device ID Error.");
 }
 
 void ReadResetPolarity(Xc17Call& call)
@@ -393,8 +392,7 @@ int CheckId32(Xc17Call& call)
     }
     if (!Link.LinkLost && manufacturer == Device.ManufacturerCode && device == Device.DeviceCode)
         return 1;
-    LogMessage(" Invalid device ID.");
-    return -1;
+    return FailWithoutUnit(" Invalid device ID.");
 }
 
 int Setup32(Xc17Call& call, int mode)
