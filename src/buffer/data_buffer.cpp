@@ -265,8 +265,11 @@ int SwapToPage(uint32_t address, int extend)
 
 namespace {
 
-// LoadBinaryFile, which also tells how many bytes it copied.
-int CopyFileIntoBuffer(uint32_t fileOffset, uint32_t bufferStart, const std::string& name, uint64_t& copied)
+// LoadBinaryFile, which also tells how many bytes it copied and, when asked
+// (`hexFormat`), the hex format the file's text reads as (HexRecordFormat), judged
+// on the file already open.
+int CopyFileIntoBuffer(uint32_t fileOffset, uint32_t bufferStart, const std::string& name, uint64_t& copied,
+                       const char** hexFormat = nullptr)
 {
     copied = 0;
     InputFile file;
@@ -320,8 +323,11 @@ int CopyFileIntoBuffer(uint32_t fileOffset, uint32_t bufferStart, const std::str
     }
     Buffer.CurrentPage = 0;
     Buffer.WindowChanged = true;
-    if (result == 1)
+    if (result == 1) {
         copied = n;
+        if (hexFormat)
+            *hexFormat = HexRecordFormat(file);
+    }
     return result;
 }
 
@@ -336,7 +342,8 @@ int LoadBinaryFile(uint32_t fileOffset, uint32_t bufferStart, const std::string&
 int LoadBinary(const std::string& name, uint32_t fileOffset, uint32_t bufferStart)
 {
     uint64_t copied = 0;
-    const int result = CopyFileIntoBuffer(fileOffset, bufferStart, name, copied);
+    const char* hexFormat = nullptr;
+    const int result = CopyFileIntoBuffer(fileOffset, bufferStart, name, copied, &hexFormat);
     if (result != 1)
         return result;
     if (copied == 0) {
@@ -355,8 +362,8 @@ int LoadBinary(const std::string& name, uint32_t fileOffset, uint32_t bufferStar
                    static_cast<unsigned long long>(fileOffset + room));
     }
     // Loaded byte for byte all the same: the type chosen says so.
-    if (const char* format = HexRecordFormat(name))
-        LogMessage(" The file reads as %s records: open it with the type \"Hex File\" to load them.", format);
+    if (hexFormat)
+        LogMessage(" The file reads as %s records: open it with the type \"Hex File\" to load them.", hexFormat);
     return result;
 }
 

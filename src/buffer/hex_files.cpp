@@ -794,12 +794,6 @@ const char* HexRecordFormat(ByteSource& source)
     return nullptr;
 }
 
-const char* HexRecordFormat(const std::string& name)
-{
-    InputFile file;
-    return file.Open(name) ? HexRecordFormat(file) : nullptr;
-}
-
 int LoadHexFile(const std::string& name, uint32_t fileStart, uint32_t bufferStart)
 {
     return ReadDataFile(name, [&](ByteSource& source) { return LoadHexFile(source, fileStart, bufferStart); });

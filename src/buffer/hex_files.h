@@ -51,7 +51,6 @@ int LoadHexFile(ByteSource& source, uint32_t fileStart, uint32_t bufferStart);
 /// record of it with a right checksum; null otherwise (also when the file cannot
 /// be read). Looks at the first kHexLineLimit + 1 bytes only.
 const char* HexRecordFormat(ByteSource& source);
-const char* HexRecordFormat(const std::string& name);
 
 /// Writes buffer bytes start..end as Intel HEX (type 1), Motorola S3 (2) or
 /// Tektronix hex (3), 16 bytes a record, records split at 64 KB boundaries. Intel

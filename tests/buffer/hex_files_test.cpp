@@ -3,6 +3,7 @@
 
 #include "buffer_fixture.h"
 #include "data_file_support.h"
+#include "platform/files.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -524,7 +525,9 @@ TEST_P(HexRoundTripTest, LoadsBackTheBytesSaved)
     ASSERT_EQ(p.type == 0 ? SaveAsciiHexFile(path, p.start, p.end) : SaveHexFile(path, p.start, p.end, p.type), 1);
 
     const char* const formats[] = {"ASCII hex", "Intel HEX", "Motorola S-record", "Tektronix hex"};
-    const char* format = HexRecordFormat(path);
+    InputFile saved;
+    ASSERT_TRUE(saved.Open(path));
+    const char* format = HexRecordFormat(saved);
     EXPECT_STREQ(format ? format : "none", formats[p.type]);
 
     ASSERT_EQ(FillBuffer(0, p.end + 16, 0x00), 1);
