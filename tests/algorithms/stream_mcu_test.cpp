@@ -218,6 +218,7 @@ TEST_F(McuTest, CounterLoaderVariantsAndLaterWindowsRoundTrip)
     // clang-format off
     const struct { const char* name; uint8_t variant; uint32_t end; std::vector<std::pair<uint32_t, uint32_t>> windows; } cases[] = {
         {"87C750", 0, 0xFFF,  {{0x700, 0xF00}, {0xFF0, 0xFFF}}},
+        {"87C752", 0, 0x1FFF, {{0x20, 0x4F}, {0x100, 0x12FF}, {0x1F00, 0x1F00}, {0x1FF8, 0x1FFF}}},
         {"87C752", 1, 0x1FFF, {{0x20, 0x4F}, {0x100, 0x900}, {0x1FF0, 0x1FFF}}},
         {"87C752", 2, 0x1FFF, {{0x20, 0x4F}, {0x100, 0x12FF}, {0x1EFF, 0x1EFF}, {0x1FF0, 0x1FFF}}},
         {"87C754", 0, 0x1FFF, {{0x20, 0x4F}, {0xA80, 0x1E80}, {0x1FF0, 0x1FFF}}},
@@ -244,6 +245,37 @@ TEST_F(McuTest, CounterLoaderVariantsAndLaterWindowsRoundTrip)
         EXPECT_EQ(Run(OpVerify), -1);
         EXPECT_EQ(Step.BufferIndex, changed);
     }
+}
+
+// 134's Variant 0 over its whole map: 1F01h-1FF7h are filler addresses, which
+// Program clocks with 1FF8h's byte and no programming time. Verify and
+// Read take the windows Program writes: a buffer byte changed among the filler
+// addresses is not compared, and a read leaves the buffer's bytes there as they
+// are.
+TEST_F(McuTest, A134Variant0ComparesAndReadsNoFillerAddressOfItsWholeMap)
+{
+    Select("PHILIPS", "87C752");
+    Device.Variant = 0;
+    Config.ChipEnd = 0x1FFF;
+    std::vector<uint8_t> image = FillRandom(64);
+    Buffer.BufferWindow[0x20] = image[0x20] = 0x5A; // keeps the first window at 20h
+    ASSERT_TRUE(std::any_of(&image[0x1FF0], &image[0x1FF8], [](uint8_t b) { return b != 0x00; }));
+    ASSERT_EQ(Run(OpProgram), 1) << ::testing::PrintToString(Log.Lines);
+    EXPECT_TRUE(LogHas("Verification ok!!"));
+    for (uint32_t a = 0x1FF8; a <= 0x1FFF; ++a)
+        ASSERT_EQ(loader->Cell(a), image[a]) << std::hex << a;
+
+    Buffer.BufferWindow[0x1FF3] ^= 0xFF;
+    EXPECT_EQ(Run(OpVerify), 1);
+    Buffer.BufferWindow[0x1FF3] = image[0x1FF3];
+    Buffer.BufferWindow[0x1FF8] ^= 0x01;
+    EXPECT_EQ(Run(OpVerify), -1);
+    EXPECT_EQ(Step.BufferIndex, 0x1FF8u);
+
+    std::fill_n(Buffer.BufferWindow, 0x2000, uint8_t{0xA5});
+    ASSERT_EQ(Run(OpRead), 1);
+    for (uint32_t a = 0x1F01; a <= 0x1FFF; ++a)
+        ASSERT_EQ(Buffer.BufferWindow[a], a < 0x1FF8 ? 0xA5 : image[a]) << std::hex << a;
 }
 
 // A window byte 00h is clocked without its 3 ms wait.

@@ -245,6 +245,9 @@ int CounterLoaderMcu134Program()
     }));
 }
 
+// The read windows are the windows Program writes: Variant 0's last one is
+// 1FF8h-1FFFh, as its program map has it; 1F01h-1FF7h are filler addresses
+// there, which a read clocks past.
 int CounterLoaderMcu134Run(int mode)
 {
     if (Loader134Refused())
@@ -255,7 +258,7 @@ int CounterLoaderMcu134Run(int mode)
         Link.DelayUsOp(120);
         bool window = false;
         if (variant == 0)
-            window = InAny({{0x20, 0x4F}, {0x100, 0x12FF}, {0x1F00, 0x1F00}, {0x1FF0, 0x1FFF}}, a);
+            window = InAny({{0x20, 0x4F}, {0x100, 0x12FF}, {0x1F00, 0x1F00}, {0x1FF8, 0x1FFF}}, a);
         else if (variant == 1)
             window = InAny({{0x20, 0x4F}, {0x100, 0x900}, {0x1FF0, 0x1FFF}}, a);
         else
