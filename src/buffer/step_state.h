@@ -3,8 +3,8 @@
 // The step globals: what one step of an operation (blank check, read, verify,
 // program, compare, erase check) shares between the operation driver, the device
 // family and the step handlers. BeginBufferStep sets them at the start of every
-// step; SocketResult and UserBreak are set once per operation by the driver. One
-// instance, `Step`.
+// step; SocketResult, UserBreak and OperationNumber are set once per operation
+// by the driver. One instance, `Step`.
 #pragma once
 
 #include "core/entry_types.h" // RunModeValue: how a handler treats a unit
@@ -40,6 +40,10 @@ struct StepState {
     int32_t ProgressTick = 0;
     /// Set by the window's break controls; the progress report returns 3 while set.
     int32_t UserBreak = 0;
+    /// Counts the operations the driver has started (each start adds 1). A family
+    /// that says a note once per operation, not in each of its steps and
+    /// sockets, keeps the number of the operation it said it in.
+    uint32_t OperationNumber = 0;
     /// Set by the progress report when it answers a break to a pass that stops
     /// at it: the pass was at device address BreakAddress (a fuse number for a
     /// PLD) and stops there (a pass that goes on through a break notes nothing).

@@ -516,6 +516,7 @@ int RunOperation(LogLineNumber* stepLogLine, int operation)
     Step.SocketResult.fill(1);
     Step.UserBreak = 0;
     Step.BreakSeen = false;
+    ++Step.OperationNumber;
     const uint64_t startMs = HostNowUs() / 1000;
 
     int result = 1;

@@ -11,11 +11,11 @@
 // bytes follow the whole flash, from buffer address DeviceSize. The EEPROM is
 // programmed, read and compared only when the chip range is the whole flash: a
 // range of a part of it leaves the EEPROM (and the buffer's EEPROM bytes) as
-// they are, which the pass says in the log. The flash is served in whole words,
-// so a range that starts at an odd or ends at an even byte address is refused
-// before power-up. The module moves no page, so a range that with the EEPROM
-// bytes would run past the page window is refused too. A chip with a lock bit
-// programmed refuses everything but the erase: its power-up fails.
+// they are, which the operation says once in the log. The flash is served in
+// whole words, so a range that starts at an odd or ends at an even byte address
+// is refused before power-up. The module moves no page, so a range that with
+// the EEPROM bytes would run past the page window is refused too. A chip with a
+// lock bit programmed refuses everything but the erase: its power-up fails.
 #include "algorithms/common/frame.h"
 #include "algorithms/mcu/flash_mcu.h"
 #include "algorithms/mcu/flash_mcu_registers.h"
@@ -93,6 +93,11 @@ struct At90sState {
     /// Whether the last pass got to the EEPROM bytes (BufferIndex then counts
     /// bytes of the window, not words).
     bool InEepromPass = false;
+    /// Whether the note that a part of the flash leaves the EEPROM has been
+    /// said, and in which operation (Step.OperationNumber): once per operation,
+    /// not in each of its passes.
+    bool EepromLeftSaid = false;
+    uint32_t EepromLeftOperation = 0;
 };
 
 At90sState At90s;
@@ -313,6 +318,18 @@ int FlashPass(Word&& word)
     return AddressPass([&](uint32_t address, bool) { return (address - Config.ChipStart) & 1 ? 1 : word(address); });
 }
 
+/// Says that a range of a part of the flash leaves the EEPROM, in the first of
+/// the operation's passes only (a program with blank check and verify runs a
+/// pass for each step and verify level).
+void NoteEepromLeft()
+{
+    if (S().EepromLeftSaid && S().EepromLeftOperation == Step.OperationNumber)
+        return;
+    S().EepromLeftSaid = true;
+    S().EepromLeftOperation = Step.OperationNumber;
+    LogMessage(" The chip range is a part of the flash only: the EEPROM is left as it is.");
+}
+
 /// After the flash: the EEPROM bytes under `command`, `byte()` for each with its
 /// address loaded and BufferIndex at its buffer byte, returning 1 or -1; a range
 /// of a part of the flash leaves them.
@@ -320,7 +337,7 @@ template <typename Byte>
 int EepromPass(int command, Byte&& byte)
 {
     if (!EepromInPass()) {
-        LogMessage(" The chip range is a part of the flash only: the EEPROM is left as it is.");
+        NoteEepromLeft();
         return 1;
     }
     Step.BufferIndex = EepromInBuffer();
