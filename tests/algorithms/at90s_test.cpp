@@ -35,6 +35,8 @@ protected:
         return {Buffer.BufferWindow + from, Buffer.BufferWindow + from + count};
     }
 
+    long LogCount(const std::string& text) const { return std::count(Log.Lines.begin(), Log.Lines.end(), text); }
+
     void RandomBuffer(uint64_t seed)
     {
         std::mt19937_64 random(seed);
@@ -258,7 +260,7 @@ constexpr char kAt90sEepromLeft[] = " The chip range is a part of the flash only
 // A part of 2 KB words with 128 EEPROM bytes: a range of whole words that is not
 // the whole flash, the buffer random everywhere. Only the range's flash words
 // are written, read and compared; the EEPROM and the buffer's EEPROM bytes stay
-// as they are, and each pass says so.
+// as they are, and each operation says so once, however many passes it runs.
 TEST_P(At90sPartTest, APartOfTheFlashIsServedInWholeWordsAndTheEepromIsLeftAsItIs)
 {
     Select("ATMEL", "AT90S2313");
@@ -270,9 +272,10 @@ TEST_P(At90sPartTest, APartOfTheFlashIsServedInWholeWordsAndTheEepromIsLeftAsItI
     const std::vector<uint8_t> image = BufferAt(0, kPageBytes);
     const uint32_t eepromAt = Device.DeviceSize;
     const uint32_t eepromBytes = avr->Personality().eepromBytes;
-    ASSERT_EQ(Run(OpProgram), 1);
+    ASSERT_EQ(Run(OpProgram), 1); // blank check, program and verify
+    EXPECT_TRUE(LogHas("Blank check ok!"));
     EXPECT_TRUE(LogHas("Verification ok!!"));
-    EXPECT_TRUE(LogHas(kAt90sEepromLeft));
+    EXPECT_EQ(LogCount(kAt90sEepromLeft), 1) << ::testing::PrintToString(Log.Lines);
     for (uint32_t a = 0; a < Device.DeviceSize; ++a) {
         const bool inside = a >= Config.ChipStart && a <= Config.ChipEnd;
         ASSERT_EQ(avr->Flash(a), inside ? image[a] : 0xFF) << a;
@@ -286,7 +289,7 @@ TEST_P(At90sPartTest, APartOfTheFlashIsServedInWholeWordsAndTheEepromIsLeftAsItI
     Buffer.BufferWindow[Config.ChipEnd + 1] ^= 0xFF;
     Log.Lines.clear();
     EXPECT_EQ(Run(OpVerify), 1);
-    EXPECT_TRUE(LogHas(kAt90sEepromLeft));
+    EXPECT_EQ(LogCount(kAt90sEepromLeft), 1);
     Buffer.BufferWindow[Config.ChipEnd] ^= 0x01;
     EXPECT_EQ(Run(OpVerify), -1);
 
@@ -294,7 +297,7 @@ TEST_P(At90sPartTest, APartOfTheFlashIsServedInWholeWordsAndTheEepromIsLeftAsItI
     std::fill_n(Buffer.BufferWindow, kPageBytes, uint8_t{0xA5});
     Log.Lines.clear();
     ASSERT_EQ(Run(OpRead), 1);
-    EXPECT_TRUE(LogHas(kAt90sEepromLeft));
+    EXPECT_EQ(LogCount(kAt90sEepromLeft), 1);
     for (uint32_t i = 0; i < kPageBytes; ++i) {
         const bool flash = i >= Config.ChipStart && i <= Config.ChipEnd;
         ASSERT_EQ(Buffer.BufferWindow[i], flash ? image[i] : 0xA5) << i;
@@ -351,6 +354,21 @@ TEST_F(At90sTest, RangeWhoseEepromBytesRunPastTheWindowIsRefusedBeforePowerUp)
     }
     EXPECT_FALSE(AnySwitchClosed());
     EXPECT_EQ(avr->WritesTaken(), 0u);
+
+    // A part of the same flash leaves the EEPROM, so its bytes past the window
+    // are not the pass's: the range is served.
+    Config.ChipEnd = 0xFF;
+    Config.BlankCheckBeforeProgram = 1;
+    RandomBuffer(908);
+    const std::vector<uint8_t> flash = BufferAt(0, 0x100);
+    Log.Lines.clear();
+    ASSERT_EQ(Run(OpProgram), 1) << ::testing::PrintToString(Log.Lines);
+    EXPECT_TRUE(LogHas("Verification ok!!"));
+    EXPECT_TRUE(LogHas(kAt90sEepromLeft));
+    EXPECT_EQ(ChipFlash(0, 0x100), flash);
+    ClearBuffer();
+    ASSERT_EQ(Run(OpRead), 1);
+    EXPECT_EQ(BufferAt(0, 0x100), flash);
 }
 
 TEST_F(At90sTest, BufferOfFFhCostsNoWriteStrobe)

@@ -263,6 +263,8 @@ struct Mcu51OptionProgramCase {
     int pulsesNeeded;
     int result;
     std::vector<const char*> lines;
+    /// The first configuration byte asked (FFh: already as asked on a blank part).
+    int32_t configByte0 = 0x5A;
 };
 
 void PrintTo(const Mcu51OptionProgramCase& c, std::ostream* os)
@@ -281,7 +283,7 @@ TEST_P(Mcu51OptionProgram, SaysOkOnlyWhenTheBytesReadBackAsAsked)
     else
         chip->pulsesNeeded = c.pulsesNeeded;
     Encryption.OptionRegister = 0x5A;
-    Encryption.ConfigByte0 = 0x5A;
+    Encryption.ConfigByte0 = c.configByte0;
     Encryption.ConfigByte1 = 0xA5;
     Encryption.OptionRegisterResult = 0;
     window.onEncryptionDialog = [] { ButtonProgramClick(); };
@@ -306,6 +308,9 @@ const Mcu51OptionProgramCase kMcu51OptionProgramCases[] = {
     {"ConfigAtTheLimit",    "PHILIPS", "87C52X2",  5,  1, {"Configuration Bytes Program ok!"}},
     {"ConfigOneShort",      "PHILIPS", "87C52X2",  6, -1, {" Configuration Bytes asked 5Ah A5h, read FFh FFh", "Configuration Bytes Program error!"}},
     {"ConfigNoPart",        "PHILIPS", "87C52X2",  0, -1, {" Configuration Bytes asked 5Ah A5h, read FFh FFh", "Configuration Bytes Program error!"}},
+    // The first byte reads as asked without taking anything: only the second
+    // one tells that the bursts fell short.
+    {"ConfigSecondOneShort", "PHILIPS", "87C52X2", 6, -1, {" Configuration Bytes asked FFh A5h, read FFh FFh", "Configuration Bytes Program error!"}, 0xFF},
 };
 // clang-format on
 
