@@ -692,6 +692,10 @@ TEST_F(ProgramTest, StopInTheMiddleOfProgrammingEndsItAndLeavesNoRailOn)
     timer->start(10);
 
     Log.Lines.clear();
+    // The pacer carries up to a few milliseconds of lag from the selection and the
+    // fill, which it may make up later; from a fresh reference the module's time
+    // can lead the wall clock only by the pacer's millisecond.
+    module->KeepPaceWithWallClock(true);
     virtualStartUs = module->NowUs();
     wallStart = std::chrono::steady_clock::now();
     Trigger("Program1");
