@@ -13,6 +13,7 @@
 #include "device/device_record.h"
 #include "shell/operation_driver.h"
 #include "sim/logic/pld_chips.h"
+#include "sim/mcu/at90s_chip.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,14 @@ void PrintTo(const NoUnitRow& r, std::ostream* os)
 
 constexpr const char* kNoAnswer = " The part does not answer: its device select is not acknowledged.";
 
+// The blank AT90S of the socket with its lock bit 1 programmed.
+void SecuredAt90s(sim::SimModule& module)
+{
+    auto* chip = dynamic_cast<sim::At90sChip*>(module.Socket().Chip());
+    ASSERT_NE(chip, nullptr);
+    chip->SetLockBits(1);
+}
+
 // A 6001-type part whose code-5 signature asks for 19.5 V to program (code 29).
 void Gal6001Above16V5(sim::SimModule& module)
 {
@@ -67,6 +76,7 @@ const NoUnitRow kNoUnitRows[] = {
     {"EpldListCode",      KindPld,   "EPLD 251",   OpBlankCheck, "Blank check error!",  " Manufacturer's Code Error!"},
     {"EeEpldMaskList",    KindPld,   "EE EPLD 253", OpProgram,   "Program error!",      " Manufacturer's Code Error!"},
     {"Gal6001Level",      KindPld,   "GAL6001",    OpVerify,     "Verification error!", " Programming voltage 19.5V is above 16.5V", Gal6001Above16V5},
+    {"AvrMcuSecured",     KindMicro, "AT90S2313",  OpVerify,     "Verification error!", " Device Secured!(Lock bit 1)", SecuredAt90s},
 };
 // clang-format on
 
