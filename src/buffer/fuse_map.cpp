@@ -190,8 +190,16 @@ uint32_t GetBufferBitShifted(uint32_t fuse, int shift)
 
 int CheckReadBit(uint32_t fuse, int shift, uint32_t word, int mode)
 {
-    if (Step.ReportEachFuse == 1 && ReportProgress(fuse) != 1)
-        return -1;
+    if (Step.ReportEachFuse == 1) {
+        // A family that finishes its row past a failed fuse (ErrorFlag) has
+        // its result: a break seen later in the row must not turn the failure
+        // into the user's stop, nor move the stop away from the fuse where the
+        // break was seen. The row's remaining fuses are still shown and checked.
+        if (Step.ErrorFlag != 0)
+            ReportProgressUntested(fuse);
+        else if (ReportProgress(fuse) != 1)
+            return -1;
+    }
     const uint32_t v = Shifted(word, shift);
     const int bit = static_cast<int>(v & 1);
     bool ok = true;

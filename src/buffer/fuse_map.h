@@ -22,7 +22,9 @@ uint32_t GetBufferBitShifted(uint32_t fuse, int shift);
 
 /// Handles one fuse read from the device as bit `shift` of `word` (store, verify,
 /// blank or erase check). On a mismatch sets FailAddress and returns -1; a user
-/// break in the per-fuse progress report also returns -1.
+/// break in the per-fuse progress report also returns -1, unless the pass has
+/// already failed (ErrorFlag set): then the report does not test the break, so
+/// the failure stays the pass's result.
 int CheckReadBit(uint32_t fuse, int shift, uint32_t word, int mode);
 /// The same for a fuse of the native copy (`fuse` includes NativeFuseOffset).
 int CheckNativeReadBit(uint32_t fuse, int shift, uint32_t word, int mode);

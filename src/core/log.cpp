@@ -138,11 +138,4 @@ void PrintErrorMessage(int code)
     LogMessage("%s", ErrorText(code).c_str());
 }
 
-void PrintGalSignature(int checkResult, int algorithmCode, int deviceCode, int manufacturerCode)
-{
-    (void)algorithmCode, (void)deviceCode, (void)manufacturerCode;
-    if (checkResult == -1)
-        LogMessage(" Incorrect device ID");
-}
-
 } // namespace velora

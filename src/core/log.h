@@ -96,8 +96,4 @@ std::string ErrorText(int code);
 /// Appends the text of `code` to the log.
 void PrintErrorMessage(int code);
 
-/// Appends " Incorrect device ID" when checkResult is -1, else nothing. The codes
-/// are the signature read from a GAL-type device, kept for the callers' symmetry.
-void PrintGalSignature(int checkResult, int algorithmCode, int deviceCode, int manufacturerCode);
-
 } // namespace velora

@@ -248,6 +248,15 @@ Sequence SequenceOf(int operation)
     }
 }
 
+// The operation whose failure report format a failure of `failed`, a step of
+// `operation`, takes: the blank check that opens programming compared the chip
+// with the blank value, not with the buffer, so it is reported as a Blank check
+// reports it.
+int ReportFormatOf(int operation, StepFunction failed)
+{
+    return operation == OpProgram && failed == BlankCheckStep ? OpBlankCheck : operation;
+}
+
 } // namespace
 
 int PrepareOperation()
@@ -545,7 +554,7 @@ int RunOperation(LogLineNumber* stepLogLine, int operation)
     if (stopped)
         ReportStop();
     else if (result == -1 && Config.GangSize == 0 && !lost && !refused && !Step.NoUnitFailure)
-        ReportFailure(stepLogLine, operation); // a failure that named no unit has said why
+        ReportFailure(stepLogLine, ReportFormatOf(operation, sequence.steps[last])); // one that named no unit said why
     ClearStatusBar();
     SwapToPage(0, 0);
     if (operation == OpRead) {

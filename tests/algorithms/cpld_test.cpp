@@ -11,6 +11,7 @@
 #include "algorithms/gal_fixture.h"
 #include "algorithms/logic/par_cpld.h"
 #include "buffer/fuse_map.h"
+#include "buffer/step_state.h"
 #include "core/config_options.h"
 #include "device/device_record.h"
 #include "shell/operation_driver.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,13 +33,18 @@ namespace {
 
 constexpr int kMembers[] = {211, 212, 213, 214, 215, 216, 217, 260, 261, 218, 264, 265};
 
-std::string MemberName(const ::testing::TestParamInfo<int>& p)
+std::string NameOf(int algorithm)
 {
-    std::string name = DeviceOf(p.param).Name;
+    std::string name = DeviceOf(algorithm).Name;
     for (char& c : name)
         if (c == '-')
             c = '_';
     return name;
+}
+
+std::string MemberName(const ::testing::TestParamInfo<int>& p)
+{
+    return NameOf(p.param);
 }
 
 class CpldTest : public GalTest {
@@ -145,6 +152,91 @@ INSTANTIATE_TEST_SUITE_P(Cells, CpldStuckCell, ::testing::ValuesIn(kStuck),
                              return std::to_string(p.param.Algorithm) + "_row" + std::to_string(p.param.Row) + "_cell" +
                                     std::to_string(p.param.Cell);
                          });
+
+// --- a click on Stop in a read-type pass ---
+
+// A member whose rows go on past a failing fuse, the stuck cell of a special row
+// that leaves more fuses after it in the row, and the first fuse a verify reads.
+struct StopCase {
+    StuckCase Stuck;
+    uint32_t FirstRead;
+};
+
+// clang-format off
+const StopCase kStops[] = {
+    {{211, 60, 4 * 24 + 1,  6168,                     0}, 44 * 3},      // row 0, block 0, word bit 0
+    {{212, 52, 8 * 4 + 2,   2860 + 9 + 52 + 2 * 3020, 0}, 52 * 55},     // row 0, position 55, plane 0
+    {{218, 69, 2,           6535 + 2 * 6762,          0}, 66 * 98},     // row 0, position 98, plane 0
+};
+// clang-format on
+
+class CpldStop : public CpldTest, public ::testing::WithParamInterface<StopCase> {
+protected:
+    /// Every progress report lets the window's events through; `click` says
+    /// when the user clicks Stop (once).
+    void ClickStopWhen(std::function<bool()> click)
+    {
+        window.onProcessEvents = [click = std::move(click)] {
+            Step.EventsDueUs = 0;
+            if (!Step.UserBreak && click())
+                Step.UserBreak = 1;
+        };
+    }
+    bool StopLogged() const
+    {
+        return std::any_of(Log.Lines.begin(), Log.Lines.end(),
+                           [](const std::string& l) { return l.rfind(" Stopped by the user", 0) == 0; });
+    }
+};
+
+// A fuse that fails the verify is the step's result even when the user clicks
+// Stop later in the same row, which the pass finishes before it ends: the report
+// names the fuse and the device counts as failed.
+TEST_P(CpldStop, AFailureBeforeAClickLaterInItsRowIsReportedAsTheFailure)
+{
+    const StuckCase& c = GetParam().Stuck;
+    sim::CpldChip* chip = Insert(c.Algorithm);
+    chip->stuckCell = {c.Row, c.Cell};
+    RandomFuses(11, DeviceOf(c.Algorithm).DeviceSize);
+    SetBufferBit(c.Fuse, static_cast<uint32_t>(c.Programmed));
+    Config.BlankCheckBeforeProgram = 0;
+    Config.VerifyAfterProgram = 1;
+    // The click comes at the first report of the verify after the failing fuse.
+    ClickStopWhen([] { return !Log.Lines.empty() && Log.Lines.back() == "Verifying ..." && Step.FailAddress != 0; });
+    ASSERT_EQ(Step.FailAddress, 0u);
+    Log.Lines.clear();
+
+    EXPECT_EQ(Operation(OpProgram), -1);
+    ASSERT_EQ(Step.UserBreak, 1) << "no click";
+    EXPECT_TRUE(LogHas("Verification error!")) << ::testing::PrintToString(Log.Lines);
+    EXPECT_TRUE(LogHas(FailAddressLine(c.Fuse))) << ::testing::PrintToString(Log.Lines);
+    EXPECT_FALSE(StopLogged()) << ::testing::PrintToString(Log.Lines);
+    EXPECT_EQ(Driver.TotalCount, 1);
+    EXPECT_EQ(Driver.FailureCount, 1);
+}
+
+// A plain click stops the verify where the pass saw it, not at the last fuse of
+// the row the pass finishes first.
+TEST_P(CpldStop, AClickIsReportedAtTheFuseWhereThePassSawIt)
+{
+    const StuckCase& c = GetParam().Stuck;
+    Insert(c.Algorithm);
+    RandomFuses(13, DeviceOf(c.Algorithm).DeviceSize);
+    Config.BlankCheckBeforeProgram = 0;
+    Config.VerifyAfterProgram = 0;
+    ASSERT_EQ(Operation(OpProgram), 1);
+    ClickStopWhen([] { return true; });
+    Log.Lines.clear();
+
+    EXPECT_EQ(Operation(OpVerify), -1);
+    const std::string stop = " Stopped by the user at fuse " + std::to_string(GetParam().FirstRead) + ".";
+    EXPECT_TRUE(LogHas(stop)) << ::testing::PrintToString(Log.Lines);
+    for (const std::string& line : Log.Lines)
+        EXPECT_EQ(line.find("Fail address"), std::string::npos) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, CpldStop, ::testing::ValuesIn(kStops),
+                         [](const ::testing::TestParamInfo<StopCase>& p) { return NameOf(p.param.Stuck.Algorithm); });
 
 // --- what the register traffic and the cells show ---
 

@@ -217,7 +217,7 @@ TEST_F(EpromTest, ANonBlankChipStopsProgrammingAtTheBlankCheck)
 
     EXPECT_EQ(Run(OpProgram), -1);
     EXPECT_TRUE(LogHas("Blank check error!")) << LogText();
-    EXPECT_TRUE(LogHas("  Chip addr: 000010h  data: 007Fh")) << LogText();
+    EXPECT_TRUE(LogHas(" Chip addr: 000010h  data: 007Fh")) << LogText();
     EXPECT_FALSE(LogHas("Programming ..."));
     EXPECT_EQ(Chip().countedPulses, 0u);
 }

@@ -10,7 +10,10 @@
 // and the programming voltages of 10.5-16.5 V, and the levels above the 16.5 V
 // programming and the 12.0 V read level of its fixed codes, which it refuses.
 #include "algorithms/gal_fixture.h"
+#include "algorithms/logic/gal_common.h"
+#include "buffer/step_state.h"
 #include "core/config_options.h"
+#include "core/log.h"
 #include "device/device_record.h"
 #include "shell/operation_driver.h"
 
@@ -254,6 +257,18 @@ std::vector<IdCase> Gal6001TimingCases()
 
 INSTANTIATE_TEST_SUITE_P(Gal6001Timings, GalIdentification, ::testing::ValuesIn(Gal6001TimingCases()),
                          [](const ::testing::TestParamInfo<IdCase>& p) { return std::string(p.param.Label); });
+
+// A refused signature fails the step as one that compared no fuse, so the
+// driver writes no failure report for it.
+TEST_F(GalTest, GalSignatureReportsOnlyAFailedCheckAsAFailureOfNoUnit)
+{
+    EXPECT_EQ(PrintGalSignature(1, 0xA0, 0x3A, 0xA1), 1);
+    EXPECT_TRUE(Log.Lines.empty());
+    EXPECT_FALSE(Step.NoUnitFailure);
+    EXPECT_EQ(PrintGalSignature(-1, 0xA0, 0x3A, 0xA1), -1);
+    EXPECT_EQ(Log.Lines, (std::deque<std::string>{" Incorrect device ID"}));
+    EXPECT_TRUE(Step.NoUnitFailure);
+}
 
 } // namespace
 } // namespace velora::test

@@ -2,15 +2,18 @@
 //
 // Failures that name no unit, through the operation driver: an empty socket
 // leaves the part's device select unacknowledged or its identification
-// unmatched, and the module ends the step with the line that says so. The log
-// holds the operation's error line and that line, no failure report of a chip
-// and a buffer address nobody compared, and a programmed device still counts
-// as failed.
+// unmatched, a secured part or a signature that asks for levels beyond the
+// part's class is refused, and the module ends the step with the line that says
+// so. The log holds the operation's error line and that line, no failure report
+// of a chip and a buffer address nobody compared, and a programmed device still
+// counts as failed.
 #include "algorithms/eprom_fixture.h"
 #include "core/config_options.h"
 #include "core/log.h"
 #include "device/device_record.h"
 #include "shell/operation_driver.h"
+#include "sim/logic/pld_chips.h"
+#include "sim/mcu/at90s_chip.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +31,9 @@ struct NoUnitRow {
     int operation;
     const char* errorLine;
     const char* reason; // the module's own line
+    /// What sits in the socket in place of the selected device's blank chip;
+    /// null leaves the socket empty.
+    void (*socket)(sim::SimModule&) = nullptr;
 };
 
 void PrintTo(const NoUnitRow& r, std::ostream* os)
@@ -36,6 +42,20 @@ void PrintTo(const NoUnitRow& r, std::ostream* os)
 }
 
 constexpr const char* kNoAnswer = " The part does not answer: its device select is not acknowledged.";
+
+// The blank AT90S of the socket with its lock bit 1 programmed.
+void SecuredAt90s(sim::SimModule& module)
+{
+    auto* chip = dynamic_cast<sim::At90sChip*>(module.Socket().Chip());
+    ASSERT_NE(chip, nullptr);
+    chip->SetLockBits(1);
+}
+
+// A 6001-type part whose code-5 signature asks for 19.5 V to program (code 29).
+void Gal6001Above16V5(sim::SimModule& module)
+{
+    module.Socket().InsertCentred(sim::MakeGal6001({0, 5, 64, 0xA1, 0x68, 0xBA, 0x03}));
+}
 
 // clang-format off
 const NoUnitRow kNoUnitRows[] = {
@@ -51,6 +71,12 @@ const NoUnitRow kNoUnitRows[] = {
     {"W78McuId",          KindMicro, "W78E52",     OpProgram,    "Program error!",      " Device secured or incorrect device."},
     {"PldIdByte",         KindPld,   "PALCE16V8",  OpProgram,    "Program error!",      " Incorrect device ID"},
     {"PldStoredId",       KindPld,   "ATF1500",    OpVerify,     "Verification error!", " Invalid Chip ID."},
+    {"GalSignature",      KindPld,   "GAL22V10",   OpProgram,    "Program error!",      " Incorrect device ID"},
+    {"AtfStoredTextId",   KindPld,   "ATF16V8CZ",  OpVerify,     "Verification error!", " Invalid Chip ID."},
+    {"EpldListCode",      KindPld,   "EPLD 251",   OpBlankCheck, "Blank check error!",  " Manufacturer's Code Error!"},
+    {"EeEpldMaskList",    KindPld,   "EE EPLD 253", OpProgram,   "Program error!",      " Manufacturer's Code Error!"},
+    {"Gal6001Level",      KindPld,   "GAL6001",    OpVerify,     "Verification error!", " Programming voltage 19.5V is above 16.5V", Gal6001Above16V5},
+    {"AvrMcuSecured",     KindMicro, "AT90S2313",  OpVerify,     "Verification error!", " Device Secured!(Lock bit 1)", SecuredAt90s},
 };
 // clang-format on
 
@@ -62,7 +88,10 @@ TEST_P(NoUnitFailureTest, LogsTheErrorLineAndTheReasonWithoutAFailureReport)
     ASSERT_NO_FATAL_FAILURE(Select(r.device, 0, r.kind));
     Config.BlankCheckBeforeProgram = 0;
     Config.VerifyAfterProgram = 0;
-    module.Socket().Remove();
+    if (r.socket)
+        ASSERT_NO_FATAL_FAILURE(r.socket(module));
+    else
+        module.Socket().Remove();
     ClearCounters();
     Log.Lines.clear();
 

@@ -10,12 +10,17 @@
 #include "core/log.h"
 #include "device/device_record.h"
 #include "device/device_tables.h"
+#include "mklib/description.h"
 #include "sim/recorder.h"
+#include "support/temp_library.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 namespace velora::test {
@@ -30,6 +35,11 @@ struct RefusalRow {
     const char* errorLine;
     const char* refusal; // the refusal line, or its beginning when it ends in '*'
     bool blankCheckFirst = false;
+    /// A library of the test's own in place of the demo library: the demo
+    /// description `libraryOf` (a file of data/demo) without its section
+    /// `leftOut`.
+    const char* libraryOf = nullptr;
+    int leftOut = -1;
 };
 
 void PrintTo(const RefusalRow& r, std::ostream* os)
@@ -84,6 +94,7 @@ const RefusalRow kRefusalRows[] = {
     {"BootstrapVariant",   KindMicro, "BOOT-EE",    [] { Device.Variant = 99; }, OpProgram, "Program error!", " Variant 99 is not one of the 15 rows of this device's table."},
     {"BootstrapStart",     KindMicro, "BOOT-EE",    [] { Config.ChipStart = 0xB601; }, OpVerify, "Verification error!", " This device takes its bytes from 00B600h on: set the chip range to 00B600h-00FFFFh."},
     {"BootstrapRange",     KindMicro, "BOOT-EE",    [] { Config.ChipEnd = 0xB5FF; }, OpBlankCheck, "Blank check error!", " The chip range holds none of the part's memory: set the chip range to 00B600h-00FFFFh."},
+    {"LoaderSection",      KindMicro, "LDR131",     [] {}, OpProgram, "Program error!", " The loader of this device (library section 181) cannot be read.", false, "76-mcu-loader.txt", 181},
     // Logic devices.
     {"Pal2560BAmdWiring",  KindPld,   "PAL20L8B",   [] { Device.ManufacturerIndex = ManufacturerAmd; }, OpProgram, "Program error!", " The AMD wiring drives 5 column lines, too few for 40 columns"},
     {"Pal2560BNoWiring",   KindPld,   "PAL20L8B",   [] { Device.ManufacturerIndex = 58; }, OpSecurity, "Security error!", " Manufacturer 58 has no address wiring in this algorithm"},
@@ -108,7 +119,27 @@ bool LineMatches(const std::string& line, const std::string& expected)
     return line == expected;
 }
 
-class FamilyRefusalTest : public EpromTest, public ::testing::WithParamInterface<RefusalRow> {};
+class FamilyRefusalTest : public EpromTest, public ::testing::WithParamInterface<RefusalRow> {
+protected:
+    /// Installs the description `file` of data/demo without its section
+    /// `section` as the library.
+    void InstallLibraryWithout(const char* file, int section)
+    {
+        std::ifstream in(std::string(VELORA_SOURCE_DIR) + "/data/demo/" + file);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string head = "block " + std::to_string(section) + " hex\n";
+        const size_t at = text.find(head);
+        ASSERT_NE(at, std::string::npos) << file << " " << section;
+        text.erase(at, text.find("end\n", at) + 4 - at);
+        std::istringstream description(text);
+        mklib::LibraryWriter writer;
+        std::string fault;
+        ASSERT_TRUE(mklib::ReadDescription(description, file, writer, &fault)) << fault;
+        library_.Install(writer);
+    }
+
+    TempLibrary library_;
+};
 
 TEST_P(FamilyRefusalTest, LogsTheErrorLineAndTheRefusalOnlyWithNothingSwitchedOn)
 {
@@ -117,6 +148,8 @@ TEST_P(FamilyRefusalTest, LogsTheErrorLineAndTheRefusalOnlyWithNothingSwitchedOn
     Config.BlankCheckBeforeProgram = r.blankCheckFirst;
     Config.VerifyAfterProgram = 0;
     Config.VerifyAfterRead = 0;
+    if (r.libraryOf)
+        ASSERT_NO_FATAL_FAILURE(InstallLibraryWithout(r.libraryOf, r.leftOut));
     r.make();
     module.Record().Enable(sim::EventKind::SwitchChange);
     Log.Lines.clear();

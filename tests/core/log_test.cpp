@@ -95,13 +95,5 @@ TEST_F(LogTest, SystemErrorsNeverTakeTheProgramsTexts)
         EXPECT_EQ(ErrorText(SystemErrorCode(e)), std::strerror(e)) << e;
 }
 
-TEST_F(LogTest, GalSignatureReportsOnlyAFailedCheck)
-{
-    PrintGalSignature(1, 0xA0, 0x3A, 0xA1);
-    EXPECT_TRUE(Log.Lines.empty());
-    PrintGalSignature(-1, 0xA0, 0x3A, 0xA1);
-    EXPECT_EQ(Log.Lines, (std::deque<std::string>{" Incorrect device ID"}));
-}
-
 } // namespace
 } // namespace velora

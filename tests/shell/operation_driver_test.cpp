@@ -304,8 +304,8 @@ TEST_F(DriverTest, ProgramOnANonBlankDeviceStopsAtTheBlankCheckAndReportsTheUnit
 {
     ScriptedFamily.chips[0][0x123] = 0x7F;
     EXPECT_EQ(Run(OpProgram), -1);
-    EXPECT_EQ(LogLines(), (Lines{"Blank check error!", "  Chip addr: 000123h  data: 007Fh",
-                                 "Buffer addr: 000123h  data: 00FFh", T}));
+    // The blank check compared no buffer byte: its own format, no buffer line.
+    EXPECT_EQ(LogLines(), (Lines{"Blank check error!", " Chip addr: 000123h  data: 007Fh", T}));
     EXPECT_EQ(Calls(), "R0");
     EXPECT_EQ(Driver.TotalCount, 1);
     EXPECT_EQ(Driver.FailureCount, 1);
@@ -444,11 +444,12 @@ TEST_P(FailureAddress, NamesTheFailingUnitUnderEverySplitModeAndPage)
     EXPECT_EQ(Run(c.operation), -1);
     const char* blankData = c.wordWidth > 8 ? "FFFFh" : "00FFh";
     Lines expected;
-    if (c.operation == OpBlankCheck) {
+    // A program fails at the blank check that opens it, which reports as a
+    // Blank check does.
+    if (c.operation == OpBlankCheck || c.operation == OpProgram) {
         expected = {"Blank check error!", FormatText(" Chip addr: %06Xh  data: 0000h", c.failing), T};
     } else {
-        expected = {c.operation == OpVerify ? "Verification error!" : "Blank check error!",
-                    FormatText("  Chip addr: %06Xh  data: 0000h", c.failing),
+        expected = {"Verification error!", FormatText("  Chip addr: %06Xh  data: 0000h", c.failing),
                     FormatText("Buffer addr: %06Xh  data: %s", c.bufferAddress, blankData), T};
     }
     EXPECT_EQ(LogLines(), expected);
@@ -472,8 +473,8 @@ const AddressCase kAddressCases[] = {
     {"WordsFromAStartInPage",      16,   0, 0x400,   0,      0x20,     0x10,    OpVerify,     0x40},
     {"BlankCheckOdd",               8,   2, 0x400,   0,      0,        0x123,   OpBlankCheck, 0},
     {"BlankCheckWordsPastAPage",   16,   0, 0x9000,  0,      0,        0x8010,  OpBlankCheck, 0},
-    {"BlankCheckOfProgramOdd",      8,   2, 0x400,   0,      0,        0x123,   OpProgram,    0x247},
-    {"BlankCheckOfProgramWord2",   16,   5, 0x400,   0x10,   0x100,    0x20,    OpProgram,    0x100 + 2 * (0x10 * 4 + 2)},
+    {"BlankCheckOfProgramOdd",      8,   2, 0x400,   0,      0,        0x123,   OpProgram,    0},
+    {"BlankCheckOfProgramWord2",   16,   5, 0x400,   0x10,   0x100,    0x20,    OpProgram,    0},
 };
 // clang-format on
 

@@ -22,7 +22,6 @@
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
 #include "core/entry_types.h"
-#include "core/log.h"
 #include "device/device_record.h"
 #include "device/device_tables.h"
 #include "device/library.h"
@@ -232,7 +231,7 @@ int PowerUp(Power& power, int mode)
                           : mode != kModeErase && s.Security != kUnsecured ? " Device Secured!"
                                                                            : nullptr;
     if (refusal != nullptr) {
-        LogMessage("%s", refusal);
+        FailWithoutUnit("%s", refusal);
         power.Down();
         return -1;
     }

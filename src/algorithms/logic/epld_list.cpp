@@ -353,10 +353,8 @@ int CheckIdRows(std::span<const IdRow> rows, uint32_t (*read)())
     for (const IdRow& row : rows) {
         SetAddress(row.Address);
         Step.ChipData = static_cast<int32_t>(read());
-        if ((static_cast<uint32_t>(Step.ChipData) & row.Mask) != row.Expected) {
-            LogMessage("%s", row.Message);
-            return -1;
-        }
+        if ((static_cast<uint32_t>(Step.ChipData) & row.Mask) != row.Expected)
+            return FailWithoutUnit("%s", row.Message);
     }
     return 1;
 }

@@ -13,7 +13,6 @@
 #include "buffer/fuse_map.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
-#include "core/log.h"
 #include "device/pal_type_state.h"
 #include "link/link_state.h"
 #include "link/registers.h"

@@ -10,7 +10,6 @@
 
 #include "buffer/fuse_map.h"
 #include "buffer/step_state.h"
-#include "core/log.h"
 #include "device/device_record.h"
 #include "link/link_state.h"
 #include "link/registers.h"

@@ -2,6 +2,7 @@
 #include "algorithms/logic/gal_common.h"
 
 #include "algorithms/logic/gal_registers.h"
+#include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
 #include "core/entry_types.h"
 #include "device/device_record.h"
@@ -81,6 +82,12 @@ void RunGalRegSequence(std::span<const GalRegWrite> steps)
 bool GalListHas(std::span<const uint8_t> list, int value)
 {
     return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+int PrintGalSignature(int checkResult, int algorithmCode, int deviceCode, int manufacturerCode)
+{
+    (void)algorithmCode, (void)deviceCode, (void)manufacturerCode;
+    return checkResult == -1 ? FailWithoutUnit(" Incorrect device ID") : checkResult;
 }
 
 void GalPowerOn(int prepareVcc, int switchVcc, int reg2)

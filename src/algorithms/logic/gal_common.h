@@ -71,6 +71,13 @@ void RunGalRegSequence(std::span<const GalRegWrite> steps);
 /// Whether `value` is one of `list`.
 bool GalListHas(std::span<const uint8_t> list, int value);
 
+/// The end of a signature check: when `checkResult` is -1, " Incorrect device
+/// ID" in the log, and the step fails as one that names no unit (no fuse was
+/// compared), through FailWithoutUnit; nothing otherwise. The codes are the
+/// signature read, kept for the callers' symmetry.
+/// \returns checkResult.
+int PrintGalSignature(int checkResult, int algorithmCode, int deviceCode, int manufacturerCode);
+
 /// The power-up start of the members on the Vpp-even rail: PrepareSocket (pull-up,
 /// prepareVcc), SetVoltages (0, 50, 0, 0), ground, 100 ms, register 4 = 2, Vcc
 /// at switchVcc, register 4 = 3, register 2 = reg2.

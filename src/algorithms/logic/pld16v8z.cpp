@@ -13,7 +13,6 @@
 #include "buffer/fuse_map.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
-#include "core/log.h"
 #include "device/pal_type_state.h"
 #include "link/link_state.h"
 #include "link/registers.h"
@@ -170,10 +169,8 @@ int CheckId(const StoredIdMember& m)
         if (s.IdIndex >= 0)
             break;
     }
-    if (s.IdIndex < 0) {
-        LogMessage("%s", m.Refusal);
-        return -1;
-    }
+    if (s.IdIndex < 0)
+        return FailWithoutUnit("%s", m.Refusal);
     if (m.Model) {
         const StoredIdTiming& t = m.Timing[static_cast<size_t>(s.IdIndex)];
         s.ProgramPulse = t.ProgramPulse;
