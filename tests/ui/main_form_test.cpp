@@ -700,6 +700,39 @@ TEST_F(MainFormTest, StopWhileProgrammingSaysWhereTheUserStoppedAndCountsNoFailu
     EXPECT_TRUE(Action("Program1")->isEnabled());
 }
 
+// A Data Compare asked for that does not begin (the insertion test finds the
+// socket empty, the programmer does not answer) leaves no report: the one an
+// earlier compare wrote would pass for this one's.
+TEST_F(MainFormTest, ACompareThatDoesNotBeginLeavesNoEarlierReport)
+{
+    Config.LibraryPath = VELORA_DEMO_LIBRARY_DIR;
+    struct Refusal {
+        const char* Line;
+        bool Unplugged;
+    };
+    for (const Refusal& r : {Refusal{"Insert device.", false},
+                             Refusal{"Can not be executed with Communication Error!", true}}) {
+        SCOPED_TRACE(r.Line);
+        module.Unplugged = false;
+        Config.InsertTest = 0;
+        ASSERT_EQ(sim::InsertChipsForDevice(module, Device), 1);
+        ClearLog();
+        Action("DataCompare1")->trigger();
+        ASSERT_TRUE(MemoLines().contains("Create Data Compare file ok!")) << MemoLines().join('|').toStdString();
+        ASSERT_TRUE(std::filesystem::exists(CompareReportName));
+
+        module.Socket().Remove();
+        Config.InsertTest = 1;
+        module.Unplugged = r.Unplugged;
+        ClearLog();
+        Action("DataCompare1")->trigger();
+        EXPECT_TRUE(MemoLines().contains(r.Line)) << MemoLines().join('|').toStdString();
+        EXPECT_FALSE(MemoLines().contains("Data Compare ..."));
+        EXPECT_FALSE(std::filesystem::exists(CompareReportName));
+    }
+    module.Unplugged = false;
+}
+
 TEST_F(MainFormTest, EditBufferShowsTheHexEditorForAnEpromAndTheBitEditorForAPld)
 {
     auto* hex = Child<TEditByte1>("EditByte1");
