@@ -405,6 +405,7 @@ private:
         uint8_t* window = Buffer.BufferWindow;
         int32_t page = Buffer.CurrentPage;
         const auto skip = static_cast<uint32_t>(skip_);
+        Buffer.LoadChangedBuffer |= skip < count;
         for (uint32_t i = 0; i < skip; ++i) {
             const char* digits = line.data() + offset + stride * i;
             const uint64_t high = kDigitCodes[static_cast<unsigned char>(digits[0])];
@@ -773,6 +774,7 @@ uint32_t ParseHexDigits(const char* text, int n)
 int LoadHexFile(ByteSource& source, uint32_t fileStart, uint32_t bufferStart)
 {
     if (Config.BufferClearBeforeLoad != 0) {
+        Buffer.LoadChangedBuffer = true;
         const uint64_t last = std::min<uint64_t>(uint64_t(Buffer.PageCount) * kPageBytes - 1, UINT32_MAX);
         if (FillBuffer(0, static_cast<uint32_t>(last), Config.Fill) != 1)
             return -1;

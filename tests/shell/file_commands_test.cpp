@@ -79,6 +79,45 @@ TEST_F(FileCommandsTest, AFailedLoadKeepsTheLastFile)
     EXPECT_EQ(window.infoRefreshes, 0);
 }
 
+// A load that fails keeps the file loaded before while the buffer still holds
+// it, and forgets it (and refreshes the panel) once the load changed the buffer,
+// in each format's ways of failing.
+TEST_F(FileCommandsTest, AFailedLoadForgetsTheFileBeforeOnlyWhenItChangedTheBuffer)
+{
+    struct Case {
+        const char* Label;
+        uint8_t FileTypes;
+        int Filter;
+        std::string Text;
+        bool Changed;
+        uint32_t FileOffset = 0;
+        int ClearFirst = 0;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"binary from an offset past its end", FileTypesBinaryHex, 1, "abc", false, 4},
+        {"hex without a record",               FileTypesBinaryHex, 2, "no record\n", false},
+        {"hex with bytes stored but no record", FileTypesBinaryHex, 2, ":03000000998877ZZ\r\n", true},
+        {"hex into a buffer cleared first",    FileTypesBinaryHex, 2, "no record\n", true, 0, 1},
+        {"JEDEC without a fuse list",          FileTypeJedec,      1, "\x02*QF16*F0*C0000*\x03", true},
+        {"POF without its header",             FileTypePof,        1, "PIF", false},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        const std::string name = dir.File("in.dat");
+        WriteFileBytes(name, std::vector<uint8_t>(c.Text.begin(), c.Text.end()));
+        Device.FileTypeFlags = c.FileTypes;
+        Config.LoadFileOffset = c.FileOffset;
+        Config.BufferClearBeforeLoad = c.ClearFirst;
+        Config.LoadFileName = "before.bin";
+        window.infoRefreshes = 0;
+        EXPECT_EQ(LoadDataFile(name, c.Filter), -1);
+        EXPECT_EQ(Config.LoadFileName, c.Changed ? "" : "before.bin");
+        EXPECT_EQ(window.infoRefreshes, c.Changed ? 1 : 0);
+    }
+}
+
 TEST_F(FileCommandsTest, TheHexFilterAndAPrgDeviceLoadHexFiles)
 {
     const std::string name = dir.File("data.hex");
