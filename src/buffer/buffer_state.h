@@ -53,6 +53,11 @@ struct BufferState {
     /// directly everywhere, so this stays set except while a walk that only reads
     /// the buffer (and runs no other code meanwhile) holds a page it loaded itself.
     bool WindowChanged = true;
+    /// Set by a data-file loader once it has changed the buffer (a byte stored,
+    /// the buffer cleared for the load). The file commands clear it before a
+    /// load, so that a load that fails tells whether the buffer still holds what
+    /// it held before.
+    bool LoadChangedBuffer = false;
 
     /// The vector test's and the IC test's vector lists.
     std::array<std::vector<uint8_t>, 2> VectorBuffer;

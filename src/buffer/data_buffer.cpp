@@ -300,6 +300,7 @@ int CopyFileIntoBuffer(uint32_t fileOffset, uint32_t bufferStart, const std::str
     // The data goes straight into the swap file: read in place where the store
     // holds it in memory, else with the window as the transfer block. Page 0 is
     // read back into the window afterwards, whatever happened.
+    Buffer.LoadChangedBuffer = true;
     int result = 1;
     for (uint64_t done = 0; done < n;) {
         const auto block = static_cast<size_t>(std::min<uint64_t>(n - done, kPageBytes));

@@ -130,15 +130,16 @@ bool ForEachLine(ByteSource& source, Line line, Progress progress)
 }
 
 // What a load did not take as it stands, of one kind: how many (lines or bytes)
-// and the line of the first.
+// and where the first was: its line, or the record's address where the kind
+// says so.
 struct LoadFinding {
     uint64_t Count = 0;
-    uint64_t FirstLine = 0;
+    uint64_t First = 0;
 
-    void Add(uint64_t n, uint64_t line)
+    void Add(uint64_t n, uint64_t where)
     {
         if (Count == 0)
-            FirstLine = line;
+            First = where;
         Count += n;
     }
 };
@@ -213,18 +214,25 @@ public:
         const auto n = [](uint64_t v) { return static_cast<unsigned long long>(v); };
         if (badChecksums_.Count)
             LogMessage(" %llu record(s) with a wrong checksum, first at line %llu.", n(badChecksums_.Count),
-                       n(badChecksums_.FirstLine));
+                       n(badChecksums_.First));
         if (notRecords_.Count)
             LogMessage(" %llu line(s) that are no record, first at line %llu.", n(notRecords_.Count),
-                       n(notRecords_.FirstLine));
+                       n(notRecords_.First));
         if (cutShort_.Count)
-            LogMessage(" %llu record(s) cut short, first at line %llu.", n(cutShort_.Count), n(cutShort_.FirstLine));
+            LogMessage(" %llu record(s) cut short, first at line %llu.", n(cutShort_.Count), n(cutShort_.First));
+        // As a binary load from an offset at the file's end, a load that took
+        // nothing says so.
+        if (belowOffset_.Count)
+            LogMessage(HexByteCount != 0 ? " %llu byte(s) below the file offset %lXh left out, first at address %llXh."
+                                         : " %llu byte(s) below the file offset %lXh, first at address %llXh: "
+                                           "nothing loaded.",
+                       n(belowOffset_.Count), static_cast<unsigned long>(HexFileStart), n(belowOffset_.First));
         if (pastBuffer_.Count)
             LogMessage(" %llu byte(s) past the buffer end %llXh, first at line %llu.", n(pastBuffer_.Count),
-                       n(roomEnd_), n(pastBuffer_.FirstLine));
+                       n(roomEnd_), n(pastBuffer_.First));
         if (pastLimit_.Count)
             LogMessage(" %llu byte(s) past the address limit %lXh left out, first at line %llu.", n(pastLimit_.Count),
-                       static_cast<unsigned long>(kDataFileAddressLimit), n(pastLimit_.FirstLine));
+                       static_cast<unsigned long>(kDataFileAddressLimit), n(pastLimit_.First));
     }
 
     uint32_t HexRecordAddress = 0;
@@ -351,14 +359,25 @@ private:
         return int64_t(recordAddress) - HexFileStart + HexBufferStart;
     }
 
-    // An address beyond the store limit leaves the record's `count` bytes out; one
-    // below the buffer comes from the part of the file the load was told to skip.
-    bool CheckHexAddress(int64_t address, uint32_t count)
+    // The record of `count` bytes at `recordAddress` (in the file's addresses):
+    // its bytes below the file offset are the part of the file the load was told
+    // to skip, as a binary load skips the bytes before it, and are left out
+    // (skip_); the rest goes from HexRecordAddress on, unless that lies beyond
+    // the store limit, which leaves the record out. False when nothing of the
+    // record is to be stored.
+    bool CheckHexAddress(uint32_t recordAddress, uint32_t count)
     {
-        if (address < 0 || address > int64_t(kDataFileAddressLimit)) {
+        skip_ = recordAddress < HexFileStart ? std::min<uint64_t>(count, HexFileStart - recordAddress) : 0;
+        if (skip_ > 0)
+            belowOffset_.Add(skip_, recordAddress);
+        const int64_t address = BufferAddress(recordAddress) + int64_t(skip_);
+        if (skip_ == count && recordAddress < HexFileStart) {
             HexLineError = 2;
-            if (address > 0)
-                pastLimit_.Add(count, lineNumber_);
+            return false;
+        }
+        if (address > int64_t(kDataFileAddressLimit)) {
+            HexLineError = 2;
+            pastLimit_.Add(count - skip_, lineNumber_);
             return false;
         }
         HexRecordAddress = static_cast<uint32_t>(address);
@@ -367,7 +386,9 @@ private:
 
     // Stores `count` bytes whose two digits start at `offset`, `stride` apart, and
     // adds their values up in dataSum_ for the record's checksum, their characters
-    // checked into notDigit_. False for a record cut short (nothing is stored).
+    // checked into notDigit_; the first skip_ of them, below the file offset, are
+    // checked and summed but not stored. False for a record cut short (nothing is
+    // stored).
     bool StoreHexBytes(std::string_view line, size_t offset, uint32_t count, size_t stride)
     {
         dataSum_ = 0;
@@ -383,9 +404,18 @@ private:
         uint32_t sum = 0;
         uint8_t* window = Buffer.BufferWindow;
         int32_t page = Buffer.CurrentPage;
-        uint32_t i = 0;
+        const auto skip = static_cast<uint32_t>(skip_);
+        Buffer.LoadChangedBuffer |= skip < count;
+        for (uint32_t i = 0; i < skip; ++i) {
+            const char* digits = line.data() + offset + stride * i;
+            const uint64_t high = kDigitCodes[static_cast<unsigned char>(digits[0])];
+            const uint64_t low = kDigitCodes[static_cast<unsigned char>(digits[1])];
+            codes |= high | low;
+            sum += static_cast<uint32_t>(high) << 4 | static_cast<uint32_t>(low);
+        }
+        uint32_t i = skip;
         for (; i < count; ++i) {
-            const uint32_t address = HexRecordAddress + i;
+            const uint32_t address = HexRecordAddress + (i - skip);
             const char* digits = line.data() + offset + stride * i;
             const uint64_t high = kDigitCodes[static_cast<unsigned char>(digits[0])];
             const uint64_t low = kDigitCodes[static_cast<unsigned char>(digits[1])];
@@ -404,13 +434,13 @@ private:
             page = Buffer.CurrentPage;
         }
         dataSum_ = sum;
-        HexByteCount += i;
+        HexByteCount += i - skip;
         notDigit_ |= codes;
         if (storeFailed_)
             return false;
-        const uint64_t last = uint64_t(HexRecordAddress) + count - 1;
+        const uint64_t last = uint64_t(HexRecordAddress) + (count - skip) - 1;
         if (last > roomEnd_)
-            pastBuffer_.Add(HexRecordAddress > roomEnd_ ? count : last - roomEnd_, lineNumber_);
+            pastBuffer_.Add(HexRecordAddress > roomEnd_ ? count - skip : last - roomEnd_, lineNumber_);
         return true;
     }
 
@@ -425,7 +455,7 @@ private:
             if (n == 0)
                 break;
             const uint32_t address = ParseHexDigits(line.data() + 3, 4) + HexBaseAddress;
-            if (!CheckHexAddress(BufferAddress(address), n) || !StoreHexBytes(line, 9, n, 2))
+            if (!CheckHexAddress(address, n) || !StoreHexBytes(line, 9, n, 2))
                 return;
             if (CheckChecksum(line, checksumAt, 0u - (PairSum(line, 1, 4) + dataSum_)))
                 checkedTo_ = checksumAt + 2;
@@ -491,7 +521,7 @@ private:
             return;
         }
         const auto count = static_cast<uint32_t>(n);
-        if (!CheckHexAddress(BufferAddress(ParseHexDigits(line.data() + 4, addressDigits)), count) ||
+        if (!CheckHexAddress(ParseHexDigits(line.data() + 4, addressDigits), count) ||
             !StoreHexBytes(line, dataOffset, count, 2))
             return;
         const size_t checksumAt = dataOffset + 2 * size_t(count);
@@ -508,7 +538,7 @@ private:
             return;
         }
         const uint32_t n = ParseHexDigits(line.data() + 5, 2);
-        if (!CheckHexAddress(BufferAddress(ParseHexDigits(line.data() + 1, 4)), n) || !StoreHexBytes(line, 9, n, 2))
+        if (!CheckHexAddress(ParseHexDigits(line.data() + 1, 4), n) || !StoreHexBytes(line, 9, n, 2))
             return;
         if (!CheckChecksum(line, 7, CheckedDigitSum(line.data() + 1, line.data() + 7)))
             return;
@@ -527,7 +557,7 @@ private:
             Refuse(LineFault::NotRecord);
             return;
         }
-        if (CheckHexAddress(BufferAddress(ParseHexText(line.substr(1, comma - 1))), kAsciiHexLineBytes))
+        if (CheckHexAddress(ParseHexText(line.substr(1, comma - 1)), kAsciiHexLineBytes))
             StoreHexBytes(line, comma + 1, kAsciiHexLineBytes, 3);
     }
 
@@ -545,6 +575,8 @@ private:
     LoadFinding cutShort_;
     LoadFinding pastBuffer_;
     LoadFinding pastLimit_;
+    LoadFinding belowOffset_; // First: the record's address
+    uint64_t skip_ = 0;       // bytes of the current record below the file offset
     bool storeFailed_ = false;
 };
 
@@ -742,6 +774,7 @@ uint32_t ParseHexDigits(const char* text, int n)
 int LoadHexFile(ByteSource& source, uint32_t fileStart, uint32_t bufferStart)
 {
     if (Config.BufferClearBeforeLoad != 0) {
+        Buffer.LoadChangedBuffer = true;
         const uint64_t last = std::min<uint64_t>(uint64_t(Buffer.PageCount) * kPageBytes - 1, UINT32_MAX);
         if (FillBuffer(0, static_cast<uint32_t>(last), Config.Fill) != 1)
             return -1;

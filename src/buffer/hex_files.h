@@ -5,8 +5,9 @@
 // for Intel HEX, Motorola S3, Tektronix hex and ASCII hex.
 //
 // The loader is lenient, as users' files are: lines it does not understand, other
-// record types and addresses outside the buffer's range are passed over, records
-// with a wrong checksum are taken, and the log tells how many bytes were stored.
+// record types and addresses outside the buffer's range (or below the file
+// offset) are passed over, records with a wrong checksum are taken, and the log
+// tells how many bytes were stored.
 // It never does so silently: before that count, the log has one line for each
 // kind of what was not taken as it stands. It is strict about bounds:
 // no count or address read from a line makes it read past that line or store
@@ -33,12 +34,16 @@ inline constexpr uint32_t kHexRecordBytes = 16;
 
 /// Loads a hex file: the buffer address of a record is its address (plus the
 /// Intel base of the last type 02 or 04 record) - fileStart + bufferStart;
-/// records that fall below 0 or above kDataFileAddressLimit are skipped. With
-/// Config.BufferClearBeforeLoad the whole buffer is first set to Config.Fill.
+/// the bytes at addresses below fileStart are left out, as a binary load leaves
+/// out the bytes before its offset, and records whose buffer address lies above
+/// kDataFileAddressLimit are skipped. With Config.BufferClearBeforeLoad the
+/// whole buffer is first set to Config.Fill.
 /// Logs, each with its count and the line of the first, the records with a wrong
 /// checksum (stored all the same), the lines that are no record, the records cut
 /// short (nothing stored but what they hold whole), the bytes stored past
-/// DataFileRoomEnd and the bytes left out past kDataFileAddressLimit; then
+/// DataFileRoomEnd and the bytes left out past kDataFileAddressLimit; with the
+/// address of the first record they come from, the bytes left out below
+/// fileStart (": nothing loaded." when no byte was stored); then
 /// "%lxh(%lu) byte(s) loaded." and returns 1; -1 with "Unable to open." for
 /// a file that cannot be opened, -1 with "No record found in hex file." for a
 /// file in which no line is a record (a binary file, say), and -1 when the

@@ -385,6 +385,7 @@ int LoadJedecFile(ByteSource& source, uint32_t& fileChecksum, uint32_t& blowCoun
     if (SwapToPage(0, 0) != 1)
         return -1;
     JedecReader reader(source);
+    Buffer.LoadChangedBuffer = true;
     reader.ClearFuseMap();
     if (reader.DefaultFuseIsOne())
         reader.SetAllFuses();

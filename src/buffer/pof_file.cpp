@@ -200,6 +200,7 @@ int LoadPofFile(ByteSource& source)
         LogMessage("Invalid HEADER!");
         return -1;
     }
+    Buffer.LoadChangedBuffer = true;
     reader.LoadPackets();
     if (reader.ReadFailed()) {
         PrintErrorMessage(ErrDiskRead);

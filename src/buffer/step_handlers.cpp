@@ -22,6 +22,7 @@
 #include "platform/close_signals.h"
 #include "platform/port_io.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -74,6 +75,7 @@ int BeginBufferStep()
         Step.SplitOffset = kSplitOffset[Config.Split];
     }
     Step.ProgressInterval = 256;
+    Step.ProgressUnits = 0;
     Step.FailAddress = 0;
     Step.SocketIndex = 0;
     Step.StepPageCount = 0;
@@ -252,6 +254,18 @@ int Report(uint32_t address, bool stops)
     if (!CheckModuleAnswersEvery())
         return ProgressLinkLost;
 
+    if (Device.DeviceKind == KindPld && Step.ProgressUnits != 0) {
+        // The percentage of the family's units reported so far: a list of a few
+        // dozen locations reaches 100% as well as one of thousands.
+        Step.ProgressTick += 1;
+        const int64_t q = std::min<int64_t>(int64_t(Step.ProgressTick) * 100 / Step.ProgressUnits, 100);
+        if (q > Step.ProgressPercent) {
+            Step.ProgressPercent = static_cast<int32_t>(q);
+            SetProgressBar(Step.ProgressPercent);
+            ShowPercent(Step.ProgressPercent, "%u", address);
+        }
+        return 1;
+    }
     if (Device.DeviceKind == KindPld) {
         // The percentage of fuses reported so far, rising by at most 1 per report.
         Step.ProgressTick += 1;

@@ -38,6 +38,11 @@ struct StepState {
     int32_t ProgressInterval = 256;
     int32_t ProgressPercent = 0;
     int32_t ProgressTick = 0;
+    /// The reports a PLD's pass makes from 0 to 100%, for a family whose units
+    /// are not the DeviceSize fuses (the locations of a list): the progress
+    /// report then shows the share of them reported. 0: one report per fuse of
+    /// DeviceSize. Cleared by every step's start.
+    uint32_t ProgressUnits = 0;
     /// Set by the window's break controls; the progress report returns 3 while set.
     int32_t UserBreak = 0;
     /// Counts the operations the driver has started (each start adds 1). A family

@@ -70,6 +70,15 @@ int SaveBinaryOrHex(const std::string& name, int filterIndex)
     }
 }
 
+// After a load that failed part-way the buffer no longer holds the file loaded
+// before: the panel names no file, and shows the checksum of what it holds.
+void ForgetLoadedFile()
+{
+    Config.LoadFileName.clear();
+    BufferChecksum(Config.BufferStart, Config.BufferEnd);
+    Window().RefreshInfoPanel();
+}
+
 } // namespace
 
 const DataFileFilters* DataFileFiltersFor(uint8_t fileTypeFlags)
@@ -102,9 +111,15 @@ int LoadDataFile(const std::string& name, int filterIndex)
         format = FormatHex;
 
     JedecCounts jedec;
+    Buffer.LoadChangedBuffer = false;
     const int result = LoadByFormat(format, name, jedec);
-    if (result != 1)
+    if (result != 1) {
+        // A load refused before it changed the buffer (a file that does not
+        // open, say) leaves the file loaded before where it was.
+        if (result == -1 && Buffer.LoadChangedBuffer)
+            ForgetLoadedFile();
         return result;
+    }
     if (format == FormatJedec) {
         LogMessage(" Buffer Check Sum: %04Xh", BufferChecksum(Config.BufferStart, Config.BufferEnd) & 0xFFFF);
         LogMessage(" File Check Sum: %04Xh", jedec.FileChecksum & 0xFFFF);
@@ -149,6 +164,8 @@ int ReloadDataFile()
     const int result = LoadByFormat(Config.LoadFileFormat, Config.LoadFileName, jedec);
     if (result == 1)
         LogMessage("File Load ok!");
+    else if (result == -1)
+        Config.LoadFileName.clear(); // the buffer was reset for it: it holds no file
     return result;
 }
 

@@ -513,12 +513,19 @@ int RunOperation(LogLineNumber* stepLogLine, int operation)
         return 0; // not an operation code: nothing is done, and nothing passes
     // The window greys out what the mask leaves out, but a project or a stale
     // window state can still ask: nothing is done, and nothing passes.
+    // A compare that does not run leaves no report of an earlier one, which
+    // would pass for this one's.
+    const auto notRun = [operation] {
+        if (operation == OpDataCompare)
+            CompareReport::RemoveEarlierReport();
+        return -1;
+    };
     if (!Enabled(OperationMaskOf(operation))) {
         PrintErrorMessage(ErrNotSupported);
-        return -1;
+        return notRun();
     }
     if (PrepareOperation() != 1)
-        return -1;
+        return notRun();
     Driver.Operation = operation;
     Step.Refused = false;
     Step.NoUnitFailure = false;

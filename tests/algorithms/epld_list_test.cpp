@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -229,6 +230,84 @@ TEST_P(EpldMember, ABlockWithoutItsEndWordEndsTheWalkWithAFailure)
     Insert(c, BlockOf(ListOf(c.Variant), false));
     EXPECT_EQ(Operation(OpBlankCheck), -1);
     EXPECT_EQ(Operation(OpRead), -1);
+}
+
+// The progress bar moves over every walk of the list: it starts near 0 and
+// comes near 100% in each operation, as the window sees it while events are
+// let through.
+TEST_P(EpldMember, TheProgressMovesOverEachOperation)
+{
+    const EpldCase& c = GetParam();
+    Insert(c);
+    SeedImage(c.Variant, 12);
+    std::vector<int> seen;
+    window.onProcessEvents = [&] {
+        Step.EventsDueUs = 0;
+        seen.push_back(window.progress);
+    };
+    for (const int op : {OpBlankCheck, OpProgram, OpVerify, OpRead}) {
+        seen.clear();
+        ASSERT_EQ(Operation(op), 1) << op << ::testing::PrintToString(Log.Lines);
+        ASSERT_FALSE(seen.empty()) << op;
+        EXPECT_LE(seen.front(), 10) << op;
+        EXPECT_GE(*std::max_element(seen.begin(), seen.end()), 90) << op;
+    }
+}
+
+// A click on Stop part-way ends the walk at the next location with the stop
+// line: the step's error text, no success, nothing done at the locations from
+// there on, every rail off, and no device counted. The operations run in turn
+// on the one chip: the blank check on the blank chip, then programming, which
+// stops with the first locations programmed, then a verify and a read, which
+// pass those and stop at the same location.
+TEST_P(EpldMember, StopPartWayEndsThePassAtTheNextLocation)
+{
+    const EpldCase& c = GetParam();
+    sim::EpldChip* chip = Insert(c);
+    SeedImage(c.Variant, 13);
+    std::vector<uint16_t> walked;
+    for (const Group& g : ListOf(c.Variant))
+        for (uint16_t a : g.Addresses)
+            if (!(c.Algorithm == 250 && c.Variant == 0 && Excluded(a)))
+                walked.push_back(a);
+    constexpr size_t kStopAt = 5; // the report of the fifth location sees the click
+    const uint16_t stop = walked[kStopAt - 1];
+    const uint32_t last = BufferAt(walked.back());
+    Config.BlankCheckBeforeProgram = 0;
+    struct Stopped {
+        int Operation;
+        const char* Error;
+        const char* Ok;
+    };
+    for (const Stopped& op : {Stopped{OpBlankCheck, "Blank check error!", "Blank check ok!"},
+                              Stopped{OpProgram, "Program error!", "Program ok!"},
+                              Stopped{OpVerify, "Verification error!", "Verification ok!!"},
+                              Stopped{OpRead, "Read error!", "Read ok!"}}) {
+        Log.Lines.clear();
+        size_t reports = 0;
+        window.onProcessEvents = [&reports] {
+            Step.EventsDueUs = 0;
+            if (++reports == kStopAt)
+                Step.UserBreak = 1;
+        };
+        EXPECT_EQ(Operation(op.Operation), -1) << op.Error;
+        window.onProcessEvents = nullptr;
+        EXPECT_EQ(reports, kStopAt) << op.Error;
+        EXPECT_TRUE(LogHas(op.Error)) << ::testing::PrintToString(Log.Lines);
+        EXPECT_FALSE(LogHas(op.Ok)) << op.Error;
+        EXPECT_TRUE(LogHas(FormatText(" Stopped by the user at fuse %u.", unsigned(stop))))
+            << ::testing::PrintToString(Log.Lines);
+        EXPECT_FALSE(LogHas(FailAddressLine(stop))) << op.Error;
+        EXPECT_TRUE(RailsOff(module)) << op.Error;
+        if (op.Operation == OpProgram) {
+            EXPECT_FALSE(LogHas("Verifying ...")) << ::testing::PrintToString(Log.Lines);
+            for (size_t k = 0; k < walked.size(); ++k)
+                EXPECT_EQ(chip->PulsesAt(walked[k]), k + 1 < kStopAt ? 1 : 0) << std::hex << walked[k];
+        }
+        if (op.Operation == OpRead) // the read never got to the last location of the blank chip
+            EXPECT_EQ(BufferAt(walked.back()), last);
+    }
+    EXPECT_EQ(Driver.TotalCount, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, EpldMember, ::testing::ValuesIn(kCases), CaseName);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/file_commands.h"
 
+#include "buffer/hex_files.h"
 #include "dialogs/file_types.h"
 #include "shell/config_fixture.h"
 
@@ -78,6 +79,45 @@ TEST_F(FileCommandsTest, AFailedLoadKeepsTheLastFile)
     EXPECT_EQ(window.infoRefreshes, 0);
 }
 
+// A load that fails keeps the file loaded before while the buffer still holds
+// it, and forgets it (and refreshes the panel) once the load changed the buffer,
+// in each format's ways of failing.
+TEST_F(FileCommandsTest, AFailedLoadForgetsTheFileBeforeOnlyWhenItChangedTheBuffer)
+{
+    struct Case {
+        const char* Label;
+        uint8_t FileTypes;
+        int Filter;
+        std::string Text;
+        bool Changed;
+        uint32_t FileOffset = 0;
+        int ClearFirst = 0;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"binary from an offset past its end", FileTypesBinaryHex, 1, "abc", false, 4},
+        {"hex without a record",               FileTypesBinaryHex, 2, "no record\n", false},
+        {"hex with bytes stored but no record", FileTypesBinaryHex, 2, ":03000000998877ZZ\r\n", true},
+        {"hex into a buffer cleared first",    FileTypesBinaryHex, 2, "no record\n", true, 0, 1},
+        {"JEDEC without a fuse list",          FileTypeJedec,      1, "\x02*QF16*F0*C0000*\x03", true},
+        {"POF without its header",             FileTypePof,        1, "PIF", false},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        const std::string name = dir.File("in.dat");
+        WriteFileBytes(name, std::vector<uint8_t>(c.Text.begin(), c.Text.end()));
+        Device.FileTypeFlags = c.FileTypes;
+        Config.LoadFileOffset = c.FileOffset;
+        Config.BufferClearBeforeLoad = c.ClearFirst;
+        Config.LoadFileName = "before.bin";
+        window.infoRefreshes = 0;
+        EXPECT_EQ(LoadDataFile(name, c.Filter), -1);
+        EXPECT_EQ(Config.LoadFileName, c.Changed ? "" : "before.bin");
+        EXPECT_EQ(window.infoRefreshes, c.Changed ? 1 : 0);
+    }
+}
+
 TEST_F(FileCommandsTest, TheHexFilterAndAPrgDeviceLoadHexFiles)
 {
     const std::string name = dir.File("data.hex");
@@ -92,6 +132,61 @@ TEST_F(FileCommandsTest, TheHexFilterAndAPrgDeviceLoadHexFiles)
     ASSERT_EQ(LoadDataFile(name, 1), 1);
     EXPECT_EQ(Buffer.BufferWindow[2], 3);
     EXPECT_EQ(Config.LoadFileFormat, FormatHex);
+}
+
+// A File Offset applies to hex records as to a binary file: the bytes below it
+// are left out (a record across it gives the bytes from the offset on), and the
+// load says how many and the address of the first record they came from; a file
+// that lies wholly below it loads nothing and says so. Each hex format alike.
+TEST_F(FileCommandsTest, AHexLoadSaysWhatLiesBelowTheFileOffset)
+{
+    for (uint32_t a = 0; a < 0x100; ++a)
+        Buffer.BufferWindow[a] = static_cast<uint8_t>(a);
+    const std::string intel = dir.File("data.hex");
+    const std::string motorola = dir.File("data.s0");
+    const std::string tektronix = dir.File("data.tek");
+    const std::string ascii = dir.File("data.asc");
+    ASSERT_EQ(SaveHexFile(intel, 0, 0xFF, HexIntel), 1);
+    ASSERT_EQ(SaveHexFile(motorola, 0, 0xFF, HexMotorola), 1);
+    ASSERT_EQ(SaveHexFile(tektronix, 0, 0xFF, HexTektronix), 1);
+    ASSERT_EQ(SaveAsciiHexFile(ascii, 0, 0xFF), 1);
+
+    struct Case {
+        uint32_t Offset;
+        uint32_t BufferStart;
+        std::vector<std::string> Lines; // between "File Loading..." and the success line
+        uint32_t Loaded;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {0x80,  0,     {" 128 byte(s) below the file offset 80h left out, first at address 0h.",
+                        "80h(128) byte(s) loaded."}, 0x80},
+        {0x88,  0,     {" 136 byte(s) below the file offset 88h left out, first at address 0h.",
+                        "78h(120) byte(s) loaded."}, 0x78},
+        {0x80,  0x100, {" 128 byte(s) below the file offset 80h left out, first at address 0h.",
+                        "80h(128) byte(s) loaded."}, 0x80},
+        {0x100, 0,     {" 256 byte(s) below the file offset 100h, first at address 0h: nothing loaded.",
+                        "0h(0) byte(s) loaded."}, 0},
+    };
+    // clang-format on
+    for (const std::string& name : {intel, motorola, tektronix, ascii}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(name + FormatText(" from offset %Xh to %Xh", c.Offset, c.BufferStart));
+            ASSERT_EQ(FillBuffer(0, 0xFFFF, 0x5A), 1);
+            Config.LoadFileOffset = c.Offset;
+            Config.LoadBufferStart = c.BufferStart;
+            Log = LogState{};
+            ASSERT_EQ(LoadDataFile(name, 2), 1);
+            std::vector<std::string> expected{"File Loading..."};
+            expected.insert(expected.end(), c.Lines.begin(), c.Lines.end());
+            expected.push_back(FormatText("File load success! (Checksum:%04Xh)", Config.CheckSum & 0xFFFF));
+            EXPECT_EQ(std::vector<std::string>(Log.Lines.begin(), Log.Lines.end()), expected);
+            for (uint32_t a = 0; a < 0x200; ++a) {
+                const bool loaded = a >= c.BufferStart && a < c.BufferStart + c.Loaded;
+                ASSERT_EQ(Buffer.BufferWindow[a], loaded ? a - c.BufferStart + c.Offset : 0x5A) << a;
+            }
+        }
+    }
 }
 
 TEST_F(FileCommandsTest, AJedecLoadReportsItsChecksumsAndBlownFuses)

@@ -432,6 +432,44 @@ TEST_F(MainFormTest, LoadAsksForAFileWithTheDevicesFiltersAndLoadsIt)
     EXPECT_TRUE(MemoLines().contains("File save success!"));
 }
 
+// The panel's "File :" names the file whose content the buffer holds: a load
+// that fails before it changes the buffer (the file does not open) leaves the
+// file loaded before named; one that fails after it changed the buffer names
+// none, and the checksum shown is that of what the buffer holds then.
+TEST_F(MainFormTest, AFailedLoadLeavesTheFileNamedOnlyWhileTheBufferStillHoldsIt)
+{
+    const std::string good = dir.File("good.bin");
+    test::WriteFileBytes(good, {1, 2, 3});
+    dialogs.files.push_back(ChosenFile{good, 1});
+    Action("Load1")->trigger();
+    ASSERT_EQ(Label("File"), QString::fromStdString(good));
+    const QString sum = Label("CheckSum");
+
+    const std::string gone = dir.File("gone.bin");
+    dialogs.files.push_back(ChosenFile{gone, 1});
+    ClearLog();
+    Action("Load1")->trigger();
+    EXPECT_TRUE(CoreLines().contains(QString::fromStdString(" " + gone + ": " + std::strerror(ENOENT))))
+        << CoreLines().join('|').toStdString();
+    EXPECT_EQ(Buffer.BufferWindow[2], 3);
+    EXPECT_EQ(Label("File"), QString::fromStdString(good));
+    EXPECT_EQ(Label("CheckSum"), sum);
+
+    // Opened as hex: its one line reads as a record up to a checksum that is no
+    // pair of digits, so its bytes are stored before the load finds no record.
+    const std::string broken = dir.File("broken.hex");
+    const std::string text = ":03000000998877ZZ\r\n";
+    test::WriteFileBytes(broken, std::vector<uint8_t>(text.begin(), text.end()));
+    dialogs.files.push_back(ChosenFile{broken, 2});
+    ClearLog();
+    Action("Load1")->trigger();
+    EXPECT_TRUE(CoreLines().contains("No record found in hex file.")) << CoreLines().join('|').toStdString();
+    ASSERT_EQ(Buffer.BufferWindow[2], 0x77);
+    EXPECT_EQ(Label("File"), "");
+    EXPECT_EQ(Label("CheckSum"), QString::asprintf("%04Xh", BufferChecksum(Config.BufferStart, Config.BufferEnd) & 0xFFFF));
+    EXPECT_NE(Label("CheckSum"), sum);
+}
+
 TEST_F(MainFormTest, ProjectCommands)
 {
     const std::string name = dir.File("job.prj");
@@ -698,6 +736,39 @@ TEST_F(MainFormTest, StopWhileProgrammingSaysWhereTheUserStoppedAndCountsNoFailu
     EXPECT_EQ(Label("LabelCount"), "Count : 0");
     EXPECT_EQ(Label("LabelFailuer"), "Failuer : 0");
     EXPECT_TRUE(Action("Program1")->isEnabled());
+}
+
+// A Data Compare asked for that does not begin (the insertion test finds the
+// socket empty, the programmer does not answer) leaves no report: the one an
+// earlier compare wrote would pass for this one's.
+TEST_F(MainFormTest, ACompareThatDoesNotBeginLeavesNoEarlierReport)
+{
+    Config.LibraryPath = VELORA_DEMO_LIBRARY_DIR;
+    struct Refusal {
+        const char* Line;
+        bool Unplugged;
+    };
+    for (const Refusal& r : {Refusal{"Insert device.", false},
+                             Refusal{"Can not be executed with Communication Error!", true}}) {
+        SCOPED_TRACE(r.Line);
+        module.Unplugged = false;
+        Config.InsertTest = 0;
+        ASSERT_EQ(sim::InsertChipsForDevice(module, Device), 1);
+        ClearLog();
+        Action("DataCompare1")->trigger();
+        ASSERT_TRUE(MemoLines().contains("Create Data Compare file ok!")) << MemoLines().join('|').toStdString();
+        ASSERT_TRUE(std::filesystem::exists(CompareReportName));
+
+        module.Socket().Remove();
+        Config.InsertTest = 1;
+        module.Unplugged = r.Unplugged;
+        ClearLog();
+        Action("DataCompare1")->trigger();
+        EXPECT_TRUE(MemoLines().contains(r.Line)) << MemoLines().join('|').toStdString();
+        EXPECT_FALSE(MemoLines().contains("Data Compare ..."));
+        EXPECT_FALSE(std::filesystem::exists(CompareReportName));
+    }
+    module.Unplugged = false;
 }
 
 TEST_F(MainFormTest, EditBufferShowsTheHexEditorForAnEpromAndTheBitEditorForAPld)

@@ -546,6 +546,8 @@ TEST_F(ProgramTest, ADataFileOfTheLastRunThatIsGoneIsNamedAtStartUp)
     const std::string named = gone + ": " + std::strerror(ENOENT);
     EXPECT_TRUE(Logged(" " + named));
     EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Can't open file!\n" + named});
+    // The buffer holds no file, and the panel names none.
+    EXPECT_EQ(Child<QLabel>(&program->MainWindow(), "File")->text(), "");
 }
 
 // A chip range the device's family cannot serve, as the user sees it: Program

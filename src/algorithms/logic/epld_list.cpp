@@ -10,6 +10,11 @@
 // location once per pass and then verifies; the passes repeat until one
 // verifies (10 passes, EpldWide 5).
 //
+// Every location a walk visits on the chip is one progress report, so the bar
+// moves over the list (a program pass counts its program and verify walks as
+// one) and a user break ends the walk at the next location; a stopped walk
+// ends its pass and the entry, never retried.
+//
 // EpldWide's Variant 3 has 12-bit locations: the high nibble of each sits at
 // the same offset of buffer page 1, copied into a block of the module for the
 // length of an operation. Its Variant 0 leaves the locations of
@@ -149,6 +154,31 @@ bool IsExcluded(EpldState& s, uint32_t address)
     return false;
 }
 
+/// Starts the progress of a pass of `walks` walks over the open list: one
+/// report per location, `exclude` leaving out the locations of
+/// EpldExclusionList as the walks do.
+void StartPassProgress(EpldState& s, bool exclude, uint32_t walks)
+{
+    const int index = s.ExclusionIndex;
+    s.ExclusionIndex = 0;
+    uint32_t locations = 0;
+    WalkList(s, [&](uint32_t address) {
+        if (!exclude || !IsExcluded(s, address))
+            ++locations;
+        return 1;
+    });
+    s.ExclusionIndex = index;
+    ResetProgress();
+    Step.ProgressUnits = std::max<uint32_t>(locations * walks, 1);
+}
+
+/// Whether the pass was stopped: by the user (the progress report said so) or
+/// by a module that no longer answers. Such a pass is not tried again.
+bool PassStopped()
+{
+    return Step.BreakSeen || Link.LinkLost;
+}
+
 /// Buffer pages: page 0 holds the data, page 1 the high nibbles of 12-bit
 /// locations.
 bool CopyPage1(EpldState& s)
@@ -209,10 +239,13 @@ int CompareLocation(EpldState& s, int mode, uint32_t mask)
     }
 }
 
-/// A location of the walk: the step globals set, then programmed or read.
+/// A location of the walk: its progress report (anything but 1 ends the walk),
+/// the step globals set, then programmed or read.
 template <typename Read, typename Pulse>
 int VisitLocation(EpldState& s, uint32_t address, int mode, uint32_t limit, Read&& read, Pulse&& pulse)
 {
+    if (ReportProgress(address) != 1)
+        return -1;
     SetAddress(address);
     Step.BufferIndex = address;
     Step.FailAddress = address;
@@ -228,9 +261,12 @@ int VisitLocation(EpldState& s, uint32_t address, int mode, uint32_t limit, Read
 
 int RetryPasses(int passes, const auto& pass)
 {
-    for (int p = 0; p < passes; ++p)
+    for (int p = 0; p < passes; ++p) {
         if (pass() == 1)
             return 1;
+        if (PassStopped())
+            return -1;
+    }
     return -1;
 }
 
@@ -426,6 +462,7 @@ int EpldFiveIdRun(int mode)
         SetVoltage(DacVppOdd, 59);
         Link.DelayUsOp(50);
     }
+    StartPassProgress(Five(), false, 1);
     return FiveIdWalk(mode);
 }
 
@@ -435,12 +472,14 @@ int EpldFiveIdProgram()
         return -1;
     FiveIdVppCycle();
     return RetryPasses(10, [] {
+        StartPassProgress(Five(), false, 2);
         {
             auto power = FiveIdScope();
             FiveIdEnterMode(kCodeProgram);
             SetVoltage(DacVppOdd, 119);
             Link.DelayUsOp(50);
-            FiveIdWalk(ModeProgram);
+            if (FiveIdWalk(ModeProgram) != 1 && PassStopped())
+                return -1;
         }
         auto power = FiveIdScope();
         FiveIdEnterMode(kCodeRead);
@@ -567,6 +606,7 @@ int EpldThreeIdRun(int mode)
     }
     Link.DelayUsOp(500);
     WriteReg(Reg::Strobes, 1);
+    StartPassProgress(Three(), false, 1);
     return ThreeIdWalk(mode);
 }
 
@@ -575,11 +615,13 @@ int EpldThreeIdProgram()
     if (ThreeIdCheckId() == -1)
         return -1;
     return RetryPasses(10, [] {
+        StartPassProgress(Three(), false, 2);
         {
             auto power = ThreeIdPowerUp();
             SetVoltage(DacVppOdd, 119);
             Link.DelayUsOp(500);
-            ThreeIdWalk(ModeProgram);
+            if (ThreeIdWalk(ModeProgram) != 1 && PassStopped())
+                return -1;
         }
         auto power = ThreeIdPowerUp();
         WriteReg(Reg::Strobes, 1);
@@ -810,11 +852,18 @@ int WideCheckId()
     return WideCheckIdRows();
 }
 
+/// Whether the walks leave out the locations of EpldExclusionList: Variant 0,
+/// unless the chip answered an alternative product code.
+bool WideExcludes()
+{
+    return Device.Variant == 0 && Wide().AltProduct == 0;
+}
+
 int WideWalk(int mode)
 {
     EpldState& s = Wide();
     s.ExclusionIndex = 0;
-    const bool exclude = Device.Variant == 0 && s.AltProduct == 0;
+    const bool exclude = WideExcludes();
     return WalkList(s, [&](uint32_t address) {
         if (exclude && IsExcluded(s, address))
             return 1;
@@ -849,6 +898,7 @@ int EpldWideRun(int mode)
             Link.DelayUsOp(50);
         }
         WriteReg(Reg::Strobes, 5);
+        StartPassProgress(Wide(), WideExcludes(), 1);
         result = WideWalk(mode);
     }
     if (Wide12() && mode == ModeRead)
@@ -862,10 +912,12 @@ int EpldWideProgram()
     if (WideCheckId() == -1)
         return -1;
     return RetryPasses(5, [] {
+        StartPassProgress(Wide(), WideExcludes(), 2);
         {
             auto power = WideScope();
             WideEnterMode(kCodeProgram);
-            WideWalk(ModeProgram);
+            if (WideWalk(ModeProgram) != 1 && PassStopped())
+                return -1;
         }
         auto power = WideScope();
         WideEnterMode(kCodeRead);
