@@ -80,9 +80,9 @@ TEditByte1::TEditByte1(QWidget* parent) : TEditorWindowOf(parent)
     // The room of the largest buffer's text, so the window keeps its size as
     // the buffer's does.
     BufferSize->setFixedWidth(BufferSize->fontMetrics().horizontalAdvance("Buffer Size : FFFFFFFh") + 4);
-    ButtonCopy = MakeButton(this, "ButtonCopy", "&Copy");
+    ButtonCopy = MakeButton(this, "ButtonCopy", "C&opy");
     ButtonFill = MakeButton(this, "ButtonFill", "&Fill");
-    ButtonFind = MakeButton(this, "ButtonFind", "&Find", false);
+    ButtonFind = MakeButton(this, "ButtonFind", "F&ind", false);
     ButtonRadix = MakeButton(this, "ButtonRadix", "&Radix");
     ButtonSwap = MakeButton(this, "ButtonSwap", "&Swap");
     ButtonClear = MakeButton(this, "ButtonClear", "C&lear");

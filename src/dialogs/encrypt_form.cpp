@@ -7,7 +7,9 @@
 //
 // The option controls apply their values when the user has changed them and
 // leaves them (an edit's editingFinished, a combo box's activation, an up-down
-// click), so merely opening the dialog changes no setting.
+// click), so merely opening the dialog changes no setting; every button takes
+// a value typed into an edit not yet left before it acts. No button is a
+// default one: Return in a field or in the grid starts nothing.
 #include "dialogs/encrypt_form.h"
 
 #include "dialogs/option_controls_form.h"
@@ -107,6 +109,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* text)
 {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(name);
+    button->setAutoDefault(false);
     return button;
 }
 
@@ -173,7 +176,6 @@ TEncryption1::TEncryption1(QWidget* parent) : QDialog(parent)
     ButtonLoad = MakeButton(Panel2, "ButtonLoad", "&Load");
     ButtonSave = MakeButton(Panel2, "ButtonSave", "&Save");
     BitBtn1 = MakeButton(Panel2, "BitBtn1", "&Close");
-    BitBtn1->setAutoDefault(false);
 
     auto* settings = new QGridLayout(Panel2);
     settings->setContentsMargins(6, 4, 6, 4);
@@ -185,7 +187,7 @@ TEncryption1::TEncryption1(QWidget* parent) : QDialog(parent)
     settings->addWidget(ComboBoxEncMode, 1, 1, 1, 2);
     settings->addWidget(Label(Panel2, "LabelSecMode", "Security &Mode", ComboBoxSecMode), 2, 0);
     settings->addWidget(ComboBoxSecMode, 2, 1, 1, 2);
-    settings->addWidget(Label(Panel2, "LabelPgmPulse", "Program Pulse &Count", MultiBaseEditPulseCount), 3, 0);
+    settings->addWidget(Label(Panel2, "LabelPgmPulse", "Program P&ulse Count", MultiBaseEditPulseCount), 3, 0);
     settings->addWidget(MultiBaseEditPulseCount, 3, 1);
     settings->addWidget(UpDownColumn(Panel2, "UpDown2", UpDown2Up, UpDown2Down), 3, 2);
     settings->addWidget(ButtonLoad, 0, 3);
@@ -237,8 +239,7 @@ TEncryption1::TEncryption1(QWidget* parent) : QDialog(parent)
     for (int i = 0; i < form.SecModeItemCount; ++i)
         ComboBoxSecMode->addItem(SecModeItems[static_cast<size_t>(i)]);
 
-    for (TMultiBaseEdit* edit : {MultiBaseEditEncSize, MultiBaseEditPulseCount, MultiBaseEditOptionRegister,
-                                 MultiBaseEditConfigByte0, MultiBaseEditConfigByte1})
+    for (TMultiBaseEdit* edit : OptionEdits())
         connect(edit, &QLineEdit::editingFinished, this, &TEncryption1::Change);
     for (QComboBox* combo : {ComboBoxEncMode, ComboBoxSecMode})
         connect(combo, &QComboBox::activated, this, &TEncryption1::Change);
@@ -322,6 +323,15 @@ void TEncryption1::Change()
     ShowOptionValues();
 }
 
+void TEncryption1::TakeTypedValues()
+{
+    for (const TMultiBaseEdit* edit : OptionEdits())
+        if (edit->isModified()) {
+            Change();
+            return;
+        }
+}
+
 void TEncryption1::UpDownClick(TMultiBaseEdit* edit, int step, int min, int max)
 {
     const int value = static_cast<int>(edit->Value());
@@ -392,6 +402,7 @@ QString TEncryption1::ChooseFile(const FileRequest& request)
 
 void TEncryption1::FileCommand(bool save)
 {
+    TakeTypedValues();
     const QString path = ChooseFile({save ? EncryptionSaveTitle : EncryptionOpenTitle,
                                      QString::fromLatin1(EncryptionFileFilter), EncryptionFileExtension, save});
     if (path.isEmpty())
@@ -415,14 +426,22 @@ void TEncryption1::BitBtn1Click()
     reject();
 }
 
+void TEncryption1::reject()
+{
+    TakeTypedValues();
+    QDialog::reject();
+}
+
 void TEncryption1::ButtonReadClick()
 {
+    TakeTypedValues();
     velora::ButtonReadClick();
     ShowOptionValues();
 }
 
 void TEncryption1::ButtonProgramClick()
 {
+    TakeTypedValues();
     velora::ButtonProgramClick();
 }
 

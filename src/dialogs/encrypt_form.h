@@ -50,6 +50,9 @@ public:
     /// Replaces the file dialogs (tests answer them in advance).
     void SetFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
 
+    /// Close, Escape and the window's close box: what an edit shows is taken first.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,6 +60,15 @@ protected:
 private:
     void FormActivate();
     void Change();
+    /// Change, when an option edit holds a text typed since it was last taken:
+    /// a button pressed with its letter acts without taking the focus, so the
+    /// edit has not been left.
+    void TakeTypedValues();
+    std::array<TMultiBaseEdit*, 5> OptionEdits() const
+    {
+        return {MultiBaseEditEncSize, MultiBaseEditPulseCount, MultiBaseEditOptionRegister, MultiBaseEditConfigByte0,
+                MultiBaseEditConfigByte1};
+    }
     void UpDownClick(TMultiBaseEdit* edit, int step, int min, int max);
     void ButtonLoadClick();
     void ButtonSaveClick();

@@ -52,7 +52,10 @@ TOptAt90Sxx1::TOptAt90Sxx1(QWidget* parent) : QDialog(parent)
     OnExit::Watch(ComboBoxFSTR, [this] { Change(); });
     connect(ButtonRead, &QPushButton::clicked, this, &TOptAt90Sxx1::ButtonReadClick);
     connect(ButtonProgram, &QPushButton::clicked, this, &TOptAt90Sxx1::ButtonProgramClick);
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BitBtn1, &QPushButton::clicked, this, [this] {
+        OnExit::LeaveFocused(this);
+        reject();
+    });
 
     ShowAt90sFuseValues();
     FitToText(this);
@@ -75,12 +78,14 @@ void TOptAt90Sxx1::Change()
 
 void TOptAt90Sxx1::ButtonReadClick()
 {
+    OnExit::LeaveFocused(this);
     At90sOptionRead();
     ShowAt90sFuseValues();
 }
 
 void TOptAt90Sxx1::ButtonProgramClick()
 {
+    OnExit::LeaveFocused(this);
     At90sOptionProgram();
 }
 

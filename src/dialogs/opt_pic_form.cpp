@@ -84,7 +84,10 @@ TOptPic1::TOptPic1(QWidget* parent) : QDialog(parent)
     BitBtn1 = MakeButton(this, "BitBtn1", "&Close", ClosePlace);
     connect(ButtonRead, &QPushButton::clicked, this, &TOptPic1::ButtonReadClick);
     connect(ButtonProgram, &QPushButton::clicked, this, &TOptPic1::ButtonProgramClick);
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BitBtn1, &QPushButton::clicked, this, [this] {
+        OnExit::LeaveFocused(this);
+        accept();
+    });
 
     fields_ = OptPicOpen();
     ShowPicOptions();
@@ -132,12 +135,14 @@ void TOptPic1::Change()
 
 void TOptPic1::ButtonReadClick()
 {
+    OnExit::LeaveFocused(this);
     OptPicRead(fields_);
     ShowPicOptions();
 }
 
 void TOptPic1::ButtonProgramClick()
 {
+    OnExit::LeaveFocused(this);
     OptPicProgram(fields_);
 }
 

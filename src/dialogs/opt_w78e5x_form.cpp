@@ -40,7 +40,10 @@ TOptW78E5x1::TOptW78E5x1(QWidget* parent) : QDialog(parent)
     OnExit::Watch(ComboBoxLockBit, [this] { Change(); });
     OnExit::Watch(ComboBoxMovExec, [this] { Change(); });
     connect(ButtonProgram, &QPushButton::clicked, this, &TOptW78E5x1::ButtonProgramClick);
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BitBtn1, &QPushButton::clicked, this, [this] {
+        OnExit::LeaveFocused(this);
+        accept();
+    });
 
     ShowW78E5xOptionValues();
     FitToText(this);
@@ -67,6 +70,7 @@ void TOptW78E5x1::Change()
 
 void TOptW78E5x1::ButtonProgramClick()
 {
+    OnExit::LeaveFocused(this);
     W78E5xOptionProgram();
 }
 

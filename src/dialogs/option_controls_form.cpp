@@ -34,6 +34,16 @@ void OnExit::Watch(QWidget* control, std::function<void()> handler)
     new OnExit(control, std::move(handler));
 }
 
+void OnExit::LeaveFocused(const QWidget* form)
+{
+    QWidget* focused = form->focusWidget();
+    if (!focused)
+        return;
+    for (OnExit* watch : focused->findChildren<OnExit*>(Qt::FindDirectChildrenOnly))
+        if (watch->handler_)
+            watch->handler_();
+}
+
 bool OnExit::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut) {

@@ -3,7 +3,8 @@
 // Pieces the small option dialogs build their windows from: the "on exit" event
 // of a control, which fires when the focus moves from the control to another one
 // of its window (as when the user tabs on or clicks a button), but not when the
-// window itself loses the focus or the control opens its own drop-down list;
+// window itself loses the focus or the control opens its own drop-down list,
+// and which the buttons fire themselves when they act without the focus;
 // the labelled drop-down lists and buttons at their fixed places; and the modal
 // run of a dialog owned by the application beside the main window.
 #pragma once
@@ -31,6 +32,10 @@ class OnExit final : public QObject {
 public:
     /// Calls `handler` whenever `control` is left; the filter is owned by it.
     static void Watch(QWidget* control, std::function<void()> handler);
+    /// Calls the handler of the watched control that has the focus in `form`,
+    /// as leaving it for a button does: a button pressed with its letter acts
+    /// without taking the focus, and must act on what the control shows.
+    static void LeaveFocused(const QWidget* form);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

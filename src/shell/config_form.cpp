@@ -75,6 +75,8 @@ TCfgOpt::TCfgOpt(QWidget* parent) : QDialog(parent)
 
     bitbtnClose = new QPushButton("&Close", this);
     bitbtnClose->setObjectName("bitbtnClose");
+    // Return in a field only takes what it shows: it closes nothing.
+    bitbtnClose->setAutoDefault(false);
     bitbtnHelp = new QPushButton("Help", this);
     bitbtnHelp->setObjectName("bitbtnHelp");
     bitbtnHelp->setEnabled(false);
@@ -95,7 +97,7 @@ QWidget* TCfgOpt::MakeOptionPage()
 {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
-    auto* group = new QGroupBox("&Config Option", page);
+    auto* group = new QGroupBox("C&onfig Option", page);
     auto* boxes = new QVBoxLayout(group);
     for (int i = 0; i < ConfigCheckBoxCount; ++i) {
         auto* box = new QCheckBox(ConfigCheckBoxes[i].Caption, group);
@@ -167,7 +169,7 @@ QWidget* TCfgOpt::MakeGangSplitPage()
     auto* layout = new QHBoxLayout(page);
     RadioGroupGang = MakeRadioGroup(page, layout, "RadioGroupGang", "Gang", ConfigGangCaptions, ConfigGangCount, 2);
     RadioGroupSplit =
-        MakeRadioGroup(page, layout, "RadioGroupSplit", "&Split", ConfigSplitCaptions, ConfigSplitCount, 2);
+        MakeRadioGroup(page, layout, "RadioGroupSplit", "Sp&lit", ConfigSplitCaptions, ConfigSplitCount, 2);
     connect(RadioGroupGang, &QButtonGroup::idClicked, this, &TCfgOpt::CheckAndClick);
     connect(RadioGroupSplit, &QButtonGroup::idClicked, this, &TCfgOpt::CheckAndClick);
     return page;

@@ -6,8 +6,8 @@
 //
 // While an operation runs, an application-wide event filter drops user input
 // meant for anything but the break controls and the dialog the operation has
-// open; it judges the widget an event is delivered to, so events on their way
-// through a window pass and are judged at the widget.
+// open, with the popups over it; it judges the widget an event is delivered to,
+// so events on their way through a window pass and are judged at the widget.
 #include "shell/main_form.h"
 
 #include "algorithms/mcu/flash_mcu.h"
@@ -130,12 +130,19 @@ bool IsEscape(QEvent* event)
            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
 }
 
-// Whether `widget` belongs to the modal dialog now open (popups of its controls
-// included), following parents across windows.
+// Whether `widget` belongs to the modal dialog now open, following parents
+// across windows, or to a popup open over it. A popup takes all input while it
+// is open, and some have no parent to lead back to the dialog (a completer's
+// list of names); while the dialog is open only its controls can have opened
+// one, and a popup that is refused its input holds every window for good.
 bool InActiveModal(const QWidget* widget)
 {
     const QWidget* modal = QApplication::activeModalWidget();
-    for (const QWidget* w = widget; modal && w; w = w->parentWidget())
+    if (!modal)
+        return false;
+    if (widget->window()->windowType() == Qt::Popup)
+        return true;
+    for (const QWidget* w = widget; w; w = w->parentWidget())
         if (w == modal)
             return true;
     return false;

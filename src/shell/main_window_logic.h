@@ -77,7 +77,7 @@ inline constexpr MenuItemSpec MenuItems[] = {
     {Command::Verify,       "&Device", "&Verify",         "Ctrl+V", "Verify1"},
     {Command::DataCompare,  "&Device", "&Data Compare",   "Ctrl+D", "DataCompare1"},
     {Command::Erase,        "&Device", "&Erase",          "Ctrl+E", "Erase1"},
-    {Command::Security,     "&Device", "&Security",       "Ctrl+S", "Security1"},
+    {Command::Security,     "&Device", "Se&curity",       "Ctrl+S", "Security1"},
     {Command::Encryption,   "&Device", "E&ncryption",     "Ctrl+N", "Encryption1"},
     {Command::Option,       "&Device", "&Option",         "Ctrl+O", "Option1"},
     {Command::Auto,         "&Device", "&Auto",           "Ctrl+A", "Auto1"},

@@ -133,5 +133,23 @@ TEST_F(ConfigFormTest, LibraryPathIsTakenOnlyWhereTheLibraryIs)
     EXPECT_EQ(Config.LibraryPath, with.Path().string());
 }
 
+// Return in a field takes what it shows and leaves the window open: no button
+// of the window is pressed by it.
+TEST_F(ConfigFormTest, ReturnInAFieldLeavesTheWindowOpen)
+{
+    auto* pages = Child<QTabWidget>(form.get(), "PageControl1");
+    for (int page = 0; page < pages->count(); ++page) {
+        pages->setCurrentIndex(page);
+        for (QLineEdit* edit : pages->widget(page)->findChildren<QLineEdit*>()) {
+            if (edit->isReadOnly())
+                continue;
+            edit->setFocus();
+            test::Key(edit, Qt::Key_Return);
+            EXPECT_TRUE(form->isVisible()) << edit->objectName().toStdString();
+            form->ShowConfigDialog();
+        }
+    }
+}
+
 } // namespace
 } // namespace velora

@@ -10,12 +10,16 @@
 #include "buffer/buffer_state.h"
 #include "buffer/data_buffer.h"
 #include "buffer/fuse_map.h"
+#include "chiptest/get_string_form.h"
 #include "core/config_options.h"
 #include "core/log.h"
 #include "device/device_record.h"
+#include "device/encryption_state.h"
 #include "device/library.h"
 #include "device/select/select_form.h"
 #include "dialogs/block_protect_form.h"
+#include "dialogs/encrypt_form.h"
+#include "dialogs/fill_copy_form.h"
 #include "dialogs/optxx8c64_form.h"
 #include "dialogs/protect_form.h"
 #include "platform/port_io.h"
@@ -24,7 +28,10 @@
 #include "shell/main_form.h"
 #include "shell/operation_driver.h"
 #include "shell/program_state.h"
+#include "shell/project_form.h"
 #include "shell/user_dialogs.h"
+#include "sim/mcu/mcu_chip.h"
+#include "sim/mcu/pic_chip.h"
 #include "sim/sim_module.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
@@ -36,13 +43,22 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
@@ -60,9 +76,12 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velora {
@@ -727,6 +746,372 @@ TEST_F(ProgramTest, StopInTheMiddleOfProgrammingEndsItAndLeavesNoRailOn)
         EXPECT_FALSE(module->Switches(pin).Any()) << "socket pin " << pin;
     EXPECT_TRUE(module->Socket().Hazards().empty()) << module->Socket().DescribeHazards();
     EXPECT_TRUE(Child<QAction>(&form, "Program1")->isEnabled());
+}
+
+// Waits, letting events through, until `done` holds (at most about five seconds).
+bool Eventually(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 500 && !done(); ++i)
+        QTest::qWait(10);
+    return done();
+}
+
+// Input as the window system delivers it: to the window, which hands it to the
+// popup that is open, else to the widget under the pointer or with the focus.
+void ClickAsTheUser(QWidget* widget, const QPoint& at = {})
+{
+    QWidget* window = widget->window();
+    const QPoint point = widget->mapTo(window, at.isNull() ? widget->rect().center() : at);
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, point);
+}
+void KeysAsTheUser(QWidget* window, const QString& keys)
+{
+    for (const QChar c : keys)
+        QTest::keyClick(window->windowHandle(), c.toLatin1());
+}
+void KeyAsTheUser(QWidget* window, Qt::Key key)
+{
+    QTest::keyClick(window->windowHandle(), key);
+}
+
+// Option (Ctrl+O) of a microcontroller with an encryption table runs as an
+// operation, which holds every window but its dialogs: the popups those open
+// take input too. The name the user types into the table's Save dialog
+// completes beside a "data" folder, typing goes on, Escape closes the list and
+// Cancel the dialog; a drop-down list opened by mouse picks its item.
+TEST_F(ProgramTest, PopupsOverTheOptionDialogTakeInput)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnSimulator());
+    ASSERT_NO_FATAL_FAILURE(Select("INTEL", "87C51"));
+    std::filesystem::create_directory("data"); // in the directory the dialog opens in
+    TForm1& form = program->MainWindow();
+    form.show();
+    int shown = 0;
+    QString typed;
+    bool listClosed = false;
+    bool cancelled = false;
+    test::WhenModal<TEncryption1>([&](TEncryption1* dialog) {
+        ++shown;
+        auto* secMode = Child<QComboBox>(dialog, "ComboBoxSecMode");
+        ASSERT_EQ(secMode->currentIndex(), 1);
+        ClickAsTheUser(secMode);
+        ASSERT_TRUE(Eventually([] { return QApplication::activePopupWidget() != nullptr; }));
+        auto* list = secMode->view();
+        ClickAsTheUser(list->viewport(), list->visualRect(list->model()->index(2, 0)).center());
+        EXPECT_TRUE(Eventually([] { return QApplication::activePopupWidget() == nullptr; }));
+        EXPECT_EQ(secMode->currentIndex(), 2);
+        EXPECT_EQ(Encryption.SecMode, 2);
+
+        test::WhenModal<QFileDialog>(
+            [&](QFileDialog* files) {
+                auto* name = Child<QLineEdit>(files, "fileNameEdit");
+                ClickAsTheUser(name);
+                KeysAsTheUser(files, "d");
+                const bool completes = Eventually([] { return QApplication::activePopupWidget() != nullptr; });
+                EXPECT_TRUE(completes) << "no completion of \"d\" beside \"data\"";
+                KeysAsTheUser(files, "at");
+                typed = name->text();
+                if (QWidget* popup = QApplication::activePopupWidget())
+                    KeyAsTheUser(popup, Qt::Key_Escape);
+                listClosed = Eventually([] { return QApplication::activePopupWidget() == nullptr; });
+                if (QWidget* popup = QApplication::activePopupWidget())
+                    popup->hide(); // so that a failing test ends
+                auto* buttons = Child<QDialogButtonBox>(files, "buttonBox");
+                ClickAsTheUser(buttons->button(QDialogButtonBox::Cancel));
+                cancelled = Eventually([files] { return !files->isVisible(); });
+            },
+            dialog);
+        ClickAsTheUser(Child<QPushButton>(dialog, "ButtonSave"));
+        ClickAsTheUser(Child<QPushButton>(dialog, "BitBtn1"));
+        EXPECT_TRUE(Eventually([dialog] { return !dialog->isVisible(); }));
+    });
+    Trigger("Option1");
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(typed, "dat");
+    EXPECT_TRUE(listClosed);
+    EXPECT_TRUE(cancelled);
+    EXPECT_FALSE(form.OperationRunning());
+}
+
+// Return in a field of the encryption dialog, in the table's grid (where the
+// dialog opens with the focus) and in each value, starts nothing: no file
+// dialog opens and nothing is written to the chip.
+TEST_F(ProgramTest, ReturnInAFieldOfTheEncryptionDialogStartsNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnSimulator());
+    TForm1& form = program->MainWindow();
+    form.show();
+    const std::pair<const char*, const char*> devices[] = {{"INTEL", "87C51"}, {"PHILIPS", "87C52X2"}};
+    for (const auto& [manufacturer, name] : devices) {
+        SCOPED_TRACE(name);
+        ASSERT_NO_FATAL_FAILURE(Select(manufacturer, name));
+        // Every file dialog that opens is counted and cancelled.
+        int fileDialogs = 0;
+        QTimer cancel;
+        QObject::connect(&cancel, &QTimer::timeout, [&fileDialogs] {
+            if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                ++fileDialogs;
+                files->reject();
+            }
+        });
+        cancel.start(0);
+        std::vector<std::string> fields;
+        test::WhenModal<TEncryption1>([&](TEncryption1* dialog) {
+            dialog->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+            EXPECT_EQ(dialog->focusWidget(), Child<QLineEdit>(dialog, "EditHex0"));
+            for (QLineEdit* field : dialog->findChildren<QLineEdit*>()) {
+                if (!field->isVisible() || (field->isReadOnly() && field->objectName() != "EditHex0"))
+                    continue;
+                fields.push_back(field->objectName().toStdString());
+                ClickAsTheUser(field);
+                ASSERT_TRUE(Eventually([field] { return field->hasFocus(); })) << fields.back();
+                KeyAsTheUser(dialog, Qt::Key_Return);
+                QTest::qWait(20);
+                EXPECT_TRUE(dialog->isVisible()) << fields.back();
+            }
+        });
+        Log.Lines.clear();
+        Trigger("Option1");
+        cancel.stop();
+        EXPECT_EQ(fileDialogs, 0);
+        EXPECT_GE(fields.size(), 4u);
+        auto* chip = dynamic_cast<sim::Mcu51Chip*>(program->SimulatedModule()->Socket().Chip());
+        ASSERT_NE(chip, nullptr);
+        EXPECT_EQ(chip->PulsesCounted(), 0u);
+        EXPECT_FALSE(Logged("Option Register"));
+    }
+}
+
+// What an option dialog's controls show when one of its buttons is pressed with
+// its letter (Alt and the letter, which moves no focus) is what the button takes,
+// as when it is clicked: a value typed into an edit, or a choice picked in a
+// drop-down list with the keyboard, without leaving either.
+struct PressedCase {
+    const char* Label;
+    const char* Manufacturer;
+    const char* Name;
+    /// The edit typed into, or the list picked in.
+    const char* Control;
+    /// Typed into the edit; empty: the next item picked with the Down key.
+    const char* Keys;
+    /// The letter of the button.
+    char Letter;
+    /// A command run after the dialog has closed, or none.
+    const char* Then;
+    /// What the chip in the socket holds afterwards.
+    uint32_t (*Holds)(sim::SimChip*);
+    uint32_t Held;
+};
+
+void PrintTo(const PressedCase& c, std::ostream* os)
+{
+    *os << c.Label;
+}
+
+uint32_t OptionRegisterOf(sim::SimChip* chip)
+{
+    auto* mcu = dynamic_cast<sim::Mcu51Chip*>(chip);
+    return mcu ? mcu->OptionRegister() : 0x100;
+}
+uint32_t ConfigByte0Of(sim::SimChip* chip)
+{
+    auto* mcu = dynamic_cast<sim::Mcu51Chip*>(chip);
+    return mcu ? mcu->ConfigByte(0) : 0x100;
+}
+uint32_t ConfigByte1Of(sim::SimChip* chip)
+{
+    auto* mcu = dynamic_cast<sim::Mcu51Chip*>(chip);
+    return mcu ? mcu->ConfigByte(1) : 0x100;
+}
+uint32_t PulsesOf(sim::SimChip* chip)
+{
+    auto* mcu = dynamic_cast<sim::Mcu51Chip*>(chip);
+    return mcu ? static_cast<uint32_t>(mcu->PulsesCounted()) : 0;
+}
+// The four ID words' nibbles, word 0 lowest.
+uint32_t IdNibblesOf(sim::SimChip* chip)
+{
+    auto* pic = dynamic_cast<sim::PicChip*>(chip);
+    if (!pic)
+        return 0x10000;
+    uint32_t nibbles = 0;
+    for (int k = 0; k < 4; ++k)
+        nibbles |= (pic->Word(pic->IdAddress(k)) & 0xFu) << (4 * k);
+    return nibbles;
+}
+
+// clang-format off
+const PressedCase kPressedCases[] = {
+    {"OptionRegister", "INTEL",     "87C51",    "MultiBaseEditOptionRegister", "a5", 'p', nullptr,    OptionRegisterOf, 0xA5},
+    {"ConfigByte0",    "PHILIPS",   "87C52X2",  "MultiBaseEditConfigByte0",    "5a", 'p', nullptr,    ConfigByte0Of,    0x5A},
+    {"ConfigByte1",    "PHILIPS",   "87C52X2",  "MultiBaseEditConfigByte1",    "3c", 'p', nullptr,    ConfigByte1Of,    0x3C},
+    // One byte to program: one burst of the pulse count typed.
+    {"PulseCount",     "INTEL",     "87C51",    "MultiBaseEditPulseCount",     "12", 'c', "Program1", PulsesOf,         12},
+    // "12": the nibbles 1, 3, 2, 3 of the characters' codes 31h and 32h.
+    {"CustomerId",     "MICROCHIP", "PIC16C71", "EditCustmerID",               "12", 'p', nullptr,    IdNibblesOf,      0x3231},
+    // "Enable" clears the lock bit, bit 0 of the option byte.
+    {"LockBit",        "WINBOND",   "W78E52",   "ComboBoxLockBit",             "",   'p', nullptr,    OptionRegisterOf, 0xFE},
+};
+// clang-format on
+
+class PressedTest : public ProgramTest, public ::testing::WithParamInterface<PressedCase> {};
+
+TEST_P(PressedTest, AButtonPressedWithItsLetterTakesWhatTheControlsShow)
+{
+    const PressedCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(StartOnSimulator());
+    ASSERT_NO_FATAL_FAILURE(Select(c.Manufacturer, c.Name));
+    ASSERT_EQ(FillBuffer(0, Device.DeviceSize - 1, 0xFF), 1);
+    Config.BlankCheckBeforeProgram = 0;
+    Config.VerifyAfterProgram = 0;
+    Buffer.BufferWindow[0] = 0x00;
+    TForm1& form = program->MainWindow();
+    form.show();
+    int shown = 0;
+    test::WhenModal<QDialog>([&](QDialog* dialog) {
+        ++shown;
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        auto* control = Child<QWidget>(dialog, c.Control);
+        ClickAsTheUser(control);
+        if (QWidget* popup = QApplication::activePopupWidget())
+            KeyAsTheUser(popup, Qt::Key_Escape); // the list the click opened
+        ASSERT_TRUE(Eventually([control] { return control->hasFocus(); }));
+        if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+            edit->selectAll();
+            KeysAsTheUser(dialog, c.Keys);
+            ASSERT_EQ(edit->text().toLower(), QString(c.Keys));
+        } else {
+            KeyAsTheUser(dialog, Qt::Key_Down);
+        }
+        QAbstractButton* button = nullptr;
+        for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->text().contains(QString("&") + c.Letter, Qt::CaseInsensitive))
+                button = b;
+        ASSERT_NE(button, nullptr) << c.Letter;
+        QSignalSpy pressed(button, &QAbstractButton::clicked);
+        QTest::keyClick(dialog->windowHandle(), c.Letter, Qt::AltModifier);
+        // A button pressed with its letter shows itself down a moment first.
+        EXPECT_TRUE(Eventually([&pressed] { return !pressed.isEmpty(); })) << button->text().toStdString();
+        EXPECT_EQ(dialog->focusWidget(), control);
+    });
+    Log.Lines.clear();
+    Trigger("Option1");
+    EXPECT_EQ(shown, 1);
+    if (c.Then)
+        Trigger(c.Then);
+    EXPECT_EQ(c.Holds(program->SimulatedModule()->Socket().Chip()), c.Held);
+}
+
+INSTANTIATE_TEST_SUITE_P(OptionDialogs, PressedTest, ::testing::ValuesIn(kPressedCases),
+                         [](const ::testing::TestParamInfo<PressedCase>& param) { return param.param.Label; });
+
+// The controls of a window that Alt and a letter reach, by their letter: the
+// buttons, group boxes, tabs and the labels that stand for a control, and the
+// titles of a main window's menus; those of a menu are its items. A control on
+// a page of a tab widget counts with the window; one hidden for the device (the
+// panel another device shows) does not.
+std::map<QKeySequence, QStringList> Letters(QWidget* window)
+{
+    std::map<QKeySequence, QStringList> letters;
+    const auto add = [&letters](const QString& text) {
+        const QKeySequence letter = QKeySequence::mnemonic(text);
+        if (!letter.isEmpty())
+            letters[letter] << text;
+    };
+    if (auto* menu = qobject_cast<QMenu*>(window)) {
+        for (const QAction* action : menu->actions())
+            add(action->text());
+        return letters;
+    }
+    if (auto* main = qobject_cast<QMainWindow*>(window))
+        for (const QAction* action : main->menuBar()->actions())
+            add(action->text());
+    const auto present = [window](const QWidget* w) {
+        for (; w && w != window; w = w->parentWidget())
+            if (w->isHidden() && !qobject_cast<const QStackedWidget*>(w->parentWidget()))
+                return false;
+        return w == window;
+    };
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->window() != window || !present(w))
+            continue;
+        if (auto* button = qobject_cast<QAbstractButton*>(w))
+            add(button->text());
+        else if (auto* group = qobject_cast<QGroupBox*>(w))
+            add(group->title());
+        else if (auto* label = qobject_cast<QLabel*>(w); label && label->buddy())
+            add(label->text());
+        else if (auto* tabs = qobject_cast<QTabBar*>(w))
+            for (int i = 0; i < tabs->count(); ++i)
+                add(tabs->tabText(i));
+    }
+    return letters;
+}
+
+// A letter that two items of a menu or two controls of a window share runs
+// neither: it moves the highlight or the focus between them. Every menu, every
+// window and every dialog of the program, each option dialog as the demo devices
+// open it from Option, reaches each of its letters once.
+TEST_F(ProgramTest, EveryMenuAndWindowReachesEachOfItsLettersOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnSimulator());
+    TForm1& form = program->MainWindow();
+    form.show();
+    std::set<std::string> checked;
+    const auto check = [&checked](QWidget* window, const QString& where) {
+        checked.insert(window->objectName().toStdString());
+        for (const auto& [letter, texts] : Letters(window))
+            EXPECT_EQ(texts.size(), 1) << where.toStdString() << ": " << letter.toString().toStdString() << " for \""
+                                       << texts.join("\", \"").toStdString() << "\"";
+    };
+
+    check(&form, "main window");
+    for (const QAction* menu : form.menuBar()->actions())
+        check(menu->menu(), test::Shown(menu->text()) + " menu");
+    std::vector<QWidget*> windows = {&program->SelectWindow()};
+    for (QDialog* dialog : form.findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
+        windows.push_back(dialog);
+    TProject project(&form);
+    TFill1 fill(&form);
+    TCopy1 copy(&form);
+    TGetString name("Message", "Device Name", &form);
+    windows.insert(windows.end(), {&project, &fill, &copy, &name});
+    for (QWidget* window : windows) {
+        window->show();
+        check(window, window->objectName());
+        window->close();
+    }
+
+    Config.LibraryPath = VELORA_DEMO_LIBRARY_DIR;
+    std::vector<DeviceListEntry> entries;
+    for (int kind : {KindEprom, KindPld, KindMicro, KindProm})
+        AppendDeviceList(kind, entries, 10000);
+    ASSERT_FALSE(entries.empty());
+    for (const DeviceListEntry& entry : entries) {
+        ASSERT_TRUE(ApplyDeviceRecord(entry));
+        form.UpdateDeviceControls();
+        if (!Child<QAction>(&form, "Option1")->isEnabled())
+            continue;
+        const QString device = QString::fromStdString(Device.ManufacturerName + " " + Device.DeviceName);
+        bool opened = false;
+        test::WhenModal<QDialog>([&](QDialog* dialog) {
+            opened = true;
+            check(dialog, device + " option dialog");
+        });
+        Trigger("Option1");
+        EXPECT_TRUE(opened) << device.toStdString();
+    }
+
+    // clang-format off
+    for (const char* window : {
+             "Form1", "SelDev", "EditByte1", "EditBit1", "EditUes1", "CfgOpt", "Editvector", "Editlg", "EditLgFile",
+             "AboutVl", "RamTest1", "Project", "Fill1", "Copy1", "GetString",
+             "OptRal", "OptProtect", "Opt49fxx", "OptXx8C64", "OptXc17xxx", "OptAt17Cxxx", "Opt25xxx", "Opt24Fxxx",
+             "Opt24xxx", "Encryption1", "OptAt89C5x1", "OptAt90Sxx1", "OptW78E5x1", "OptPic1"})
+        // clang-format on
+        EXPECT_TRUE(checked.count(window)) << window << " was not checked";
 }
 
 TEST_F(ProgramTest, StartUpShowsEveryLongLivedWindow)
