@@ -24,6 +24,18 @@ public:
     int32_t RailMillivolts(int) const override { return 0; }
     uint64_t NowNs() const override { return now; }
 
+    /// The supply switched off at `atNs` and on again to its level, `chip`
+    /// sensing each: the time is then `atNs`.
+    void PowerCycle(sim::SimChip& chip, uint64_t atNs)
+    {
+        now = atNs;
+        const int32_t on = vcc;
+        vcc = 0;
+        chip.Sense(*this);
+        vcc = on;
+        chip.Sense(*this);
+    }
+
     /// Package pin voltages; a pin not named is at 0 V.
     std::map<int, int32_t> mv;
     int32_t vcc = 5000;
