@@ -4,14 +4,12 @@
 #include "sim/memory/serial_eeprom_registers.h"
 
 #include <algorithm>
-#include <limits>
+#include <array>
 #include <utility>
 
 namespace velora::sim {
 
 namespace {
-
-constexpr uint64_t kForever = std::numeric_limits<uint64_t>::max();
 
 // Upper quarter, upper half or the whole array: the two-bit block protect.
 bool InProtectedBlock(int blockProtect, uint32_t address, uint32_t size)
@@ -45,8 +43,10 @@ void SerialMemory::Sense(const ChipView& view)
 {
     const bool was = powered_;
     const int32_t supply = view.SupplyMillivolts();
-    powered_ = supply >= minVccMv && supply <= maxVccMv &&
-               InputsTakeHighs(view.SignalHighMillivolts(), supply, signalOverVccMaxMv);
+    const bool supplied = supply >= minVccMv && supply <= maxVccMv;
+    if (!supplied)
+        cycle_.Cut(view.NowNs());
+    powered_ = supplied && InputsTakeHighs(view.SignalHighMillivolts(), supply, signalOverVccMaxMv);
     if (was && !powered_)
         OnPowerLost();
 }
@@ -67,9 +67,16 @@ uint8_t SerialMemory::ReadCell(uint32_t address) const
     return value;
 }
 
+void SerialMemory::WriteCell(uint32_t address, uint8_t value)
+{
+    const uint32_t a = address % size_;
+    cycle_.Keep([this, a, old = cells_[a]] { cells_[a] = old; });
+    cells_[a] = value;
+}
+
 void SerialMemory::StartWriteCycle(uint64_t nowNs)
 {
-    busyUntilNs_ = neverReady ? kForever : nowNs + writeNs;
+    cycle_.Start(nowNs, writeNs, neverReady);
 }
 
 // ---------------------------------------------------------------------------
@@ -226,7 +233,7 @@ bool TwoWireEeprom::WriteAt(uint32_t address, uint8_t value)
     const uint32_t a = address % SizeBytes();
     if (traits_.protectRegister && InProtectedBlock(blockProtect_, a, SizeBytes()))
         return false;
-    SetCell(a, value);
+    WriteCell(a, value);
     return true;
 }
 
@@ -273,6 +280,10 @@ void TwoWireEeprom::RegisterWrite(uint8_t value, bool atStop, uint64_t nowNs)
         rwel_ = false;
         if (lockEnable_ && WritePinHigh())
             return;
+        KeepForCycle([this, block = blockProtect_, lock = lockEnable_] {
+            blockProtect_ = block;
+            lockEnable_ = lock;
+        });
         blockProtect_ = (value >> 3) & 3;
         lockEnable_ = (value & 0x80) != 0;
         StartWriteCycle(nowNs);
@@ -336,6 +347,14 @@ void At17Chip::SetResetActiveLow(bool activeLow)
     std::fill(std::begin(polarityBytes_), std::end(polarityBytes_), activeLow ? 0x00 : 0xFF);
 }
 
+void At17Chip::KeepPolarity()
+{
+    KeepForCycle([this, pin = pinActiveLow_, bytes = std::to_array(polarityBytes_)] {
+        pinActiveLow_ = pin;
+        std::copy(bytes.begin(), bytes.end(), std::begin(polarityBytes_));
+    });
+}
+
 bool At17Chip::PhaseIs(std::initializer_list<uint8_t> bytes) const
 {
     return written_.size() == bytes.size() && std::equal(bytes.begin(), bytes.end(), written_.begin());
@@ -373,6 +392,7 @@ void At17Chip::OnStop(uint64_t nowNs)
     if (store_ == ResetPolarityStore::OutsideArray && !idMode_ && Powered() && written_.size() == 7 &&
         written_[0] == 0x02 && written_[1] == 0x00 && written_[2] == 0x00 && !Busy(nowNs)) {
         // The polarity location, not the array page at 0200h.
+        KeepPolarity();
         std::copy(written_.begin() + 3, written_.end(), std::begin(polarityBytes_));
         ++pageWrites;
         StartWriteCycle(nowNs);
@@ -406,6 +426,7 @@ bool At17Chip::WriteAt(uint32_t address, uint8_t value)
     if (idMode_)
         return false;
     if (store_ == ResetPolarityStore::Bytes && address >= kPolarityAddress && address < kPolarityAddress + 4) {
+        KeepPolarity();
         polarityBytes_[address - kPolarityAddress] = value;
         return true;
     }
@@ -417,6 +438,7 @@ bool At17Chip::WriteRange(uint32_t address, const std::vector<uint8_t>& data, ui
     // With the mode lines at 1 or 3 a write programs the polarity, not the array:
     // bit 1 set programs active high.
     if (store_ == ResetPolarityStore::Pin && (Lines() & 0x01)) {
+        KeepPolarity();
         pinActiveLow_ = (Lines() & 0x02) == 0;
         return true;
     }
@@ -576,7 +598,7 @@ void SpiEeprom::OnDeselect(bool wholeBytes, uint64_t nowNs)
         for (size_t i = 0; i < data_.size(); ++i) {
             const uint32_t a = (base + (offset + static_cast<uint32_t>(i)) % page) % SizeBytes();
             if (!Protected(a))
-                SetCell(a, data_[i]);
+                WriteCell(a, data_[i]);
         }
         ++pageWrites;
         wel_ = false;
@@ -591,6 +613,10 @@ void SpiEeprom::OnDeselect(bool wholeBytes, uint64_t nowNs)
         const bool wpLow = writeProtectTiedLow || (lines_ & SpiRegisters::kLineWriteProtect) == 0;
         if (wpen_ && wpLow)
             break;
+        KeepForCycle([this, block = blockProtect_, wpen = wpen_] {
+            blockProtect_ = block;
+            wpen_ = wpen;
+        });
         if (traits_.layout == SpiStatusLayout::BlockLock) {
             blockProtect_ = newStatus_ & 7;
         } else {

@@ -6,7 +6,9 @@
 // or a rising select (SPI), a page write rolls over inside its page, and a write
 // leaves the chip busy for its write time, in virtual time. A chip works only with
 // its supply inside its operating window (minVccMv to maxVccMv) and forgets its
-// volatile latches outside it.
+// volatile latches outside it; a write whose cycle has not ended when the supply
+// leaves the window is not completed (write_cycle.h): its cells and nonvolatile
+// bits keep their old values.
 //
 //   TwoWireEeprom   two-wire EEPROMs: word address in the select byte, block bits
 //                   in the device byte, two or three address bytes; optionally a
@@ -27,6 +29,7 @@
 #include "sim/sim_chip.h"
 #include "sim/spi_bus.h"
 #include "sim/two_wire_bus.h"
+#include "sim/write_cycle.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -66,8 +69,10 @@ public:
     /// A cell as the array holds it (stuck bits not applied).
     uint8_t Cell(uint32_t address) const { return cells_[address % size_]; }
     void SetCell(uint32_t address, uint8_t value) { cells_[address % size_] = value; }
-    bool Busy(uint64_t nowNs) const { return nowNs < busyUntilNs_; }
+    bool Busy(uint64_t nowNs) const { return cycle_.Busy(nowNs); }
     std::vector<uint32_t> StoredArray() const override { return {cells_.begin(), cells_.end()}; }
+    /// Write cycles the supply cut before they ended.
+    int CutWrites() const { return cycle_.CutCount(); }
 
     // Knobs.
     /// A write never ends: the chip stays busy.
@@ -87,6 +92,11 @@ protected:
     bool Powered() const { return powered_; }
     /// A cell as a read gives it, with the stuck bits.
     uint8_t ReadCell(uint32_t address) const;
+    /// A cell written by the write whose cycle starts next (StartWriteCycle).
+    void WriteCell(uint32_t address, uint8_t value);
+    /// Another nonvolatile change of that write: `restore` takes it back.
+    void KeepForCycle(std::function<void()> restore) { cycle_.Keep(std::move(restore)); }
+    /// The write cycle of the changes made since the last one begins.
     void StartWriteCycle(uint64_t nowNs);
     /// The supply left the window: the volatile state is gone.
     virtual void OnPowerLost() {}
@@ -96,7 +106,7 @@ private:
     uint32_t size_;
     uint32_t page_;
     bool powered_ = false;
-    uint64_t busyUntilNs_ = 0;
+    WriteCycle cycle_;
     int64_t stuckAddress_ = -1;
     uint8_t stuckMask_ = 0;
     uint8_t stuckValue_ = 0;
@@ -258,6 +268,8 @@ protected:
 private:
     static constexpr uint32_t kPolarityAddress = 0x20000;
 
+    /// The polarity as it is, kept for the write cycle that changes it.
+    void KeepPolarity();
     /// The address phase of a write select so far (address and data bytes).
     bool PhaseIs(std::initializer_list<uint8_t> bytes) const;
 

@@ -12,7 +12,6 @@ uint32_t UnitMask(int bits)
     return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1;
 }
 
-constexpr uint64_t kForever = ~uint64_t{0};
 /// Register 4 of the xc17 image at 1: the programmer shifts bytes into the chip.
 constexpr uint8_t Xc17ShiftInMode = 1;
 
@@ -36,8 +35,10 @@ SerialPromChip::SerialPromChip(const SerialPromTraits& traits)
 void SerialPromChip::Sense(const ChipView& view)
 {
     const int32_t supply = view.SupplyMillivolts();
-    const bool powered = supply >= minVccMv_ && supply <= maxVccMv_ &&
-                         InputsTakeHighs(view.SignalHighMillivolts(), supply, signalOverVccMaxMv_);
+    const bool supplied = supply >= minVccMv_ && supply <= maxVccMv_;
+    if (!supplied)
+        cycle_.Cut(view.NowNs());
+    const bool powered = supplied && InputsTakeHighs(view.SignalHighMillivolts(), supply, signalOverVccMaxMv_);
     if (!powered) {
         if (powered_)
             OnPowerLost();
@@ -66,6 +67,13 @@ void SerialPromChip::SetStuckBits(uint32_t unit, uint32_t mask, uint32_t value)
     stuck_[unit % units_] = {mask & mask_, value & mask_};
 }
 
+void SerialPromChip::WriteCell(uint32_t unit, uint32_t value)
+{
+    const uint32_t u = unit % units_;
+    cycle_.Keep([this, u, old = cells_[u]] { cells_[u] = old; });
+    cells_[u] = value & mask_;
+}
+
 void SerialPromChip::CountedPulse(uint32_t unit, uint32_t data)
 {
     countedPulses += 1;
@@ -90,7 +98,6 @@ void MicrowireEeprom::OnPowerLost()
     writeEnabled_ = false;
     phase_ = Phase::Idle;
     pending_ = Pending::None;
-    busyUntilNs_ = 0;
 }
 
 void MicrowireEeprom::Select(bool selected, uint64_t nowNs)
@@ -104,20 +111,20 @@ void MicrowireEeprom::Select(bool selected, uint64_t nowNs)
     if (selected_ && !selected && pending_ != Pending::None && writeEnabled_ && !Busy(nowNs)) {
         // The write cycle starts when the select falls after the instruction.
         switch (pending_) {
-        case Pending::Write: SetCell(address_, data_); break;
-        case Pending::Erase: SetCell(address_, Mask()); break;
+        case Pending::Write: WriteCell(address_, data_); break;
+        case Pending::Erase: WriteCell(address_, Mask()); break;
         case Pending::EraseAll:
             for (uint32_t a = 0; a < Units(); ++a)
-                SetCell(a, Mask());
+                WriteCell(a, Mask());
             break;
         case Pending::WriteAll:
             for (uint32_t a = 0; a < Units(); ++a)
-                SetCell(a, data_);
+                WriteCell(a, data_);
             break;
         case Pending::None: break;
         }
         writes += 1;
-        busyUntilNs_ = neverReady ? kForever : nowNs + writeNs;
+        StartWriteCycle(nowNs, writeNs, neverReady);
     }
     if (selected != selected_) {
         phase_ = Phase::Idle;
@@ -234,7 +241,6 @@ void PinSerialEeprom::OnPowerLost()
     writeEnabled_ = false;
     driving_ = false;
     bits_ = 0;
-    busyUntilNs_ = 0;
 }
 
 void PinSerialEeprom::EndFrame(uint64_t nowNs)
@@ -251,18 +257,18 @@ void PinSerialEeprom::EndFrame(uint64_t nowNs)
     case 0x06:
         if (bits < 24 || !writeEnabled_)
             return;
-        SetCell(address_, data_);
+        WriteCell(address_, data_);
         break;
     case 0x0C:
         if (!writeEnabled_)
             return;
         for (uint32_t a = 0; a < Units(); ++a)
-            SetCell(a, 0xFF);
+            WriteCell(a, 0xFF);
         break;
     default: return;
     }
     writes += 1;
-    busyUntilNs_ = neverReady ? kForever : nowNs + writeNs;
+    StartWriteCycle(nowNs, writeNs, neverReady);
 }
 
 void PinSerialEeprom::SensePowered(const ChipView& view)

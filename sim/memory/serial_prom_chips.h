@@ -30,6 +30,7 @@
 #pragma once
 
 #include "sim/sim_chip.h"
+#include "sim/write_cycle.h"
 
 #include <array>
 #include <cstdint>
@@ -82,9 +83,17 @@ public:
     /// without the programming voltage.
     uint64_t countedPulses = 0;
     uint64_t refusedPulses = 0;
+    /// The EEPROM parts: write cycles the supply cut before they ended.
+    int CutWrites() const { return cycle_.CutCount(); }
 
 protected:
     bool Powered() const { return powered_; }
+    /// The EEPROM parts' write cycle: a unit written by the write whose cycle
+    /// starts next (StartWriteCycle), kept until the cycle ends, since a supply
+    /// that leaves the window before then leaves the unit as it was.
+    void WriteCell(uint32_t unit, uint32_t value);
+    void StartWriteCycle(uint64_t nowNs, uint64_t lengthNs, bool endless) { cycle_.Start(nowNs, lengthNs, endless); }
+    bool WriteBusy(uint64_t nowNs) const { return cycle_.Busy(nowNs); }
     uint32_t Mask() const { return mask_; }
     /// The supply fell away: volatile state is gone.
     virtual void OnPowerLost() {}
@@ -102,6 +111,7 @@ private:
     int32_t maxVccMv_;
     int32_t signalOverVccMaxMv_;
     bool powered_ = false;
+    WriteCycle cycle_;
     std::vector<uint32_t> cells_;
     std::unordered_map<uint32_t, std::pair<uint32_t, uint32_t>> stuck_;
     std::unordered_map<uint32_t, int> given_;
@@ -124,7 +134,7 @@ public:
     /// One clock with `dataIn`; returns data out after the rising edge.
     bool Clock(bool dataIn, uint64_t nowNs);
     bool DataOut(uint64_t nowNs) const;
-    bool Busy(uint64_t nowNs) const { return nowNs < busyUntilNs_; }
+    bool Busy(uint64_t nowNs) const { return WriteBusy(nowNs); }
     bool WriteEnabled() const { return writeEnabled_; }
 
     bool neverReady = false;
@@ -150,7 +160,6 @@ private:
     bool dataOut_ = true;
     bool writeEnabled_ = false;
     Pending pending_ = Pending::None;
-    uint64_t busyUntilNs_ = 0;
 };
 
 /// The package pins of a pin-driven part.
@@ -168,7 +177,7 @@ public:
     PinSerialEeprom(const SerialPromTraits& traits, PinSerialWiring pins, uint64_t writeNs);
     ChipOutput Output(int packagePin) const override;
     bool OutputsFollowTime() const override { return true; }
-    bool Busy(uint64_t nowNs) const { return nowNs < busyUntilNs_; }
+    bool Busy(uint64_t nowNs) const { return WriteBusy(nowNs); }
 
     bool neverReady = false;
     /// The write cycle (from the constructor): a test's slower part.
@@ -190,7 +199,6 @@ private:
     bool driving_ = false;
     bool dataOut_ = false;
     bool writeEnabled_ = false;
-    uint64_t busyUntilNs_ = 0;
     uint64_t nowNs_ = 0;
 };
 

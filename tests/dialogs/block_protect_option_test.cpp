@@ -166,6 +166,61 @@ TEST_F(BlockProtectTest, WpenWithWriteProtectLowKeepsTheStatus)
     });
 }
 
+// A register locked by its pin enable (WPEN or PPEN set, the write-protect pin
+// held): asked for the same block protect with the pin enable off, the chip
+// refuses the write and starts no write cycle, so only reading the register
+// back tells the refusal from a write that took. The dialog says "Program
+// error!" with the register as it reads.
+struct LockedCase {
+    const char* Label;
+    const char* Name;
+    BlockProtectDevice Device;
+    int BlockProtect; // held, and asked again
+    const char* Line;
+};
+
+// clang-format off
+const LockedCase kLocked[] = {
+    {"Opt25xxx",  "25C640",  BlockProtectDevice::Spi25xxx,      1,
+     " The status register did not take the value written: it reads 84."},
+    {"Opt24Fxxx", "X24F016", BlockProtectDevice::TwoWire24Fxxx, 3,
+     " The protect register did not take the value written (18): it reads 98."},
+    {"Opt24xxx",  "X24165",  BlockProtectDevice::TwoWire24xxx,  3,
+     " The protect register did not take the value written (18): it reads 98."},
+};
+// clang-format on
+
+class BlockProtectLocked : public BlockProtectTest, public ::testing::WithParamInterface<LockedCase> {};
+
+TEST_P(BlockProtectLocked, ALockedRegisterSaysProgramErrorWithWhatItHolds)
+{
+    const LockedCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Select(c.Name));
+    if (auto* chip = SocketChipAs<sim::TwoWireEeprom>()) {
+        chip->SetProtectBits(c.BlockProtect, true);
+        chip->writePinTiedHigh = true;
+    } else {
+        auto* spi = SocketChipAs<sim::SpiEeprom>();
+        spi->SetProtection(c.BlockProtect, true);
+        spi->writeProtectTiedLow = true;
+    }
+    int last = 0;
+    InDialog(c.Device, [&](BlockProtectDialog& dialog) {
+        dialog.StoreChoice(c.BlockProtect, 0);
+        EXPECT_EQ(dialog.ProgramRegister(), -1);
+        last = dialog.LastResult();
+    });
+    EXPECT_EQ(last, -1);
+    EXPECT_EQ(SerialEeprom.LastOptionResult, -1);
+    EXPECT_TRUE(LogHas(c.Line)) << LogText();
+    EXPECT_TRUE(LogHas("Program error!")) << LogText();
+    EXPECT_FALSE(LogHas("Program ok!")) << LogText();
+    EXPECT_TRUE(SocketIdle());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, BlockProtectLocked, ::testing::ValuesIn(kLocked),
+                         [](const ::testing::TestParamInfo<LockedCase>& p) { return p.param.Label; });
+
 TEST_F(BlockProtectTest, BlockLockPartShowsEightChoicesAndWritesTheIndex)
 {
     ASSERT_NO_FATAL_FAILURE(Select("X25F004"));

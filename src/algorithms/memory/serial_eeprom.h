@@ -65,9 +65,11 @@ extern const FamilyModule Eeprom25xxxModule;
 /// its select (logged) or the module stopped answering.
 int Eeprom24xxxReadProtect();
 /// Writes BufferData (block protect in bits 3-4, WPEN in bit 7) into the protect
-/// register through its write-enable latches and polls for the end of the write:
-/// 1, or -1 when no part acknowledges the first select (logged) or the chip
-/// never acknowledges again.
+/// register through its write-enable latches, polls for the end of the write and
+/// reads the register back (ChipData): 1 when it holds the bits written; -1 when
+/// no part acknowledges the first select (logged), the chip never acknowledges
+/// again, or the register kept other bits (logged with the value asked and the
+/// value read). BufferData keeps the value asked.
 int Eeprom24xxxWriteProtect();
 
 // Eeprom24Fxxx protect register.
@@ -77,9 +79,9 @@ int Eeprom24xxxWriteProtect();
 /// programmer reset.
 int Eeprom24FxxxReadProtect();
 /// Writes the settings into the protect register, waits 10 ms and reads it
-/// back; 1 when it holds them, -1 when it does not, no part acknowledges its
-/// select (logged) or the module stopped answering. Ends with the programmer
-/// reset.
+/// back; 1 when it holds them, -1 when it does not (logged with the value asked
+/// and the value read), no part acknowledges its select (logged) or the module
+/// stopped answering. Ends with the programmer reset.
 int Eeprom24FxxxWriteProtect();
 
 // Eeprom25xxx status register.

@@ -26,7 +26,10 @@
 // bytes. The later selects keep each module's own way (I2cEeprom and
 // Eeprom24Fxxx look at no acknowledge, Eeprom24xxx polls it after a write).
 // The protect-register functions, which the option dialogs call with the
-// dialog left open, end with the programmer reset as the driver leaves it.
+// dialog left open, end with the programmer reset as the driver leaves it. A
+// protect-register write counts only when the register reads back with the
+// bits asked: a write the chip refuses starts no write cycle, so neither the
+// acknowledge poll nor a fixed wait tells it from one that took.
 #include "algorithms/common/frame.h"
 #include "algorithms/memory/serial_eeprom.h"
 #include "algorithms/memory/serial_eeprom_registers.h"
@@ -542,6 +545,27 @@ int Eeprom24FxxxProgram()
 // ---------------------------------------------------------------------------
 // The protect registers, for the option dialogs.
 
+namespace {
+
+// The protect-register bits a write sets: block protect (bits 3-4) and WPEN or
+// PPEN (bit 7); the latches (bits 1-2) are volatile.
+constexpr uint32_t kProtectBits = 0x98;
+
+// Whether the protect register read into ChipData holds the bits of `wanted`;
+// logs the value asked and the value read when it does not.
+bool ProtectRegisterHolds(int wanted)
+{
+    const auto read = static_cast<uint32_t>(Step.ChipData) & 0xFF;
+    const auto asked = static_cast<uint32_t>(wanted) & kProtectBits;
+    if ((read & kProtectBits) == asked)
+        return true;
+    LogMessage(" The protect register did not take the value written (%02x): it reads %02x.",
+               static_cast<unsigned>(asked), static_cast<unsigned>(read));
+    return false;
+}
+
+} // namespace
+
 int Eeprom24xxxReadProtect()
 {
     bool answered = false;
@@ -562,7 +586,8 @@ int Eeprom24xxxReadProtect()
 
 int Eeprom24xxxWriteProtect()
 {
-    const int result = [] {
+    const int wanted = Step.BufferData;
+    int result = [] {
         const auto power = Eeprom24xxxPower(ModeProgram);
         if (!Eeprom24xxxProtectWrite(0x02))
             return PartDoesNotAnswer();
@@ -570,6 +595,12 @@ int Eeprom24xxxWriteProtect()
         Eeprom24xxxProtectWrite(static_cast<uint32_t>(Step.BufferData) | 0x02);
         return Eeprom24xxxAckPoll(Eeprom24xxxProtectAddress());
     }();
+    // A write the chip refused (its register locked by WPEN with the write-protect
+    // pin high) starts no write cycle, so the poll passes at once: the write counts
+    // only when the register reads back with the bits asked.
+    if (result == 1)
+        result = Eeprom24xxxReadProtect() == 1 && ProtectRegisterHolds(wanted) ? 1 : -1;
+    Step.BufferData = wanted;
     SerialEeprom.LastOptionResult = result;
     return result;
 }
@@ -625,7 +656,7 @@ int Eeprom24FxxxWriteProtect()
     // counts only when the register reads back with its block protect and PPEN
     // bits.
     const int wanted = Step.BufferData;
-    const bool right = answered && !Link.LinkLost && Eeprom24FxxxReadRegister() && (Step.ChipData & 0x98) == wanted;
+    const bool right = answered && !Link.LinkLost && Eeprom24FxxxReadRegister() && ProtectRegisterHolds(wanted);
     Step.BufferData = wanted;
     const int result = right ? 1 : -1;
     SerialEeprom.LastOptionResult = result;

@@ -223,6 +223,38 @@ TEST_F(ProtectRegisterChip, WpenWithPinSevenHighLocksTheRegister)
     EXPECT_EQ(chip.ProtectRegister() & 0x98, 0x18);
 }
 
+// A write whose cycle has not ended when the supply leaves the window is not
+// completed: the cells and the nonvolatile protect bits keep their old values.
+// A write that ran its cycle to the end keeps its data through the power-down.
+TEST_F(ProtectRegisterChip, ASupplyCutDuringTheWriteCycleLeavesCellsAndRegisterAsTheyWere)
+{
+    // A write of `bytes` at `select`, the supply off `afterNs` past its stop.
+    auto writeThenPowerCycle = [this](uint8_t select, std::initializer_list<uint8_t> bytes, uint64_t afterNs) {
+        bus.Start();
+        EXPECT_TRUE(bus.Send(select));
+        EXPECT_TRUE(bus.Send(bytes));
+        bus.Stop();
+        view.PowerCycle(chip, bus.t + afterNs);
+        bus.t = view.now;
+    };
+    auto protect = [&](uint64_t afterNs) {
+        Register(0x02);
+        Register(0x06);
+        writeThenPowerCycle(0xBE, {0xFF, 0x98 | 0x02}, afterNs);
+    };
+    Register(0x02);
+    Write(0xA0, {0x10, 0x5A});
+    writeThenPowerCycle(0xA0, {0x10, 0xA5}, 500'000); // half of the 1 ms cycle
+    EXPECT_EQ(chip.Cell(0x10), 0x5A);
+    protect(500'000);
+    EXPECT_EQ(chip.ProtectRegister() & 0x98, 0x00);
+    EXPECT_EQ(chip.CutWrites(), 2);
+
+    protect(1'000'000);
+    EXPECT_EQ(chip.ProtectRegister() & 0x98, 0x98);
+    EXPECT_EQ(chip.CutWrites(), 2);
+}
+
 TwoWireEepromTraits At17TwoByteArray();
 
 TEST(At17ChipModel, IdentifiesOnlyUnderTheIdentificationVoltage)
@@ -452,6 +484,35 @@ TEST_F(SpiChip, WpenWithWriteProtectLowKeepsTheStatus)
     t += 2'000'000;
     EXPECT_EQ(chip.BlockProtect(), 1);
     EXPECT_TRUE(chip.Wpen());
+}
+
+// The same for the SPI part: a page write or a status write cut by the supply
+// before its cycle ends leaves the cells and the status as they were.
+TEST_F(SpiChip, ASupplyCutDuringTheWriteCycleLeavesCellsAndStatusAsTheyWere)
+{
+    // A page write and a status write, each followed by the supply off
+    // `afterNs` later.
+    auto writeBothThenPowerCycle = [this](uint64_t afterNs) {
+        Frame({0x06});
+        Frame({0x02, 0x10, 0x5A});
+        view.PowerCycle(chip, t + afterNs);
+        t = view.now;
+        Frame({0x06});
+        Frame({0x01, 0x80 | 0x0C});
+        view.PowerCycle(chip, t + afterNs);
+        t = view.now;
+    };
+    writeBothThenPowerCycle(500'000); // half of the 1 ms cycle
+    EXPECT_EQ(chip.Cell(0x10), 0xFF);
+    EXPECT_EQ(chip.BlockProtect(), 0);
+    EXPECT_FALSE(chip.Wpen());
+    EXPECT_EQ(chip.CutWrites(), 2);
+
+    writeBothThenPowerCycle(1'000'000);
+    EXPECT_EQ(chip.Cell(0x10), 0x5A);
+    EXPECT_EQ(chip.BlockProtect(), 3);
+    EXPECT_TRUE(chip.Wpen());
+    EXPECT_EQ(chip.CutWrites(), 2);
 }
 
 SpiEepromTraits BusyOnDataOut()

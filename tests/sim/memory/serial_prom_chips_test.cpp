@@ -221,6 +221,27 @@ TEST_F(Microwire, WriteEnableIsLostWithTheSupply)
     EXPECT_FALSE(chip.WriteEnabled());
 }
 
+// A word whose write cycle the supply cuts keeps its old value; one written to
+// the end of its cycle keeps the new one.
+TEST_F(Microwire, ASupplyCutDuringTheWriteCycleLeavesTheWordAsItWas)
+{
+    auto writeThenPowerCycle = [this](uint32_t word, uint64_t afterNs) {
+        Instruction(0, 0x30);
+        chip.Select(false, now);
+        Instruction(1, 5);
+        Bits(word, 16);
+        chip.Select(false, now);
+        view.PowerCycle(chip, now + afterNs);
+        now = view.now;
+    };
+    writeThenPowerCycle(0x1234, 2'000'000);
+    EXPECT_EQ(chip.Cell(5), 0x1234u);
+    writeThenPowerCycle(0xABCD, 1'000'000); // half of the 2 ms cycle
+    EXPECT_EQ(chip.Cell(5), 0x1234u);
+    EXPECT_EQ(chip.CutWrites(), 1);
+    EXPECT_EQ(ReadWord(5), 0x1234u);
+}
+
 // ---------------------------------------------------------------------------
 // SerialNovramChip: pins 1 select, 2 clock, 3 data in, 4 data out, 6 recall,
 // 7 store.
