@@ -85,6 +85,7 @@ int BeginBufferStep()
     Step.ReportEachFuse = 1;
     Step.Refused = false;
     Step.NoUnitFailure = false;
+    Step.BreakSeen = false;
     const bool words = Device.WordWidth > 8;
     Step.WindowUnits = words ? 0x8000 : 0x10000;
     if (Device.DeviceKind == KindPld) {
@@ -230,11 +231,13 @@ namespace {
 
 // The progress report's answer to a break. A pass that stops at it (`stops`)
 // ends where the user stopped: `address` is noted for the driver's stop line.
-// A pass that does not test the answer goes on, so nothing is noted: whatever
-// it meets after the break is its own result.
+// Only the first break of a step is noted: a pass that finishes its unit (a
+// word, a row) before it ends reports the unit's later fuses too, and the stop
+// stays where the pass saw it. A pass that does not test the answer goes on,
+// so nothing is noted: whatever it meets after the break is its own result.
 int BreakAt(uint32_t address, bool stops)
 {
-    if (stops) {
+    if (stops && !Step.BreakSeen) {
         Step.BreakSeen = true;
         Step.BreakAddress = address;
     }

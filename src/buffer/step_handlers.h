@@ -77,11 +77,11 @@ int NextBufferPageIf(int flag);
 inline constexpr int ProgressLinkLost = -1;
 
 /// 1 to go on, 3 while Step.UserBreak is set (noting `address` as the one the
-/// pass stops at, Step.BreakSeen and BreakAddress), ProgressLinkLost once the module
-/// stopped answering (checked here at most every kModuleCheckInterval port
-/// accesses). Shows the percentage done when it rises, and lets pending window
-/// events through (at most every 20 ms), which is when the break controls can
-/// set the flag.
+/// pass stops at, Step.BreakSeen and BreakAddress, at the step's first break
+/// only), ProgressLinkLost once the module stopped answering (checked here at
+/// most every kModuleCheckInterval port accesses). Shows the percentage done
+/// when it rises, and lets pending window events through (at most every 20 ms),
+/// which is when the break controls can set the flag.
 int ReportProgress(uint32_t address);
 /// ReportProgress for a pass that a break does not stop (it does not test the
 /// answer): the same display and events, but a break notes nothing, since the

@@ -49,10 +49,11 @@ struct StepState {
     /// that says a note once per operation, not in each of its steps and
     /// sockets, keeps the number of the operation it said it in.
     uint32_t OperationNumber = 0;
-    /// Set by the progress report when it answers a break to a pass that stops
-    /// at it: the pass was at device address BreakAddress (a fuse number for a
-    /// PLD) and stops there (a pass that goes on through a break notes nothing).
-    /// Cleared with UserBreak when an operation starts.
+    /// Set by the progress report when it first answers a break to a pass that
+    /// stops at it: the pass was at device address BreakAddress (a fuse number
+    /// for a PLD) and stops there (a pass that goes on through a break notes
+    /// nothing; later breaks of the step keep the first place). Cleared with
+    /// UserBreak when an operation starts, and at every step's start.
     bool BreakSeen = false;
     uint32_t BreakAddress = 0;
     /// Set by RefuseStep (buffer/step_handlers.h): the entry refused the work it

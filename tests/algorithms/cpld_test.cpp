@@ -24,7 +24,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -170,24 +169,7 @@ const StopCase kStops[] = {
 };
 // clang-format on
 
-class CpldStop : public CpldTest, public ::testing::WithParamInterface<StopCase> {
-protected:
-    /// Every progress report lets the window's events through; `click` says
-    /// when the user clicks Stop (once).
-    void ClickStopWhen(std::function<bool()> click)
-    {
-        window.onProcessEvents = [click = std::move(click)] {
-            Step.EventsDueUs = 0;
-            if (!Step.UserBreak && click())
-                Step.UserBreak = 1;
-        };
-    }
-    bool StopLogged() const
-    {
-        return std::any_of(Log.Lines.begin(), Log.Lines.end(),
-                           [](const std::string& l) { return l.rfind(" Stopped by the user", 0) == 0; });
-    }
-};
+class CpldStop : public CpldTest, public ::testing::WithParamInterface<StopCase> {};
 
 // A fuse that fails the verify is the step's result even when the user clicks
 // Stop later in the same row, which the pass finishes before it ends: the report
@@ -229,8 +211,7 @@ TEST_P(CpldStop, AClickIsReportedAtTheFuseWhereThePassSawIt)
     Log.Lines.clear();
 
     EXPECT_EQ(Operation(OpVerify), -1);
-    const std::string stop = " Stopped by the user at fuse " + std::to_string(GetParam().FirstRead) + ".";
-    EXPECT_TRUE(LogHas(stop)) << ::testing::PrintToString(Log.Lines);
+    EXPECT_TRUE(LogHas(StopLine(GetParam().FirstRead))) << ::testing::PrintToString(Log.Lines);
     for (const std::string& line : Log.Lines)
         EXPECT_EQ(line.find("Fail address"), std::string::npos) << line;
 }

@@ -6,10 +6,12 @@
 // stuck bit fails the program step and the verify at its fuse; a chip that
 // programs or erases on the last pass and one that needs a pulse more; the
 // identification, the security and the erase that never blanks; a missing
-// block, or one that lists no location, refused before power-up.
+// block, or one that lists no location, refused before power-up; the bar over
+// a program pass, and a click on Stop while programming or erasing.
 #include "algorithms/gal_fixture.h"
 #include "buffer/fuse_map.h"
 #include "buffer/jedec_file.h"
+#include "buffer/step_state.h"
 #include "core/config_options.h"
 #include "device/device_record.h"
 #include "shell/operation_driver.h"
@@ -185,6 +187,81 @@ INSTANTIATE_TEST_SUITE_P(Limits, MaskListPasses, ::testing::Values(
     MaskListPassCase{"EraseNeedingAPass6", OpErase,   11, -1, 10}),
     [](const ::testing::TestParamInfo<MaskListPassCase>& p) { return std::string(p.param.Label); });
 // clang-format on
+
+/// The first fuse of the list's item `index`.
+uint32_t FirstFuseOf(size_t index)
+{
+    uint32_t fuse = 0;
+    for (size_t i = 0; i < index; ++i)
+        fuse += static_cast<uint32_t>(__builtin_popcount(Items()[i].Mask));
+    return fuse;
+}
+
+// The bar moves over a program pass as a whole: while its locations are
+// programmed, and on through the verify walk to its end.
+TEST_F(MaskListTest, TheBarMovesOverTheProgramAndVerifyWalksOfAPass)
+{
+    sim::EpldChip* chip = Insert(0, TextBlock());
+    FillFuses(FuseCount(), 0x00);
+    Config.BlankCheckBeforeProgram = 0;
+    Config.VerifyAfterProgram = 0;
+    std::vector<int> programming;
+    std::vector<int> verifying;
+    window.onProcessEvents = [&] {
+        Step.EventsDueUs = 0;
+        (chip->Pulses() < static_cast<int>(Items().size()) ? programming : verifying).push_back(window.progress);
+    };
+    ASSERT_EQ(Operation(OpProgram), 1) << ::testing::PrintToString(Log.Lines);
+    ASSERT_FALSE(programming.empty());
+    ASSERT_FALSE(verifying.empty());
+    EXPECT_LE(programming.front(), 10);
+    EXPECT_GT(programming.back(), programming.front());
+    EXPECT_LE(programming.back(), verifying.front());
+    EXPECT_GE(verifying.back(), 90);
+}
+
+// A click on Stop while the locations are programmed ends the pass at the next
+// location: the stop line at its first fuse, no success, no failure report,
+// no pass tried again, no device counted, every rail off.
+TEST_F(MaskListTest, StopWhileProgrammingEndsThePassAtTheNextLocation)
+{
+    sim::EpldChip* chip = Insert(0, TextBlock());
+    FillFuses(FuseCount(), 0x00);
+    Config.BlankCheckBeforeProgram = 0;
+    constexpr size_t kStopAt = 5; // the report of the fifth location sees the click
+    ClickStopAtReport(kStopAt);
+    EXPECT_EQ(Operation(OpProgram), -1);
+    EXPECT_TRUE(LogHas("Program error!")) << ::testing::PrintToString(Log.Lines);
+    EXPECT_TRUE(LogHas(StopLine(FirstFuseOf(kStopAt - 1)))) << ::testing::PrintToString(Log.Lines);
+    EXPECT_FALSE(LogHas("Verifying ..."));
+    for (const std::string& line : Log.Lines)
+        EXPECT_EQ(line.find("Fail address"), std::string::npos) << line;
+    for (size_t k = 0; k < Items().size(); ++k)
+        EXPECT_EQ(chip->PulsesAt(Items()[k].Address), k + 1 < kStopAt ? 1 : 0) << std::hex << Items()[k].Address;
+    EXPECT_EQ(Driver.TotalCount, 0);
+    EXPECT_TRUE(RailsOff(module));
+}
+
+// A click on Stop while an erase runs lets the erase cycle under way finish
+// and ends the erase in its blank check, at the fuse where it saw the click:
+// no second cycle, no success.
+TEST_F(MaskListTest, StopDuringAnEraseEndsItAfterTheCycleUnderWay)
+{
+    sim::EpldChip* chip = Insert(0, TextBlock());
+    RandomFuses(7, FuseCount());
+    ASSERT_EQ(Operation(OpProgram), 1);
+    const int erases = chip->Erases();
+    ClickStopAtReport(3);
+    Log.Lines.clear();
+    EXPECT_EQ(Operation(OpErase), -1);
+    EXPECT_EQ(chip->Erases() - erases, 2); // the two erase pulses of one pass
+    EXPECT_TRUE(LogHas("Erase error!")) << ::testing::PrintToString(Log.Lines);
+    EXPECT_FALSE(LogHas("Erase ok!"));
+    EXPECT_TRUE(LogHas(StopLine(2))) << ::testing::PrintToString(Log.Lines);
+    for (const std::string& line : Log.Lines)
+        EXPECT_EQ(line.find("Fail address"), std::string::npos) << line;
+    EXPECT_TRUE(RailsOff(module));
+}
 
 TEST_F(MaskListTest, ASecuredChipIsErasedButRefusedByRunProgramAndSecure)
 {

@@ -4,6 +4,7 @@
 #include "buffer/data_buffer.h"
 #include "buffer/fuse_map.h"
 #include "buffer/jedec_file.h"
+#include "buffer/step_state.h"
 #include "core/log.h"
 #include "device/device_record.h"
 #include "device/library.h"
@@ -127,6 +128,13 @@ std::string FailAddressLine(uint32_t fuse)
     return line;
 }
 
+std::string StopLine(uint32_t fuse)
+{
+    char line[64];
+    std::snprintf(line, sizeof line, " Stopped by the user at fuse %u.", fuse);
+    return line;
+}
+
 int ImageNumberOf(const char* imageClass)
 {
     for (const ImageNumber& i : kImageNumbers)
@@ -235,6 +243,26 @@ void GalTest::ExpectProgramReadRoundTrip(uint32_t count)
 bool GalTest::LogHas(const std::string& line) const
 {
     return std::find(Log.Lines.begin(), Log.Lines.end(), line) != Log.Lines.end();
+}
+
+void GalTest::ClickStopWhen(std::function<bool()> click)
+{
+    window.onProcessEvents = [click = std::move(click)] {
+        Step.EventsDueUs = 0; // every report lets events through, however fast the host
+        if (!Step.UserBreak && click())
+            Step.UserBreak = 1;
+    };
+}
+
+void GalTest::ClickStopAtReport(int n)
+{
+    ClickStopWhen([n, reports = 0]() mutable { return ++reports == n; });
+}
+
+bool GalTest::StopLogged() const
+{
+    return std::any_of(Log.Lines.begin(), Log.Lines.end(),
+                       [](const std::string& l) { return l.rfind(" Stopped by the user", 0) == 0; });
 }
 
 } // namespace velora::test

@@ -11,6 +11,7 @@
 #include "support/temp_library.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -62,6 +63,14 @@ protected:
 
     bool LogHas(const std::string& line) const;
 
+    /// Lets the window's events through at every progress report from now on;
+    /// `click` says at which one the user clicks Stop (once).
+    void ClickStopWhen(std::function<bool()> click);
+    /// Clicks Stop at the `n`-th progress report from now (1: the next one).
+    void ClickStopAtReport(int n);
+    /// Whether the log holds the driver's stop line.
+    bool StopLogged() const;
+
     /// Programs the map in the buffer (fuses 0 .. count - 1) through the
     /// driver, expects the verify after it, reads the chip back into a cleared
     /// buffer and expects the same fuses, written out as the same JEDEC map.
@@ -77,6 +86,8 @@ bool RailsOff(const sim::SimModule& module);
 
 /// The driver's failure line for a fuse.
 std::string FailAddressLine(uint32_t fuse);
+/// The driver's line for a PLD pass the user stopped at a fuse.
+std::string StopLine(uint32_t fuse);
 
 /// The last of a word's fuses that is not `none`: the one a program step names
 /// when the word does not take (the last it assembled).

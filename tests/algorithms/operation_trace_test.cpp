@@ -554,7 +554,7 @@ constexpr TraceRow kTraceRows[] = {
     {"GENERIC-ALGORITHM", "EPLD 252",                  "Verify",      1,    255948, 0xAE1D871BDF824143ull},
     {"GENERIC-ALGORITHM", "EE EPLD 253",               "BlankCheck",  1,    266527, 0x6D49021D38C5F7F6ull},
     {"GENERIC-ALGORITHM", "EE EPLD 253",               "Erase",       1,    527904, 0xCE680AA2F66131C5ull},
-    {"GENERIC-ALGORITHM", "EE EPLD 253",               "Program",     1,    484788, 0x8FEAD4B3363AF411ull},
+    {"GENERIC-ALGORITHM", "EE EPLD 253",               "Program",     1,    484788, 0x48BD83C79F23350Dull},
     {"GENERIC-ALGORITHM", "EE EPLD 253",               "Read",        1,    125061, 0xB4507AEC91014B50ull},
     {"GENERIC-ALGORITHM", "EE EPLD 253",               "Secure",      1,    125855, 0x252F3C67BF95ED77ull},
     {"GENERIC-ALGORITHM", "EE EPLD 253",               "Verify",      1,    125061, 0xB4507AEC91014B50ull},

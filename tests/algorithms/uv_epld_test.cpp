@@ -6,16 +6,20 @@
 // back into a cleared buffer and written out as the same JEDEC map; the pulse
 // rule (pulses until the word reads right, then F overprogram pulses for each);
 // a word that takes on its last pulse and one that needs one more; a word that
-// never programs and a stuck cell; each identification failure.
+// never programs and a stuck cell; each identification failure; a click on
+// Stop within a word, for every member whose words share the 257 type's fuse
+// step (the wide members of uv_epld_wide.cpp among them).
 #include "algorithms/logic/uv_epld.h"
 
 #include "algorithms/gal_fixture.h"
 #include "buffer/fuse_map.h"
+#include "buffer/step_state.h"
 #include "core/config_options.h"
 #include "core/log.h"
 #include "device/device_record.h"
 #include "shell/operation_driver.h"
 #include "sim/logic/uv_epld_chips.h"
+#include "sim/logic/wide_epld_chips.h"
 
 #include <gtest/gtest.h>
 
@@ -323,6 +327,175 @@ TEST_P(UvEpldMap, ThePassReachesEveryFuseOnce)
 
 INSTANTIATE_TEST_SUITE_P(Members, UvEpldMap, ::testing::ValuesIn(kMembers),
                          [](const ::testing::TestParamInfo<UvMember>& p) { return Label(p.param); });
+
+// --- a click on Stop within a word ---
+
+// A member whose pass takes each fuse of a word through UvEpldTransferBit: the
+// 257 type in every mode and the 172-column member, and in a program pass the
+// 22V10-type, 84-column and 280 members too (the wide ones at Variant 0).
+struct UvStopMember {
+    int Algorithm;
+    int Type; // the 257 type's signature type
+};
+
+std::string UvStopLabel(const UvStopMember& m)
+{
+    return m.Algorithm == 257 ? Label({m.Algorithm, m.Type}) : std::to_string(m.Algorithm);
+}
+
+bool IsWideMember(int algorithm)
+{
+    return algorithm == 244 || algorithm == 245 || algorithm == 246 || algorithm == 280;
+}
+
+/// A word of a pass: its address and its fuses in the order the pass reports them.
+struct UvPassWord {
+    int Row;
+    int Column;
+    std::vector<uint32_t> Fuses;
+};
+
+class UvEpldStopTest : public UvEpldTest {
+protected:
+    void InsertMember(const UvStopMember& m)
+    {
+        if (IsWideMember(m.Algorithm)) {
+            // The PLCC44 package row 141, centred.
+            wide = Use(DeviceOf(m.Algorithm), sim::MakeWideEpld(m.Algorithm, 0, {46}, {14, 36}));
+            return;
+        }
+        narrow = Insert({m.Algorithm, m.Type});
+    }
+    size_t PulsesGiven() const { return wide ? wide->Pulses().size() : narrow->Pulses().size(); }
+    /// From now on the word's cells read unprogrammed, as if they had lost
+    /// their charge (of the wide members, the word of plane 0).
+    void LoseCharge(const UvPassWord& w)
+    {
+        if (wide)
+            wide->wordPulsesNeeded[{w.Row, w.Column, 0}] = 1000;
+        else
+            narrow->wordPulsesNeeded[{w.Row, w.Column}] = 1000;
+    }
+
+    static std::vector<UvPassWord> PassWords(const UvStopMember& m)
+    {
+        std::vector<UvPassWord> words;
+        const auto add = [&words](int row, int column, const auto& fuses) {
+            words.push_back({row, column, {}});
+            for (const uint32_t f : fuses)
+                if (f != kNoUvFuse)
+                    words.back().Fuses.push_back(f);
+        };
+        if (IsWideMember(m.Algorithm)) {
+            for (const UvEpldWideWord& w : UvEpldWideWords(m.Algorithm, 0))
+                add(w.Row, w.Column, w.Fuse);
+        } else {
+            for (const UvEpldWord& w : UvEpldWords(m.Algorithm, m.Type))
+                add(w.Row, w.Column, w.Fuse);
+        }
+        return words;
+    }
+
+    sim::UvEpldChip* narrow = nullptr;
+    sim::WideEpldChip* wide = nullptr;
+};
+
+class UvEpldFailureBeforeStop : public UvEpldStopTest, public ::testing::WithParamInterface<UvStopMember> {};
+
+// A fuse that fails the verify after programming is the step's result even
+// when the user clicks Stop at a later fuse of its word, which the word step
+// hands over before it ends the pass: the report names the failing fuse, the
+// device counts as failed, and no stop is said.
+TEST_P(UvEpldFailureBeforeStop, IsReportedAsTheFailure)
+{
+    const UvStopMember& m = GetParam();
+    InsertMember(m);
+    const uint32_t size = DeviceOf(m.Algorithm).DeviceSize;
+    FillFuses(size + 8, 0);
+    RandomFuses(static_cast<uint32_t>(m.Algorithm + 3 * m.Type), size);
+    // The third word of the pass (plane 0 of the wide members) carries a 1 at
+    // its first fuse alone: when its cells lose their charge before the
+    // verify, that fuse is the one that fails.
+    const std::vector<UvPassWord> words = PassWords(m);
+    const UvPassWord& w = words[2];
+    ASSERT_GE(w.Fuses.size(), 2u);
+    for (const uint32_t f : w.Fuses)
+        SetBufferBit(f, f == w.Fuses[0] ? 1 : 0);
+    const auto before = static_cast<int>(words[0].Fuses.size() + words[1].Fuses.size());
+    Config.BlankCheckBeforeProgram = 0;
+    Config.VerifyAfterProgram = 1;
+    // The charge goes once the verify starts; the click comes at its report of
+    // the word's second fuse.
+    bool verifying = false;
+    int reports = 0;
+    ClickStopWhen([&] {
+        if (!verifying && !Log.Lines.empty() && Log.Lines.back() == "Verifying ...") {
+            verifying = true;
+            LoseCharge(w);
+        }
+        return verifying && ++reports == before + 2;
+    });
+    Log.Lines.clear();
+
+    EXPECT_EQ(Operation(OpProgram), -1);
+    ASSERT_EQ(Step.UserBreak, 1) << "no click";
+    EXPECT_TRUE(LogHas("Verification error!")) << ::testing::PrintToString(Log.Lines);
+    EXPECT_TRUE(LogHas(FailAddressLine(w.Fuses[0]))) << ::testing::PrintToString(Log.Lines);
+    EXPECT_FALSE(StopLogged()) << ::testing::PrintToString(Log.Lines);
+    EXPECT_EQ(Driver.TotalCount, 1);
+    EXPECT_EQ(Driver.FailureCount, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, UvEpldFailureBeforeStop,
+                         ::testing::Values(UvStopMember{257, 0}, UvStopMember{257, 2}, UvStopMember{245, 0}),
+                         [](const ::testing::TestParamInfo<UvStopMember>& p) { return UvStopLabel(p.param); });
+
+struct UvStopCase {
+    UvStopMember Member;
+    int Operation;
+};
+
+class UvEpldStopAtFuse : public UvEpldStopTest, public ::testing::WithParamInterface<UvStopCase> {};
+
+// A plain click is named at the fuse whose report saw it, not at the last fuse
+// of the word the step finishes handing over: the step fails with no failure
+// report, no device is counted, and a stopped program pass pulses nothing.
+TEST_P(UvEpldStopAtFuse, NamesTheFuseWhereThePassSawIt)
+{
+    const UvStopCase& c = GetParam();
+    InsertMember(c.Member);
+    RandomFuses(static_cast<uint32_t>(c.Member.Algorithm), DeviceOf(c.Member.Algorithm).DeviceSize);
+    Config.BlankCheckBeforeProgram = 0;
+    Config.VerifyAfterProgram = 0;
+    if (c.Operation == OpVerify)
+        ASSERT_EQ(Operation(OpProgram), 1) << ::testing::PrintToString(Log.Lines);
+    const std::vector<UvPassWord> words = PassWords(c.Member);
+    ASSERT_GE(words[0].Fuses.size(), 3u);
+    const size_t pulses = PulsesGiven();
+    const int total = Driver.TotalCount;
+    ClickStopAtReport(2);
+    Log.Lines.clear();
+
+    EXPECT_EQ(Operation(c.Operation), -1);
+    EXPECT_TRUE(LogHas(c.Operation == OpProgram ? "Program error!" : "Verification error!"))
+        << ::testing::PrintToString(Log.Lines);
+    EXPECT_TRUE(LogHas(StopLine(words[0].Fuses[1]))) << ::testing::PrintToString(Log.Lines);
+    for (const std::string& line : Log.Lines)
+        EXPECT_EQ(line.find("Fail address"), std::string::npos) << line;
+    EXPECT_EQ(PulsesGiven(), pulses);
+    EXPECT_EQ(Driver.TotalCount, total);
+    EXPECT_TRUE(RailsOff(module));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Members, UvEpldStopAtFuse, ::testing::Values(
+    UvStopCase{{257, 0}, OpVerify}, UvStopCase{{257, 0}, OpProgram},
+    UvStopCase{{245, 0}, OpVerify}, UvStopCase{{245, 0}, OpProgram},
+    UvStopCase{{246, 0}, OpProgram}, UvStopCase{{244, 0}, OpProgram}, UvStopCase{{280, 0}, OpProgram}),
+    [](const ::testing::TestParamInfo<UvStopCase>& p) {
+        return UvStopLabel(p.param.Member) + (p.param.Operation == OpProgram ? "_Program" : "_Verify");
+    });
+// clang-format on
 
 } // namespace
 } // namespace velora::test

@@ -234,6 +234,27 @@ int ProgramPass(Program&& program, uint32_t step = static_cast<uint32_t>(Step.Ad
 }
 
 // ---------------------------------------------------------------------------
+// Passes over a family's own units
+
+/// Starts the progress of a pass over units of the family's own (the locations
+/// of a list, or its locations and fuses together) rather than the DeviceSize
+/// fuses of a PLD: the bar goes from 0 to 100% over `units` progress reports,
+/// however far below DeviceSize they are.
+inline void StartUnitProgress(uint32_t units)
+{
+    ResetProgress();
+    Step.ProgressUnits = std::max<uint32_t>(units, 1);
+}
+
+/// Whether the pass that just failed was stopped: by the user (a progress
+/// report answered a break) or by a module that no longer answers. Such a pass
+/// is not tried again.
+inline bool PassStopped()
+{
+    return Step.BreakSeen || Link.LinkLost;
+}
+
+// ---------------------------------------------------------------------------
 // Polls of the module
 
 /// The poll every family's wait for a chip (busy, ready, an engine) goes

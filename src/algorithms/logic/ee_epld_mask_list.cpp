@@ -14,6 +14,14 @@
 // "1.00" pair, or nothing after it), the module refuses to run before it powers
 // the socket, naming the block, rather than walk an empty list and report
 // success. A walk also stops before a fuse number past the fuse map's window.
+//
+// The walks report progress: the read walks at every fuse they check, the
+// programming walk once a location (its bits go in with one strobe). A pass
+// starts the bar from the count of those reports, so it moves over the program
+// and verify walks of a program pass together; a break, or a module that no
+// longer answers, ends the walk at the next report and its pass, never tried
+// again. An erase cycle under way is finished first: only its blank check
+// stops.
 #include "algorithms/logic/ee_epld_mask_list.h"
 
 #include "algorithms/common/frame.h"
@@ -29,6 +37,7 @@
 #include "link/registers.h"
 #include "link/supply.h"
 
+#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -78,6 +87,9 @@ struct MaskListState {
     uint32_t Manufacturer = 0;
     uint32_t Product = 0;
     uint32_t Security = 0;
+    // What the open block lists: the progress reports of the walks.
+    uint32_t Locations = 0;
+    uint32_t Fuses = 0;
 };
 
 MaskListState EeEpldMaskListState;
@@ -177,7 +189,7 @@ auto Scope()
 }
 using Power = decltype(Scope());
 
-bool ListsALocation();
+bool CountListed();
 
 /// MaskListPowerUp: -1 (after the power-down, before the socket is powered) for
 /// a missing text block or one that lists no location to walk, and for a
@@ -197,7 +209,7 @@ int PowerUp(Power& power, int mode)
         power.Down();
         return -1;
     }
-    if (!ListsALocation()) {
+    if (!CountListed()) {
         RefuseStep(" Library block %d lists no location", block);
         power.Down();
         return -1;
@@ -285,22 +297,12 @@ bool Parse(uint32_t* address)
     return true;
 }
 
-/// Whether the open text block yields a location to walk, as Walk parses it:
-/// a block without the "Version" "1.00" pair, or with nothing after it, would
-/// let every entry report success with no location touched.
-bool ListsALocation()
-{
-    MaskListState& s = State();
-    const uint32_t mask = s.Mask;
-    s.TextPos = 0;
-    uint32_t address = 0;
-    const bool found = Parse(&address) && s.TextPos < s.TextLength;
-    s.TextPos = 0;
-    s.Mask = mask;
-    return found;
-}
-
-int Walk(int mode)
+/// Calls `each(address, fuse, count)` for every location of the list in
+/// order, with the item's mask in s.Mask, `fuse` its first fuse number and
+/// `count` the fuses its mask carries. -1 when `each` returns anything but 1
+/// or the location's fuses would pass the fuse map's window, else 1.
+template <typename Each>
+int ForEachLocation(Each&& each)
 {
     MaskListState& s = State();
     s.TextPos = 0;
@@ -309,30 +311,64 @@ int Walk(int mode)
     while (Parse(&address)) {
         if (s.TextPos >= s.TextLength)
             break;
-        SetAddress(address);
-        Step.FailAddress = fuse;
-        if (mode == ModeProgram) {
-            uint32_t data = 0;
-            for (int b = 0; b < 8; ++b)
-                if ((s.Mask >> b) & 1) {
-                    if (fuse >= kWindowFuses)
-                        return -1;
-                    data |= GetBufferBitShifted(fuse++, b);
-                }
-            Step.BufferData = static_cast<int32_t>(data);
-            ProgramLocation(s.Mask, 100);
-            continue;
-        }
-        Step.ChipData = static_cast<int32_t>(ReadLocation());
-        for (int b = 0; b < 8; ++b)
-            if ((s.Mask >> b) & 1) {
-                if (fuse >= kWindowFuses)
-                    return -1;
-                if (CheckReadBit(fuse++, b, static_cast<uint32_t>(Step.ChipData), mode) == -1)
-                    return -1;
-            }
+        const auto count = static_cast<uint32_t>(std::popcount(s.Mask & 0xFFu));
+        if (fuse + count > kWindowFuses || each(address, fuse, count) != 1)
+            return -1;
+        fuse += count;
     }
     return 1;
+}
+
+/// Counts the locations and fuses of the open text block as the walks parse
+/// it; false when it yields no location to walk: a block without the "Version"
+/// "1.00" pair, or with nothing after it, would let every entry report success
+/// with no location touched.
+bool CountListed()
+{
+    MaskListState& s = State();
+    const uint32_t mask = s.Mask;
+    s.Locations = 0;
+    s.Fuses = 0;
+    ForEachLocation([&s](uint32_t, uint32_t, uint32_t count) {
+        ++s.Locations;
+        s.Fuses += count;
+        return 1;
+    });
+    s.TextPos = 0;
+    s.Mask = mask;
+    return s.Locations != 0;
+}
+
+/// One report per location of a programming walk, one per fuse of a read walk.
+uint32_t WalkReports(int mode)
+{
+    return mode == ModeProgram ? State().Locations : State().Fuses;
+}
+
+int Walk(int mode)
+{
+    return ForEachLocation([mode](uint32_t address, uint32_t fuse, uint32_t) {
+        const uint32_t mask = State().Mask;
+        Step.FailAddress = fuse;
+        if (mode == ModeProgram) {
+            if (ReportProgress(fuse) != 1)
+                return -1;
+            SetAddress(address);
+            uint32_t data = 0;
+            for (int b = 0; b < 8; ++b)
+                if ((mask >> b) & 1)
+                    data |= GetBufferBitShifted(fuse++, b);
+            Step.BufferData = static_cast<int32_t>(data);
+            ProgramLocation(mask, 100);
+            return 1;
+        }
+        SetAddress(address);
+        Step.ChipData = static_cast<int32_t>(ReadLocation());
+        for (int b = 0; b < 8; ++b)
+            if (((mask >> b) & 1) && CheckReadBit(fuse++, b, static_cast<uint32_t>(Step.ChipData), mode) == -1)
+                return -1;
+        return 1;
+    });
 }
 
 int EeEpldMaskListRun(int mode)
@@ -343,6 +379,7 @@ int EeEpldMaskListRun(int mode)
     SetVoltage(DacVppOdd, mode == ModeBlankCheck ? kBlankReadLevel : kReadLevel);
     Link.DelayUsOp(50);
     WriteReg(Reg::Strobes, 5);
+    StartUnitProgress(WalkReports(mode));
     const int result = Walk(mode);
     WriteReg(Reg::Strobes, 7);
     return result;
@@ -355,13 +392,18 @@ int EeEpldMaskListProgram()
         return -1;
     int verified = -1;
     for (int pass = 0; pass < 5 && verified != 1; ++pass) {
+        StartUnitProgress(WalkReports(ModeProgram) + WalkReports(ModeVerify));
         RampVoltageUp(DacVppOdd, 50, kProgramLevel, 5, 10);
-        Walk(ModeProgram);
+        const int programmed = Walk(ModeProgram);
         RampVoltageDown(DacVppOdd, kProgramLevel, kAfterProgram, 1, 0);
+        if (programmed != 1 && PassStopped())
+            return -1;
         Link.DelayUsOp(50);
         WriteReg(Reg::Strobes, 5);
         verified = Walk(ModeVerify);
         WriteReg(Reg::Strobes, 7);
+        if (verified != 1 && PassStopped())
+            return -1;
     }
     return verified;
 }
@@ -406,11 +448,14 @@ int EeEpldMaskListErase()
         RampVoltageDown(DacVppOdd, kVcc, kBlankReadLevel, 1, 0);
         WriteReg(Reg::Strobes, 5);
         Step.BlankValue = 1;
+        StartUnitProgress(WalkReports(ModeBlankCheck));
         const int blank = Walk(ModeBlankCheck);
         WriteReg(Reg::Strobes, 7);
         RampVoltageUp(DacVppOdd, kBlankReadLevel, kVcc, 2, 0);
         if (blank == 1)
             return 1;
+        if (PassStopped())
+            return -1;
     }
     return -1;
 }

@@ -168,15 +168,7 @@ void StartPassProgress(EpldState& s, bool exclude, uint32_t walks)
         return 1;
     });
     s.ExclusionIndex = index;
-    ResetProgress();
-    Step.ProgressUnits = std::max<uint32_t>(locations * walks, 1);
-}
-
-/// Whether the pass was stopped: by the user (the progress report said so) or
-/// by a module that no longer answers. Such a pass is not tried again.
-bool PassStopped()
-{
-    return Step.BreakSeen || Link.LinkLost;
+    StartUnitProgress(locations * walks);
 }
 
 /// Buffer pages: page 0 holds the data, page 1 the high nibbles of 12-bit

@@ -35,7 +35,9 @@ std::vector<UvEpldWord> UvEpldWords(int algorithm, int signatureType);
 /// fuse-map bit shifted into place, FailAddress at the fuse; other modes store
 /// or check bit `shift` of `word`, a mismatch setting FailAddress and
 /// ErrorFlag. A progress report other than 1 sets ErrorFlag as well, in every
-/// mode, so a user break ends the pass at the word like a failed check.
+/// mode, so a user break ends the pass at the word like a failed check. Once
+/// ErrorFlag is set the word's later fuses do not test the break: a failure
+/// stays the pass's result, and a stop the fuse where it was seen.
 uint32_t UvEpldTransferBit(uint32_t fuse, int shift, uint32_t word, int mode);
 
 /// A word of UvEpld22V10, UvEpld84Col, UvEpld172Col and UvEpld280: its address
