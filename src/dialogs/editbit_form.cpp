@@ -127,7 +127,10 @@ void TEditBit1::LayOut()
     const int textWidth = metrics.horizontalAdvance(QString(columns, QLatin1Char('0')));
     const BitEditorLayout l = LayOutBitEditor(columns, textWidth);
     const int line = metrics.height();
-    const int rowHeight = EditAddr[0]->sizeHint().height();
+    // The rows follow one another at the height the address edits are made
+    // with (their style's size hint asks a few pixels more, which sixteen rows
+    // add up to more than a small screen has).
+    const int rowHeight = EditAddr[0]->height();
     const int addressWidth = EditAddr[0]->width();
     const int panelLeft = kAddressLeft + addressWidth + 2;
     const int shift = panelLeft - kPanelLeft;
