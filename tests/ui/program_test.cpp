@@ -692,6 +692,9 @@ TEST_F(ProgramTest, StopInTheMiddleOfProgrammingEndsItAndLeavesNoRailOn)
     timer->start(10);
 
     Log.Lines.clear();
+    // The module keeps pace from here: it may lag its pace by a few
+    // milliseconds before (start-up, the window showing) and catch up after.
+    module->KeepPaceWithWallClock(true);
     virtualStartUs = module->NowUs();
     wallStart = std::chrono::steady_clock::now();
     Trigger("Program1");
