@@ -5,14 +5,38 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QMargins>
 #include <QScreen>
 #include <QSize>
 #include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <utility>
 
 namespace velora {
 
-WindowsOnScreen::WindowsOnScreen(QWidget* mainWindow) : QObject(mainWindow), main_(mainWindow)
+namespace {
+
+// The windows placed on the screen: tool windows, dialogs and message boxes
+// (menus and tool tips place themselves).
+bool IsPlaced(const QWidget* window)
+{
+    const Qt::WindowType type = window->windowType();
+    return window->isWindow() && (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool);
+}
+
+} // namespace
+
+QMargins ReportedFrame(const QWidget* window)
+{
+    // The window's own surface knows its frame once the window system tells
+    // it; the widget's copy is taken on moves and resizes only, so it stays
+    // empty where the frame goes around a client that does not move.
+    const QWindow* surface = window->windowHandle();
+    return surface ? surface->frameMargins() : QMargins();
+}
+
+WindowsOnScreen::WindowsOnScreen(QWidget* mainWindow) : QObject(mainWindow), main_(mainWindow), frameOf_(ReportedFrame)
 {
     qApp->installEventFilter(this);
 }
@@ -22,6 +46,19 @@ WindowsOnScreen::~WindowsOnScreen()
     qApp->removeEventFilter(this);
 }
 
+WindowsOnScreen* WindowsOnScreen::Of(const QWidget* window)
+{
+    for (const QWidget* w = window; w; w = w->parentWidget())
+        if (auto* placement = w->findChild<WindowsOnScreen*>(QString(), Qt::FindDirectChildrenOnly))
+            return placement;
+    return nullptr;
+}
+
+void WindowsOnScreen::SetFrameSource(FrameSource source)
+{
+    frameOf_ = source ? std::move(source) : FrameSource(ReportedFrame);
+}
+
 void WindowsOnScreen::Place(QWidget* window) const
 {
     if (!main_)
@@ -29,12 +66,11 @@ void WindowsOnScreen::Place(QWidget* window) const
     QScreen* screen = main_->screen();
     if (!screen)
         return;
-    // A window not yet shown has no frame; the main window's tells how large
-    // the window manager makes it.
-    const QRect inner = main_->geometry();
-    const QRect outer = main_->frameGeometry();
-    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                         outer.bottom() - inner.bottom());
+    // A window not yet shown has no frame; the window manager frames it as it
+    // framed the main window.
+    QMargins frame = frameOf_(window);
+    if (frame.isNull())
+        frame = frameOf_(main_);
     PlaceIn(window, screen->availableGeometry(), frame);
 }
 
@@ -50,19 +86,62 @@ void WindowsOnScreen::PlaceIn(QWidget* window, const QRect& area, const QMargins
     const QRect client = QRect(placed.Left, placed.Top, placed.Width, placed.Height) - frame;
     if (client == window->geometry())
         return;
-    if (client.size() != window->size())
-        window->resize(client.size().expandedTo(window->minimumSize()).boundedTo(window->maximumSize()));
-    // A window's position is that of its frame.
-    window->move(placed.Left, placed.Top);
+    const QSize size = client.size() == window->size()
+                           ? client.size()
+                           : client.size().expandedTo(window->minimumSize()).boundedTo(window->maximumSize());
+    // The client area's place, not the frame's: a window not yet framed has
+    // no frame of its own to place, and the window manager puts the frame
+    // around the client area where the program set it.
+    window->setGeometry(QRect(client.topLeft(), size));
+}
+
+void WindowsOnScreen::Framed(QWidget* window) const
+{
+    if (!main_ || window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+        return;
+    QScreen* screen = main_->screen();
+    const QMargins frame = frameOf_(window);
+    if (!screen || frame.isNull())
+        return;
+    const QRect area = screen->availableGeometry();
+    if (!area.contains(window->geometry() + frame))
+        PlaceIn(window, area, frame);
 }
 
 bool WindowsOnScreen::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Show && watched->isWidgetType()) {
-        auto* window = static_cast<QWidget*>(watched);
-        const Qt::WindowType type = window->windowType();
-        if (window->isWindow() && window != main_ && (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool))
-            Place(window);
+    switch (event->type()) {
+    case QEvent::Show:
+        if (watched->isWidgetType()) {
+            auto* window = static_cast<QWidget*>(watched);
+            if (IsPlaced(window)) {
+                // The main window's place is the form-position component's.
+                if (window != main_)
+                    Place(window);
+                if (!unframed_.contains(window))
+                    unframed_.append(window);
+            }
+        }
+        break;
+    case QEvent::Hide:
+        if (watched->isWidgetType())
+            unframed_.removeAll(static_cast<QWidget*>(watched));
+        break;
+    case QEvent::Expose:
+        // A window manager has framed a window by the time it shows it.
+        if (auto* surface = qobject_cast<QWindow*>(watched); surface && surface->isExposed()) {
+            unframed_.removeAll(nullptr);
+            const auto shown = std::find_if(unframed_.cbegin(), unframed_.cend(), [surface](const auto& window) {
+                return window->windowHandle() == surface;
+            });
+            if (shown != unframed_.cend()) {
+                QWidget* framed = *shown;
+                unframed_.erase(shown);
+                Framed(framed);
+            }
+        }
+        break;
+    default: break;
     }
     return QObject::eventFilter(watched, event);
 }

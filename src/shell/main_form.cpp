@@ -987,6 +987,16 @@ void TForm1::Memo1KeyPress()
     Step.UserBreak = 1;
 }
 
+void TForm1::setVisible(bool visible)
+{
+    // Its place is set for its frame while it is not yet made on the screen.
+    // Grown to its controls' size once made, it would be placed again by its
+    // client area, and the window manager put the title bar above that place.
+    if (visible && !testAttribute(Qt::WA_WState_Created) && layout())
+        layout()->activate();
+    QMainWindow::setVisible(visible);
+}
+
 void TForm1::closeEvent(QCloseEvent* event)
 {
     if (busy_) {

@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMargins>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -45,6 +46,11 @@ inline QRect SmallScreenArea(double fontScale)
 {
     return fontScale == 1.0 ? QRect(0, 0, 1024 * 2 / 3, 768 * 2 / 3) : QRect(0, 0, 1024, 768);
 }
+
+/// The frame a window manager puts around a window, as it reports it once it
+/// has mapped the window: borders of 1 pixel, a title bar of 20 and a bottom
+/// edge of 5, as openbox's own theme draws them.
+inline const QMargins kTitleBarFrame{1, 20, 1, 5};
 
 /// The application font scaled by `scale` for the object's lifetime; windows
 /// made meanwhile take it.

@@ -22,6 +22,7 @@
 #include "dialogs/editbyte_form.h"
 #include "dialogs/encrypt_form.h"
 #include "dialogs/encryption_table.h"
+#include "dialogs/on_screen_form.h"
 #include "dialogs/opt_ral_form.h"
 #include "shell/about_form.h"
 #include "shell/algorithm_table.h"
@@ -65,6 +66,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -862,6 +864,39 @@ TEST_F(MainFormTest, EveryWindowOpensWhollyOnTheScreenOfTheMainWindow)
     }
 }
 
+// Under a window manager, which frames a window with its title bar only once it
+// has mapped it, after the program placed it: the main window's first start
+// and the vector window's first opening beside it put their title bars on the
+// screen.
+TEST_F(MainFormTest, UnderAWindowManagerTheTitleBarsLandOnTheScreen)
+{
+    auto* placement = form->findChild<WindowsOnScreen*>();
+    ASSERT_NE(placement, nullptr);
+    placement->SetFrameSource([](const QWidget* window) {
+        const QWindow* surface = window->windowHandle();
+        return surface && surface->isExposed() ? test::kTitleBarFrame : QMargins();
+    });
+    const QRect screen = form->screen()->availableGeometry();
+    const auto framedOnScreen = [&screen](QWidget* w) {
+        const QRect framed = w->geometry() + test::kTitleBarFrame;
+        EXPECT_TRUE(screen.contains(framed))
+            << w->objectName().toStdString() << " framed at " << framed.x() << "," << framed.y() << " "
+            << framed.width() << "x" << framed.height() << " on a screen of " << screen.width() << "x"
+            << screen.height();
+    };
+
+    ASSERT_FALSE(std::filesystem::exists(config.Path() / "velora" / "forms.ini"));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    framedOnScreen(form.get());
+
+    SelectPld16V8();
+    auto* vectors = Child<TEditvector>("Editvector");
+    Action("VectorTest1")->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(vectors));
+    framedOnScreen(vectors);
+}
+
 TEST_F(MainFormTest, TheCoreOpensTheEncryptionDialogOverTheWindow)
 {
     int shown = 0;
@@ -890,12 +925,16 @@ TEST_F(MainFormTest, AboutShowsTheAboutBoxModallyBesideTheWindow)
 
 TEST_F(MainFormTest, TheWindowsPlaceSurvivesARestart)
 {
-    // The first run: the designed size less 10 pixels each way, at 1, 1.
+    // The first run: the designed size less 10 pixels each way, or the least
+    // the window's controls need at this font, at 1, 1.
     EXPECT_EQ(form->pos(), QPoint(1, 1));
-    EXPECT_EQ(form->size(), QSize(520, 444));
     form->show();
+    EXPECT_EQ(form->pos(), QPoint(1, 1));
+    EXPECT_EQ(form->size(), QSize(520, 444).expandedTo(form->minimumSize()));
+    // A size of the user's, which the window can have at any font.
+    const QSize size = form->minimumSize() + QSize(24, 16);
     form->move(60, 40);
-    form->resize(500, 420);
+    form->resize(size);
     QApplication::processEvents();
     form->close();
     form.reset();
@@ -903,7 +942,7 @@ TEST_F(MainFormTest, TheWindowsPlaceSurvivesARestart)
 
     form = std::make_unique<TForm1>(&dialogs);
     EXPECT_EQ(form->pos(), QPoint(60, 40));
-    EXPECT_EQ(form->size(), QSize(500, 420));
+    EXPECT_EQ(form->size(), size);
     EXPECT_EQ(Child<TAboutVl>("AboutVl")->pos(), QPoint(190, 170));
 }
 
