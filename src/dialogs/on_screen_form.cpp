@@ -66,17 +66,25 @@ void WindowsOnScreen::Place(QWidget* window) const
     QScreen* screen = main_->screen();
     if (!screen)
         return;
-    // A window not yet shown has no frame; the window manager frames it as it
-    // framed the main window.
-    QMargins frame = frameOf_(window);
-    if (frame.isNull())
-        frame = frameOf_(main_);
-    PlaceIn(window, screen->availableGeometry(), frame);
+    const QMargins own = frameOf_(window);
+    if (!own.isNull()) {
+        PlaceIn(window, screen->availableGeometry(), own);
+        return;
+    }
+    // A window not yet framed has its frame where it was moved to (its
+    // position is that of its frame), as large as the window manager made the
+    // main window's.
+    const QMargins frame = frameOf_(main_);
+    PlaceFrameIn(window, QRect(window->pos(), window->size().grownBy(frame)), screen->availableGeometry(), frame);
 }
 
 void WindowsOnScreen::PlaceIn(QWidget* window, const QRect& area, const QMargins& frame)
 {
-    QRect wanted = window->geometry() + frame;
+    PlaceFrameIn(window, window->geometry() + frame, area, frame);
+}
+
+void WindowsOnScreen::PlaceFrameIn(QWidget* window, QRect wanted, const QRect& area, const QMargins& frame)
+{
     const QSize room = area.size().shrunkBy(frame);
     if (const auto* fits = dynamic_cast<const FitsInArea*>(window);
         fits && !QRect(QPoint(), room).contains(QRect(QPoint(), window->size())))
@@ -84,15 +92,12 @@ void WindowsOnScreen::PlaceIn(QWidget* window, const QRect& area, const QMargins
     const FormRect placed = KeepOnScreen({wanted.x(), wanted.y(), wanted.width(), wanted.height()},
                                          {{area.x(), area.y(), area.width(), area.height()}});
     const QRect client = QRect(placed.Left, placed.Top, placed.Width, placed.Height) - frame;
-    if (client == window->geometry())
-        return;
-    const QSize size = client.size() == window->size()
-                           ? client.size()
-                           : client.size().expandedTo(window->minimumSize()).boundedTo(window->maximumSize());
+    const QSize size = client.size().expandedTo(window->minimumSize()).boundedTo(window->maximumSize());
     // The client area's place, not the frame's: a window not yet framed has
     // no frame of its own to place, and the window manager puts the frame
     // around the client area where the program set it.
-    window->setGeometry(QRect(client.topLeft(), size));
+    if (const QRect geometry(client.topLeft(), size); geometry != window->geometry())
+        window->setGeometry(geometry);
 }
 
 void WindowsOnScreen::Framed(QWidget* window) const

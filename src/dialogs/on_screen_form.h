@@ -76,6 +76,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// PlaceIn with the frame wanted at `wanted` (screen pixels).
+    static void PlaceFrameIn(QWidget* window, QRect wanted, const QRect& area, const QMargins& frame);
     /// `window`, shown, has just been framed: placed again on the screen when
     /// its frame does not lie wholly on it.
     void Framed(QWidget* window) const;

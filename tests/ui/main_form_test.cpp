@@ -867,9 +867,12 @@ TEST_F(MainFormTest, EveryWindowOpensWhollyOnTheScreenOfTheMainWindow)
 // Under a window manager, which frames a window with its title bar only once it
 // has mapped it, after the program placed it: the main window's first start
 // and the vector window's first opening beside it put their title bars on the
-// screen.
+// screen, and the about box, placed beside the main window, opens with its
+// frame where it was placed.
 TEST_F(MainFormTest, UnderAWindowManagerTheTitleBarsLandOnTheScreen)
 {
+    auto* about = Child<TAboutVl>("AboutVl");
+    const QPoint aboutPlace = about->pos();
     auto* placement = form->findChild<WindowsOnScreen*>();
     ASSERT_NE(placement, nullptr);
     placement->SetFrameSource([](const QWidget* window) {
@@ -895,6 +898,15 @@ TEST_F(MainFormTest, UnderAWindowManagerTheTitleBarsLandOnTheScreen)
     Action("VectorTest1")->trigger();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(vectors));
     framedOnScreen(vectors);
+
+    int shown = 0;
+    WhenModal<TAboutVl>([&](TAboutVl* dialog) {
+        ++shown;
+        EXPECT_EQ(dialog->geometry().topLeft() - QPoint(test::kTitleBarFrame.left(), test::kTitleBarFrame.top()),
+                  aboutPlace);
+    });
+    Action("About1")->trigger();
+    EXPECT_EQ(shown, 1);
 }
 
 TEST_F(MainFormTest, TheCoreOpensTheEncryptionDialogOverTheWindow)
