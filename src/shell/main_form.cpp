@@ -360,7 +360,9 @@ void TForm1::CreateWindows()
     CfgOpt = new TCfgOpt(this);
     Editvector = new TEditvector(this);
     Editlg = new TEditlg(this);
-    EditLgFile = new TEditLgFile(this);
+    // The library is a window of IC Test's, which the keyboard goes back to
+    // when it closes.
+    EditLgFile = new TEditLgFile(Editlg);
     Editlg->SetLibraryBrowser(EditLgFile);
     AboutVl = new TAboutVl(this);
     EditUes1 = new TEditUes1(this);

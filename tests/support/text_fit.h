@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMargins>
@@ -22,9 +23,11 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTextDocument>
+#include <QTreeView>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -131,6 +134,21 @@ inline std::string Cut(QWidget* w)
     }
     if (auto* group = qobject_cast<QGroupBox*>(w))
         return report(group->title(), fm.horizontalAdvance(Shown(group->title())) + 8, group->width());
+    if (auto* tree = qobject_cast<QTreeView*>(w)) {
+        // Every column whole, its caption and its items, and all of them in
+        // view without scrolling sideways.
+        const QAbstractItemModel* model = tree->model();
+        const auto* view = static_cast<const QAbstractItemView*>(tree);
+        int columns = 0;
+        for (int c = 0; model && c < model->columnCount(); ++c) {
+            const int need = std::max(tree->header()->sectionSizeHint(c), view->sizeHintForColumn(c));
+            columns += need;
+            if (std::string cut = report(model->headerData(c, Qt::Horizontal).toString(), need, tree->columnWidth(c));
+                !cut.empty())
+                return cut;
+        }
+        return report("its columns", columns, tree->viewport()->width());
+    }
     if (auto* list = qobject_cast<QListWidget*>(w)) {
         // Every item whole across the list, without scrolling sideways.
         for (int i = 0; i < list->count(); ++i)

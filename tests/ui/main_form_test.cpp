@@ -7,6 +7,7 @@
 #include "buffer/step_state.h"
 #include "chiptest/ic_test_form.h"
 #include "chiptest/lg_file_form.h"
+#include "chiptest/lg_library.h"
 #include "chiptest/ram_test_form.h"
 #include "chiptest/vector_test_form.h"
 #include "core/config_options.h"
@@ -54,6 +55,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -73,6 +75,7 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -907,6 +910,38 @@ TEST_F(MainFormTest, UnderAWindowManagerTheTitleBarsLandOnTheScreen)
     });
     Action("About1")->trigger();
     EXPECT_EQ(shown, 1);
+}
+
+// The IC library is a window of the IC Test window's, and the program's message
+// boxes are windows of the window that asks: when one closes, a window manager
+// gives the keyboard back to that window, not to the main window behind it.
+TEST_F(MainFormTest, TheIcLibraryAndTheMessagesItAsksWithBelongToTheWindowsTheyOpenFrom)
+{
+    form.reset();
+    form = std::make_unique<TForm1>(); // the program's own message boxes
+    auto* ic = Child<TEditlg>("Editlg");
+    auto* library = Child<TEditLgFile>("EditLgFile");
+    EXPECT_EQ(library->parentWidget(), ic);
+    form->show();
+    Action("ICTest1")->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ic));
+
+    // Without a library file IC Test says so; with one, Delete asks first.
+    Config.LibraryPath = dir.Path().string();
+    std::vector<QWidget*> askedOver;
+    // Each box is answered by closing it (No to Delete's question).
+    const auto noteOwner = [&] {
+        test::WhenModal<QMessageBox>([&](QMessageBox* box) { askedOver.push_back(box->parentWidget()); }, form.get());
+    };
+    noteOwner();
+    Find<QPushButton>(ic, "ButtonFile")->click();
+    std::ofstream(LgLibraryPath(), std::ios::binary) << ".7400 14\r\n000000G000000V\r\n";
+    WhenModal<TEditLgFile>([&](TEditLgFile* browser) {
+        noteOwner();
+        Find<QPushButton>(browser, "ButtonDelete")->click();
+    });
+    Find<QPushButton>(ic, "ButtonFile")->click();
+    EXPECT_EQ(askedOver, (std::vector<QWidget*>{ic, library}));
 }
 
 TEST_F(MainFormTest, TheCoreOpensTheEncryptionDialogOverTheWindow)
