@@ -117,9 +117,10 @@ void TEditLgFile::FitToEntries()
     }
     const int frame = 2 * ListView1->frameWidth();
     const int bar = ListView1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ListView1);
-    const int row = ListView1->topLevelItemCount() > 0 ? ListView1->sizeHintForRow(0)
-                                                       : ListView1->fontMetrics().height() + 4;
-    ListView1->setMinimumSize(columns + frame + bar, ListView1->header()->sizeHint().height() + kRowsShown * row + frame);
+    const int row =
+        ListView1->topLevelItemCount() > 0 ? ListView1->sizeHintForRow(0) : ListView1->fontMetrics().height() + 4;
+    ListView1->setMinimumSize(columns + frame + bar,
+                              ListView1->header()->sizeHint().height() + kRowsShown * row + frame);
     resize(size().expandedTo(minimumSizeHint()));
 }
 

@@ -885,10 +885,9 @@ TEST_F(MainFormTest, UnderAWindowManagerTheTitleBarsLandOnTheScreen)
     const QRect screen = form->screen()->availableGeometry();
     const auto framedOnScreen = [&screen](QWidget* w) {
         const QRect framed = w->geometry() + test::kTitleBarFrame;
-        EXPECT_TRUE(screen.contains(framed))
-            << w->objectName().toStdString() << " framed at " << framed.x() << "," << framed.y() << " "
-            << framed.width() << "x" << framed.height() << " on a screen of " << screen.width() << "x"
-            << screen.height();
+        EXPECT_TRUE(screen.contains(framed)) << w->objectName().toStdString() << " framed at " << framed.x() << ","
+                                             << framed.y() << " " << framed.width() << "x" << framed.height()
+                                             << " on a screen of " << screen.width() << "x" << screen.height();
     };
 
     ASSERT_FALSE(std::filesystem::exists(config.Path() / "velora" / "forms.ini"));
