@@ -1,7 +1,10 @@
 # Shared by test.sh and run.sh: install the Debian packages the build needs when
 # they are missing and we are root (CI, a fresh machine). A user without root gets
 # the list to install instead.
-velora_packages=(cmake ninja-build g++ clang libclang-rt-dev lld libgtest-dev libgmock-dev libbenchmark-dev srecord qt6-base-dev)
+# The font packages hold the two pairs of families the window tests read in
+# (tests/CMakeLists.txt): a window font and a fixed-pitch one of each.
+velora_packages=(cmake ninja-build g++ clang libclang-rt-dev lld libgtest-dev libgmock-dev libbenchmark-dev srecord qt6-base-dev
+                 fonts-dejavu-core fonts-liberation2 fonts-noto-mono)
 
 velora_install_deps() {
     local missing=()

@@ -13,6 +13,7 @@
 #include <QHideEvent>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -99,6 +100,28 @@ void TEditLgFile::FormActivate()
     ListView1->addTopLevelItems(rows);
     if (!rows.isEmpty())
         ListView1->setCurrentItem(rows.first());
+    FitToEntries();
+}
+
+void TEditLgFile::FitToEntries()
+{
+    // Each column as wide as its caption and its entries at the window's
+    // font, the list as wide as its columns with room for its scroll bar and
+    // as high as a dozen entries, and the window as large as the list and the
+    // buttons need (a larger size the user gave it stays).
+    constexpr int kRowsShown = 12;
+    int columns = 0;
+    for (int c = 0; c < ListView1->columnCount(); ++c) {
+        ListView1->resizeColumnToContents(c);
+        columns += ListView1->columnWidth(c);
+    }
+    const int frame = 2 * ListView1->frameWidth();
+    const int bar = ListView1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ListView1);
+    const int row =
+        ListView1->topLevelItemCount() > 0 ? ListView1->sizeHintForRow(0) : ListView1->fontMetrics().height() + 4;
+    ListView1->setMinimumSize(columns + frame + bar,
+                              ListView1->header()->sizeHint().height() + kRowsShown * row + frame);
+    resize(size().expandedTo(minimumSizeHint()));
 }
 
 void TEditLgFile::FormDeactivate()

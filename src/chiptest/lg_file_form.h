@@ -42,6 +42,8 @@ protected:
 private:
     void FormActivate();
     void FormDeactivate();
+    /// Sizes the columns and the window for the entries listed.
+    void FitToEntries();
     void ButtonLoadClick();
     void ButtonDeleteClick();
     void ButtonSaveClick();

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// The grid draws with the application's fixed-pitch font, each pin character
-// centred in its own 8-pixel column, so the columns stay 8 pixels wide whatever
-// the font's advance is.
+// The grid draws with the system's fixed-pitch font at the size of the window's
+// font, each pin character centred in its own column: 8 pixels wide, or as wide
+// as the font's characters with a pixel between them where those are wider (a
+// larger font).
 #include "chiptest/vector_window_form.h"
 
 #include "buffer/buffer_state.h"
@@ -62,10 +63,20 @@ UpDownButtons::UpDownButtons(const QString& name, QWidget* parent) : QWidget(par
 VectorGrid::VectorGrid(const VectorEditor& editor, QWidget* parent) : QWidget(parent), editor_(editor)
 {
     setObjectName("Edit");
-    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (const QFont text = font(); text.pointSizeF() > 0)
+        fixed.setPointSizeF(text.pointSizeF());
+    else
+        fixed.setPixelSize(text.pixelSize());
+    setFont(fixed);
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Base);
+}
+
+int VectorGrid::ColumnWidth() const
+{
+    return std::max(kColumnWidth, fontMetrics().horizontalAdvance(QLatin1Char('0')) + 1);
 }
 
 int VectorGrid::NumberWidth() const
@@ -85,7 +96,7 @@ int VectorGrid::HeaderHeight() const
 
 QSize VectorGrid::sizeHint() const
 {
-    return {2 * kGridMargin + NumberWidth() + editor_.PinCount() * kColumnWidth,
+    return {2 * kGridMargin + NumberWidth() + editor_.PinCount() * ColumnWidth(),
             2 * kGridMargin + HeaderHeight() + kVectorEditorRows * RowHeight()};
 }
 
@@ -102,7 +113,7 @@ bool VectorGrid::CellAt(const QPoint& point, int* row, int* pin) const
     if (y < 0 || x < 0)
         return false;
     *row = y / RowHeight();
-    *pin = x / kColumnWidth;
+    *pin = x / ColumnWidth();
     return *row < kVectorEditorRows && *pin < editor_.PinCount();
 }
 
@@ -111,11 +122,12 @@ void VectorGrid::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const int n = editor_.PinCount();
     const int left = kGridMargin + NumberWidth();
+    const int column = ColumnWidth();
     const int rowHeight = RowHeight();
     const int ascent = fontMetrics().ascent();
     auto drawColumns = [&](int top, const std::string& chars) {
         for (int k = 0; k < static_cast<int>(chars.size()); ++k)
-            painter.drawText(QRect(left + k * kColumnWidth, top, kColumnWidth, rowHeight), Qt::AlignCenter,
+            painter.drawText(QRect(left + k * column, top, column, rowHeight), Qt::AlignCenter,
                              QString(QChar(chars[static_cast<size_t>(k)])));
     };
     drawColumns(kGridMargin, PinHeaderTens(n));
@@ -124,7 +136,7 @@ void VectorGrid::paintEvent(QPaintEvent*)
     for (int row = 0; row < kVectorEditorRows; ++row) {
         const int top = firstRow + row * rowHeight;
         if (editor_.CursorVector() == editor_.Top() + row) {
-            const QRect cell(left + editor_.CursorPin() * kColumnWidth, top, kColumnWidth, rowHeight);
+            const QRect cell(left + editor_.CursorPin() * column, top, column, rowHeight);
             painter.fillRect(cell, palette().highlight());
         }
         painter.drawText(kGridMargin, top + ascent, Text(editor_.NumberText(row)));

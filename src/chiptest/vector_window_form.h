@@ -54,9 +54,14 @@ class VectorGrid : public QWidget {
     Q_OBJECT
 
 public:
+    /// The width of a pin's column at the least.
     static constexpr int kColumnWidth = 8;
 
     VectorGrid(const VectorEditor& editor, QWidget* parent = nullptr);
+    /// The width of a pin's column: 8 pixels, or a character of the grid's font
+    /// and a pixel where that is wider, so that neighbouring pins' characters
+    /// never run together.
+    int ColumnWidth() const;
     void SetList(std::span<const uint8_t> list) { list_ = list; }
     /// The size for the editor's pin count.
     void Relayout();

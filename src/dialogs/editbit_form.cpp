@@ -30,7 +30,10 @@ constexpr int kRulerTop = 6;
 constexpr int kButtonWidth = 75; // at the least
 constexpr int kButtonHeight = 25;
 constexpr int kButtonGap = 13;
+constexpr int kButtonsAbove = 8; // the space between the horizontal scroll bar and the buttons
 constexpr int kButtonsBelow = 8; // the space below the buttons
+/// What is left of a space that a window a few pixels short of its size gives up.
+constexpr int kLeastSpace = 2;
 constexpr int kScrollThickness = 17;
 /// Where text starts inside a frameless edit (Qt's own margin).
 constexpr int kEditTextIndent = 2;
@@ -127,7 +130,10 @@ void TEditBit1::LayOut()
     const int textWidth = metrics.horizontalAdvance(QString(columns, QLatin1Char('0')));
     const BitEditorLayout l = LayOutBitEditor(columns, textWidth);
     const int line = metrics.height();
-    const int rowHeight = EditAddr[0]->sizeHint().height();
+    // The rows follow one another at the height the address edits are made
+    // with (their style's size hint asks a few pixels more, which sixteen rows
+    // add up to more than a small screen has).
+    const int rowHeight = EditAddr[0]->height();
     const int addressWidth = EditAddr[0]->width();
     const int panelLeft = kAddressLeft + addressWidth + 2;
     const int shift = panelLeft - kPanelLeft;
@@ -154,7 +160,7 @@ void TEditBit1::LayOut()
     buttonLefts_ = {radixLeft, radixLeft + buttonStep, radixLeft + 2 * buttonStep};
 
     const int scroll2Top = rowsTop + kEditorRows * rowHeight + 4;
-    const int buttonsTop = scroll2Top + kScrollThickness + 8;
+    const int buttonsTop = scroll2Top + kScrollThickness + kButtonsAbove;
     whole_ = QSize(std::max(l.WindowWidth + shift, buttonLefts_[2] + button_.width() + 5),
                    buttonsTop + button_.height() + kButtonsBelow);
     grid_ = QSize(l.VerticalScrollLeft + shift, scroll2Top);
@@ -163,13 +169,19 @@ void TEditBit1::LayOut()
     horizontal_ = QRect(panelLeft, scroll2Top, l.HorizontalScrollWidth, kScrollThickness);
 
     // The whole map and the buttons, and no larger; smaller where the screen
-    // is (WindowsOnScreen cuts the window to the screen when it shows, this
-    // when an open window takes a wider device), down to the buttons and a
-    // few rows.
+    // is (WindowsOnScreen cuts the window to the screen when it shows, and
+    // when an open window takes a wider device), down to the buttons and a few
+    // rows.
     const int buttons = buttonLefts_[2] - buttonLefts_[0] + button_.width() + 10;
     setMinimumSize(QSize(buttons, whole_.height() - grid_.height() + 6 * rowHeight).boundedTo(whole_));
     setMaximumSize(whole_ + QSize(GridArea->BarWidth(), 0));
-    resize(isVisible() && screen() ? SizeIn(screen()->availableGeometry().size()) : whole_);
+    resize(whole_);
+    if (isVisible()) {
+        if (const WindowsOnScreen* placement = WindowsOnScreen::Of(this))
+            placement->Place(this);
+        else if (screen())
+            WindowsOnScreen::PlaceIn(this, screen()->availableGeometry(), ReportedFrame(this));
+    }
     PlaceControls();
 }
 
@@ -189,10 +201,15 @@ void TEditBit1::PlaceControls()
     // What the window lacks of its whole size comes off the map's area; the
     // scroll bars and the buttons keep beside and below it. An area shorter
     // than the map shows its own vertical scroll bar, and is that much wider
-    // where the window is.
-    const int shorter = std::max(0, whole_.height() - height());
+    // where the window is. A window a few pixels short (a window manager that
+    // sizes windows in steps at a fractional scale) takes them from the space
+    // above the buttons and right of the vertical scroll bar first, so that
+    // the map still shows whole with no scroll bar of the area's.
+    const int spareHeight = kButtonsAbove - kLeastSpace;
+    const int spareWidth = std::max(0, whole_.width() - vertical_.x() - vertical_.width() - kLeastSpace);
+    const int shorter = std::max(0, whole_.height() - height() - spareHeight);
     const int bar = shorter > 0 ? GridArea->BarWidth() : 0;
-    const int narrower = std::max(0, whole_.width() + bar - width());
+    const int narrower = std::max(0, whole_.width() + bar - width() - spareWidth);
     const QSize area = grid_ + QSize(bar, 0) - QSize(narrower, shorter);
     GridArea->setGeometry(0, 0, area.width(), area.height());
     const int least = 3 * kScrollThickness;

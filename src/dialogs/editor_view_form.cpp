@@ -178,6 +178,15 @@ void TBufferEditorWindow::ShowEditor()
     activateWindow();
 }
 
+void TBufferEditorWindow::setVisible(bool visible)
+{
+    // Before the window is shown and placed on the screen: laid out as it shows,
+    // a device of another row length would give it another size after its place.
+    if (visible && !isVisible())
+        FormActivate();
+    QDialog::setVisible(visible);
+}
+
 bool TBufferEditorWindow::event(QEvent* event)
 {
     if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)

@@ -87,13 +87,16 @@ int ClickedPosition(const QLineEdit* edit);
 /// filter hands key presses to EditKeyDown (navigation) or EditKeyPress (typed
 /// characters), key releases to EditKeyUp (Tab) and clicks to EditMouseUp, and
 /// swallows the keys, so that Tab never moves the focus out of the rows. Esc
-/// closes the window as usual. It redraws whenever it is shown or becomes active.
+/// closes the window as usual. It redraws whenever it is shown or becomes active,
+/// and lays itself out for the device before it shows, so that it is placed on
+/// the screen at the size it shows at.
 class TBufferEditorWindow : public QDialog {
     Q_OBJECT
 
 public:
     /// Shows the window without waiting and brings it to the front.
     void ShowEditor();
+    void setVisible(bool visible) override;
 
 protected:
     explicit TBufferEditorWindow(QWidget* parent);

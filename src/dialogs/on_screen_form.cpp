@@ -5,14 +5,38 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QMargins>
 #include <QScreen>
 #include <QSize>
 #include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <utility>
 
 namespace velora {
 
-WindowsOnScreen::WindowsOnScreen(QWidget* mainWindow) : QObject(mainWindow), main_(mainWindow)
+namespace {
+
+// The windows placed on the screen: tool windows, dialogs and message boxes
+// (menus and tool tips place themselves).
+bool IsPlaced(const QWidget* window)
+{
+    const Qt::WindowType type = window->windowType();
+    return window->isWindow() && (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool);
+}
+
+} // namespace
+
+QMargins ReportedFrame(const QWidget* window)
+{
+    // The window's own surface knows its frame once the window system tells
+    // it; the widget's copy is taken on moves and resizes only, so it stays
+    // empty where the frame goes around a client that does not move.
+    const QWindow* surface = window->windowHandle();
+    return surface ? surface->frameMargins() : QMargins();
+}
+
+WindowsOnScreen::WindowsOnScreen(QWidget* mainWindow) : QObject(mainWindow), main_(mainWindow), frameOf_(ReportedFrame)
 {
     qApp->installEventFilter(this);
 }
@@ -22,6 +46,19 @@ WindowsOnScreen::~WindowsOnScreen()
     qApp->removeEventFilter(this);
 }
 
+WindowsOnScreen* WindowsOnScreen::Of(const QWidget* window)
+{
+    for (const QWidget* w = window; w; w = w->parentWidget())
+        if (auto* placement = w->findChild<WindowsOnScreen*>(QString(), Qt::FindDirectChildrenOnly))
+            return placement;
+    return nullptr;
+}
+
+void WindowsOnScreen::SetFrameSource(FrameSource source)
+{
+    frameOf_ = source ? std::move(source) : FrameSource(ReportedFrame);
+}
+
 void WindowsOnScreen::Place(QWidget* window) const
 {
     if (!main_)
@@ -29,18 +66,25 @@ void WindowsOnScreen::Place(QWidget* window) const
     QScreen* screen = main_->screen();
     if (!screen)
         return;
-    // A window not yet shown has no frame; the main window's tells how large
-    // the window manager makes it.
-    const QRect inner = main_->geometry();
-    const QRect outer = main_->frameGeometry();
-    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                         outer.bottom() - inner.bottom());
-    PlaceIn(window, screen->availableGeometry(), frame);
+    const QMargins own = frameOf_(window);
+    if (!own.isNull()) {
+        PlaceIn(window, screen->availableGeometry(), own);
+        return;
+    }
+    // A window not yet framed has its frame where it was moved to (its
+    // position is that of its frame), as large as the window manager made the
+    // main window's.
+    const QMargins frame = frameOf_(main_);
+    PlaceFrameIn(window, QRect(window->pos(), window->size().grownBy(frame)), screen->availableGeometry(), frame);
 }
 
 void WindowsOnScreen::PlaceIn(QWidget* window, const QRect& area, const QMargins& frame)
 {
-    QRect wanted = window->geometry() + frame;
+    PlaceFrameIn(window, window->geometry() + frame, area, frame);
+}
+
+void WindowsOnScreen::PlaceFrameIn(QWidget* window, QRect wanted, const QRect& area, const QMargins& frame)
+{
     const QSize room = area.size().shrunkBy(frame);
     if (const auto* fits = dynamic_cast<const FitsInArea*>(window);
         fits && !QRect(QPoint(), room).contains(QRect(QPoint(), window->size())))
@@ -48,21 +92,61 @@ void WindowsOnScreen::PlaceIn(QWidget* window, const QRect& area, const QMargins
     const FormRect placed = KeepOnScreen({wanted.x(), wanted.y(), wanted.width(), wanted.height()},
                                          {{area.x(), area.y(), area.width(), area.height()}});
     const QRect client = QRect(placed.Left, placed.Top, placed.Width, placed.Height) - frame;
-    if (client == window->geometry())
+    const QSize size = client.size().expandedTo(window->minimumSize()).boundedTo(window->maximumSize());
+    // The client area's place, not the frame's: a window not yet framed has
+    // no frame of its own to place, and the window manager puts the frame
+    // around the client area where the program set it.
+    if (const QRect geometry(client.topLeft(), size); geometry != window->geometry())
+        window->setGeometry(geometry);
+}
+
+void WindowsOnScreen::Framed(QWidget* window) const
+{
+    if (!main_ || window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
         return;
-    if (client.size() != window->size())
-        window->resize(client.size().expandedTo(window->minimumSize()).boundedTo(window->maximumSize()));
-    // A window's position is that of its frame.
-    window->move(placed.Left, placed.Top);
+    QScreen* screen = main_->screen();
+    const QMargins frame = frameOf_(window);
+    if (!screen || frame.isNull())
+        return;
+    const QRect area = screen->availableGeometry();
+    if (!area.contains(window->geometry() + frame))
+        PlaceIn(window, area, frame);
 }
 
 bool WindowsOnScreen::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Show && watched->isWidgetType()) {
-        auto* window = static_cast<QWidget*>(watched);
-        const Qt::WindowType type = window->windowType();
-        if (window->isWindow() && window != main_ && (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool))
-            Place(window);
+    switch (event->type()) {
+    case QEvent::Show:
+        if (watched->isWidgetType()) {
+            auto* window = static_cast<QWidget*>(watched);
+            if (IsPlaced(window)) {
+                // The main window's place is the form-position component's.
+                if (window != main_)
+                    Place(window);
+                if (!unframed_.contains(window))
+                    unframed_.append(window);
+            }
+        }
+        break;
+    case QEvent::Hide:
+        if (watched->isWidgetType())
+            unframed_.removeAll(static_cast<QWidget*>(watched));
+        break;
+    case QEvent::Expose:
+        // A window manager has framed a window by the time it shows it.
+        if (auto* surface = qobject_cast<QWindow*>(watched); surface && surface->isExposed()) {
+            unframed_.removeAll(nullptr);
+            const auto shown = std::find_if(unframed_.cbegin(), unframed_.cend(), [surface](const auto& window) {
+                return window->windowHandle() == surface;
+            });
+            if (shown != unframed_.cend()) {
+                QWidget* framed = *shown;
+                unframed_.erase(shown);
+                Framed(framed);
+            }
+        }
+        break;
+    default: break;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -367,7 +367,9 @@ void TForm1::CreateWindows()
     CfgOpt = new TCfgOpt(this);
     Editvector = new TEditvector(this);
     Editlg = new TEditlg(this);
-    EditLgFile = new TEditLgFile(this);
+    // The library is a window of IC Test's, which the keyboard goes back to
+    // when it closes.
+    EditLgFile = new TEditLgFile(Editlg);
     Editlg->SetLibraryBrowser(EditLgFile);
     AboutVl = new TAboutVl(this);
     EditUes1 = new TEditUes1(this);
@@ -992,6 +994,16 @@ void TForm1::ProgressBar1MouseDown()
 void TForm1::Memo1KeyPress()
 {
     Step.UserBreak = 1;
+}
+
+void TForm1::setVisible(bool visible)
+{
+    // Its place is set for its frame while it is not yet made on the screen.
+    // Grown to its controls' size once made, it would be placed again by its
+    // client area, and the window manager put the title bar above that place.
+    if (visible && !testAttribute(Qt::WA_WState_Created) && layout())
+        layout()->activate();
+    QMainWindow::setVisible(visible);
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

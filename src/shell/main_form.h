@@ -127,6 +127,9 @@ public:
     /// True while a device operation runs.
     bool OperationRunning() const { return busy_; }
 
+    /// Shown, the window first takes the size its controls need at least.
+    void setVisible(bool visible) override;
+
     // Command handlers.
     void Load1Click();
     void Save1Click();

@@ -4,6 +4,7 @@
 #include "dialogs/file_dialog_form.h"
 #include "shell/project_form.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -47,7 +48,11 @@ QtUserDialogs::QtUserDialogs(QWidget* parent) : parent_(parent), lastDirectory_(
 MessageAnswer QtUserDialogs::Message(const std::string& text, const std::string& caption, MessageButtons buttons)
 {
     const QString title = caption.empty() ? QGuiApplication::applicationDisplayName() : QString::fromStdString(caption);
-    QMessageBox box(QMessageBox::NoIcon, title, QString::fromStdString(text), ButtonsOf(buttons), parent_);
+    QWidget* owner = QApplication::activeModalWidget();
+    if (!owner)
+        owner = QApplication::activeWindow();
+    QMessageBox box(QMessageBox::NoIcon, title, QString::fromStdString(text), ButtonsOf(buttons),
+                    owner ? owner : parent_);
     // A Yes/No box asks before something that cannot be undone: Enter answers No.
     if (buttons == MessageButtons::YesNo)
         box.setDefaultButton(QMessageBox::No);

@@ -3,7 +3,9 @@
 // The program's dialogs for the main window: the toolkit's message box and file
 // dialogs, and the project dialog. The file dialogs start in the directory the user last chose a file in
 // (the current directory at first) and leave the process's current directory
-// alone, so relative paths keep meaning what they meant at start-up.
+// alone, so relative paths keep meaning what they meant at start-up. A message
+// box is a window of the window the user is in (the modal dialog that asks, or
+// the active window), so that the keyboard goes back there when it closes.
 #pragma once
 
 #include "shell/user_dialogs.h"

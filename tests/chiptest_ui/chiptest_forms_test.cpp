@@ -8,17 +8,20 @@
 #include "chiptest/lg_library.h"
 #include "chiptest/ram_test_form.h"
 #include "chiptest/vector_test_form.h"
+#include "core/config_options.h"
 #include "core/log.h"
 #include "device/device_record.h"
 #include "mklib/library_writer.h"
 #include "sim/chiptest/dram_chip.h"
 #include "sim/logic/logic_chips.h"
 #include "support/program_fixture.h"
+#include "support/temp_dir.h"
 #include "support/temp_library.h"
 #include "support/text_fit.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -284,11 +287,26 @@ TEST_F(ChipTestForms, RamTestListsTheTypesAndLogsTheResult)
 }
 
 // Every window of the chip tests at the default font and a larger one: every
-// caption and list item shows whole, no two controls meet, the RAM types all
-// show in their list without scrolling, and the window fits a 1024x768 screen.
+// caption and list item shows whole (the IC library's entries of the longest
+// names it keeps, with their pin counts), no two controls meet, the RAM types
+// all show in their list without scrolling, and the window fits a 1024x768
+// screen.
 class ChipTestTextFit : public ::testing::TestWithParam<double> {
 protected:
+    ChipTestTextFit()
+    {
+        Config.LibraryPath = library.Path().string();
+        std::ofstream(LgLibraryPath(), std::ios::binary) << ".74HCT40103 16\r\n0000000G0000000V\r\n"
+                                                         << ".74LS244 20\r\n000000000G000000000V\r\n"
+                                                         << ".7400 14\r\n000000G000000V\r\n";
+    }
+    ~ChipTestTextFit() override { Config.LibraryPath = libraryPath_; }
+
     test::ScopedFontScale font{GetParam()};
+    test::TempDir library;
+
+private:
+    std::string libraryPath_ = Config.LibraryPath;
 };
 
 TEST_P(ChipTestTextFit, EveryWindowReadsWholeOnASmallScreen)
@@ -321,6 +339,12 @@ TEST_P(ChipTestTextFit, EveryWindowReadsWholeOnASmallScreen)
             const auto* list = window->findChild<QListWidget*>(w.WholeList);
             ASSERT_NE(list, nullptr);
             EXPECT_EQ(list->verticalScrollBar()->maximum(), 0);
+        }
+        // The vector grid reads at the size of the window's other text, each
+        // pin's character (the digits of the pin header) apart from the next.
+        if (const auto* grid = window->findChild<VectorGrid*>()) {
+            EXPECT_GE(QFontInfo(grid->font()).pixelSize(), QFontInfo(window->font()).pixelSize());
+            EXPECT_GT(grid->ColumnWidth(), grid->fontMetrics().horizontalAdvance(QLatin1Char('0')));
         }
     }
 }

@@ -1,16 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // The HEX editor and the fuse-map editor on a small screen, at the default font
-// and a larger one: placed as every window is placed on its screen, each lies
-// wholly on it, its buttons in view with their captions whole, its rows in the
-// window's font, and every row of its grid can be scrolled into view inside the
-// window: whole across, and on the small screen whole without scrolling.
+// and a larger one, under a window manager that frames them with a title bar:
+// placed as every window is placed on its screen as it shows, each lies wholly
+// on it, title bar included, its buttons in view with their captions whole, its
+// rows in the window's font, and every row of its grid can be scrolled into
+// view inside the window: whole across, and on the small screen whole without
+// scrolling; the fuse-map editor's also where the window manager makes the
+// window a pixel smaller than it asks (as one that sizes windows in steps at a
+// fractional scale).
 #include "dialogs/editbit_form.h"
 #include "dialogs/editbyte_form.h"
 #include "dialogs/editor_fixture.h"
 #include "dialogs/on_screen_form.h"
 #include "support/text_fit.h"
 
+#include <QEvent>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QMargins>
@@ -26,6 +31,25 @@
 namespace velora {
 namespace {
 
+// Places a window on the test's screen as the program's placement does, as the
+// window is about to show (after the window has laid itself out for it).
+class PlaceOnShow final : public QObject {
+public:
+    PlaceOnShow(QWidget* window, QRect area) : window_(window), area_(area) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window_ && event->type() == QEvent::Show)
+            WindowsOnScreen::PlaceIn(window_, area_, test::kTitleBarFrame);
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    QRect area_;
+};
+
 // A screen, and one of its height only a little above what the editors' own
 // controls need, where the grid scrolls.
 struct ScreenCase {
@@ -37,32 +61,42 @@ constexpr ScreenCase kScreens[] = {{"SmallScreen", false}, {"ShortScreen", true}
 class EditorScreenFit : public test::EditorTest, public ::testing::WithParamInterface<std::tuple<double, ScreenCase>> {
 protected:
     double Scale() const { return std::get<0>(GetParam()); }
+    // Away from the edge of the offscreen platform's screen, where that
+    // platform moves a window to keep a frame of its own on the screen.
     QRect Area() const
     {
-        const QRect area = test::SmallScreenArea(Scale());
+        const QRect area = test::SmallScreenArea(Scale()).translated(10, 10);
         return std::get<1>(GetParam()).Short ? QRect(area.topLeft(), QSize(area.width(), 300)) : area;
     }
 
-    // What a user on the screen cannot read or reach in `window`.
-    std::vector<std::string> Unreachable(QWidget& window, const std::vector<QWidget*>& gridControls)
+    // What a user on the screen cannot read or reach in `window`; with
+    // `pixelShort` also once the window is a pixel smaller each way.
+    std::vector<std::string> Unreachable(QWidget& window, const std::vector<QWidget*>& gridControls,
+                                         bool pixelShort = false)
     {
-        // The frame the platform puts around a window, as the program learns it
-        // from its main window.
-        QWidget shown;
-        shown.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&shown));
-        const QRect inner = shown.geometry();
-        const QRect outer = shown.frameGeometry();
-        const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                             outer.bottom() - inner.bottom());
-
-        WindowsOnScreen::PlaceIn(&window, Area(), frame);
+        const PlaceOnShow placement(&window, Area());
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
         std::vector<std::string> faults;
-        if (!Area().contains(window.frameGeometry()))
-            faults.push_back("the window (" + std::to_string(window.width()) + "x" + std::to_string(window.height()) +
-                             ") is not on the screen");
+        const QRect framed = window.geometry() + test::kTitleBarFrame;
+        if (!Area().contains(framed))
+            faults.push_back("the window (" + std::to_string(framed.width()) + "x" + std::to_string(framed.height()) +
+                             " at " + std::to_string(framed.x()) + "," + std::to_string(framed.y()) +
+                             " with its frame) is not on the screen");
+        Inspect(window, gridControls, faults);
+        if (pixelShort && !std::get<1>(GetParam()).Short && faults.empty()) {
+            window.resize(window.size() - QSize(1, 1));
+            QApplication::processEvents();
+            Inspect(window, gridControls, faults);
+            for (std::string& fault : faults)
+                fault += " (the window a pixel smaller)";
+        }
+        return faults;
+    }
+
+    // Adds to `faults` what in `window` cannot be read or reached as it stands.
+    void Inspect(QWidget& window, const std::vector<QWidget*>& gridControls, std::vector<std::string>& faults)
+    {
         test::CheckControls(&window, faults);
         for (QPushButton* button : window.findChildren<QPushButton*>())
             if (!window.rect().contains(QRect(button->mapTo(&window, QPoint(0, 0)), button->size())))
@@ -107,7 +141,6 @@ protected:
                 faults.push_back(control->objectName().toStdString() + " is outside the window");
             }
         }
-        return faults;
     }
 
     test::ScopedFontScale font{Scale()};
@@ -134,14 +167,18 @@ TEST_P(EditorScreenFit, TheHexEditorFitsWithItsGridScrollingInside)
 
 TEST_P(EditorScreenFit, TheFuseMapEditorFitsWithItsGridScrollingInside)
 {
-    // Rows wider than the editor shows, so both of its scroll bars are there.
+    // Made for another device, it opens for one whose rows are wider than the
+    // editor shows, so both of its scroll bars are there.
+    LoadFuseMap("GAL16V8_reg.jed", 2194);
+    Device.ProductTermSize = 32;
+    TEditBit1 editor;
     LoadFuseMap("GAL22V10_reg.jed", 5892);
     Device.ProductTermSize = 132;
-    TEditBit1 editor;
+    editor.RefreshBitEditor();
     std::vector<QWidget*> grid = Controls<QLineEdit>(editor);
     for (const char* bar : {"ScrollBar1", "ScrollBar2"})
         grid.push_back(editor.findChild<QScrollBar*>(bar));
-    for (const std::string& fault : Unreachable(editor, grid))
+    for (const std::string& fault : Unreachable(editor, grid, true))
         ADD_FAILURE() << fault;
 }
 

@@ -12,8 +12,10 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMargins>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,9 +23,11 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTextDocument>
+#include <QTreeView>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -45,6 +49,11 @@ inline QRect SmallScreenArea(double fontScale)
 {
     return fontScale == 1.0 ? QRect(0, 0, 1024 * 2 / 3, 768 * 2 / 3) : QRect(0, 0, 1024, 768);
 }
+
+/// The frame a window manager puts around a window, as it reports it once it
+/// has mapped the window: borders of 1 pixel, a title bar of 20 and a bottom
+/// edge of 5, as openbox's own theme draws them.
+inline const QMargins kTitleBarFrame{1, 20, 1, 5};
 
 /// The application font scaled by `scale` for the object's lifetime; windows
 /// made meanwhile take it.
@@ -125,6 +134,21 @@ inline std::string Cut(QWidget* w)
     }
     if (auto* group = qobject_cast<QGroupBox*>(w))
         return report(group->title(), fm.horizontalAdvance(Shown(group->title())) + 8, group->width());
+    if (auto* tree = qobject_cast<QTreeView*>(w)) {
+        // Every column whole, its caption and its items, and all of them in
+        // view without scrolling sideways.
+        const QAbstractItemModel* model = tree->model();
+        const auto* view = static_cast<const QAbstractItemView*>(tree);
+        int columns = 0;
+        for (int c = 0; model && c < model->columnCount(); ++c) {
+            const int need = std::max(tree->header()->sectionSizeHint(c), view->sizeHintForColumn(c));
+            columns += need;
+            if (std::string cut = report(model->headerData(c, Qt::Horizontal).toString(), need, tree->columnWidth(c));
+                !cut.empty())
+                return cut;
+        }
+        return report("its columns", columns, tree->viewport()->width());
+    }
     if (auto* list = qobject_cast<QListWidget*>(w)) {
         // Every item whole across the list, without scrolling sideways.
         for (int i = 0; i < list->count(); ++i)

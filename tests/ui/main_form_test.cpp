@@ -7,6 +7,7 @@
 #include "buffer/step_state.h"
 #include "chiptest/ic_test_form.h"
 #include "chiptest/lg_file_form.h"
+#include "chiptest/lg_library.h"
 #include "chiptest/ram_test_form.h"
 #include "chiptest/vector_test_form.h"
 #include "core/config_options.h"
@@ -22,6 +23,7 @@
 #include "dialogs/editbyte_form.h"
 #include "dialogs/encrypt_form.h"
 #include "dialogs/encryption_table.h"
+#include "dialogs/on_screen_form.h"
 #include "dialogs/opt_ral_form.h"
 #include "shell/about_form.h"
 #include "shell/algorithm_table.h"
@@ -53,6 +55,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -65,12 +68,14 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -933,6 +938,82 @@ TEST_F(MainFormTest, EveryWindowOpensWhollyOnTheScreenOfTheMainWindow)
     }
 }
 
+// Under a window manager, which frames a window with its title bar only once it
+// has mapped it, after the program placed it: the main window's first start
+// and the vector window's first opening beside it put their title bars on the
+// screen, and the about box, placed beside the main window, opens with its
+// frame where it was placed.
+TEST_F(MainFormTest, UnderAWindowManagerTheTitleBarsLandOnTheScreen)
+{
+    auto* about = Child<TAboutVl>("AboutVl");
+    const QPoint aboutPlace = about->pos();
+    auto* placement = form->findChild<WindowsOnScreen*>();
+    ASSERT_NE(placement, nullptr);
+    placement->SetFrameSource([](const QWidget* window) {
+        const QWindow* surface = window->windowHandle();
+        return surface && surface->isExposed() ? test::kTitleBarFrame : QMargins();
+    });
+    const QRect screen = form->screen()->availableGeometry();
+    const auto framedOnScreen = [&screen](QWidget* w) {
+        const QRect framed = w->geometry() + test::kTitleBarFrame;
+        EXPECT_TRUE(screen.contains(framed)) << w->objectName().toStdString() << " framed at " << framed.x() << ","
+                                             << framed.y() << " " << framed.width() << "x" << framed.height()
+                                             << " on a screen of " << screen.width() << "x" << screen.height();
+    };
+
+    ASSERT_FALSE(std::filesystem::exists(config.Path() / "velora" / "forms.ini"));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    framedOnScreen(form.get());
+
+    SelectPld16V8();
+    auto* vectors = Child<TEditvector>("Editvector");
+    Action("VectorTest1")->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(vectors));
+    framedOnScreen(vectors);
+
+    int shown = 0;
+    WhenModal<TAboutVl>([&](TAboutVl* dialog) {
+        ++shown;
+        EXPECT_EQ(dialog->geometry().topLeft() - QPoint(test::kTitleBarFrame.left(), test::kTitleBarFrame.top()),
+                  aboutPlace);
+    });
+    Action("About1")->trigger();
+    EXPECT_EQ(shown, 1);
+}
+
+// The IC library is a window of the IC Test window's, and the program's message
+// boxes are windows of the window that asks: when one closes, a window manager
+// gives the keyboard back to that window, not to the main window behind it.
+TEST_F(MainFormTest, TheIcLibraryAndTheMessagesItAsksWithBelongToTheWindowsTheyOpenFrom)
+{
+    form.reset();
+    form = std::make_unique<TForm1>(); // the program's own message boxes
+    auto* ic = Child<TEditlg>("Editlg");
+    auto* library = Child<TEditLgFile>("EditLgFile");
+    EXPECT_EQ(library->parentWidget(), ic);
+    form->show();
+    Action("ICTest1")->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ic));
+
+    // Without a library file IC Test says so; with one, Delete asks first.
+    Config.LibraryPath = dir.Path().string();
+    std::vector<QWidget*> askedOver;
+    // Each box is answered by closing it (No to Delete's question).
+    const auto noteOwner = [&] {
+        test::WhenModal<QMessageBox>([&](QMessageBox* box) { askedOver.push_back(box->parentWidget()); }, form.get());
+    };
+    noteOwner();
+    Find<QPushButton>(ic, "ButtonFile")->click();
+    std::ofstream(LgLibraryPath(), std::ios::binary) << ".7400 14\r\n000000G000000V\r\n";
+    WhenModal<TEditLgFile>([&](TEditLgFile* browser) {
+        noteOwner();
+        Find<QPushButton>(browser, "ButtonDelete")->click();
+    });
+    Find<QPushButton>(ic, "ButtonFile")->click();
+    EXPECT_EQ(askedOver, (std::vector<QWidget*>{ic, library}));
+}
+
 TEST_F(MainFormTest, TheCoreOpensTheEncryptionDialogOverTheWindow)
 {
     int shown = 0;
@@ -961,12 +1042,16 @@ TEST_F(MainFormTest, AboutShowsTheAboutBoxModallyBesideTheWindow)
 
 TEST_F(MainFormTest, TheWindowsPlaceSurvivesARestart)
 {
-    // The first run: the designed size less 10 pixels each way, at 1, 1.
+    // The first run: the designed size less 10 pixels each way, or the least
+    // the window's controls need at this font, at 1, 1.
     EXPECT_EQ(form->pos(), QPoint(1, 1));
-    EXPECT_EQ(form->size(), QSize(520, 444));
     form->show();
+    EXPECT_EQ(form->pos(), QPoint(1, 1));
+    EXPECT_EQ(form->size(), QSize(520, 444).expandedTo(form->minimumSize()));
+    // A size of the user's, which the window can have at any font.
+    const QSize size = form->minimumSize() + QSize(24, 16);
     form->move(60, 40);
-    form->resize(500, 420);
+    form->resize(size);
     QApplication::processEvents();
     form->close();
     form.reset();
@@ -974,7 +1059,7 @@ TEST_F(MainFormTest, TheWindowsPlaceSurvivesARestart)
 
     form = std::make_unique<TForm1>(&dialogs);
     EXPECT_EQ(form->pos(), QPoint(60, 40));
-    EXPECT_EQ(form->size(), QSize(500, 420));
+    EXPECT_EQ(form->size(), size);
     EXPECT_EQ(Child<TAboutVl>("AboutVl")->pos(), QPoint(190, 170));
 }
 
