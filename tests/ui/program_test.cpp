@@ -1071,7 +1071,8 @@ TEST_F(ProgramTest, EveryMenuAndWindowReachesEachOfItsLettersOnce)
     for (const QAction* menu : form.menuBar()->actions())
         check(menu->menu(), test::Shown(menu->text()) + " menu");
     std::vector<QWidget*> windows = {&program->SelectWindow()};
-    for (QDialog* dialog : form.findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
+    // The long-lived windows, with those they own (IC Test's library).
+    for (QDialog* dialog : form.findChildren<QDialog*>())
         windows.push_back(dialog);
     TProject project(&form);
     TFill1 fill(&form);
