@@ -46,7 +46,10 @@ void OnExit::LeaveFocused(const QWidget* form)
 
 bool OnExit::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut) {
+    // A window that is no longer shown takes nothing: its buttons have taken what
+    // they needed, and a focus-out while it is destroyed reaches a form whose
+    // own part is already gone.
+    if (event->type() == QEvent::FocusOut && static_cast<QWidget*>(watched)->window()->isVisible()) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && handler_)
             handler_();
