@@ -18,12 +18,14 @@ TGetString::TGetString(const QString& caption, const QString& label, QWidget* pa
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName("Edit1");
     Label1->setBuddy(Edit1);
+    // Return in the field gives the name, as OK does; on Cancel with the focus
+    // it cancels.
     BitBtnOk = new QPushButton("OK", this);
     BitBtnOk->setObjectName("BitBtnOk");
     BitBtnOk->setDefault(true);
     BitBtnCancel = new QPushButton("Cancel", this);
     BitBtnCancel->setObjectName("BitBtnCancel");
-    BitBtnCancel->setAutoDefault(false);
+    BitBtnCancel->setAutoDefault(true);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -63,6 +63,12 @@ void TEditlg::RunTest()
     RunIcTest();
 }
 
+void TEditlg::TakeSettings()
+{
+    VectorTestWindow::TakeSettings();
+    MaskEditPinsChange();
+}
+
 void TEditlg::ShowIcName()
 {
     MaskEditPins->setText(QString::number(ChipTest.Ic.IcPinCount));
@@ -87,6 +93,7 @@ bool TEditlg::LibraryReady()
 
 void TEditlg::ButtonFileClick()
 {
+    TakeSettings();
     if (!LibraryReady())
         return;
     if (browser_ == nullptr)
@@ -99,6 +106,7 @@ void TEditlg::ButtonFileClick()
 
 void TEditlg::ButtonAutoFindClick()
 {
+    TakeSettings();
     if (!LibraryReady())
         return;
     LgLibrary library;

@@ -30,6 +30,8 @@ public:
 protected:
     int PinCount() const override;
     void RunTest() override;
+    /// The run's settings and the pin count the "Pins" field shows.
+    void TakeSettings() override;
 
 private:
     void MaskEditPinsChange();

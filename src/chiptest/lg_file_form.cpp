@@ -39,18 +39,21 @@ TEditLgFile::TEditLgFile(QWidget* parent) : QDialog(parent)
     ListView1->setColumnWidth(0, 110);
     ListView1->header()->setStretchLastSection(true);
 
+    // Return in the list loads the entry, as a double click does; on a button
+    // that has the focus it presses that button (so never loads in place of
+    // Cancel, Delete or Save).
     ButtonLoad = new QPushButton("&Load", this);
     ButtonLoad->setObjectName("ButtonLoad");
     ButtonLoad->setDefault(true);
     ButtonDelete = new QPushButton("&Delete", this);
     ButtonDelete->setObjectName("ButtonDelete");
-    ButtonDelete->setAutoDefault(false);
+    ButtonDelete->setAutoDefault(true);
     ButtonSave = new QPushButton("&Save", this);
     ButtonSave->setObjectName("ButtonSave");
-    ButtonSave->setAutoDefault(false);
+    ButtonSave->setAutoDefault(true);
     ButtonCancel = new QPushButton("Cancel", this);
     ButtonCancel->setObjectName("ButtonCancel");
-    ButtonCancel->setAutoDefault(false);
+    ButtonCancel->setAutoDefault(true);
 
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(ButtonLoad);

@@ -21,9 +21,11 @@ TRamTest1::TRamTest1(QWidget* mainWindow) : QDialog(mainWindow)
     for (const RamType& type : RamTypeTable)
         ListBox1->addItem(type.Text);
     ListBox1->setCurrentRow(0);
+    // No button is a default one: Return in the list of types starts no test,
+    // which powers the chip in the socket. A test is asked for by its button.
     ButtonTest = new QPushButton("&Test", this);
     ButtonTest->setObjectName("ButtonTest");
-    ButtonTest->setDefault(true);
+    ButtonTest->setAutoDefault(false);
     BitBtnClose = new QPushButton("&Close", this);
     BitBtnClose->setObjectName("BitBtnClose");
     BitBtnClose->setAutoDefault(false);

@@ -40,7 +40,7 @@ QString Text(const std::string& s)
 
 } // namespace
 
-UpDownButtons::UpDownButtons(const QString& name, QWidget* parent) : QWidget(parent)
+UpDownButtons::UpDownButtons(const QString& name, const QWidget* edit, QWidget* parent) : QWidget(parent)
 {
     setObjectName(name);
     up_ = new QToolButton(this);
@@ -56,6 +56,12 @@ UpDownButtons::UpDownButtons(const QString& name, QWidget* parent) : QWidget(par
     layout->setSpacing(0);
     layout->addWidget(up_);
     layout->addWidget(down_);
+    // Two arrows of a button's own height each would make the row of the
+    // value twice as high as its edit, and the window, with two such rows,
+    // too tall for a small screen.
+    const int height = edit->sizeHint().height();
+    up_->setFixedHeight(height / 2);
+    down_->setFixedHeight(height - height / 2);
     connect(up_, &QToolButton::clicked, this, [this] { emit Stepped(1); });
     connect(down_, &QToolButton::clicked, this, [this] { emit Stepped(-1); });
 }
@@ -170,11 +176,11 @@ VectorTestWindow::VectorTestWindow(int list, TestSettings& settings, QWidget* pa
     MaskEditVcc = new QLineEdit(this);
     MaskEditVcc->setObjectName("MaskEditVcc");
     MaskEditVcc->setMaxLength(5);
-    UpDownVcc = new UpDownButtons("UpDownVcc", this);
+    UpDownVcc = new UpDownButtons("UpDownVcc", MaskEditVcc, this);
     MaskEditDelay = new QLineEdit(this);
     MaskEditDelay->setObjectName("MaskEditDelay");
     MaskEditDelay->setMaxLength(4);
-    UpDownDelay = new UpDownButtons("UpDownDelay", this);
+    UpDownDelay = new UpDownButtons("UpDownDelay", MaskEditDelay, this);
     ComboBoxXvalue = new QComboBox(this);
     ComboBoxXvalue->setObjectName("ComboBoxXvalue");
     ComboBoxXvalue->addItems({"Low", "Hi"});
@@ -219,6 +225,14 @@ VectorTestWindow::VectorTestWindow(int list, TestSettings& settings, QWidget* pa
     connect(MaskEditDelay, &QLineEdit::editingFinished, this, &VectorTestWindow::MaskEditDelayKeyUp);
     connect(ComboBoxXvalue, &QComboBox::activated, this, &VectorTestWindow::ComboBoxXvalueChange);
     connect(ButtonTest, &QPushButton::clicked, this, &VectorTestWindow::ButtonTestClick);
+}
+
+VectorTestWindow::~VectorTestWindow()
+{
+    // The dialog hides a shown window as it goes, after this part of it and the
+    // derived window's are gone: an edit left then must not reach them.
+    for (QObject* child : findChildren<QObject*>())
+        disconnect(child, nullptr, this, nullptr);
 }
 
 void VectorTestWindow::ShowWindow()
@@ -321,28 +335,37 @@ void VectorTestWindow::ButtonCloseClick()
     close();
 }
 
+void VectorTestWindow::TakeSettings()
+{
+    settings_.TestVcc = TestVccFromText(MaskEditVcc->text().toStdString());
+    settings_.VectorDelay = VectorDelayFromText(MaskEditDelay->text().toStdString());
+    ComboBoxXvalueChange(ComboBoxXvalue->currentIndex());
+    ShowSettings();
+}
+
+// An arrow steps from the value its edit shows, typed or not.
 void VectorTestWindow::UpDownVccClick(int delta)
 {
+    TakeSettings();
     settings_.TestVcc = std::clamp(settings_.TestVcc + delta, kMinTestVcc, kMaxTestVcc);
     ShowSettings();
 }
 
 void VectorTestWindow::MaskEditVccKeyUp()
 {
-    settings_.TestVcc = TestVccFromText(MaskEditVcc->text().toStdString());
-    ShowSettings();
+    TakeSettings();
 }
 
 void VectorTestWindow::UpDownDelayClick(int delta)
 {
+    TakeSettings();
     settings_.VectorDelay = std::clamp(settings_.VectorDelay + delta, 0, kMaxVectorDelay);
     ShowSettings();
 }
 
 void VectorTestWindow::MaskEditDelayKeyUp()
 {
-    settings_.VectorDelay = VectorDelayFromText(MaskEditDelay->text().toStdString());
-    ShowSettings();
+    TakeSettings();
 }
 
 void VectorTestWindow::ComboBoxXvalueChange(int index)
@@ -352,9 +375,7 @@ void VectorTestWindow::ComboBoxXvalueChange(int index)
 
 void VectorTestWindow::ButtonTestClick()
 {
-    // Settings typed but not yet confirmed count for the run.
-    MaskEditVccKeyUp();
-    MaskEditDelayKeyUp();
+    TakeSettings();
     RunTest();
     FormActivate();
 }

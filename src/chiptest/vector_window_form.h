@@ -32,12 +32,14 @@ class QToolButton;
 
 namespace velora {
 
-/// A pair of arrow buttons that step a value up or down.
+/// A pair of arrow buttons that step a value up or down, one above the other
+/// beside the edit of the value and as high as it, as an up-down control
+/// attached to its edit.
 class UpDownButtons : public QWidget {
     Q_OBJECT
 
 public:
-    explicit UpDownButtons(const QString& name, QWidget* parent = nullptr);
+    UpDownButtons(const QString& name, const QWidget* edit, QWidget* parent = nullptr);
 
 signals:
     /// +1 for the up arrow, -1 for the down arrow.
@@ -95,6 +97,7 @@ public:
     /// The window over vector list `list` (kVectorTestList or kIcTestList) with
     /// `settings` for its runs.
     VectorTestWindow(int list, TestSettings& settings, QWidget* parent = nullptr);
+    ~VectorTestWindow() override;
 
     /// Shows the window without waiting, laid out for the current pin count,
     /// and brings it to the front.
@@ -110,6 +113,12 @@ protected:
     void showEvent(QShowEvent* event) override;
     /// Lays the editor out again for PinCount() and shows the settings.
     void FormActivate();
+    /// Takes what the settings' edits and list show into the run's settings and
+    /// shows them as taken. Every button runs it before it acts: one pressed
+    /// with its letter, or an arrow of an up-down (which takes no focus), acts
+    /// while the edit typed into still has the focus, so the edit has not been
+    /// left and has not given its value yet.
+    virtual void TakeSettings();
     /// The settings and the buttons below the grid, for the derived window's
     /// own controls.
     QGridLayout* SettingsLayout() const { return settings_layout_; }

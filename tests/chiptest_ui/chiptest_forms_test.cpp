@@ -11,6 +11,7 @@
 #include "core/config_options.h"
 #include "core/log.h"
 #include "device/device_record.h"
+#include "dialogs/on_screen_form.h"
 #include "mklib/library_writer.h"
 #include "sim/chiptest/dram_chip.h"
 #include "sim/logic/logic_chips.h"
@@ -18,6 +19,7 @@
 #include "support/temp_dir.h"
 #include "support/temp_library.h"
 #include "support/text_fit.h"
+#include "support/when_modal.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -28,16 +30,20 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace velora {
@@ -286,11 +292,334 @@ TEST_F(ChipTestForms, RamTestListsTheTypesAndLogsTheResult)
     EXPECT_EQ(Log.Lines.back(), "Good Memory!");
 }
 
-// Every window of the chip tests at the default font and a larger one: every
-// caption and list item shows whole (the IC library's entries of the longest
-// names it keeps, with their pin counts), no two controls meet, the RAM types
-// all show in their list without scrolling, and the window fits a 1024x768
-// screen.
+// A chip that only watches: whether the program switched its supply onto its
+// Vcc and ground pins, the highest supply it then had, and, while it was last
+// powered, the level pin 1 was left at and when pin 2 rose.
+class SupplyProbe final : public sim::SimChip {
+public:
+    SupplyProbe(int pins, int vccPin, int gndPin) : SimChip(pins, {vccPin}, {gndPin}), vcc_(vccPin), gnd_(gndPin) {}
+    const char* Name() const override { return "probe"; }
+
+    void Sense(const sim::ChipView& view) override
+    {
+        const bool powered = view.Supplied(vcc_) && view.Grounded(gnd_);
+        if (powered && !poweredNow_)
+            pin2Rises_.clear();
+        poweredNow_ = powered;
+        if (!powered)
+            return;
+        Powered = true;
+        SupplyMv = std::max(SupplyMv, view.SupplyMillivolts());
+        Pin1High = view.Level(1);
+        if (const bool high = view.Level(2); high && !pin2High_)
+            pin2Rises_.push_back(view.NowNs());
+        pin2High_ = view.Level(2);
+    }
+    /// Between the last two rises of pin 2 (ms), -1 when it rose less often.
+    double LastRisesApartMs() const
+    {
+        const size_t n = pin2Rises_.size();
+        return n < 2 ? -1.0 : static_cast<double>(pin2Rises_[n - 1] - pin2Rises_[n - 2]) / 1e6;
+    }
+
+    bool Powered = false;
+    int32_t SupplyMv = 0;
+    bool Pin1High = false;
+
+private:
+    int vcc_;
+    int gnd_;
+    bool poweredNow_ = false;
+    bool pin2High_ = false;
+    std::vector<uint64_t> pin2Rises_; ///< virtual time
+};
+
+// A chip-test window with a value typed into one of its edits (or a choice made
+// in a list with the keyboard), without leaving it, and then one of its buttons
+// pressed: by its letter (Alt and the letter, which moves no focus), or by a
+// click on an up-down arrow (which takes no focus either), or the window closed
+// with Escape. The run the button starts, or the next run after the window
+// closed, takes what the edit showed.
+enum class ChipTestWindow { VectorTest, IcTest, RamTest, IcLibrary };
+
+struct TypedCase {
+    const char* Label;
+    ChipTestWindow Window;
+    const char* Control;
+    /// Typed over the edit's text; for a list, a key.
+    const char* Keys;
+    Qt::Key ListKey;
+    /// Alt and this letter; 0: `Click` is clicked, or else Escape closes the window.
+    char Letter;
+    const char* Click;
+    /// What the run saw: the supply (mV), the delay between the two vectors
+    /// (ms), the level the X pin was left at (the rows of Select, of the RAM
+    /// test and of the library check what those did).
+    int32_t VccMv;
+    int DelayMs;
+    bool XHigh;
+};
+
+void PrintTo(const TypedCase& c, std::ostream* os)
+{
+    *os << c.Label;
+}
+
+// Vcc 5.0 V, no delay and X high before anything is typed; the IC test with 16
+// pins where the case types its pin count, else with 14.
+// clang-format off
+const TypedCase kTypedCases[] = {
+    {"VectorTestVcc",      ChipTestWindow::VectorTest, "MaskEditVcc",    "4.0", Qt::Key_unknown, 't', nullptr,         4000,  0, true},
+    {"VectorTestDelay",    ChipTestWindow::VectorTest, "MaskEditDelay",  "40",  Qt::Key_unknown, 't', nullptr,         5000, 40, true},
+    {"VectorTestXValue",   ChipTestWindow::VectorTest, "ComboBoxXvalue", "",    Qt::Key_Up,      't', nullptr,         5000,  0, false},
+    {"VectorTestClose",    ChipTestWindow::VectorTest, "MaskEditVcc",    "4.0", Qt::Key_unknown, 'c', nullptr,         4000,  0, true},
+    {"VectorTestEscape",   ChipTestWindow::VectorTest, "MaskEditDelay",  "40",  Qt::Key_unknown, 0,   nullptr,         5000, 40, true},
+    {"VectorTestVccArrow", ChipTestWindow::VectorTest, "MaskEditVcc",    "4.0", Qt::Key_unknown, 0,   "UpDownVccUp",   4100,  0, true},
+    {"VectorTestDelayArrow", ChipTestWindow::VectorTest, "MaskEditDelay", "40", Qt::Key_unknown, 0,   "UpDownDelayDown", 5000, 39, true},
+    {"IcTestVcc",          ChipTestWindow::IcTest,     "MaskEditVcc",    "4.0", Qt::Key_unknown, 't', nullptr,         4000,  0, true},
+    {"IcTestDelay",        ChipTestWindow::IcTest,     "MaskEditDelay",  "40",  Qt::Key_unknown, 't', nullptr,         5000, 40, true},
+    {"IcTestPins",         ChipTestWindow::IcTest,     "MaskEditPins",   "14",  Qt::Key_unknown, 't', nullptr,         5000,  0, true},
+    {"IcTestClose",        ChipTestWindow::IcTest,     "MaskEditPins",   "14",  Qt::Key_unknown, 'c', nullptr,         5000,  0, true},
+    {"AutoFindVcc",        ChipTestWindow::IcTest,     "MaskEditVcc",    "4.0", Qt::Key_unknown, 'a', nullptr,         4000,  0, true},
+    {"AutoFindDelay",      ChipTestWindow::IcTest,     "MaskEditDelay",  "40",  Qt::Key_unknown, 'a', nullptr,         5000, 40, true},
+    // Select opens the library, whose Save writes the IC list with the pins.
+    {"SelectPins",         ChipTestWindow::IcTest,     "MaskEditPins",   "14",  Qt::Key_unknown, 's', nullptr,         0,     0, true},
+    // The RAM type picked: the DRAM in the socket passes as itself only.
+    {"RamTestType",        ChipTestWindow::RamTest,    "ListBox1",       "",    Qt::Key_Down,    't', nullptr,         0,     0, true},
+    // The library entry picked is the one loaded.
+    {"LibraryEntry",       ChipTestWindow::IcLibrary,  "ListView1",      "",    Qt::Key_Down,    'l', nullptr,         0,     0, true},
+};
+// clang-format on
+
+class TypedTest : public ChipTestForms, public ::testing::WithParamInterface<TypedCase> {
+protected:
+    static bool Eventually(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 500 && !done(); ++i)
+            QTest::qWait(10);
+        return done();
+    }
+
+    // Focuses `control` (an edit as a click does, a list as Tab does, keeping
+    // its current row), and types the case's keys into it.
+    static void TypeInto(QWidget* window, QWidget* control, const TypedCase& c)
+    {
+        if (qobject_cast<QAbstractItemView*>(control))
+            control->setFocus(Qt::TabFocusReason);
+        else
+            QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                              control->mapTo(window, control->rect().center()));
+        if (QWidget* popup = QApplication::activePopupWidget())
+            QTest::keyClick(popup->windowHandle(), Qt::Key_Escape); // the list the click opened
+        ASSERT_TRUE(Eventually([control] { return control->hasFocus(); })) << c.Control;
+        if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+            edit->selectAll();
+            for (const QChar key : QString(c.Keys))
+                QTest::keyClick(window->windowHandle(), key.toLatin1());
+            ASSERT_TRUE(edit->text().startsWith(c.Keys)) << edit->text().toStdString();
+        } else {
+            QTest::keyClick(window->windowHandle(), c.ListKey);
+        }
+    }
+
+    // Presses the case's button, or closes the window with Escape.
+    static void Press(QWidget* window, QWidget* control, const TypedCase& c)
+    {
+        if (c.Click) {
+            auto* arrow = Child<QToolButton>(window, c.Click);
+            QTest::mouseClick(arrow, Qt::LeftButton);
+        } else if (c.Letter == 0) {
+            QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+            EXPECT_FALSE(window->isVisible());
+        } else {
+            QPushButton* button = nullptr;
+            for (QPushButton* b : window->findChildren<QPushButton*>())
+                if (b->isVisible() && b->text().contains(QString("&") + c.Letter, Qt::CaseInsensitive))
+                    button = b;
+            ASSERT_NE(button, nullptr) << c.Letter;
+            QSignalSpy pressed(button, &QAbstractButton::clicked);
+            QTest::keyClick(window->windowHandle(), c.Letter, Qt::AltModifier);
+            // A button pressed with its letter shows itself down a moment first.
+            EXPECT_TRUE(Eventually([&pressed] { return !pressed.isEmpty(); })) << button->text().toStdString();
+            if (window->isVisible())
+                EXPECT_EQ(window->focusWidget(), control);
+        }
+    }
+};
+
+TEST_P(TypedTest, AButtonTakesWhatTheEditsShowHoweverItIsPressed)
+{
+    const TypedCase& c = GetParam();
+    // Two vectors: pin 1 low, then at the X value, and a clock pulse on pin 2
+    // in each; ground and Vcc where the package (vector test) or the vectors
+    // (IC test) have them.
+    const bool ic = c.Window == ChipTestWindow::IcTest;
+    const std::string vectors = ic ? "0CNNNNGNNNNNNVXCNNNNGNNNNNNV" : "0CNNNNNNNGNNNNNNNNNVXCNNNNNNNGNNNNNNNNNV";
+    std::copy(vectors.begin(), vectors.end(), Buffer.VectorBuffer[ic ? kIcTestList : kVectorTestList].begin());
+    // The IC test's pin count before the user types another.
+    ChipTest.Ic.IcPinCount = std::string_view(c.Control) == "MaskEditPins" ? 16 : 14;
+    Device.DeviceKind = KindPld;
+    Device.PackageIndex = 4; // DIP20
+    // Auto Find runs the 7400's vectors on the probe (which fail) before the probe's.
+    WriteLgFile(".7400 14\r\n00H00HGH00H00V\r\n.PROBE 14\r\n" + vectors.substr(0, 14) + "\r\n" +
+                vectors.substr(14, 14) + "\r\n");
+    auto* probe = static_cast<SupplyProbe*>(module.Socket().InsertCentred(
+        ic ? std::make_unique<SupplyProbe>(14, 14, 7) : std::make_unique<SupplyProbe>(20, 20, 10)));
+
+    std::unique_ptr<QDialog> window;
+    TEditLgFile browser;
+    browser.AskName = [](QWidget*, std::string& name) {
+        name = "SAVED";
+        return true;
+    };
+    switch (c.Window) {
+    case ChipTestWindow::VectorTest: window = std::make_unique<TEditvector>(); break;
+    case ChipTestWindow::IcTest: {
+        auto ic = std::make_unique<TEditlg>();
+        ic->SetLibraryBrowser(&browser);
+        window = std::move(ic);
+        break;
+    }
+    case ChipTestWindow::RamTest:
+        module.Socket().InsertCentred(sim::MakeDram("41416"));
+        window = std::make_unique<TRamTest1>();
+        Child<QListWidget>(window.get(), "ListBox1")->setCurrentRow(3); // the DRAM41416's row is the next
+        break;
+    case ChipTestWindow::IcLibrary: window = std::make_unique<TEditLgFile>(); break;
+    }
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QWidget* control = Child<QWidget>(window.get(), c.Control);
+    ASSERT_NO_FATAL_FAILURE(TypeInto(window.get(), control, c));
+    if (c.Letter == 's')
+        test::WhenModal<TEditLgFile>([](TEditLgFile* library) { Child<QPushButton>(library, "ButtonSave")->click(); });
+    ASSERT_NO_FATAL_FAILURE(Press(window.get(), control, c));
+    if (!window->isVisible() && c.Window != ChipTestWindow::IcLibrary) {
+        // Closed: the next run takes the settings it closed with.
+        window->show();
+        Child<QPushButton>(window.get(), "ButtonTest")->click();
+    } else if (c.Click) {
+        Child<QPushButton>(window.get(), "ButtonTest")->click();
+    }
+
+    switch (c.Window) {
+    case ChipTestWindow::RamTest:
+        ASSERT_FALSE(Log.Lines.empty());
+        EXPECT_EQ(Log.Lines.back(), "Good Memory!");
+        return;
+    case ChipTestWindow::IcLibrary: EXPECT_EQ(ChipTest.Ic.IcName, "PROBE"); return;
+    default: break;
+    }
+    if (c.Letter == 's') {
+        LgLibrary library;
+        ReadLgLibrary(library);
+        const int saved = FindLgEntry(library, "SAVED");
+        ASSERT_GE(saved, 0);
+        EXPECT_EQ(library.Entries[static_cast<size_t>(saved)].PinCount, 14);
+        return;
+    }
+    ASSERT_TRUE(probe->Powered) << "the run did not power the chip on its pins";
+    EXPECT_NEAR(probe->SupplyMv, c.VccMv, 150);
+    EXPECT_GE(probe->LastRisesApartMs(), c.DelayMs);
+    EXPECT_LT(probe->LastRisesApartMs(), c.DelayMs + 3);
+    EXPECT_EQ(probe->Pin1High, c.XHigh);
+}
+
+INSTANTIATE_TEST_SUITE_P(ChipTestWindows, TypedTest, ::testing::ValuesIn(kTypedCases),
+                         [](const ::testing::TestParamInfo<TypedCase>& param) { return param.param.Label; });
+
+// Return in a control of a chip-test window starts nothing the control does
+// not plainly ask for: no test, no library write, no other window. It takes
+// what an edit shows and the window stays open; in the IC library's list it
+// loads the entry as a double click does, and in the name prompt's field it
+// gives the name, as OK does. On a button that has the focus it presses that
+// button or none, never another one.
+TEST_F(ChipTestForms, ReturnStartsOnlyWhatTheControlAsksFor)
+{
+    Device.DeviceKind = KindPld;
+    Device.PackageIndex = 4; // DIP20
+    const std::string lgFile = ".7400 14\r\n00H00HGH00H00V\r\n.7402 14\r\n00L00LGL00L00V\r\n";
+    WriteLgFile(lgFile);
+    struct Window {
+        const char* Name;
+        std::function<std::unique_ptr<QDialog>()> Make;
+        /// The field whose Return presses a button, and that button.
+        const char* Field;
+        const char* Presses;
+    };
+    const Window windows[] = {
+        {"vector test", [] { return std::make_unique<TEditvector>(); }, nullptr, nullptr},
+        {"IC test", [] { return std::make_unique<TEditlg>(); }, nullptr, nullptr},
+        {"RAM test", [] { return std::make_unique<TRamTest1>(); }, nullptr, nullptr},
+        {"IC library",
+         [] {
+             auto browser = std::make_unique<TEditLgFile>();
+             browser->AskName = [](QWidget*, std::string&) { return false; };
+             return browser;
+         },
+         "ListView1", "ButtonLoad"},
+        {"name prompt", [] { return std::make_unique<TGetString>("Message", "Device Name"); }, "Edit1", "BitBtnOk"},
+    };
+    for (const Window& w : windows) {
+        // The controls Tab reaches, by name.
+        std::vector<QString> controls;
+        {
+            const std::unique_ptr<QDialog> form = w.Make();
+            form->show();
+            for (QWidget* c = form->nextInFocusChain(); c != form.get(); c = c->nextInFocusChain())
+                if (c->window() == form.get() && c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus))
+                    controls.push_back(c->objectName());
+        }
+        EXPECT_GE(controls.size(), 2u) << w.Name;
+        for (const QString& name : controls) {
+            SCOPED_TRACE(std::string(w.Name) + ": " + name.toStdString());
+            ASSERT_FALSE(name.isEmpty());
+            const std::unique_ptr<QDialog> form = w.Make();
+            form->show();
+            form->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+            QWidget* control = Child<QWidget>(form.get(), name.toLatin1().constData());
+            control->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(control->hasFocus());
+            std::vector<std::pair<QPushButton*, std::unique_ptr<QSignalSpy>>> pressed;
+            for (QPushButton* button : form->findChildren<QPushButton*>())
+                pressed.emplace_back(button, std::make_unique<QSignalSpy>(button, &QAbstractButton::clicked));
+            window.messages.clear();
+            Log.Lines.clear();
+            ChipTest.Ic.IcName = "None";
+            window.answers.assign(4, MessageAnswer::No);
+
+            QTest::keyClick(form->windowHandle(), Qt::Key_Return);
+            QTest::qWait(20);
+
+            const bool field = !qobject_cast<QAbstractButton*>(control);
+            const bool presses = field && w.Field && name == w.Field;
+            for (const auto& [button, spy] : pressed) {
+                const bool may = presses ? button->objectName() == w.Presses : button == control;
+                if (!may)
+                    EXPECT_TRUE(spy->isEmpty()) << button->objectName().toStdString() << " was pressed";
+            }
+            std::ifstream in(LgLibraryPath(), std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), lgFile);
+            if (field) {
+                EXPECT_EQ(form->isVisible(), !presses);
+                EXPECT_TRUE(window.messages.empty()) << window.messages.front();
+                EXPECT_TRUE(Log.Lines.empty()) << Log.Lines.front();
+                const bool loads = presses && std::string_view(w.Presses) == "ButtonLoad";
+                EXPECT_EQ(ChipTest.Ic.IcName, loads ? "7400" : "None");
+            }
+        }
+    }
+}
+
+// Every window of the chip tests at the default font and a larger one, placed
+// on a 1024x768 screen as every window is placed as it shows, under a window
+// manager that frames it with a title bar: it lies wholly on the screen, title
+// bar and borders included, every caption and list item shows whole (the IC
+// library's entries of the longest names it keeps, with their pin counts), no
+// two controls meet, and the RAM types all show in their list without
+// scrolling.
 class ChipTestTextFit : public ::testing::TestWithParam<double> {
 protected:
     ChipTestTextFit()
@@ -323,18 +652,24 @@ TEST_P(ChipTestTextFit, EveryWindowReadsWholeOnASmallScreen)
         {"IC library", [] { return std::make_unique<TEditLgFile>(); }, nullptr},
         {"name prompt", [] { return std::make_unique<TGetString>("Message", "Device Name"); }, nullptr},
     };
-    const QRect screen = test::SmallScreenArea(GetParam());
+    // Away from the edge of the offscreen platform's screen, where that
+    // platform moves a window to keep a frame of its own on the screen.
+    const QRect screen = test::SmallScreenArea(GetParam()).translated(10, 10);
     for (const Window& w : windows) {
         SCOPED_TRACE(w.Name);
         std::unique_ptr<QWidget> window = w.Make();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        WindowsOnScreen::PlaceIn(window.get(), screen, test::kTitleBarFrame);
+        QApplication::processEvents();
+        const QRect framed = window->geometry() + test::kTitleBarFrame;
+        EXPECT_TRUE(screen.contains(framed))
+            << "framed " << framed.width() << "x" << framed.height() << " at " << framed.x() << "," << framed.y()
+            << " on a screen of " << screen.width() << "x" << screen.height();
         std::vector<std::string> faults;
         test::CheckControls(window.get(), faults);
         for (const std::string& fault : faults)
             ADD_FAILURE() << fault;
-        EXPECT_LE(window->width(), screen.width());
-        EXPECT_LE(window->height(), screen.height());
         if (w.WholeList) {
             const auto* list = window->findChild<QListWidget*>(w.WholeList);
             ASSERT_NE(list, nullptr);
