@@ -19,6 +19,7 @@
 #include "support/temp_dir.h"
 #include "support/temp_library.h"
 #include "support/text_fit.h"
+#include "support/press_letter.h"
 #include "support/when_modal.h"
 
 #include <QApplication>
@@ -393,12 +394,6 @@ const TypedCase kTypedCases[] = {
 
 class TypedTest : public ChipTestForms, public ::testing::WithParamInterface<TypedCase> {
 protected:
-    static bool Eventually(const std::function<bool()>& done)
-    {
-        for (int i = 0; i < 500 && !done(); ++i)
-            QTest::qWait(10);
-        return done();
-    }
 
     // Focuses `control` (an edit as a click does, a list as Tab does, keeping
     // its current row), and types the case's keys into it.
@@ -411,7 +406,7 @@ protected:
                               control->mapTo(window, control->rect().center()));
         if (QWidget* popup = QApplication::activePopupWidget())
             QTest::keyClick(popup->windowHandle(), Qt::Key_Escape); // the list the click opened
-        ASSERT_TRUE(Eventually([control] { return control->hasFocus(); })) << c.Control;
+        ASSERT_TRUE(test::Eventually([control] { return control->hasFocus(); })) << c.Control;
         if (auto* edit = qobject_cast<QLineEdit*>(control)) {
             edit->selectAll();
             for (const QChar key : QString(c.Keys))
@@ -432,15 +427,7 @@ protected:
             QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
             EXPECT_FALSE(window->isVisible());
         } else {
-            QPushButton* button = nullptr;
-            for (QPushButton* b : window->findChildren<QPushButton*>())
-                if (b->isVisible() && b->text().contains(QString("&") + c.Letter, Qt::CaseInsensitive))
-                    button = b;
-            ASSERT_NE(button, nullptr) << c.Letter;
-            QSignalSpy pressed(button, &QAbstractButton::clicked);
-            QTest::keyClick(window->windowHandle(), c.Letter, Qt::AltModifier);
-            // A button pressed with its letter shows itself down a moment first.
-            EXPECT_TRUE(Eventually([&pressed] { return !pressed.isEmpty(); })) << button->text().toStdString();
+            ASSERT_TRUE(test::PressByLetter(window, c.Letter));
             if (window->isVisible())
                 EXPECT_EQ(window->focusWidget(), control);
         }

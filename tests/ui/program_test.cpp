@@ -37,6 +37,7 @@
 #include "support/temp_dir.h"
 #include "support/temp_library.h"
 #include "support/text_fit.h"
+#include "support/press_letter.h"
 #include "support/when_modal.h"
 
 #include <QAction>
@@ -748,13 +749,7 @@ TEST_F(ProgramTest, StopInTheMiddleOfProgrammingEndsItAndLeavesNoRailOn)
     EXPECT_TRUE(Child<QAction>(&form, "Program1")->isEnabled());
 }
 
-// Waits, letting events through, until `done` holds (at most about five seconds).
-bool Eventually(const std::function<bool()>& done)
-{
-    for (int i = 0; i < 500 && !done(); ++i)
-        QTest::qWait(10);
-    return done();
-}
+using test::Eventually;
 
 // Input as the window system delivers it: to the window, which hands it to the
 // popup that is open, else to the widget under the pointer or with the focus.
@@ -985,15 +980,7 @@ TEST_P(PressedTest, AButtonPressedWithItsLetterTakesWhatTheControlsShow)
         } else {
             KeyAsTheUser(dialog, Qt::Key_Down);
         }
-        QAbstractButton* button = nullptr;
-        for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
-            if (b->isVisible() && b->text().contains(QString("&") + c.Letter, Qt::CaseInsensitive))
-                button = b;
-        ASSERT_NE(button, nullptr) << c.Letter;
-        QSignalSpy pressed(button, &QAbstractButton::clicked);
-        QTest::keyClick(dialog->windowHandle(), c.Letter, Qt::AltModifier);
-        // A button pressed with its letter shows itself down a moment first.
-        EXPECT_TRUE(Eventually([&pressed] { return !pressed.isEmpty(); })) << button->text().toStdString();
+        ASSERT_TRUE(test::PressByLetter(dialog, c.Letter));
         EXPECT_EQ(dialog->focusWidget(), control);
     });
     Log.Lines.clear();
