@@ -40,6 +40,7 @@
 #include "support/temp_dir.h"
 #include "support/temp_library.h"
 #include "support/text_fit.h"
+#include "support/press_letter.h"
 #include "support/when_modal.h"
 
 #include <QAccessible>
@@ -994,7 +995,13 @@ TEST_F(MainFormTest, TheIcLibraryAndTheMessagesItAsksWithBelongToTheWindowsTheyO
     EXPECT_EQ(library->parentWidget(), ic);
     form->show();
     Action("ICTest1")->trigger();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(ic));
+    // The user's click into IC Test makes it the active window; under a window
+    // manager the main window's activation may still arrive after IC Test's.
+    ASSERT_TRUE(test::Eventually([ic] {
+        if (QApplication::activeWindow() != ic)
+            ic->activateWindow();
+        return QApplication::activeWindow() == ic;
+    }));
 
     // Without a library file IC Test says so; with one, Delete asks first.
     Config.LibraryPath = dir.Path().string();
