@@ -188,18 +188,20 @@ uint32_t GetBufferBitShifted(uint32_t fuse, int shift)
     return shift >= 0 && shift < 32 ? static_cast<uint32_t>(GetBufferBit(fuse)) << shift : 0;
 }
 
+int ReportUnitFuse(uint32_t fuse)
+{
+    if (Step.ErrorFlag == 0)
+        return ReportProgress(fuse);
+    ReportProgressUntested(fuse);
+    return 1;
+}
+
 int CheckReadBit(uint32_t fuse, int shift, uint32_t word, int mode)
 {
-    if (Step.ReportEachFuse == 1) {
-        // A family that finishes its row past a failed fuse (ErrorFlag) has
-        // its result: a break seen later in the row must not turn the failure
-        // into the user's stop, nor move the stop away from the fuse where the
-        // break was seen. The row's remaining fuses are still shown and checked.
-        if (Step.ErrorFlag != 0)
-            ReportProgressUntested(fuse);
-        else if (ReportProgress(fuse) != 1)
-            return -1;
-    }
+    // A family that finishes its row past a failed fuse has its result; the
+    // row's remaining fuses are still shown and checked.
+    if (Step.ReportEachFuse == 1 && ReportUnitFuse(fuse) != 1)
+        return -1;
     const uint32_t v = Shifted(word, shift);
     const int bit = static_cast<int>(v & 1);
     bool ok = true;

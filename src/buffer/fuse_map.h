@@ -20,6 +20,13 @@ void SetBufferBit(uint32_t fuse, uint32_t value);
 int GetBufferBit(uint32_t fuse);
 uint32_t GetBufferBitShifted(uint32_t fuse, int shift);
 
+/// The progress report of a fuse of a row or word that a family finishes past a
+/// failed fuse: once the unit has failed (ErrorFlag set) the fuse is shown
+/// without testing the break and 1 returned, so that a Stop seen after the
+/// failure neither turns it into the user's stop nor moves the stop away from
+/// the fuse where it was seen; before, ReportProgress.
+int ReportUnitFuse(uint32_t fuse);
+
 /// Handles one fuse read from the device as bit `shift` of `word` (store, verify,
 /// blank or erase check). On a mismatch sets FailAddress and returns -1; a user
 /// break in the per-fuse progress report also returns -1, unless the pass has

@@ -404,23 +404,22 @@ private:
         uint32_t sum = 0;
         uint8_t* window = Buffer.BufferWindow;
         int32_t page = Buffer.CurrentPage;
-        const auto skip = static_cast<uint32_t>(skip_);
-        Buffer.LoadChangedBuffer |= skip < count;
-        for (uint32_t i = 0; i < skip; ++i) {
+        // The byte of the record's i-th two digits, their codes or-ed into codes.
+        const auto byteAt = [&](uint32_t i) {
             const char* digits = line.data() + offset + stride * i;
             const uint64_t high = kDigitCodes[static_cast<unsigned char>(digits[0])];
             const uint64_t low = kDigitCodes[static_cast<unsigned char>(digits[1])];
             codes |= high | low;
-            sum += static_cast<uint32_t>(high) << 4 | static_cast<uint32_t>(low);
-        }
+            return static_cast<uint8_t>(static_cast<uint32_t>(high) << 4 | static_cast<uint32_t>(low));
+        };
+        const auto skip = static_cast<uint32_t>(skip_);
+        Buffer.LoadChangedBuffer |= skip < count;
+        for (uint32_t i = 0; i < skip; ++i)
+            sum += byteAt(i);
         uint32_t i = skip;
         for (; i < count; ++i) {
             const uint32_t address = HexRecordAddress + (i - skip);
-            const char* digits = line.data() + offset + stride * i;
-            const uint64_t high = kDigitCodes[static_cast<unsigned char>(digits[0])];
-            const uint64_t low = kDigitCodes[static_cast<unsigned char>(digits[1])];
-            codes |= high | low;
-            const auto value = static_cast<uint8_t>(static_cast<uint32_t>(high) << 4 | static_cast<uint32_t>(low));
+            const uint8_t value = byteAt(i);
             sum += value;
             if (static_cast<int32_t>(address >> 16) == page) {
                 window[address & 0xFFFF] = value;

@@ -257,23 +257,22 @@ int Report(uint32_t address, bool stops)
     if (!CheckModuleAnswersEvery())
         return ProgressLinkLost;
 
-    if (Device.DeviceKind == KindPld && Step.ProgressUnits != 0) {
-        // The percentage of the family's units reported so far: a list of a few
-        // dozen locations reaches 100% as well as one of thousands.
-        Step.ProgressTick += 1;
-        const int64_t q = std::min<int64_t>(int64_t(Step.ProgressTick) * 100 / Step.ProgressUnits, 100);
-        if (q > Step.ProgressPercent) {
-            Step.ProgressPercent = static_cast<int32_t>(q);
-            SetProgressBar(Step.ProgressPercent);
-            ShowPercent(Step.ProgressPercent, "%u", address);
-        }
-        return 1;
-    }
     if (Device.DeviceKind == KindPld) {
-        // The percentage of fuses reported so far, rising by at most 1 per report.
         Step.ProgressTick += 1;
-        const uint32_t size = Device.DeviceSize;
         const int64_t tick = Step.ProgressTick;
+        if (Step.ProgressUnits != 0) {
+            // The percentage of the family's units reported so far: a list of a
+            // few dozen locations reaches 100% as well as one of thousands.
+            const int64_t q = std::min<int64_t>(tick * 100 / Step.ProgressUnits, 100);
+            if (q > Step.ProgressPercent) {
+                Step.ProgressPercent = static_cast<int32_t>(q);
+                SetProgressBar(Step.ProgressPercent);
+                ShowPercent(Step.ProgressPercent, "%u", address);
+            }
+            return 1;
+        }
+        // The percentage of fuses reported so far, rising by at most 1 per report.
+        const uint32_t size = Device.DeviceSize;
         const int64_t q = size >= 100 ? tick / (size / 100) : size > 0 ? tick * 100 / size : 0;
         if (q > Step.ProgressPercent) {
             SetProgressBar(Step.ProgressPercent);

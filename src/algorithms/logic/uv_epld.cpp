@@ -546,20 +546,15 @@ uint32_t UvEpldTransferBit(uint32_t fuse, int shift, uint32_t word, int mode)
     // earlier fuse) the rest of it is shown and handled without testing the
     // break: a failure found before a Stop stays the pass's result, and the
     // stop stays at the fuse where the pass saw it.
-    const bool wordFailed = Step.ErrorFlag != 0;
     if (mode == ModeProgram) {
         Step.FailAddress = fuse;
-        if (wordFailed)
-            ReportProgressUntested(fuse);
-        else if (ReportProgress(fuse) != 1)
+        if (ReportUnitFuse(fuse) != 1)
             Step.ErrorFlag = 1;
         return GetBufferBitShifted(fuse, shift);
     }
-    if (wordFailed && Step.BreakSeen)
+    if (Step.ErrorFlag != 0 && Step.BreakSeen)
         return 0; // the pass stops at the break: the rest of the word is left alone
-    if (wordFailed) {
-        ReportProgressUntested(fuse);
-    } else if (ReportProgress(fuse) != 1) {
+    if (ReportUnitFuse(fuse) != 1) {
         Step.FailAddress = fuse;
         Step.ErrorFlag = 1;
         return 0;
