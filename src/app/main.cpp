@@ -40,8 +40,15 @@ int RunProgram(const ProgramOptions& options)
     }
     program.MainWindow().show();
     const int result = QApplication::exec();
-    if (const int code = program.ShutDown(); code != 0)
-        std::fprintf(stderr, "velora: %s not written: %s\n", ConfigFilePath().c_str(), ErrorText(code).c_str());
+    std::string reason;
+    if (const int code = program.ShutDown(&reason); code != 0) {
+        // The error's text, then why the save failed where that says more
+        // ("Disk write failure." on a full disk).
+        std::string text = ErrorText(code);
+        if (!reason.empty() && reason != text)
+            text += " (" + reason + ")";
+        std::fprintf(stderr, "velora: %s not written: %s\n", ConfigFilePath().c_str(), text.c_str());
+    }
     return result;
 }
 

@@ -96,7 +96,7 @@ sim::SimModule* ProgramRun::SimulatedModule() const
     return port_ ? port_->Simulated() : nullptr;
 }
 
-int ProgramRun::ShutDown()
+int ProgramRun::ShutDown(std::string* reason)
 {
     if (!running_)
         return 0;
@@ -105,7 +105,7 @@ int ProgramRun::ShutDown()
     selDev_->close();
     form_->CloseWindows();
     form_->close();
-    const int code = SaveConfiguration(ConfigFilePath().string(), ConfigurationFile);
+    const int code = SaveConfiguration(ConfigFilePath().string(), ConfigurationFile, reason);
     FreeBuffers();
     return code;
 }

@@ -21,6 +21,7 @@
 #include "shell/startup.h"
 
 #include <memory>
+#include <string>
 
 class QSocketNotifier;
 class QTimer;
@@ -51,8 +52,9 @@ public:
     /// log says why); nothing else is made then.
     bool StartUp(const ProgramOptions& options);
     /// Runs the shut-down steps once, after a successful StartUp. Returns 0, or
-    /// the error code of writing the configuration file (the caller reports it).
-    int ShutDown();
+    /// the error code of writing the configuration file (the caller reports it)
+    /// with, in `reason` when given, why the save failed.
+    int ShutDown(std::string* reason = nullptr);
 
     /// What SIGTERM, SIGHUP and SIGINT do once the message loop sees them (the
     /// handlers StartUp installs only note them): an operation in progress is

@@ -10,6 +10,7 @@
 #include "shell/config_file.h"
 
 #include "buffer/data_buffer.h"
+#include "buffer/data_file_io.h"
 #include "core/config_options.h"
 #include "core/log.h"
 #include "core/product.h"
@@ -108,25 +109,76 @@ void PutCutText(ConfigurationRecord& r, int offset, const std::string& text, siz
     std::memcpy(r.data() + offset, text.data(), n);
 }
 
-bool HeaderAccepted(const ConfigurationRecord& r, int kind)
+// Shows the bytes of a field read from a file as text: printable ASCII as it
+// stands, anything else as \xNN, so that a damaged file cannot put control
+// characters into the log.
+std::string Shown(std::string_view bytes)
+{
+    std::string text;
+    for (const char c : bytes) {
+        if (c >= 0x20 && c < 0x7F)
+            text += c;
+        else
+            text += FormatText("\\x%02X", static_cast<uint8_t>(c));
+    }
+    return text;
+}
+
+// Empty when the header is the one `kind` needs, else what is wrong with it.
+std::string HeaderFault(const ConfigurationRecord& r, int kind)
 {
     const std::string_view header(reinterpret_cast<const char*>(r.data()), RecordHeaderSize);
     const std::string_view expected = HeaderText(kind);
-    if (!header.starts_with(expected))
-        return false;
+    if (!header.starts_with(expected)) {
+        if (header.starts_with(HeaderText(kind == ProjectFile ? ConfigurationFile : ProjectFile)))
+            return kind == ProjectFile ? "a configuration file, not a project file."
+                                       : "a project file, not a configuration file.";
+        return FormatText("the header is not \"%s\".", expected.data());
+    }
     // Only a configuration file must be of this version; a project file of any.
-    return kind == ProjectFile || header.substr(expected.size()).starts_with(VersionText);
+    const std::string_view version = header.substr(expected.size(), std::strlen(VersionText));
+    if (kind == ConfigurationFile && version != VersionText)
+        return "the header is of revision \"" + Shown(version) + "\", this program reads " + VersionText + ".";
+    return {};
 }
 
-int ReadConfigurationFile(const std::string& name, int kind, DeviceListEntry* entry)
+// The one-byte fields that index tables or sockets, and their ranges.
+struct RangedField {
+    const char* name;
+    int offset;
+    int32_t highest;
+};
+constexpr RangedField kRangedFields[] = {
+    {"Split", RecordSplit, kMaxSplit},
+    {"PortSelection", RecordPortSelection, kMaxPortSelection},
+    {"GangSize", RecordGangSize, kMaxGangSize},
+};
+
+// The configuration or project file `name` read and decoded, or the code of
+// its refusal with what was found; `missing` tells a file that is not there.
+struct ReadOutcome {
+    int code = 0;
+    std::string reason;
+    bool missing = false;
+};
+
+ReadOutcome ReadConfigurationFile(const std::string& name, int kind, DeviceListEntry* entry)
 {
     InputFile file;
-    if (!file.Open(name))
-        return ErrConfigOpen;
+    if (!file.Open(name)) {
+        // The file's own open sets EINVAL for what is no regular file.
+        const int error = errno;
+        return {ErrConfigOpen, error == EINVAL ? "not a file" : std::strerror(error), error == ENOENT};
+    }
     ConfigurationRecord record{};
-    if (file.ReadAt(record.data(), record.size(), 0) != static_cast<long long>(record.size()))
-        return ErrDiskRead;
-    return DecodeConfigurationRecord(record, kind, entry);
+    const long long got = file.ReadAt(record.data(), record.size(), 0);
+    if (got < 0)
+        return {ErrDiskRead, std::strerror(errno)};
+    if (got != static_cast<long long>(record.size()))
+        return {ErrDiskRead, FormatText("cut at byte %lld of %d.", got, ConfigurationRecordSize)};
+    ReadOutcome outcome;
+    outcome.code = DecodeConfigurationRecord(record, kind, entry, &outcome.reason);
+    return outcome;
 }
 
 // What the user does about a library that cannot be opened at start-up.
@@ -208,22 +260,27 @@ ConfigurationRecord EncodeConfigurationRecord(int kind)
     return r;
 }
 
-int DecodeConfigurationRecord(const ConfigurationRecord& r, int kind, DeviceListEntry* entry)
+int DecodeConfigurationRecord(const ConfigurationRecord& r, int kind, DeviceListEntry* entry, std::string* reason)
 {
-    if (!HeaderAccepted(r, kind))
+    const auto refused = [&](std::string why) {
+        if (reason)
+            *reason = std::move(why);
         return ErrIllegalConfig;
-    const int32_t split = SignedByte(r, RecordSplit);
-    const int32_t portSelection = SignedByte(r, RecordPortSelection);
-    const int32_t gangSize = SignedByte(r, RecordGangSize);
-    if (split < 0 || split > kMaxSplit || portSelection < 0 || portSelection > kMaxPortSelection || gangSize < 0 ||
-        gangSize > kMaxGangSize)
-        return ErrIllegalConfig;
+    };
+    if (std::string fault = HeaderFault(r, kind); !fault.empty())
+        return refused(std::move(fault));
+    for (const RangedField& field : kRangedFields) {
+        const int32_t value = SignedByte(r, field.offset);
+        if (value < 0 || value > field.highest)
+            return refused(FormatText("the %s field (byte %d) holds %d, outside 0 to %d.", field.name, field.offset,
+                                      value, field.highest));
+    }
 
-    Config.Split = split;
+    Config.Split = SignedByte(r, RecordSplit);
     Config.Fill = r[RecordFill];
-    Config.PortSelection = portSelection;
+    Config.PortSelection = SignedByte(r, RecordPortSelection);
     Config.BasePort = r[RecordBasePort] | (r[RecordBasePort + 1] << 8);
-    Config.GangSize = gangSize;
+    Config.GangSize = SignedByte(r, RecordGangSize);
     Config.ConfigSpareWord = static_cast<uint16_t>((r[RecordConfigSpareWord] << 8) | r[RecordConfigSpareWord + 1]);
     Config.PortDelayCount = SignedByte(r, RecordPortDelayCount);
     const auto options = OptionFields();
@@ -255,14 +312,20 @@ int DecodeConfigurationRecord(const ConfigurationRecord& r, int kind, DeviceList
     return 0;
 }
 
-int LoadConfiguration(const std::string& name, int kind)
+int LoadConfiguration(const std::string& name, int kind, std::string* reason)
 {
     DeviceListEntry entry = Device.DeviceName.empty() ? DefaultDeviceEntry() : Device.DeviceEntry;
-    const int code = ReadConfigurationFile(name, kind, &entry);
-    // A damaged or foreign configuration file is worth a line; a missing one is
-    // the first start. Project errors are reported by the Load Project command.
-    if (code != 0 && code != ErrConfigOpen && kind == ConfigurationFile)
+    const ReadOutcome read = ReadConfigurationFile(name, kind, &entry);
+    const int code = read.code;
+    // A configuration file that is refused or cannot be opened is worth its
+    // error and a line with the file and what was found; a missing one is the
+    // first start. Project errors are reported by the Load Project command.
+    if (code != 0 && !read.missing && kind == ConfigurationFile) {
         PrintErrorMessage(code);
+        LogFileError(name, read.reason);
+    }
+    if (reason)
+        *reason = read.reason;
     SettleLibraryPath(code, kind);
 
     ApplyLoadedDevice(entry);

@@ -61,21 +61,27 @@ ConfigurationRecord EncodeConfigurationRecord(int kind);
 /// Checks the header and the ranges of a record and takes its fields into the
 /// settings (the library path only from a configuration file); the device entry
 /// goes to `entry`, for the caller to apply. Returns 0, or ErrIllegalConfig with
-/// nothing taken. The kind byte is not taken: the entry carries the device's kind.
-int DecodeConfigurationRecord(const ConfigurationRecord& record, int kind, DeviceListEntry* entry);
+/// nothing taken and, in `reason` when given, which check refused the record
+/// (the header, or the field out of range and its value). The kind byte is not
+/// taken: the entry carries the device's kind.
+int DecodeConfigurationRecord(const ConfigurationRecord& record, int kind, DeviceListEntry* entry,
+                              std::string* reason = nullptr);
 
 /// Reads the file `name` as a configuration or project file and applies it.
 /// Returns 0, ErrConfigOpen (41) when it cannot be opened, ErrDiskRead (39) when
 /// it cannot be read or is shorter than the record, ErrIllegalConfig (48) for a
-/// wrong header or out-of-range values. A configuration file that exists but is
-/// refused is reported in the log; a missing one is not (the first start has
-/// none). After an error the library directory is looked for on the search path
-/// (unless the command line named one). A configuration file's library that
-/// cannot be opened, wherever it was named, is reported: "Unable to open Device
-/// library." and a line with the file and the reason. In every case the device is applied, page
-/// 0 of the buffer is reset, the last data file is reloaded, the buffer checksum
+/// wrong header or out-of-range values; `reason`, when given, then holds what
+/// was found ("cut at byte 812 of 1791.", the header, the field out of range, or
+/// the system's text). A configuration file that is refused or cannot be opened
+/// is reported in the log: the error's text, then a line with the file and the
+/// reason; a missing one is not (the first start has none). After an error the
+/// library directory is looked for on the search path (unless the command line
+/// named one). A configuration file's library that cannot be opened, wherever
+/// it was named, is reported: "Unable to open Device library." and a line with
+/// the file and the reason. In every case the device is applied, page 0 of the
+/// buffer is reset, the last data file is reloaded, the buffer checksum
 /// computed and the programmer looked for.
-int LoadConfiguration(const std::string& name, int kind);
+int LoadConfiguration(const std::string& name, int kind, std::string* reason = nullptr);
 
 /// Writes the record of the current settings to `name`, whole or not at all.
 /// Returns 0, SystemErrorCode(errno) when the file cannot be created, or

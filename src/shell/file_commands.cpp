@@ -171,9 +171,11 @@ int ReloadDataFile()
 
 int LoadProjectFile(const std::string& name)
 {
-    const int code = LoadConfiguration(name, ProjectFile);
+    std::string reason;
+    const int code = LoadConfiguration(name, ProjectFile, &reason);
     if (code != 0) {
         LogMessage("Illegal Project File!");
+        LogFileError(name, reason);
         return code;
     }
     LogMessage("Author : %s", Config.ProjectAuthor.c_str());

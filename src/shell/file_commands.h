@@ -60,8 +60,8 @@ int SaveDataFile(const std::string& name, int filterIndex);
 int ReloadDataFile();
 
 /// Load Project with the chosen file: the project is loaded; "Illegal Project
-/// File!" when it is refused, else the author, the description and "Project file
-/// loaded!". Returns LoadConfiguration's code.
+/// File!" and a line with the file and why when it is refused, else the author,
+/// the description and "Project file loaded!". Returns LoadConfiguration's code.
 int LoadProjectFile(const std::string& name);
 
 /// Save Project with the chosen file, after the project dialog was confirmed:

@@ -102,17 +102,18 @@ TEST_F(ConfigTest, ProjectOfAnotherVersionLoadsButKeepsTheLibraryDirectory)
 }
 
 // Files that are refused leave every setting as it was; each case names what is
-// wrong with the record.
+// wrong with the record, and what the refusal says about it.
 struct RefusedFile {
     const char* name;
     int kind;
     int code;
     void (*damage)(std::vector<uint8_t>&);
+    const char* reason;
 };
 
 class RefusedConfigTest : public ConfigTest, public ::testing::WithParamInterface<RefusedFile> {};
 
-TEST_P(RefusedConfigTest, LeavesTheSettingsAndGivesItsCode)
+TEST_P(RefusedConfigTest, LeavesTheSettingsAndSaysWhatWasFound)
 {
     std::vector<uint8_t> bytes = ReadFileBytes(Fixture("vlr.cfg"));
     GetParam().damage(bytes);
@@ -120,7 +121,17 @@ TEST_P(RefusedConfigTest, LeavesTheSettingsAndGivesItsCode)
     WriteFileBytes(file, bytes);
     Config.LibraryPath = dir.Path().string();
 
-    EXPECT_EQ(LoadConfiguration(file, GetParam().kind), GetParam().code);
+    // A configuration file as start-up loads it, a project through Load
+    // Project: the refusal's first line, then the file and what was found.
+    const bool project = GetParam().kind == ProjectFile;
+    EXPECT_EQ(project ? LoadProjectFile(file) : LoadConfiguration(file, ConfigurationFile), GetParam().code);
+    const std::vector<std::string> lines(Log.Lines.begin(), Log.Lines.end());
+    const auto refused =
+        std::find(lines.begin(), lines.end(), project ? "Illegal Project File!" : ErrorText(GetParam().code));
+    ASSERT_NE(refused, lines.end());
+    ASSERT_NE(refused + 1, lines.end());
+    EXPECT_EQ(refused[1], " " + file + ": " + GetParam().reason);
+
     EXPECT_EQ(Config.BasePort, 0x378);
     EXPECT_EQ(Config.Split, 0);
     EXPECT_EQ(Config.RecentDeviceCount, 0);
@@ -131,14 +142,28 @@ TEST_P(RefusedConfigTest, LeavesTheSettingsAndGivesItsCode)
 
 // clang-format off
 const RefusedFile RefusedFiles[] = {
-    {"Empty",             ConfigurationFile, ErrDiskRead,      [](std::vector<uint8_t>& b) { b.clear(); }},
-    {"OneByteShort",      ConfigurationFile, ErrDiskRead,      [](std::vector<uint8_t>& b) { b.pop_back(); }},
-    {"OtherVersion",      ConfigurationFile, ErrIllegalConfig, [](std::vector<uint8_t>& b) { b[25] = 'x'; }},
-    {"ConfigAsProject",   ProjectFile,       ErrIllegalConfig, [](std::vector<uint8_t>&) {}},
-    {"ProjectAsConfig",   ConfigurationFile, ErrIllegalConfig, [](std::vector<uint8_t>& b) { std::memcpy(b.data(), ProjectHeaderText, 22); }},
-    {"SplitOutOfRange",   ConfigurationFile, ErrIllegalConfig, [](std::vector<uint8_t>& b) { b[RecordSplit] = 7; }},
-    {"NegativeGangSize",  ConfigurationFile, ErrIllegalConfig, [](std::vector<uint8_t>& b) { b[RecordGangSize] = 0xFF; }},
-    {"PortSelection4",    ConfigurationFile, ErrIllegalConfig, [](std::vector<uint8_t>& b) { b[RecordPortSelection] = 4; }},
+    {"Empty",             ConfigurationFile, ErrDiskRead,      [](std::vector<uint8_t>& b) { b.clear(); },
+     "cut at byte 0 of 1791."},
+    {"Cut",               ConfigurationFile, ErrDiskRead,      [](std::vector<uint8_t>& b) { b.resize(812); },
+     "cut at byte 812 of 1791."},
+    {"OneByteShort",      ConfigurationFile, ErrDiskRead,      [](std::vector<uint8_t>& b) { b.pop_back(); },
+     "cut at byte 1790 of 1791."},
+    {"OtherVersion",      ConfigurationFile, ErrIllegalConfig, [](std::vector<uint8_t>& b) { b[25] = 'x'; },
+     "the header is of revision \"2.1x\", this program reads 2.1t."},
+    {"ControlInVersion",  ConfigurationFile, ErrIllegalConfig, [](std::vector<uint8_t>& b) { b[23] = 0x1B; },
+     "the header is of revision \"2\\x1B1t\", this program reads 2.1t."},
+    {"NoHeader",          ConfigurationFile, ErrIllegalConfig, [](std::vector<uint8_t>& b) { b[0] = 'c'; },
+     "the header is not \"Configuration File Rev\"."},
+    {"ConfigAsProject",   ProjectFile,       ErrIllegalConfig, [](std::vector<uint8_t>&) {},
+     "a configuration file, not a project file."},
+    {"ProjectAsConfig",   ConfigurationFile, ErrIllegalConfig, [](std::vector<uint8_t>& b) { std::memcpy(b.data(), ProjectHeaderText, 22); },
+     "a project file, not a configuration file."},
+    {"SplitOutOfRange",   ConfigurationFile, ErrIllegalConfig, [](std::vector<uint8_t>& b) { b[RecordSplit] = 7; },
+     "the Split field (byte 30) holds 7, outside 0 to 6."},
+    {"NegativeGangSize",  ConfigurationFile, ErrIllegalConfig, [](std::vector<uint8_t>& b) { b[RecordGangSize] = 0xFF; },
+     "the GangSize field (byte 35) holds -1, outside 0 to 7."},
+    {"PortSelection4",    ConfigurationFile, ErrIllegalConfig, [](std::vector<uint8_t>& b) { b[RecordPortSelection] = 4; },
+     "the PortSelection field (byte 32) holds 4, outside 0 to 3."},
 };
 // clang-format on
 
@@ -156,8 +181,14 @@ TEST_F(ConfigTest, ARefusedConfigurationIsReportedAMissingOneIsNot)
     Log = LogState{};
     EXPECT_EQ(LoadConfiguration(dir.File("none.cfg"), ConfigurationFile), ErrConfigOpen);
     EXPECT_FALSE(LogHas("Unable to open Configuration file."));
-    // Not a regular file: refused at the open.
-    EXPECT_EQ(LoadConfiguration(dir.Path().string(), ConfigurationFile), ErrConfigOpen);
+    // Not a regular file: refused at the open, and said so with the file.
+    const std::string directory = dir.File("vlr.cfg");
+    std::filesystem::create_directory(directory);
+    Log = LogState{};
+    EXPECT_EQ(LoadConfiguration(directory, ConfigurationFile), ErrConfigOpen);
+    ASSERT_GE(Log.Lines.size(), 2u);
+    EXPECT_EQ(Log.Lines[0], "Unable to open Configuration file.");
+    EXPECT_EQ(Log.Lines[1], " " + directory + ": not a file");
 }
 
 // A path or name is read by the rule it is written by: at most 79 characters

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -267,9 +269,13 @@ TEST_F(FileCommandsTest, ProjectsAreSavedAndLoadedWithTheirTexts)
 
 TEST_F(FileCommandsTest, RefusedProjectsAndUnwritableOnesAreReported)
 {
+    // Each refusal names the file and what was wrong with it.
     EXPECT_EQ(LoadProjectFile(Fixture("vlr.cfg")), ErrIllegalConfig);
+    EXPECT_EQ(Log.Lines.back(), " " + Fixture("vlr.cfg") + ": a configuration file, not a project file.");
     EXPECT_TRUE(LogHas("Illegal Project File!"));
     EXPECT_FALSE(LogHas("Project file loaded!"));
+    EXPECT_EQ(LoadProjectFile(dir.File("none.prj")), ErrConfigOpen);
+    EXPECT_EQ(Log.Lines.back(), " " + dir.File("none.prj") + ": " + std::strerror(ENOENT));
 
     EXPECT_EQ(SaveProjectFile(dir.File("no/such/dir.prj")), SystemErrorCode(ENOENT));
     EXPECT_FALSE(LogHas("Project file saved!"));

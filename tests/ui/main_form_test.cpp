@@ -500,10 +500,14 @@ TEST_F(MainFormTest, ProjectCommands)
     EXPECT_TRUE(MemoLines().contains("Project file loaded!"));
     EXPECT_EQ(changed.count(), 1);
 
+    // A refused project is named, with what was found in it.
     test::WriteFileBytes(dir.File("bad.prj"), {1, 2, 3});
     dialogs.files.push_back(ChosenFile{dir.File("bad.prj"), 1});
     Action("LoadPorject1")->trigger();
-    EXPECT_EQ(MemoLines().back(), "Illegal Project File!");
+    const QStringList lines = MemoLines();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[lines.size() - 2], "Illegal Project File!");
+    EXPECT_EQ(lines.back().toStdString(), " " + dir.File("bad.prj") + ": cut at byte 3 of 1791.");
 }
 
 TEST_F(MainFormTest, SelectNeedsTheLibraryAndShowsTheSelectionWindow)

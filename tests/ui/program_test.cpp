@@ -570,6 +570,23 @@ TEST_F(ProgramTest, ADataFileOfTheLastRunThatIsGoneIsNamedAtStartUp)
     EXPECT_EQ(Child<QLabel>(&program->MainWindow(), "File")->text(), "");
 }
 
+// A configuration file cut short (a disk that filled under another program, a
+// copy broken off) is named at start-up with where it ends.
+TEST_F(ProgramTest, ACutConfigurationIsNamedAtStartUpWithWhereItEnds)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnSimulator());
+    ASSERT_EQ(program->ShutDown(), 0);
+    const std::filesystem::path file = ConfigFilePath();
+    std::filesystem::resize_file(file, 812);
+    program = std::make_unique<ProgramRun>(&dialogs);
+    ASSERT_NO_FATAL_FAILURE(StartOnSimulator());
+    const std::vector<std::string> lines(Log.Lines.begin(), Log.Lines.end());
+    const auto error = std::find(lines.begin(), lines.end(), "Disk read failure.");
+    ASSERT_NE(error, lines.end());
+    ASSERT_NE(error + 1, lines.end());
+    EXPECT_EQ(error[1], " " + file.string() + ": cut at byte 812 of 1791.");
+}
+
 // A chip range the device's family cannot serve, as the user sees it: Program
 // (with its blank check first) shows the family's refusal and "Program error!"
 // in the main window's log, and no failure report.
