@@ -38,17 +38,22 @@ uint8_t CachedSource::Load(uint64_t index)
     if (index >= size_ || failed_)
         return 0;
     blockStart_ = index - index % kCacheBlock;
-    const long long got = source_.ReadAt(cache_.data(), kCacheBlock, blockStart_);
-    if (got <= 0) {
-        // The file shrank or could not be read: the rest reads as 0 and the
-        // reader reports the failure when it is done.
-        failed_ = true;
-        valid_ = 0;
-        return 0;
+    const auto wanted = static_cast<size_t>(std::min<uint64_t>(kCacheBlock, size_ - blockStart_));
+    // A read may give fewer bytes than asked (a file on a network or FUSE file
+    // system does): the block is read on until it is whole.
+    for (size_t got = 0; got < wanted;) {
+        const long long n = source_.ReadAt(cache_.data() + got, wanted - got, blockStart_ + got);
+        if (n <= 0) {
+            // A read error, or the file shrank since it was opened: the rest
+            // reads as 0 and the reader reports the failure when it is done.
+            failed_ = true;
+            valid_ = 0;
+            return 0;
+        }
+        got += std::min(static_cast<size_t>(n), wanted - got);
     }
-    valid_ = static_cast<uint64_t>(got);
-    const uint64_t offset = index - blockStart_;
-    return offset < valid_ ? cache_[static_cast<size_t>(offset)] : 0;
+    valid_ = wanted;
+    return cache_[static_cast<size_t>(index - blockStart_)];
 }
 
 TextSink::TextSink(ByteSink& sink, size_t bufferBytes) : sink_(sink), buffer_(std::max<size_t>(bufferBytes, 1))
@@ -131,6 +136,56 @@ void LogFileError(const std::string& path, int errnoValue)
     LogFileError(path, std::strerror(errnoValue));
 }
 
+bool DataFileSizeAllowed(const ByteSource& source, uint64_t limit, const char* what)
+{
+    if (source.Size() <= limit)
+        return true;
+    PrintErrorMessage(ErrFileTooLarge);
+    LogMessage(" The file has %llu bytes; %s has at most %llu (%llu MB).",
+               static_cast<unsigned long long>(source.Size()), what, static_cast<unsigned long long>(limit),
+               static_cast<unsigned long long>(limit >> 20));
+    return false;
+}
+
+namespace {
+
+// The source of a data file, keeping why its first read failed for the line
+// that names the file: the system's reason, or a file that ends before the
+// length it had when it was opened.
+class ReadFailureRecorder final : public ByteSource {
+public:
+    explicit ReadFailureRecorder(ByteSource& source) : source_(source) {}
+    uint64_t Size() const override { return source_.Size(); }
+    long long ReadAt(void* data, size_t n, uint64_t offset) override
+    {
+        const long long got = source_.ReadAt(data, n, offset);
+        if (failure_.empty()) {
+            if (got < 0)
+                failure_ = std::strerror(errno);
+            else if (got == 0 && n > 0 && offset < Size())
+                failure_ = FormatText("the file ends at %llu of its %llu bytes",
+                                      static_cast<unsigned long long>(offset), static_cast<unsigned long long>(Size()));
+        }
+        return got;
+    }
+    const std::string& Failure() const { return failure_; }
+
+private:
+    ByteSource& source_;
+    std::string failure_;
+};
+
+} // namespace
+
+int ReadDataSource(const std::string& name, ByteSource& source, const std::function<int(ByteSource&)>& read)
+{
+    ReadFailureRecorder recorder(source);
+    const int result = read(recorder);
+    if (result != 1 && !recorder.Failure().empty())
+        LogFileError(name, recorder.Failure());
+    return result;
+}
+
 int ReadDataFile(const std::string& name, const std::function<int(ByteSource&)>& read)
 {
     InputFile file;
@@ -140,7 +195,7 @@ int ReadDataFile(const std::string& name, const std::function<int(ByteSource&)>&
         LogFileError(name, error);
         return -1;
     }
-    return read(file);
+    return ReadDataSource(name, file, read);
 }
 
 int WriteDataFile(const std::string& name, const std::function<int(ByteSink&)>& write)

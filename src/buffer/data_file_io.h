@@ -37,7 +37,8 @@ public:
     explicit CachedSource(ByteSource& source);
 
     uint64_t Size() const { return size_; }
-    /// The byte at `index`; 0 at and past the end, and after a read error.
+    /// The byte at `index`; 0 at and past the end, and after a read error. A
+    /// block is read whole however few bytes each read of the source gives.
     uint8_t At(uint64_t index)
     {
         const uint64_t offset = index - blockStart_;
@@ -126,10 +127,20 @@ void LogFileError(const std::string& path, const std::string& reason);
 /// The same with the system's text of `errnoValue`.
 void LogFileError(const std::string& path, int errnoValue);
 
-/// Opens `name` for reading and hands it to `read`. A file that cannot be opened
-/// gives "Unable to open." (error 38) and the file with the system's reason, and
-/// -1.
+/// False, with "File is too large." (error 43) and a line giving the file's size
+/// and `limit` (the most that `what` takes), when `source` holds more than
+/// `limit` bytes. Readers that scan a file whole ask this before they read a
+/// byte, so a file of gigabytes is refused at once rather than after minutes.
+bool DataFileSizeAllowed(const ByteSource& source, uint64_t limit, const char* what);
+
+/// Opens `name` for reading and hands it to `read` through ReadDataSource. A
+/// file that cannot be opened gives "Unable to open." (error 38) and the file
+/// with the system's reason, and -1.
 int ReadDataFile(const std::string& name, const std::function<int(ByteSource&)>& read);
+/// Hands `source`, the open file `name`, to `read`. When `read` fails after a
+/// read of the source failed (an error, or the file ended before its length at
+/// the open), the line after the reader's own names the file and the reason.
+int ReadDataSource(const std::string& name, ByteSource& source, const std::function<int(ByteSource&)>& read);
 
 /// Creates `name` whole or not at all: `write` fills a temporary file, which
 /// replaces `name` only when `write` returned 1 and every byte reached the disk.

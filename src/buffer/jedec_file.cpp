@@ -22,6 +22,7 @@
 #include <bit>
 #include <cstring>
 #include <optional>
+#include <string>
 
 namespace velora {
 
@@ -222,9 +223,11 @@ public:
     }
 
     /// The value of the first C field of four hexadecimal digits (either case)
-    /// followed by "*", after blanks or line ends; none when there is none.
+    /// followed by "*", after blanks or line ends; none when there is none. The
+    /// first C field that is no such checksum is kept for the log.
     std::optional<uint32_t> ReadJedecFileChecksum()
     {
+        malformedChecksum_.clear();
         for (uint64_t i = 0; i < size_; ++i) {
             if (JedecFileByte(i) != '*')
                 continue;
@@ -239,14 +242,32 @@ public:
             uint64_t k = c + 1;
             for (; k < c + 5 && IsHexDigitByte(JedecFileByte(k)); ++k)
                 value = value << 4 | HexValue(JedecFileByte(k));
-            if (k < c + 5)
-                continue;
-            while (k < size_ && IsBlank(JedecFileByte(k)))
-                ++k;
-            if (JedecFileByte(k) == '*')
-                return value;
+            if (k == c + 5) {
+                while (k < size_ && IsBlank(JedecFileByte(k)))
+                    ++k;
+                if (JedecFileByte(k) == '*')
+                    return value;
+            }
+            if (malformedChecksum_.empty())
+                malformedChecksum_ = FieldText(c);
         }
         return std::nullopt;
+    }
+
+    /// The field at `start` as the log quotes it: up to its "*", a line end or
+    /// a character that is not printable, at most kQuotedField characters.
+    std::string FieldText(uint64_t start)
+    {
+        std::string text;
+        for (uint64_t k = start; k < size_ && text.size() < kQuotedField; ++k) {
+            const uint8_t c = JedecFileByte(k);
+            if (c == '*' || c < 0x20 || c > 0x7E)
+                return text;
+            text.push_back(static_cast<char>(c));
+        }
+        if (text.size() == kQuotedField)
+            text += "...";
+        return text;
     }
 
     /// The standard fuse checksum of the map: the 16-bit sum of the bytes the
@@ -309,6 +330,10 @@ public:
             LogMessage(" Transmission checksum %04Xh in the file, %04Xh in its text.", *t.Stated, t.Computed);
         if (statedFuses)
             LogMessage(" Fuse checksum %04Xh in the file, %04Xh of the fuses read.", *statedFuses, fuseChecksum);
+        else if (!malformedChecksum_.empty())
+            LogMessage(" The file's C field \"%s\" is not a fuse checksum of four hexadecimal digits: the file "
+                       "states none.",
+                       malformedChecksum_.c_str());
         if (pastMap_ > 0)
             LogMessage(" %llu fuse(s) past the %llu fuses of the device left out, first fuse %llu.",
                        static_cast<unsigned long long>(pastMap_), static_cast<unsigned long long>(fuses_),
@@ -330,12 +355,14 @@ public:
 private:
     static constexpr uint8_t kStx = 0x02;
     static constexpr uint8_t kEtx = 0x03;
+    static constexpr size_t kQuotedField = 16;
 
     CachedSource file_;
     uint64_t size_;
     uint64_t fuses_;
     uint64_t pastMap_ = 0; // fuse digits whose number is past the map
     uint64_t firstPastMap_ = 0;
+    std::string malformedChecksum_; // the first C field that states no checksum
 };
 
 int WriteJedec(ByteSink& sink, std::span<const uint8_t> vectors)
@@ -382,6 +409,9 @@ int WriteJedec(ByteSink& sink, std::span<const uint8_t> vectors)
 
 int LoadJedecFile(ByteSource& source, uint32_t& fileChecksum, uint32_t& blowCount)
 {
+    if (!DataFileSizeAllowed(source, kJedecFileLimit,
+                             "a JEDEC file of the largest fuse map with its vectors and notes"))
+        return -1;
     if (SwapToPage(0, 0) != 1)
         return -1;
     JedecReader reader(source);

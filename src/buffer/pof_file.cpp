@@ -191,6 +191,8 @@ int WritePof(ByteSink& sink)
 
 int LoadPofFile(ByteSource& source)
 {
+    if (!DataFileSizeAllowed(source, kPofFileLimit, "a POF file of the largest device with its other packets"))
+        return -1;
     PofReader reader(source);
     if (!reader.HeaderValid()) {
         if (reader.ReadFailed()) {

@@ -12,6 +12,7 @@
 // addresses above kDataFileAddressLimit is passed over.
 #pragma once
 
+#include "buffer/data_file_io.h"
 #include "platform/files.h"
 
 #include <cstdint>
@@ -19,11 +20,17 @@
 
 namespace velora {
 
+/// Largest POF file a load reads, in bytes: the most data a file brings into the
+/// buffer (kDataFileAddressLimit, the largest memory device) and three times as
+/// much for the packets it does not read. A larger file holds no device's data.
+inline constexpr uint64_t kPofFileLimit = 4 * uint64_t(kDataFileAddressLimit);
+
 enum PofTagValue : uint16_t { PofTagDeviceName = 2, PofTagArray = 7, PofTagEnd = 8, PofTagFuseList = 17 };
 
 /// Loads the fuse data of a POF file into the buffer. Returns 1; -1 with
-/// "Unable to open." when the file cannot be opened, with "Invalid HEADER!" when
-/// it does not start with "POF", and -1 when it cannot be read or the buffer
+/// "Unable to open." when the file cannot be opened, with "File is too large."
+/// (before a byte is read) for a file past kPofFileLimit, with "Invalid HEADER!"
+/// when it does not start with "POF", and -1 when it cannot be read or the buffer
 /// cannot grow to hold its data.
 int LoadPofFile(const std::string& name);
 int LoadPofFile(ByteSource& source);

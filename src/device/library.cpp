@@ -43,6 +43,11 @@ void ForgetSection()
     Library.LibrarySectionNumber = -1;
 }
 
+std::string LibraryFileText()
+{
+    return LibraryFilePath().string();
+}
+
 void LoadCacheBlock(int block)
 {
     Library.LibraryCacheBlock = block;
@@ -50,12 +55,17 @@ void LoadCacheBlock(int block)
     const size_t wanted =
         static_cast<size_t>(std::min<uint64_t>(LibraryBlockSize, Library.LibrarySectionLength - start));
     uint8_t* cache = Library.LibraryCache.data();
+    std::FILE* file = Library.LibraryFileHandle;
     size_t got = 0;
-    if (fseeko(Library.LibraryFileHandle, static_cast<off_t>(Library.LibrarySectionOffset + start), SEEK_SET) == 0)
-        got = std::fread(cache, 1, wanted, Library.LibraryFileHandle);
+    const bool sought = fseeko(file, static_cast<off_t>(Library.LibrarySectionOffset + start), SEEK_SET) == 0;
+    if (sought)
+        got = std::fread(cache, 1, wanted, file);
     if (got < wanted) {
+        const std::string reason =
+            !sought || std::ferror(file) ? std::strerror(errno) : "the file ends before the section does";
         std::memset(cache + got, 0, wanted - got);
         LogMessage("Device library read error in section %d.", Library.LibrarySectionNumber);
+        LogMessage(" %s: %s", LibraryFileText().c_str(), reason.c_str());
     }
 }
 
@@ -102,7 +112,41 @@ std::FILE* OpenLibraryFile(std::string& why, uint64_t& size)
     return file;
 }
 
+// Directory entry n of the open library `file` of `size` bytes; false when the
+// file does not hold it whole.
+bool ReadDirectoryEntry(std::FILE* file, uint64_t size, int n, uint32_t& offset, uint32_t& length)
+{
+    const uint64_t entry_at = LibraryDirectoryStart + static_cast<uint64_t>(n) * LibraryDirectoryEntrySize;
+    uint8_t entry[LibraryDirectoryEntrySize];
+    if (n < 0 || entry_at + LibraryDirectoryEntrySize > size ||
+        fseeko(file, static_cast<off_t>(entry_at), SEEK_SET) != 0 ||
+        std::fread(entry, 1, sizeof entry, file) != sizeof entry)
+        return false;
+    offset = LittleEndian32(entry);
+    length = LittleEndian32(entry + 4);
+    return true;
+}
+
 } // namespace
+
+bool LibraryHoldsDevices()
+{
+    std::string why;
+    uint64_t size = 0;
+    std::FILE* file = OpenLibraryFile(why, size);
+    if (!file)
+        return false;
+    bool holds = false;
+    for (const int kind : {KindEprom, KindPld, KindMicro, KindProm}) {
+        uint32_t offset = 0;
+        uint32_t length = 0;
+        if (ReadDirectoryEntry(file, size, DeviceListSection(kind), offset, length) && length > 0 &&
+            static_cast<uint64_t>(offset) + length <= size)
+            holds = true;
+    }
+    std::fclose(file);
+    return holds;
+}
 
 std::string LibraryOpenError()
 {
@@ -127,19 +171,16 @@ uint32_t OpenLibrarySection(int n)
     }
     Library.LibraryFileHandle = file;
 
-    const uint64_t entry_at = LibraryDirectoryStart + static_cast<uint64_t>(n) * LibraryDirectoryEntrySize;
-    uint8_t entry[LibraryDirectoryEntrySize];
-    if (n < 0 || entry_at + LibraryDirectoryEntrySize > file_size ||
-        fseeko(file, static_cast<off_t>(entry_at), SEEK_SET) != 0 ||
-        std::fread(entry, 1, sizeof entry, file) != sizeof entry) {
-        LogMessage("Device library damaged: section %d has no directory entry in the file.", n);
+    uint32_t offset = 0;
+    uint32_t length = 0;
+    if (!ReadDirectoryEntry(file, file_size, n, offset, length)) {
+        LogMessage("Device library damaged: section %d has no directory entry in the file %s.", n,
+                   LibraryFileText().c_str());
         return 0;
     }
-    const uint32_t offset = LittleEndian32(entry);
-    const uint32_t length = LittleEndian32(entry + 4);
     if (static_cast<uint64_t>(offset) + length > file_size) {
-        LogMessage("Device library damaged: section %d (%u bytes at offset %u) runs past the end of the file.", n,
-                   length, offset);
+        LogMessage("Device library damaged: section %d (%u bytes at offset %u) runs past the end of the file %s.", n,
+                   length, offset, LibraryFileText().c_str());
         return 0;
     }
     Library.LibrarySectionOffset = offset;
@@ -242,7 +283,7 @@ int ForEachLibraryDeviceEntry(int section, const std::function<bool(const Librar
     uint32_t fault_at = 0;
     if (const std::string fault = DeviceListWalkFault(length, fault_at); !fault.empty()) {
         LogMessage("Device library damaged: device list %d %s at offset %u of %s; the list is refused.", section,
-                   fault.c_str(), fault_at, LibraryFilePath().string().c_str());
+                   fault.c_str(), fault_at, LibraryFileText().c_str());
         return 0;
     }
     int visited = 0;
@@ -260,9 +301,9 @@ int ForEachLibraryDeviceEntry(int section, const std::function<bool(const Librar
         at += 2 + name_length + LibraryDeviceParamBytes;
 
         if (record.ManufacturerIndex >= ManufacturerTableRows) {
-            LogMessage("Device library: device list %d, entry at offset %u refused: manufacturer index %d is outside "
-                       "the manufacturer table.",
-                       section, record.Offset, record.ManufacturerIndex);
+            LogMessage("Device library: device list %d, entry at offset %u of %s refused: manufacturer index %d is "
+                       "outside the manufacturer table.",
+                       section, record.Offset, LibraryFileText().c_str(), record.ManufacturerIndex);
             continue;
         }
         ++visited;
@@ -313,8 +354,8 @@ int AppendDeviceList(int kind, std::vector<DeviceListEntry>& entries, size_t lim
             entries.push_back(entry);
             ++added;
         } else {
-            LogMessage("Device library: device list %d, entry at offset %u refused: %s.", section, record.Offset,
-                       fault.c_str());
+            LogMessage("Device library: device list %d, entry at offset %u of %s refused: %s.", section, record.Offset,
+                       LibraryFileText().c_str(), fault.c_str());
         }
         return true;
     });

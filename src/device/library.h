@@ -8,7 +8,8 @@
 // bytes at offset 8n + 2 (32-bit little-endian offset, then 32-bit little-endian
 // length). The number of entries is not stored. Every offset and length is
 // checked against the file: a directory entry or a section that lies past the end
-// of the file opens as an empty section, with a line in the log.
+// of the file opens as an empty section, with a line in the log. Every line about
+// a damaged library names its file.
 #pragma once
 
 #include "device/device_record.h"
@@ -58,6 +59,12 @@ std::filesystem::path LibraryFilePath();
 /// Why the library file cannot be opened for reading ("<path>: <reason>"), or
 /// an empty text when it can.
 std::string LibraryOpenError();
+
+/// Whether a device list of the library (sections 0, 1, 2, 48) holds anything:
+/// false for a library that cannot be opened, and for one whose device lists are
+/// all empty or missing (a file of zeros, a file cut inside its directory), which
+/// lists no device and whose every section is empty or damaged.
+bool LibraryHoldsDevices();
 
 /// Opens section n of the library in Config.LibraryPath; returns its length, 0
 /// when the file cannot be opened (the log names the file and the reason) or the

@@ -252,6 +252,7 @@ TEST_P(LibraryHostileTest, OpensAsAnEmptySection)
         ASSERT_EQ(window.lines.size(), 1u);
         EXPECT_EQ(window.lines[0].rfind("Device library damaged: ", 0), 0u) << window.lines[0];
         EXPECT_NE(window.lines[0].find(GetParam().logged), std::string::npos) << window.lines[0];
+        EXPECT_NE(window.lines[0].find(" " + library.File().string() + "."), std::string::npos) << window.lines[0];
     } else
         EXPECT_TRUE(window.lines.empty());
     std::vector<DeviceListEntry> entries;
@@ -270,7 +271,9 @@ TEST_F(LibraryTest, ShortReadLeavesNoStaleBytes)
     // The file shrinks under the open section: block 1 is cut after 3000 bytes.
     std::filesystem::resize_file(library.File(), offset + 13000);
     EXPECT_EQ(LibraryByte(12999), Pattern(1, 12999));
-    EXPECT_TRUE(Logged("Device library read error in section 1."));
+    ASSERT_EQ(window.lines.size(), 2u); // the error, then the file and the reason
+    EXPECT_EQ(window.lines[0], "Device library read error in section 1.");
+    EXPECT_EQ(window.lines[1], " " + library.File().string() + ": the file ends before the section does");
     EXPECT_EQ(LibraryByte(14000), 0); // not block 0's byte 4000
     EXPECT_EQ(LibraryByte(20000), 0); // block 2 is gone entirely
 }
@@ -320,7 +323,8 @@ TEST_F(LibraryTest, DeviceListWalkSkipsARecordOfAnUnknownMakerAndStopsWhenTheVis
     EXPECT_EQ(seen[0].Params[2], 0x21); // P+1
     EXPECT_EQ(seen[1].DeviceName, "AT28C64");
     EXPECT_EQ(seen[1].Params[39], 0x24);
-    EXPECT_TRUE(Logged("manufacturer index 200 is outside the manufacturer table"));
+    EXPECT_TRUE(Logged("Device library: device list 0, entry at offset 49 of " + library.File().string() +
+                       " refused: manufacturer index 200 is outside the manufacturer table."));
 
     // The walk stops when the visitor says so.
     EXPECT_EQ(ForEachLibraryDeviceEntry(0, [](const LibraryDeviceEntry&) { return false; }), 1);
@@ -396,7 +400,8 @@ TEST_F(LibraryTest, DeviceListEntriesAreBuiltAndCheckedForTheDialog)
     EXPECT_EQ(EntryPackageIndex(e), 13);
     EXPECT_EQ(e[91], 0);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(entries[1].data() + 6)), "27S19");
-    EXPECT_TRUE(Logged("device list 48, entry at offset 67 refused: the manufacturer and device names do not fit"));
+    EXPECT_TRUE(Logged("device list 48, entry at offset 67 of " + library.File().string() +
+                       " refused: the manufacturer and device names do not fit"));
     EXPECT_TRUE(Logged("package index 159 is outside the package table"));
 
     // A full list takes no more.

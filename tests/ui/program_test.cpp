@@ -472,6 +472,29 @@ TEST_F(ProgramTest, ALibraryDirectoryWithoutTheLibraryIsReportedAtStartUpAndByEv
     EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Can not open Library File!\n" + reason});
 }
 
+// A library of the right size whose bytes are all 0 opens, but lists no device
+// and holds no image: start-up refuses it with one line that names it, where it
+// once left empty lists and a "Not Ready!" for every operation unexplained.
+TEST_F(ProgramTest, ALibraryOfZerosIsRefusedAtStartUpNamingItsFile)
+{
+    test::TempDir zeros;
+    const std::filesystem::path file = zeros.Path() / LibraryFileName;
+    test::WriteFileBytes(file.string(), {});
+    std::filesystem::resize_file(
+        file, std::filesystem::file_size(std::filesystem::path(VELORA_DEMO_LIBRARY_DIR) / LibraryFileName));
+    ProgramOptions options;
+    options.Port = "sim";
+    options.Library = zeros.Path().string();
+    options.ConfigDirectory = configDir.Path().string();
+    ASSERT_TRUE(program->StartUp(options));
+    const std::string refusal =
+        "Device library damaged: " + file.string() + " holds no device in any device list; the library is refused.";
+    EXPECT_EQ(std::count(Log.Lines.begin(), Log.Lines.end(), refusal), 1);
+
+    Trigger("Select1");
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Can not open Library File!\n" + file.string()});
+}
+
 // A user who started without the library types its directory as Config
 // option's Library Path and closes the window: F7 lists the library's devices.
 // Another directory typed while Select is open lists its devices at once, with

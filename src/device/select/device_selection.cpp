@@ -119,6 +119,11 @@ void BuildDeviceList(SelectDialogState& dialog, bool reportUnopenable)
     constexpr size_t limit = DeviceEntrySlots + 1;
     for (int i = 0; i < group.KindCount && dialog.DeviceEntries.size() < limit; ++i)
         AppendDeviceList(group.Kinds[i], dialog.DeviceEntries, limit);
+    // A library that opens but lists no device at all (a file of zeros) would
+    // leave empty lists and "Not Ready!" for every operation without a word.
+    if (dialog.DeviceEntries.empty() && !LibraryHoldsDevices())
+        LogMessage("Device library damaged: %s holds no device in any device list; the library is refused.",
+                   LibraryFilePath().string().c_str());
     if (dialog.DeviceEntries.size() > DeviceEntrySlots) {
         dialog.DeviceEntries.resize(DeviceEntrySlots);
         LogMessage("The device library holds more than %d devices: only the first %d are listed.", DeviceEntrySlots,

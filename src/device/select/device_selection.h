@@ -95,7 +95,8 @@ void InitSelectDialog(SelectDialogState& dialog);
 /// DeviceEntries (an unopenable library or an empty list adds nothing; refused
 /// records are logged by the reader and left out). Closes the library afterwards.
 /// A library file that cannot be opened is logged once, unless
-/// `reportUnopenable` is false.
+/// `reportUnopenable` is false; one that holds no device in any of its device
+/// lists is refused with a line each time.
 void BuildDeviceList(SelectDialogState& dialog, bool reportUnopenable = true);
 
 /// Fills the manufacturer list (unless `keepManufacturers`) with the manufacturers

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -171,6 +172,41 @@ TEST_F(DeviceSelectionTest, MissingLibraryGivesEmptyLists)
     EXPECT_TRUE(dialog.DeviceRows.empty());
     EXPECT_EQ(dialog.MemoInfo, Strings{"Total Selected Device: 0, Select: 0"});
     EXPECT_EQ(ConfirmDeviceSelection(dialog, 0), DeviceSelectionResult::NoDeviceSelected);
+}
+
+// A library that opens but has no device in any list (a file of zeros, one cut
+// inside its directory, one of images alone) is refused with a line naming it;
+// a library without devices of the chosen kind alone is no fault.
+TEST_F(DeviceSelectionTest, ALibraryWithoutAnyDeviceIsRefusedWithALineNamingIt)
+{
+    mklib::LibraryWriter images;
+    std::string fault;
+    ASSERT_TRUE(images.AddImage(SectionLibraryProbe, "eprom8", &fault)) << fault;
+    struct Case {
+        const char* label;
+        std::function<void()> install;
+    };
+    const Case cases[] = {
+        {"zeros", [&] { library.InstallBytes(std::vector<uint8_t>(20000, 0)); }},
+        {"cut inside the directory", [&] { library.InstallBytes(std::vector<uint8_t>(12, 0)); }},
+        {"images alone", [&] { library.Install(images); }},
+    };
+    const std::string refusal = "Device library damaged: " + library.File().string() +
+                                " holds no device in any device list; the library is refused.";
+    for (const Case& c : cases) {
+        c.install();
+        window.lines.clear();
+        InitSelectDialog(dialog);
+        EXPECT_EQ(dialog.DeviceEntryCount(), 0) << c.label;
+        EXPECT_EQ(std::count(window.lines.begin(), window.lines.end(), refusal), 1) << c.label;
+    }
+
+    Install({Row(KindProm, "AMD/MMI", "6309")});
+    window.lines.clear();
+    dialog.TypeSelect = TypeSelectEprom;
+    BuildDeviceList(dialog);
+    EXPECT_EQ(dialog.DeviceEntryCount(), 0);
+    EXPECT_TRUE(window.lines.empty()) << window.lines.front();
 }
 
 // ---- Manufacturer list and device rows ---------------------------------------
