@@ -10,12 +10,6 @@ namespace velora {
 
 namespace {
 
-bool Carries(const DeviceListEntry& entry, ParamKinds kinds)
-{
-    const bool pld = entry[EntryKindOffset] == KindPld;
-    return kinds == ParamKinds::All || (kinds == ParamKinds::PldOnly) == pld;
-}
-
 std::string Volts(int value, int unitsPerVolt)
 {
     const int hundredths = value * (100 / unitsPerVolt);
@@ -25,7 +19,7 @@ std::string Volts(int value, int unitsPerVolt)
 std::string CheckLevels(const DeviceListEntry& entry)
 {
     for (const LevelLimit& limit : LevelLimits) {
-        if (!Carries(entry, limit.Kinds))
+        if (!EntryCarries(entry, limit.Kinds))
             continue;
         const auto value = static_cast<int>(GetDeviceParam(entry, limit.Offset, limit.Size));
         if (value == 0 && limit.ZeroMeansNone)

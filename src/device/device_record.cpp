@@ -122,7 +122,17 @@ int EntryPackageIndex(const DeviceListEntry& entry)
         GetDeviceParam(entry, EntryKind(entry) == KindPld ? ParamPldPackageIndex : ParamPackageIndex, 1));
 }
 
-std::string CheckDeviceListEntry(const DeviceListEntry& entry)
+bool EntryCarries(const DeviceListEntry& entry, ParamKinds kinds)
+{
+    return kinds == ParamKinds::All || (kinds == ParamKinds::PldOnly) == (EntryKind(entry) == KindPld);
+}
+
+std::string DeviceNameOfEntry(const DeviceListEntry& entry)
+{
+    return reinterpret_cast<const char*>(entry.data() + DeviceNameStart(entry));
+}
+
+std::string CheckEntryNames(const DeviceListEntry& entry)
 {
     const int kind = EntryKind(entry);
     if (kind >= DeviceKindCount)
@@ -139,7 +149,14 @@ std::string CheckDeviceListEntry(const DeviceListEntry& entry)
     const long name_length = nul - (entry.begin() + static_cast<long>(start));
     if (name_length > DeviceNameMaxLength)
         return FormatText("the device name is longer than %d characters", DeviceNameMaxLength);
+    return {};
+}
 
+std::string CheckDeviceListEntry(const DeviceListEntry& entry)
+{
+    if (std::string fault = CheckEntryNames(entry); !fault.empty())
+        return fault;
+    const int kind = EntryKind(entry);
     const uint32_t algorithm = GetDeviceParam(entry, ParamAlgorithmNumber, 2);
     if (algorithm >= static_cast<uint32_t>(AlgorithmTableRows))
         return FormatText("algorithm number %u is outside the algorithm table (0-%d)", algorithm,
@@ -174,7 +191,7 @@ bool ApplyDeviceRecord(const DeviceListEntry& entry)
     Device.DeviceKind = EntryKind(entry);
     Device.ManufacturerIndex = entry[EntryManufacturerOffset];
     Device.ManufacturerName = ManufacturerTable[Device.ManufacturerIndex];
-    Device.DeviceName = reinterpret_cast<const char*>(entry.data() + DeviceNameStart(entry));
+    Device.DeviceName = DeviceNameOfEntry(entry);
     LogMessage("%s %s", Device.ManufacturerName.c_str(), Device.DeviceName.c_str());
 
     Device.AlgorithmNumber = static_cast<int>(GetDeviceParam(entry, ParamAlgorithmNumber, 2));

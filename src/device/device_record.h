@@ -180,9 +180,20 @@ uint32_t GetDeviceParam(const DeviceListEntry& entry, int k, int n);
 /// The package row of an entry: P+15 for KindPld entries, P+16 for the others.
 int EntryPackageIndex(const DeviceListEntry& entry);
 
-/// Why an entry cannot be decoded (an index outside its table, a device name that
-/// is not terminated within the entry or is longer than the record holds, an
-/// unknown kind), or an empty text for a sound entry. The library reader, the
+/// Whether entries of the entry's kind carry a parameter field of `kinds`.
+bool EntryCarries(const DeviceListEntry& entry, ParamKinds kinds);
+
+/// Why the entry does not say which device it is (an unknown kind, a
+/// manufacturer index outside its table, a device name that is not terminated
+/// within the entry or is longer than the record holds), or an empty text.
+std::string CheckEntryNames(const DeviceListEntry& entry);
+
+/// The device name of an entry that CheckEntryNames accepts, as
+/// ApplyDeviceRecord takes it.
+std::string DeviceNameOfEntry(const DeviceListEntry& entry);
+
+/// Why an entry cannot be decoded (CheckEntryNames, or an index outside its
+/// table), or an empty text for a sound entry. The library reader, the
 /// record decoder and the library builder all apply this one check.
 std::string CheckDeviceListEntry(const DeviceListEntry& entry);
 

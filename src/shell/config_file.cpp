@@ -15,6 +15,7 @@
 #include "core/log.h"
 #include "core/product.h"
 #include "device/device_record.h"
+#include "device/device_tables.h"
 #include "device/library.h"
 #include "link/detect.h"
 #include "platform/files.h"
@@ -206,11 +207,89 @@ void SettleLibraryPath(int code, int kind)
     }
 }
 
-// A refused entry leaves the current device; before the first device (start-up)
-// the built-in one takes its place.
-void ApplyLoadedDevice(const DeviceListEntry& entry)
+// The names of the fields ApplyDeviceRecord reads in which two entries of one
+// device differ ("Vpp, PackageIndex"), the kind among them; empty when none does.
+std::string DifferingFields(const DeviceListEntry& stored, const DeviceListEntry& library)
 {
-    if (!ApplyDeviceRecord(entry) && Device.DeviceName.empty())
+    std::string names = stored[EntryKindOffset] != library[EntryKindOffset] ? "kind" : "";
+    for (const DeviceParamField& field : DeviceParamFields) {
+        if (!EntryCarries(library, field.Kinds) ||
+            GetDeviceParam(stored, field.Offset, field.Size) == GetDeviceParam(library, field.Offset, field.Size))
+            continue;
+        names += names.empty() ? "" : ", ";
+        names += field.Name;
+    }
+    return names;
+}
+
+// The library's entry of the device that `stored` names: the same manufacturer
+// and device name, in the list of the stored kind first, then in the others.
+bool FindLibraryEntry(const DeviceListEntry& stored, DeviceListEntry* found)
+{
+    const int manufacturer = stored[EntryManufacturerOffset];
+    const std::string name = DeviceNameOfEntry(stored);
+    std::array<int, DeviceKindCount> kinds{stored[EntryKindOffset]};
+    for (int kind = 0, n = 1; kind < DeviceKindCount; ++kind)
+        if (kind != kinds[0])
+            kinds[static_cast<size_t>(n++)] = kind;
+    bool hit = false;
+    for (const int kind : kinds) {
+        ForEachLibraryDeviceEntry(DeviceListSection(kind), [&](const LibraryDeviceEntry& record) {
+            std::string fault;
+            hit = record.ManufacturerIndex == manufacturer && record.DeviceName == name &&
+                  MakeDeviceListEntry(record, kind, found, &fault);
+            return !hit;
+        });
+        if (hit)
+            break;
+    }
+    CloseLibrary();
+    return hit;
+}
+
+// The device entry of a configuration or project file is applied as the
+// library holds it. The entry is a copy of the library's, and the option
+// dialogs keep what they set (PAL type, encryption and lock settings, fuses)
+// outside it, so every field that steers the socket's levels, pins and the
+// algorithm comes from the library, where a damaged or edited copy cannot move
+// a programming voltage onto a pin the part does not expect. An entry that
+// names no device of the library, or that cannot be checked against it, is
+// refused. Returns whether the device was applied.
+bool ApplyStoredDevice(const DeviceListEntry& stored, const std::string& file)
+{
+    if (const std::string fault = CheckEntryNames(stored); !fault.empty()) {
+        LogMessage("Device entry refused: %s, in %s.", fault.c_str(), file.c_str());
+        return false;
+    }
+    // The name may hold any byte: the lines show it as printable text.
+    std::string device =
+        FormatText("%s %s", ManufacturerTable[stored[EntryManufacturerOffset]], DeviceNameOfEntry(stored).c_str());
+    for (char& c : device)
+        if (c < 0x20 || c > 0x7E)
+            c = '?';
+    if (const std::string why = LibraryOpenError(); !why.empty()) {
+        LogMessage("Device entry refused: %s of %s cannot be checked against the device library (%s).", device.c_str(),
+                   file.c_str(), why.c_str());
+        return false;
+    }
+    DeviceListEntry library;
+    if (!FindLibraryEntry(stored, &library)) {
+        LogMessage("Device entry refused: %s of %s is not in the device library %s.", device.c_str(), file.c_str(),
+                   LibraryFilePath().string().c_str());
+        return false;
+    }
+    if (const std::string fields = DifferingFields(stored, library); !fields.empty())
+        LogMessage("The device entry of %s in %s differs from the device library's (%s): the library's entry is used.",
+                   device.c_str(), file.c_str(), fields.c_str());
+    return ApplyDeviceRecord(library);
+}
+
+// The device in use stays when the file's entry is refused or not read; it is
+// applied again, so that the ranges and the gang size follow the settings just
+// read. Before the first device (start-up) the built-in one takes its place.
+void ApplyCurrentDevice()
+{
+    if (Device.DeviceName.empty() || !ApplyDeviceRecord(Device.DeviceEntry))
         ApplyDefaultDevice();
 }
 
@@ -314,7 +393,7 @@ int DecodeConfigurationRecord(const ConfigurationRecord& r, int kind, DeviceList
 
 int LoadConfiguration(const std::string& name, int kind, std::string* reason)
 {
-    DeviceListEntry entry = Device.DeviceName.empty() ? DefaultDeviceEntry() : Device.DeviceEntry;
+    DeviceListEntry entry{};
     const ReadOutcome read = ReadConfigurationFile(name, kind, &entry);
     const int code = read.code;
     // A configuration file that is refused or cannot be opened is worth its
@@ -328,9 +407,18 @@ int LoadConfiguration(const std::string& name, int kind, std::string* reason)
         *reason = read.reason;
     SettleLibraryPath(code, kind);
 
-    ApplyLoadedDevice(entry);
+    const bool refused = code == 0 && !ApplyStoredDevice(entry, name);
+    if (code != 0 || refused)
+        ApplyCurrentDevice();
     FillBuffer(0, 0xFFFF, Device.DeviceKind == KindPld ? 0 : Config.Fill & 0xFF);
-    ReloadDataFile();
+    // The data file belongs to the refused device: loaded for another one it
+    // would fill a buffer of another size and layout.
+    if (refused && !Config.LoadFileName.empty()) {
+        LogMessage("The data file %s of the refused device entry is not loaded.", Config.LoadFileName.c_str());
+        Config.LoadFileName.clear();
+    } else {
+        ReloadDataFile();
+    }
     BufferChecksum(Config.BufferStart, Config.BufferEnd);
     DetectProgrammer(DetectStartUp);
     return code;

@@ -8,7 +8,8 @@
 //
 // Loading checks the whole record before taking anything from it: a file that is
 // missing, short, of another version or holds values outside their ranges leaves
-// every setting as it was. Whatever the outcome, loading re-applies the device,
+// every setting as it was. The device is the library's entry of the device the
+// record names, never the record's copy. Whatever the outcome, loading re-applies the device,
 // resets page 0 of the buffer, reloads the last data file and looks for the
 // programmer. Saving writes the record whole or not at all.
 #pragma once
@@ -78,9 +79,14 @@ int DecodeConfigurationRecord(const ConfigurationRecord& record, int kind, Devic
 /// library directory is looked for on the search path (unless the command line
 /// named one). A configuration file's library that cannot be opened, wherever
 /// it was named, is reported: "Unable to open Device library." and a line with
-/// the file and the reason. In every case the device is applied, page 0 of the
-/// buffer is reset, the last data file is reloaded, the buffer checksum
-/// computed and the programmer looked for.
+/// the file and the reason. The file's device entry is applied as the library's
+/// entry of that device (with a line where the stored one differs); an entry of
+/// a device the library does not hold, or that cannot be checked because the
+/// library cannot be opened, is refused with a line naming the file, and the
+/// device in use stays (the built-in one at start-up), applied again. In every
+/// case page 0 of the buffer is reset, the last data file is reloaded (not the
+/// one of a refused entry, which is forgotten), the buffer checksum computed
+/// and the programmer looked for.
 int LoadConfiguration(const std::string& name, int kind, std::string* reason = nullptr);
 
 /// Writes the record of the current settings to `name`, whole or not at all.

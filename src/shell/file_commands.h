@@ -55,7 +55,8 @@ int SaveDataFile(const std::string& name, int filterIndex);
 /// The configuration loader's reload of the last data file into the buffer it
 /// has just reset: with a LoadFileName, logs "File Loading..." and loads it by
 /// LoadFileFormat; "File Load ok!" on success; a failed load leaves no
-/// LoadFileName, since the buffer holds no file. Returns the loader's result, 0
+/// LoadFileName, since the buffer holds no file. A format that is none of the
+/// four is said in a line and nothing is loaded. Returns the loader's result, 0
 /// when nothing was loaded.
 int ReloadDataFile();
 

@@ -2,14 +2,19 @@
 #include "shell/config_file.h"
 
 #include "buffer/buffer_state.h"
+#include "device/library.h"
 #include "shell/config_fixture.h"
 #include "shell/file_commands.h"
+#include "shell/operation_driver.h"
 #include "shell/startup.h"
+#include "sim/device_chips.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace velora {
@@ -32,6 +37,7 @@ std::string Text(const ConfigurationRecord& r, int offset)
 
 TEST_F(ConfigTest, HandMadeConfigurationLoadsEveryFieldAndSavesBackByteForByte)
 {
+    UseFixtureLibrary();
     ASSERT_EQ(LoadConfiguration(Fixture("vlr.cfg"), ConfigurationFile), 0);
 
     EXPECT_EQ(Config.Split, 1);
@@ -81,9 +87,9 @@ TEST_F(ConfigTest, HandMadeConfigurationLoadsEveryFieldAndSavesBackByteForByte)
 
 TEST_F(ConfigTest, ProjectOfAnotherVersionLoadsButKeepsTheLibraryDirectory)
 {
-    Config.LibraryPath = "/mine/";
+    UseFixtureLibrary();
     ASSERT_EQ(LoadConfiguration(Fixture("other-version.prj"), ProjectFile), 0);
-    EXPECT_EQ(Config.LibraryPath, "/mine/");
+    EXPECT_EQ(Config.LibraryPath, "C:\\VL\\");
     EXPECT_EQ(Config.ProjectAuthor, "Jane Doe");
     EXPECT_EQ(Config.ProjectDescription, "line one\r\nline two");
     EXPECT_EQ(Config.BasePort, 0x3BC);
@@ -97,7 +103,7 @@ TEST_F(ConfigTest, ProjectOfAnotherVersionLoadsButKeepsTheLibraryDirectory)
     ASSERT_EQ(bytes.size(), size_t(ConfigurationRecordSize));
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 30),
               std::string("Project File       Rev2.1t. \x1A", 29) + '\0');
-    EXPECT_STREQ(reinterpret_cast<const char*>(bytes.data() + RecordLibraryPath), "/mine/");
+    EXPECT_STREQ(reinterpret_cast<const char*>(bytes.data() + RecordLibraryPath), "C:\\VL\\");
     EXPECT_STREQ(reinterpret_cast<const char*>(bytes.data() + RecordProjectDescription), "line one\r\nline two");
 }
 
@@ -201,11 +207,11 @@ TEST_F(ConfigTest, TextsThatFillTheirFieldsAreNotTakenUnlessTheirFieldIsMadeSo)
     std::fill(bytes.begin() + RecordLibraryPath, bytes.end(), 'A');
     bytes[RecordLoadFileFormat] = 9; // no such format: nothing is loaded
     WriteFileBytes(dir.File("full.cfg"), bytes);
-    Config.LibraryPath = "/lib/";
+    UseFixtureLibrary();
     Config.SaveFileName = "kept.bin";
 
     ASSERT_EQ(LoadConfiguration(dir.File("full.cfg"), ConfigurationFile), 0);
-    EXPECT_EQ(Config.LibraryPath, "/lib/");
+    EXPECT_EQ(Config.LibraryPath, "C:\\VL\\");
     EXPECT_EQ(Config.SaveFileName, "kept.bin");
     EXPECT_EQ(Config.LoadFileName, std::string(79, 'A'));
     EXPECT_EQ(Config.SpareFileName2, "");
@@ -220,7 +226,7 @@ TEST_F(ConfigTest, TextsThatFillTheirFieldsAreNotTakenUnlessTheirFieldIsMadeSo)
     ASSERT_EQ(SaveConfiguration(dir.File("back.cfg"), ConfigurationFile), 0);
     const std::vector<uint8_t> back = ReadFileBytes(dir.File("back.cfg"));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(back.data() + RecordLoadFileName), 79), std::string(79, 'A'));
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(back.data() + RecordLibraryPath)), "/lib/");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(back.data() + RecordLibraryPath)), "C:\\VL\\");
 }
 
 // A recent device that does not fit its slot is left out, on load and on save,
@@ -241,9 +247,10 @@ TEST_F(ConfigTest, ARecentDeviceThatDoesNotFitDoesNotEndTheList)
     EXPECT_EQ(Config.RecentDevices[0], "INTEL 2764");
 }
 
-// A device entry no device has (a read Vcc of 20.5 V, a size of FFFFFFFFh) is
-// refused at the load as at a selection: the built-in device takes its place, and
-// the checksum of start-up does not grow the swap file by gigabytes.
+// A device entry no device has (a read Vcc of 20.5 V, a size of FFFFFFFFh), in the
+// file and in the library alike, is refused at the load as at a selection: the
+// built-in device takes its place, and the checksum of start-up does not grow the
+// swap file by gigabytes.
 TEST_F(ConfigTest, ADeviceEntryNoDeviceHasIsRefusedAtTheLoad)
 {
     struct Damage {
@@ -258,6 +265,7 @@ TEST_F(ConfigTest, ADeviceEntryNoDeviceHasIsRefusedAtTheLoad)
         std::vector<uint8_t> bytes = ReadFileBytes(Fixture("vlr.cfg"));
         std::copy(d.bytes.begin(), d.bytes.end(), bytes.begin() + RecordDeviceEntry + EntryParamsOffset + d.offset);
         WriteFileBytes(dir.File("damaged.cfg"), bytes);
+        UseFixtureLibrary({EntryOf(bytes)});
 
         EXPECT_EQ(LoadConfiguration(dir.File("damaged.cfg"), ConfigurationFile), 0);
         EXPECT_EQ(Device.DeviceName, "Am27128");
@@ -283,6 +291,191 @@ TEST_F(ConfigTest, ARefusedDeviceEntryKeepsTheDevice)
     ASSERT_EQ(SaveConfiguration(dir.File("back.cfg"), ConfigurationFile), 0);
     const std::vector<uint8_t> back = ReadFileBytes(dir.File("back.cfg"));
     EXPECT_TRUE(std::equal(DefaultDeviceEntry().begin(), DefaultDeviceEntry().end(), back.begin() + RecordDeviceEntry));
+}
+
+// The demo library's entry of a device.
+DeviceListEntry DemoEntry(int kind, const std::string& name)
+{
+    Config.LibraryPath = VELORA_DEMO_LIBRARY_DIR;
+    std::vector<DeviceListEntry> entries;
+    AppendDeviceList(kind, entries, 10000);
+    CloseLibrary();
+    for (const DeviceListEntry& entry : entries)
+        if (reinterpret_cast<const char*>(&entry[entry[EntryNameOffset]]) == name)
+            return entry;
+    ADD_FAILURE() << name << " is not in the demo library";
+    return {};
+}
+
+std::string DemoLibraryFile()
+{
+    return (std::filesystem::path(VELORA_DEMO_LIBRARY_DIR) / LibraryFileName).string();
+}
+
+// One bit or byte of a stored device entry changed, as a damaged vlr.cfg or
+// project file holds it: each change would put a programming voltage on a pin
+// the part does not take it on, or a wrong one on its Vpp pin, or refuse the
+// device.
+struct ChangedEntry {
+    const char* label;
+    int kind;
+    const char* manufacturer;
+    const char* device;
+    int param; // offset in DeviceParams
+    uint8_t xorMask;
+    const char* field;
+};
+
+void PrintTo(const ChangedEntry& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class ChangedEntryTest : public ConfigTest, public ::testing::WithParamInterface<ChangedEntry> {};
+
+// The device is taken from the library by its name, so the part in the socket
+// sees only its own pins raised and programs; the change is said in the log.
+TEST_P(ChangedEntryTest, TheLibrarysEntryIsUsedAndTheChangeIsSaid)
+{
+    const ChangedEntry& c = GetParam();
+    ASSERT_EQ(InitBuffers(), 1);
+    const DeviceListEntry library = DemoEntry(c.kind, c.device);
+    ASSERT_TRUE(ApplyDeviceRecord(library));
+    ASSERT_EQ(sim::InsertChipsForDevice(module, Device), 1);
+    const std::string file = dir.File("vlr.cfg");
+    ASSERT_EQ(SaveConfiguration(file, ConfigurationFile), 0);
+    std::vector<uint8_t> bytes = ReadFileBytes(file);
+    bytes[static_cast<size_t>(RecordDeviceEntry + EntryParamsOffset + c.param)] ^= c.xorMask;
+    WriteFileBytes(file, bytes);
+
+    // The next start.
+    ResetProgramState();
+    ASSERT_EQ(InitBuffers(), 1);
+    ASSERT_EQ(LoadConfiguration(file, ConfigurationFile), 0);
+    EXPECT_TRUE(Device.DeviceEntry == library);
+    EXPECT_TRUE(LogHas(std::string("The device entry of ") + c.manufacturer + " " + c.device + " in " + file +
+                       " differs from the device library's (" + c.field + "): the library's entry is used."));
+
+    if (Device.DeviceKind != KindPld) {
+        Config.ChipEnd = 0x3F;
+        Config.BufferEnd = Device.WordWidth > 8 ? 0x7F : 0x3F;
+    }
+    FillBuffer(0, 0xFFFF, 0x5A);
+    LogLineNumber line = 0;
+    EXPECT_EQ(RunOperation(&line, OpProgram), 1);
+    EXPECT_TRUE(module.Socket().Hazards().empty()) << module.Socket().DescribeHazards();
+}
+
+// clang-format off
+const ChangedEntry ChangedEntries[] = {
+    // 13 -> 15: Vpp on DIP28 pin 22 (/OE), 12.75 V.
+    {"EpromPackage",      KindEprom, "AMD",         "AM27C256", ParamPackageIndex,        0x02, "PackageIndex"},
+    // 12.75 V -> 15.31 V on the Vpp pin.
+    {"EpromVppHighByte",  KindEprom, "AMD",         "AM27C256", ParamVpp,                 0x01, "Vpp"},
+    // Algorithm 0 -> 32: another family's levels and pins.
+    {"EpromAlgorithm",    KindEprom, "AMD",         "AM27C256", ParamAlgorithmNumber + 1, 0x20, "AlgorithmNumber"},
+    // Adapter 0 -> 255: outside the adapter table.
+    {"EpromAdapter",      KindEprom, "SGS-THOMSON", "M27C4001", ParamAdapterCode,         0xFF, "AdapterCode"},
+    // DIP20 -> DIP24 row: the edit voltage lands on the part's Vcc pin.
+    {"PldPackage",        KindPld,   "LATTICE",     "GAL16V8",  ParamPldPackageIndex,     0x02, "PackageIndex"},
+    // DIP18 row 3 -> DIP8 row 2: 13 V on the part's RB6 and Vdd pins.
+    {"MicroPackage",      KindMicro, "MICROCHIP",   "PIC16F84", ParamPackageIndex,        0x01, "PackageIndex"},
+    // 13.00 V -> 18.12 V on MCLR/Vpp.
+    {"MicroVppHighByte",  KindMicro, "MICROCHIP",   "PIC16F84", ParamVpp,                 0x02, "Vpp"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Stored, ChangedEntryTest, ::testing::ValuesIn(ChangedEntries),
+                         [](const auto& test) { return std::string(test.param.label); });
+
+// A stored entry that names no device of the library, or that cannot be checked
+// against it, is refused with a line naming the file; the device in use stays,
+// and the data file of the refused entry is neither loaded into it nor kept.
+struct RefusedEntry {
+    const char* label;
+    void (*damage)(std::vector<uint8_t>& record, const std::string& emptyDirectory);
+    std::string (*line)(const std::string& file, const std::string& emptyDirectory);
+};
+
+void PrintTo(const RefusedEntry& r, std::ostream* os)
+{
+    *os << r.label;
+}
+
+class RefusedEntryTest : public ConfigTest, public ::testing::WithParamInterface<RefusedEntry> {};
+
+TEST_P(RefusedEntryTest, KeepsTheDeviceAndDoesNotLoadTheEntrysDataFile)
+{
+    ASSERT_EQ(InitBuffers(), 1);
+    const std::string data = dir.File("m27c4001.bin");
+    WriteFileBytes(data, std::vector<uint8_t>(0x1000, 0x11));
+    ASSERT_TRUE(ApplyDeviceRecord(DemoEntry(KindEprom, "M27C4001")));
+    Config.LoadFileName = data;
+    Config.LoadFileFormat = FormatBinary;
+    const std::string file = dir.File("m27c4001.cfg");
+    ASSERT_EQ(SaveConfiguration(file, ConfigurationFile), 0);
+    std::vector<uint8_t> bytes = ReadFileBytes(file);
+    const std::string empty = dir.File("empty");
+    std::filesystem::create_directory(empty);
+    GetParam().damage(bytes, empty);
+    WriteFileBytes(file, bytes);
+
+    const DeviceListEntry inUse = DemoEntry(KindPld, "GAL20V8");
+    ASSERT_TRUE(ApplyDeviceRecord(inUse));
+    Log = LogState{};
+    ASSERT_EQ(LoadConfiguration(file, ConfigurationFile), 0);
+    const std::string line = GetParam().line(file, empty);
+    EXPECT_TRUE(LogHas(line)) << line;
+    EXPECT_TRUE(Device.DeviceEntry == inUse);
+    EXPECT_FALSE(LogHas("File Loading..."));
+    EXPECT_TRUE(LogHas("The data file " + data + " of the refused device entry is not loaded."));
+    EXPECT_EQ(Config.LoadFileName, "");
+    EXPECT_EQ(Buffer.BufferWindow[0], 0);
+}
+
+// clang-format off
+const RefusedEntry RefusedEntries[] = {
+    {"NotInTheLibrary",
+     [](std::vector<uint8_t>& r, const std::string&) { r[RecordDeviceEntry + 12] = 'N'; }, // M27C4001 -> N27C4001
+     [](const std::string& file, const std::string&) {
+         return "Device entry refused: SGS-THOMSON N27C4001 of " + file + " is not in the device library " +
+                DemoLibraryFile() + ".";
+     }},
+    {"ManufacturerOutsideTheTable",
+     [](std::vector<uint8_t>& r, const std::string&) { r[RecordDeviceEntry + EntryManufacturerOffset] = 200; },
+     [](const std::string& file, const std::string&) {
+         return "Device entry refused: manufacturer index 200 is outside the manufacturer table, in " + file + ".";
+     }},
+    {"LibraryCannotBeOpened",
+     [](std::vector<uint8_t>& r, const std::string& emptyDirectory) {
+         std::fill_n(r.begin() + RecordLibraryPath, RecordPathSize, 0);
+         std::copy(emptyDirectory.begin(), emptyDirectory.end(), r.begin() + RecordLibraryPath);
+     },
+     [](const std::string& file, const std::string& emptyDirectory) {
+         return "Device entry refused: SGS-THOMSON M27C4001 of " + file +
+                " cannot be checked against the device library (" + emptyDirectory +
+                "/vlr.dat: No such file or directory).";
+     }},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Stored, RefusedEntryTest, ::testing::ValuesIn(RefusedEntries),
+                         [](const auto& test) { return std::string(test.param.label); });
+
+TEST_F(ConfigTest, ADataFileOfAnUnknownLoadFormatIsNotLoadedAndSaysSo)
+{
+    const std::string data = dir.File("data.bin");
+    WriteFileBytes(data, {0x11, 0x22});
+    Config.LibraryPath = VELORA_DEMO_LIBRARY_DIR;
+    Config.LoadFileName = data;
+    Config.LoadFileFormat = 9;
+    ASSERT_EQ(SaveConfiguration(dir.File("vlr.cfg"), ConfigurationFile), 0);
+
+    ASSERT_EQ(LoadConfiguration(dir.File("vlr.cfg"), ConfigurationFile), 0);
+    EXPECT_TRUE(LogHas("File Loading..."));
+    EXPECT_TRUE(LogHas(" " + data +
+                       " is not loaded: its load format 9 is none of 0 (binary), 1 (hex), 2 (JEDEC) and 3 (POF)."));
+    EXPECT_EQ(Buffer.BufferWindow[0], 0xFF);
 }
 
 TEST_F(ConfigTest, RecordRoundTripsTheSettingsAndWritesTheReservedBytesAsZero)
@@ -447,6 +640,7 @@ TEST_F(ConfigTest, TheLastDataFileIsReloadedWithoutChangingItsName)
     WriteFileBytes(data, {0x11, 0x22, 0x33});
     Config.LoadFileName = data;
     Config.LoadFileFormat = FormatBinary;
+    UseFixtureLibrary();
     ASSERT_EQ(SaveConfiguration(dir.File("vlr.cfg"), ConfigurationFile), 0);
 
     ResetProgramState();

@@ -11,6 +11,7 @@
 #include "core/config_options.h"
 #include "core/log.h"
 #include "device/device_record.h"
+#include "mklib/library_writer.h"
 #include "shell/config_file.h"
 #include "support/program_fixture.h"
 #include "support/temp_dir.h"
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace velora::test {
 
@@ -52,6 +54,39 @@ protected:
     }
 
     static std::string Fixture(const char* name) { return std::string(VELORA_TEST_DATA) + "/config/" + name; }
+
+    /// The device entry that the record bytes hold.
+    static DeviceListEntry EntryOf(const std::vector<uint8_t>& record)
+    {
+        DeviceListEntry entry{};
+        std::copy_n(record.begin() + RecordDeviceEntry, entry.size(), entry.begin());
+        return entry;
+    }
+
+    /// The library the fixture records name, "C:\VL\", taken below `dir`,
+    /// which becomes the current directory: it holds the built-in device and
+    /// `devices` (by default the fixture's INTEL 2764, as the records hold it).
+    /// Config.LibraryPath names it.
+    void UseFixtureLibrary(std::vector<DeviceListEntry> devices = {})
+    {
+        if (devices.empty())
+            devices.push_back(EntryOf(ReadFileBytes(Fixture("vlr.cfg"))));
+        devices.push_back(DefaultDeviceEntry());
+        mklib::LibraryWriter writer;
+        std::string fault;
+        for (const DeviceListEntry& entry : devices) {
+            mklib::DeviceRow row;
+            row.Kind = entry[EntryKindOffset];
+            row.ManufacturerIndex = entry[EntryManufacturerOffset];
+            row.Name = reinterpret_cast<const char*>(&entry[entry[EntryNameOffset]]);
+            std::copy_n(entry.begin() + EntryParamSpareOffset, row.Params.size(), row.Params.begin());
+            ASSERT_TRUE(writer.AddDevice(row, &fault)) << fault;
+        }
+        std::filesystem::current_path(dir.Path());
+        std::filesystem::create_directories("C:/VL");
+        ASSERT_EQ(writer.Write("C:/VL/vlr.dat"), "");
+        Config.LibraryPath = "C:\\VL\\";
+    }
 
     TempDir dir;
 
