@@ -13,6 +13,8 @@
 #include "shell/main_form.h"
 #include "shell/program_state.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -31,13 +33,31 @@ ProgramRun::~ProgramRun()
 {
     closeNotifier_.reset();
     RemoveCloseSignals();
+    ClearCloseRequest();
 }
+
+namespace {
+
+// A box or dialog that waits for the user holds the program until somebody
+// answers it: each is closed as by its Cancel or Close button, and the command
+// that opened it goes on with the answer that does nothing.
+void CloseWaitingDialogs()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible() && dialog->isModal())
+            dialog->reject();
+}
+
+} // namespace
 
 void ProgramRun::CloseOnSignal()
 {
-    ClearCloseRequest();
+    // The request stays noted until the program ends: a box asked from now on is
+    // not shown, and a progress report breaks an operation off.
+    DrainCloseSignals();
     if (!running_)
         return;
+    CloseWaitingDialogs();
     if (form_->OperationRunning()) {
         Step.UserBreak = 1;
         closeTimer_->start();

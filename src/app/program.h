@@ -57,9 +57,11 @@ public:
     int ShutDown(std::string* reason = nullptr);
 
     /// What SIGTERM, SIGHUP and SIGINT do once the message loop sees them (the
-    /// handlers StartUp installs only note them): an operation in progress is
-    /// broken off as by the Stop button, and when none runs (any more) the main
-    /// window closes as on File > Exit, which ends the message loop.
+    /// handlers StartUp installs only note them): the message boxes and modal
+    /// dialogs that wait for an answer close unanswered, an operation in
+    /// progress is broken off as by the Stop button, and when none runs (any
+    /// more) the main window closes as on File > Exit, which ends the message
+    /// loop.
     void CloseOnSignal();
 
     /// The windows of the run; valid between StartUp and the destructor.

@@ -94,6 +94,12 @@ void SwitchOffProgrammingVoltage()
     }
 }
 
+void SwitchSocketOff()
+{
+    SwitchOffProgrammingVoltage();
+    ResetProgrammer();
+}
+
 int EffectiveClockSelect()
 {
     return Config.ClockSelect >= 0 && Config.ClockSelect <= 2 ? Config.ClockSelect : 1;

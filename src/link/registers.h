@@ -112,6 +112,13 @@ void ResetProgrammer();
 /// or not the link is lost.
 void SwitchOffProgrammingVoltage();
 
+/// Takes the socket down from whatever state an entry has left it in: the
+/// programming levels first, then the programmer's reset, as detection does.
+/// For a wait of unknown length in the middle of an operation (a message box);
+/// the entry's own power-down and the driver's reset that follow it then find
+/// the socket off.
+void SwitchSocketOff();
+
 /// ClockSelect as the hardware takes it: a configuration file may hold any value,
 /// and anything outside 0-2 runs the timer at the default clock 1.
 int EffectiveClockSelect();

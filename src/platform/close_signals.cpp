@@ -65,6 +65,11 @@ bool CloseRequested()
 void ClearCloseRequest()
 {
     Requested = 0;
+    DrainCloseSignals();
+}
+
+void DrainCloseSignals()
+{
     char bytes[64];
     if (PipeFds[0] >= 0)
         while (::read(PipeFds[0], bytes, sizeof bytes) > 0) {

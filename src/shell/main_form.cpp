@@ -46,6 +46,7 @@
 #include "dialogs/reset_polarity_form.h"
 #include "dialogs/on_screen_form.h"
 #include "dialogs/save_position_form.h"
+#include "link/registers.h"
 #include "shell/about_form.h"
 #include "shell/config_form.h"
 #include "shell/file_commands.h"
@@ -669,6 +670,13 @@ void TForm1::ProcessEvents()
 
 MessageAnswer TForm1::ShowMessage(const std::string& text, const std::string& caption, MessageButtons buttons)
 {
+    // A box waits as long as nobody answers it: an operation that asks takes the
+    // socket down first, so that no part sits powered meanwhile. Nothing goes on
+    // with the part after such a box: the page window's failures end the pass,
+    // and the questions of the option dialogs come before their operation powers
+    // up.
+    if (busy_)
+        SwitchSocketOff();
     return dialogs_->Message(text, caption, buttons);
 }
 

@@ -2,6 +2,7 @@
 #include "shell/user_dialogs_form.h"
 
 #include "dialogs/file_dialog_form.h"
+#include "platform/close_signals.h"
 #include "shell/project_form.h"
 
 #include <QApplication>
@@ -24,6 +25,14 @@ QMessageBox::StandardButtons ButtonsOf(MessageButtons buttons)
     return QMessageBox::Ok;
 }
 
+// The answer that does nothing, for a box closed without one.
+MessageAnswer Unanswered(MessageButtons buttons)
+{
+    return buttons == MessageButtons::Ok      ? MessageAnswer::Ok
+           : buttons == MessageButtons::YesNo ? MessageAnswer::No
+                                              : MessageAnswer::Cancel;
+}
+
 MessageAnswer AnswerOf(int button, MessageButtons buttons)
 {
     switch (button) {
@@ -31,11 +40,7 @@ MessageAnswer AnswerOf(int button, MessageButtons buttons)
     case QMessageBox::Yes: return MessageAnswer::Yes;
     case QMessageBox::No: return MessageAnswer::No;
     case QMessageBox::Cancel: return MessageAnswer::Cancel;
-    default:
-        // Closed by the window manager: the answer that does nothing.
-        return buttons == MessageButtons::Ok      ? MessageAnswer::Ok
-               : buttons == MessageButtons::YesNo ? MessageAnswer::No
-                                                  : MessageAnswer::Cancel;
+    default: return Unanswered(buttons); // closed by the window manager
     }
 }
 
@@ -45,8 +50,13 @@ QtUserDialogs::QtUserDialogs(QWidget* parent) : parent_(parent), lastDirectory_(
 {
 }
 
+// Once a close signal has come, nobody is left to answer: a box or dialog
+// asked from then on is not shown, and one open when it came is closed
+// unanswered (app/program.cpp).
 MessageAnswer QtUserDialogs::Message(const std::string& text, const std::string& caption, MessageButtons buttons)
 {
+    if (CloseRequested())
+        return Unanswered(buttons);
     const QString title = caption.empty() ? QGuiApplication::applicationDisplayName() : QString::fromStdString(caption);
     QWidget* owner = QApplication::activeModalWidget();
     if (!owner)
@@ -56,22 +66,27 @@ MessageAnswer QtUserDialogs::Message(const std::string& text, const std::string&
     // A Yes/No box asks before something that cannot be undone: Enter answers No.
     if (buttons == MessageButtons::YesNo)
         box.setDefaultButton(QMessageBox::No);
-    return AnswerOf(box.exec(), buttons);
+    const int button = box.exec();
+    return CloseRequested() ? Unanswered(buttons) : AnswerOf(button, buttons);
 }
 
 std::optional<ChosenFile> QtUserDialogs::OpenFile(const FileDialogSpec& request)
 {
+    if (CloseRequested())
+        return std::nullopt;
     return RunFileDialog(parent_, request, false, lastDirectory_);
 }
 
 std::optional<ChosenFile> QtUserDialogs::SaveFile(const FileDialogSpec& request)
 {
+    if (CloseRequested())
+        return std::nullopt;
     return RunFileDialog(parent_, request, true, lastDirectory_);
 }
 
 bool QtUserDialogs::EditProject()
 {
-    return TProject::Run(parent_);
+    return !CloseRequested() && TProject::Run(parent_);
 }
 
 } // namespace velora

@@ -18,6 +18,7 @@
 #include "device/library.h"
 #include "device/select/select_form.h"
 #include "dialogs/block_protect_form.h"
+#include "dialogs/boot_lockout_option.h"
 #include "dialogs/encrypt_form.h"
 #include "dialogs/fill_copy_form.h"
 #include "dialogs/optxx8c64_form.h"
@@ -32,7 +33,9 @@
 #include "shell/user_dialogs.h"
 #include "sim/mcu/mcu_chip.h"
 #include "sim/mcu/pic_chip.h"
+#include "sim/memory/flash_page_chips.h"
 #include "sim/sim_module.h"
+#include "support/full_disk_storage.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/temp_library.h"
@@ -54,6 +57,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -1153,6 +1157,16 @@ TEST_F(ProgramTest, StartUpShowsEveryLongLivedWindow)
     EXPECT_TRUE(Child<QAction>(&program->MainWindow(), "ICTest1")->isEnabled());
 }
 
+// No socket pin on any rail and every rail at code 0, as the programmer's reset
+// leaves the board.
+void ExpectBoardIdle(sim::SimModule& module, const char* when)
+{
+    for (int pin = 1; pin <= 48; ++pin)
+        EXPECT_FALSE(module.Switches(pin).Any()) << "socket pin " << pin << " " << when;
+    for (int channel = 0; channel < 4; ++channel)
+        EXPECT_EQ(module.DacCode(channel), 0) << "DAC " << channel << " " << when;
+}
+
 // SIGTERM, SIGHUP and SIGINT during a program operation break it off as the Stop
 // button does (the family powers the socket down, the step fails), then the
 // program closes as on File > Exit: the message loop ends and the shut-down
@@ -1183,10 +1197,7 @@ TEST_P(CloseSignalTest, DuringAProgramOperationBreaksItOffAndClosesAsExitDoes)
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(Logged("Program error!"));
     EXPECT_FALSE(Logged("Program ok!"));
-    for (int pin = 1; pin <= 48; ++pin)
-        EXPECT_FALSE(module->Switches(pin).Any()) << "socket pin " << pin;
-    for (int channel = 0; channel < 4; ++channel)
-        EXPECT_EQ(module->DacCode(channel), 0) << "DAC " << channel;
+    ExpectBoardIdle(*module, "after the close");
     EXPECT_EQ(program->ShutDown(), 0);
     EXPECT_TRUE(std::filesystem::exists(configDir.Path() / "vlr.cfg"));
 }
@@ -1197,6 +1208,93 @@ INSTANTIATE_TEST_SUITE_P(Signals, CloseSignalTest, ::testing::Values(SIGTERM, SI
                                                 : param.param == SIGHUP ? "SIGHUP"
                                                                         : "SIGINT");
                          });
+
+// A box that an operation shows waits for whoever answers it, and a logout or a
+// service stop does not. With the toolkit's own boxes: the socket is off while
+// the box is open, and SIGTERM closes the box, lets the operation end with the
+// answer that does nothing, and ends the program as File > Exit does.
+class BoxCloseSignalTest : public ProgramTest {
+protected:
+    using Clock = std::chrono::steady_clock;
+
+    void StartWithToolkitBoxes()
+    {
+        program = std::make_unique<ProgramRun>(nullptr);
+        ASSERT_NO_FATAL_FAILURE(StartOnSimulator());
+        module = program->SimulatedModule();
+        ASSERT_NE(module, nullptr);
+        program->MainWindow().show();
+        std::filesystem::remove(configDir.Path() / "vlr.cfg");
+    }
+
+    // When the operation's box opens: what it says and the board, then SIGTERM.
+    void SignalWhenTheBoxOpens()
+    {
+        test::WhenModalLeftOpen<QMessageBox>([this](QMessageBox* box) {
+            boxText = box->text().toStdString();
+            ExpectBoardIdle(*module, "while the box is open");
+            raised = Clock::now();
+            std::raise(SIGTERM);
+        });
+    }
+
+    // The message loop as the program runs it, `command` its first event, with a
+    // guard that ends a loop the signal did not end.
+    void RunUntilClosed(std::function<void()> command)
+    {
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        guard.start(5'000);
+        QTimer::singleShot(0, &program->MainWindow(), std::move(command));
+        const int code = QApplication::exec();
+        ASSERT_TRUE(raised) << "no box was shown";
+        EXPECT_EQ(code, 0) << "the program did not close";
+        EXPECT_LT(Clock::now() - *raised, std::chrono::seconds(1));
+        EXPECT_FALSE(program->MainWindow().isVisible());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        ExpectBoardIdle(*module, "after the close");
+        EXPECT_EQ(program->ShutDown(), 0);
+        EXPECT_TRUE(std::filesystem::exists(configDir.Path() / "vlr.cfg"));
+    }
+
+    sim::SimModule* module = nullptr;
+    std::string boxText;
+    std::optional<Clock::time_point> raised;
+};
+
+// The question of the boot-block dialog (Option): no answer, so no lockout.
+TEST_F(BoxCloseSignalTest, ClosesAQuestionOfAnOptionDialog)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWithToolkitBoxes());
+    ASSERT_NO_FATAL_FAILURE(Select("WINBOND", "W49F002B"));
+    bool optionsLeftOpen = false;
+    test::WhenModalLeftOpen<QDialog>([&](QDialog* options) {
+        SignalWhenTheBoxOpens();
+        Child<QPushButton>(options, "Button2")->click();
+        optionsLeftOpen = options->isVisible();
+    });
+    ASSERT_NO_FATAL_FAILURE(RunUntilClosed([this] { Trigger("Option1"); }));
+    EXPECT_EQ(boxText, Opt49fxxWarning);
+    EXPECT_FALSE(optionsLeftOpen) << "the option dialog stayed open";
+    auto* chip = dynamic_cast<sim::BootBlockFlashChip*>(module->Socket().Chip());
+    ASSERT_NE(chip, nullptr);
+    EXPECT_FALSE(chip->BootLocked());
+}
+
+// A read whose buffer cannot grow past its first page says so in a box in the
+// middle of the pass, with the part powered until then.
+TEST_F(BoxCloseSignalTest, TakesTheSocketDownBeforeABoxInThePassAndClosesIt)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWithToolkitBoxes());
+    ASSERT_NO_FATAL_FAILURE(Select("WINBOND", "W49F002B")); // 40000h bytes: four pages
+    ASSERT_EQ(Buffer.PageCount, 1);
+    Buffer.SwapFile = std::make_unique<test::FullDiskStorage>(std::move(Buffer.SwapFile));
+    SignalWhenTheBoxOpens();
+    ASSERT_NO_FATAL_FAILURE(RunUntilClosed([this] { Trigger("Read1"); }));
+    EXPECT_EQ(boxText, "Not enough disk space!");
+    EXPECT_TRUE(Logged("Read error!"));
+}
 
 } // namespace
 } // namespace velora
