@@ -10,6 +10,7 @@
 #include "shell/config_file.h"
 
 #include "buffer/data_buffer.h"
+#include "buffer/data_file_io.h"
 #include "core/config_options.h"
 #include "core/log.h"
 #include "core/product.h"
@@ -284,8 +285,16 @@ int SaveConfiguration(const std::string& name, int kind, std::string* reason)
     if (!out.Create(name))
         return failed(SystemErrorCode(out.Error()));
     const ConfigurationRecord record = EncodeConfigurationRecord(kind);
-    if (!out.Write(record.data(), record.size()) || !out.Commit())
+    if (!out.Write(record.data(), record.size()))
         return failed(ErrDiskWrite);
+    switch (out.Commit()) {
+    case CommitResult::Failed: return failed(ErrDiskWrite);
+    case CommitResult::NotSynced:
+        if (reason)
+            *reason = NotOnDiskYet(out.ErrorText());
+        return 0;
+    case CommitResult::Done: return 0;
+    }
     return 0;
 }
 
