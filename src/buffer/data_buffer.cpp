@@ -6,9 +6,11 @@
 // after them and keeps them, and a new page is read back from the file like any
 // other, so a record that ran past the end of the last page is not lost.
 //
-// Growth is checked against the free space it needs before a byte is written, and
-// every write is checked: a full disk ends the operation with "Disk write failure."
-// in the log and never counts as success.
+// Growth is checked against the free space it needs before a byte is written
+// (none while the store keeps the content in memory), and every write is
+// checked: a full disk ends the operation with "Not enough disk space!" or "Disk
+// write failure." in the log, followed by the swap file's directory and the
+// reason, and never counts as success.
 #include "buffer/data_buffer.h"
 
 #include "buffer/buffer_helpers.h"
@@ -57,12 +59,26 @@ void ReportUnopenableFile(const std::string& name, const std::string& reason)
     ShowMessageBox("Can't open file!\n" + name + ": " + reason);
 }
 
+// The swap file's directory and why it failed, under the failure's own line.
+void LogSwapFileError(const std::string& reason)
+{
+    LogMessage(" Swap file in %s: %s", Buffer.SwapFile->Directory().c_str(), reason.c_str());
+}
+
+// A read or write of the swap file that failed, with the system's reason.
+void ReportSwapFileError(int code)
+{
+    const int error = errno;
+    PrintErrorMessage(code);
+    LogSwapFileError(std::strerror(error));
+}
+
 bool WriteBackWindow()
 {
     if (!Buffer.WindowChanged)
         return true;
     if (!Buffer.SwapFile->WriteAt(Buffer.BufferWindow, kWindowMoveBytes, PageOffset(Buffer.CurrentPage))) {
-        PrintErrorMessage(ErrDiskWrite);
+        ReportSwapFileError(ErrDiskWrite);
         return false;
     }
     return true;
@@ -89,7 +105,7 @@ bool LoadWindow(int32_t page, WindowUse use = WindowUse::Writes)
         Buffer.WindowChanged = use != WindowUse::Reads;
         return true;
     }
-    PrintErrorMessage(ErrDiskRead);
+    ReportSwapFileError(ErrDiskRead);
     Buffer.SwapFile->ReadAt(Buffer.BufferWindow, kWindowMoveBytes, PageOffset(Buffer.CurrentPage));
     Buffer.WindowChanged = true;
     return false;
@@ -102,15 +118,22 @@ int GrowSwapFile(int64_t lastPage)
         return 1;
     const uint64_t fileEnd = PageOffset(Buffer.PageCount) + kSpareBytes;
     const uint64_t newEnd = PageOffset(lastPage + 1) + kSpareBytes;
-    if (GetDiskFreeBytes() < newEnd - fileEnd) {
-        ShowMessageBox("Not enough disk space!");
-        return -1;
+    const uint64_t needed = Buffer.SwapFile->DiskBytesNeeded(fileEnd, newEnd);
+    if (needed > 0) {
+        const uint64_t free = GetDiskFreeBytes();
+        if (free < needed) {
+            LogMessage("Not enough disk space!");
+            LogSwapFileError(FormatText("%llXh bytes needed, %llXh free", static_cast<unsigned long long>(needed),
+                                        static_cast<unsigned long long>(free)));
+            ShowMessageBox("Not enough disk space!");
+            return -1;
+        }
     }
     std::vector<uint8_t> fill(kPageBytes, FillByte());
     for (uint64_t at = fileEnd; at < newEnd;) {
         size_t n = static_cast<size_t>(std::min<uint64_t>(newEnd - at, kPageBytes));
         if (!Buffer.SwapFile->WriteAt(fill.data(), n, at)) {
-            PrintErrorMessage(ErrDiskWrite);
+            ReportSwapFileError(ErrDiskWrite);
             return -1;
         }
         at += n;
@@ -312,14 +335,14 @@ int CopyFileIntoBuffer(uint32_t fileOffset, uint32_t bufferStart, const std::str
             break;
         }
         if (!resident && !Buffer.SwapFile->WriteAt(Buffer.BufferWindow, block, bufferStart + done)) {
-            PrintErrorMessage(ErrDiskWrite);
+            ReportSwapFileError(ErrDiskWrite);
             result = -1;
             break;
         }
         done += block;
     }
     if (!Buffer.SwapFile->ReadAt(Buffer.BufferWindow, kWindowMoveBytes, 0)) {
-        PrintErrorMessage(ErrDiskRead);
+        ReportSwapFileError(ErrDiskRead);
         result = -1;
     }
     Buffer.CurrentPage = 0;
@@ -378,18 +401,21 @@ int SaveBinaryFile(uint32_t start, uint32_t end, const std::string& name)
         return -1;
     }
     bool written = true;
-    int result = WalkRange(start, end, WindowUse::Reads, [&](const uint8_t* bytes, uint32_t n) {
+    const int result = WalkRange(start, end, WindowUse::Reads, [&](const uint8_t* bytes, uint32_t n) {
         written = out.Write(bytes, n);
         return written;
     });
-    if (result == 1 && !out.Commit())
-        written = false;
     if (!written) {
         PrintErrorMessage(ErrDiskWrite);
         LogFileError(name, out.ErrorText());
         return -1;
     }
-    return result;
+    if (result != 1) {
+        // The buffer could not be read (a page move failed and has said why).
+        LogFileError(name, "not written");
+        return -1;
+    }
+    return CommitDataFile(out, name);
 }
 
 int SaveBinary(const std::string& name, uint32_t start, uint32_t end)

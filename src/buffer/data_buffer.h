@@ -9,7 +9,8 @@
 // Every function that can fail returns 1 or -1 and has told the user why: a
 // message box for the conditions the user can act on ("Not enough disk space!",
 // "Can not swap", "Can't open file!"), a line in the log for failed reads and
-// writes.
+// writes. A failure of the swap file is also logged with the file's directory
+// and the reason ("Not enough disk space!" with the bytes it lacks).
 #pragma once
 
 #include <cstdint>

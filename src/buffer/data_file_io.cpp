@@ -207,16 +207,29 @@ int WriteDataFile(const std::string& name, const std::function<int(ByteSink&)>& 
         return -1;
     }
     if (write(out) != 1) {
-        if (out.Error() != 0)
-            LogFileError(name, out.ErrorText());
+        LogFileError(name, out.Error() != 0 ? out.ErrorText() : "not written");
         return -1;
     }
-    if (!out.Commit()) {
+    return CommitDataFile(out, name);
+}
+
+int CommitDataFile(OutputFile& out, const std::string& name)
+{
+    const CommitResult commit = out.Commit();
+    if (commit == CommitResult::Failed) {
         PrintErrorMessage(ErrDiskWrite);
         LogFileError(name, out.ErrorText());
         return -1;
     }
+    // The new file has replaced the old one, whatever the disk makes of it.
+    if (commit == CommitResult::NotSynced)
+        LogFileError(name, NotOnDiskYet(out.ErrorText()));
     return 1;
+}
+
+std::string NotOnDiskYet(const std::string& reason)
+{
+    return "written, but it may not be on the disk yet: " + reason;
 }
 
 int FinishOutput(TextSink& out)

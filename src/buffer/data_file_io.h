@@ -146,8 +146,20 @@ int ReadDataSource(const std::string& name, ByteSource& source, const std::funct
 /// replaces `name` only when `write` returned 1 and every byte reached the disk.
 /// A file that cannot be created gives "Unable to open." (error 38), a failed
 /// commit "Disk write failure." (error 49), each followed by the file and the
-/// reason ("Write protected." or the system's); both return -1.
+/// reason ("Write protected." or the system's); a `write` that fails (it has
+/// said why) is followed by the file and "not written". All of them return -1.
+/// The commit is that of CommitDataFile.
 int WriteDataFile(const std::string& name, const std::function<int(ByteSink&)>& write);
+
+/// Commits `out`, which writes the file `name`: 1 when the new file is in place,
+/// with the file and NotOnDiskYet's reason in the log when its directory could
+/// not be synced; -1 with "Disk write failure." (error 49), the file and the
+/// reason when the old file is still there.
+int CommitDataFile(OutputFile& out, const std::string& name);
+
+/// What is said of a file that is in place but whose directory could not be
+/// synced (CommitResult::NotSynced), with the system's `reason`.
+std::string NotOnDiskYet(const std::string& reason);
 
 /// Flushes `out`; on a failed write logs "Disk write failure." and returns -1.
 int FinishOutput(TextSink& out);

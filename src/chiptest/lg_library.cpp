@@ -2,6 +2,7 @@
 #include "chiptest/lg_library.h"
 
 #include "buffer/buffer_state.h"
+#include "buffer/data_file_io.h"
 #include "chiptest/chiptest_state.h"
 #include "chiptest/ic_test.h"
 #include "chiptest/vector_engine.h"
@@ -89,11 +90,15 @@ bool WriteLgLibrary(LgLibrary& library, std::string text)
         Window().ShowMessage("Can not open File!", "Warning", MessageButtons::Ok);
         return false;
     }
-    if (!out.Write(text.data(), text.size()) || !out.Commit()) {
+    const CommitResult commit = out.Write(text.data(), text.size()) ? out.Commit() : CommitResult::Failed;
+    if (commit == CommitResult::Failed) {
         LogMessage("%s: %s", LgLibraryFileName, ErrorText(SystemErrorCode(errno)).c_str());
         Window().ShowMessage(ErrorText(ErrDiskWrite), "Warning", MessageButtons::Ok);
         return false;
     }
+    // In place all the same: the library now holds the new text.
+    if (commit == CommitResult::NotSynced)
+        LogMessage("%s: %s", LgLibraryFileName, NotOnDiskYet(out.ErrorText()).c_str());
     library.Text = std::move(text);
     library.State = LgLoadState::Loaded;
     ParseLgLibrary(library, false);

@@ -197,12 +197,12 @@ int SaveEncryptionFile(const std::string& path)
         LogFileError(path, file.ErrorText());
         return -1;
     }
-    if (!file.Write(Encryption.EncTable.data(), static_cast<size_t>(UsedEncSize())) || !file.Commit()) {
+    if (!file.Write(Encryption.EncTable.data(), static_cast<size_t>(UsedEncSize()))) {
         PrintErrorMessage(ErrDiskWrite);
         LogFileError(path, file.ErrorText());
         return -1;
     }
-    return 1;
+    return CommitDataFile(file, path);
 }
 
 void ButtonReadClick()

@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <utility>
 
 namespace velora {
 
@@ -69,7 +70,7 @@ uint64_t FreeBytesOf(const struct statvfs& s)
 
 class SwapFileStorage final : public SwapStorage {
 public:
-    explicit SwapFileStorage(int fd) : fd_(fd) {}
+    SwapFileStorage(int fd, std::string directory) : fd_(fd), directory_(std::move(directory)) {}
     ~SwapFileStorage() override { ::close(fd_); }
 
     bool WriteAt(const void* data, size_t n, uint64_t offset) override { return WriteAll(fd_, data, n, offset, true); }
@@ -85,9 +86,11 @@ public:
         struct statvfs s {};
         return ::fstatvfs(fd_, &s) == 0 ? FreeBytesOf(s) : 0;
     }
+    std::string Directory() const override { return directory_; }
 
 private:
     int fd_;
+    std::string directory_;
 };
 
 // The swap file with its content in memory while that fits in `capacity` bytes:
@@ -98,7 +101,9 @@ private:
 // memory is reserved untouched, so a small buffer costs only what it holds.
 class ResidentSwapStorage final : public SwapStorage {
 public:
-    ResidentSwapStorage(int fd, uint64_t capacity) : file_(fd), capacity_(static_cast<size_t>(capacity))
+    ResidentSwapStorage(int fd, std::string directory, uint64_t capacity)
+        : file_(fd, std::move(directory)),
+          capacity_(static_cast<size_t>(capacity))
     {
         void* p =
             ::mmap(nullptr, capacity_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -132,6 +137,8 @@ public:
     {
         return memory_ && offset <= size_ && n <= size_ - offset ? memory_ + offset : nullptr;
     }
+    uint64_t MemoryBytes() override { return memory_ ? capacity_ : 0; }
+    std::string Directory() const override { return file_.Directory(); }
 
 private:
     // Writes the content held into the file and lets the memory go; on a failed
@@ -180,6 +187,16 @@ mode_t NewFileMode(const std::string& path)
 
 } // namespace
 
+uint64_t SwapStorage::DiskBytesNeeded(uint64_t size, uint64_t newSize)
+{
+    const uint64_t memory = MemoryBytes();
+    if (newSize <= memory)
+        return 0;
+    if (memory > 0)
+        return newSize;
+    return newSize > size ? newSize - size : 0;
+}
+
 std::string TemporaryDirectory()
 {
     const char* dir = std::getenv("TMPDIR");
@@ -198,16 +215,17 @@ std::unique_ptr<SwapStorage> CreateSwapFile(std::string& error)
 
 std::unique_ptr<SwapStorage> CreateSwapFile(std::string& error, uint64_t residentBytes)
 {
-    std::string name = (std::filesystem::path(TemporaryDirectory()) / "velora-swap-XXXXXX").string();
+    const std::string directory = TemporaryDirectory();
+    std::string name = (std::filesystem::path(directory) / "velora-swap-XXXXXX").string();
     int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) {
-        error = "cannot create a swap file in " + TemporaryDirectory() + ": " + std::strerror(errno);
+        error = "cannot create a swap file in " + directory + ": " + std::strerror(errno);
         return nullptr;
     }
     ::unlink(name.c_str());
     if (residentBytes > 0)
-        return std::make_unique<ResidentSwapStorage>(fd, residentBytes);
-    return std::make_unique<SwapFileStorage>(fd);
+        return std::make_unique<ResidentSwapStorage>(fd, directory, residentBytes);
+    return std::make_unique<SwapFileStorage>(fd, directory);
 }
 
 uint64_t FreeBytesAt(const std::string& path)
@@ -488,41 +506,46 @@ bool OutputFile::Write(const void* data, size_t n)
     return true;
 }
 
-bool OutputFile::Commit()
+CommitResult OutputFile::Commit()
 {
     if (fd_ < 0) {
         errno = EBADF;
-        return false;
+        return CommitResult::Failed;
     }
-    if (::fsync(fd_) != 0)
-        return Fail(errno);
+    if (::fsync(fd_) != 0) {
+        Fail(errno);
+        return CommitResult::Failed;
+    }
     if (anonymous_) {
         const std::string self = "/proc/self/fd/" + std::to_string(fd_);
         for (int attempt = 0; tempName_.empty(); ++attempt) {
             const std::string name = RandomTemporaryName(name_);
-            if (::linkat(AT_FDCWD, self.c_str(), dirFd_, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            if (::linkat(AT_FDCWD, self.c_str(), dirFd_, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
                 tempName_ = name;
-            else if (errno != EEXIST || attempt >= 100)
-                return Fail(errno);
+            } else if (errno != EEXIST || attempt >= 100) {
+                Fail(errno);
+                return CommitResult::Failed;
+            }
         }
     }
     const int closed = ::close(fd_);
     fd_ = -1;
-    if (closed != 0)
-        return Fail(errno);
-    if (::renameat(dirFd_, tempName_.c_str(), dirFd_, name_.c_str()) != 0)
-        return Fail(errno);
+    if (closed != 0 || ::renameat(dirFd_, tempName_.c_str(), dirFd_, name_.c_str()) != 0) {
+        Fail(errno);
+        return CommitResult::Failed;
+    }
     tempName_.clear();
-    // The new name is on the disk only once the directory is.
+    // The new name is on the disk only once the directory is; the file is in
+    // place either way, and the old one gone.
     const bool synced = ::fsync(dirFd_) == 0;
     const int error = errno;
     Discard();
     if (!synced) {
         error_ = error;
         errno = error;
-        return false;
+        return CommitResult::NotSynced;
     }
-    return true;
+    return CommitResult::Done;
 }
 
 } // namespace velora

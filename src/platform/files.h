@@ -34,6 +34,17 @@ public:
     /// WriteAt (a store on disk, or a range beyond what it holds). Valid until the
     /// next WriteAt.
     virtual uint8_t* Resident(uint64_t /*offset*/, size_t /*n*/) { return nullptr; }
+    /// The size up to which the store keeps its content in memory, so that it
+    /// takes no room on the file system; 0 for a store whose content is on the
+    /// file system.
+    virtual uint64_t MemoryBytes() { return 0; }
+    /// The directory of the store's file, for the messages that name it.
+    virtual std::string Directory() const = 0;
+
+    /// The bytes the file system must take for the content to grow from `size`
+    /// to `newSize`: none while it stays in memory; all of it when it first
+    /// outgrows the memory, since the content held moves to the file then.
+    uint64_t DiskBytesNeeded(uint64_t size, uint64_t newSize);
 };
 
 /// The directory for temporary files: $TMPDIR when it names one, else /tmp.
@@ -43,8 +54,9 @@ std::string TemporaryDirectory();
 /// and unlinks it at once, so it disappears when closed or when the program dies.
 /// Up to `residentBytes` of content (by default an eighth of the machine's memory,
 /// at most 256 MB) are kept in memory and the file is written only when the
-/// content outgrows them, once, with everything held so far. Null on failure,
-/// with the reason in `error`.
+/// content outgrows them, once, with everything held so far: until then a full
+/// temporary directory costs nothing. Null on failure, with the reason in
+/// `error`.
 std::unique_ptr<SwapStorage> CreateSwapFile(std::string& error);
 std::unique_ptr<SwapStorage> CreateSwapFile(std::string& error, uint64_t residentBytes);
 
@@ -122,6 +134,18 @@ private:
     uint64_t size_ = 0;
 };
 
+/// What OutputFile::Commit achieved.
+enum class CommitResult {
+    /// The target is as it was and the temporary file is gone.
+    Failed,
+    /// The new file is in place and on the disk.
+    Done,
+    /// The new file is in place under the target's name and its bytes are on
+    /// the disk, but its directory could not be synced: until the system writes
+    /// the directory out, a crash may still bring the old file back.
+    NotSynced,
+};
+
 /// A data file written whole or not at all. Bytes go to a temporary file in the
 /// target's directory: an unnamed one where the system has them, so that a save
 /// killed at any moment leaves nothing behind; Commit flushes it to the disk,
@@ -146,8 +170,10 @@ public:
     bool Create(const std::string& path);
     /// False when not every byte could be written (a full disk, an I/O error).
     bool Write(const void* data, size_t n) override;
-    /// False when the data could not be flushed or the rename failed.
-    bool Commit();
+    /// Failed when the data could not be flushed or the rename failed;
+    /// NotSynced when only the sync of the directory after the rename failed.
+    /// Error and ErrorText tell why in both.
+    [[nodiscard]] CommitResult Commit();
 
     /// The errno of the last failure, 0 when none.
     int Error() const { return error_; }

@@ -132,7 +132,9 @@ bool SettingsFile::Save(const std::string& path, std::string& error) const
     if (target.has_parent_path() && !MakeDirectories(target.parent_path(), error))
         return false;
     OutputFile out;
-    if (!out.Create(path) || !out.Write(text.data(), text.size()) || !out.Commit()) {
+    // A file in place whose directory could not be synced counts as written:
+    // window positions are not worth a line at every move.
+    if (!out.Create(path) || !out.Write(text.data(), text.size()) || out.Commit() == CommitResult::Failed) {
         error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
     }

@@ -435,8 +435,16 @@ int SaveConfiguration(const std::string& name, int kind, std::string* reason)
     if (!out.Create(name))
         return failed(SystemErrorCode(out.Error()));
     const ConfigurationRecord record = EncodeConfigurationRecord(kind);
-    if (!out.Write(record.data(), record.size()) || !out.Commit())
+    if (!out.Write(record.data(), record.size()))
         return failed(ErrDiskWrite);
+    switch (out.Commit()) {
+    case CommitResult::Failed: return failed(ErrDiskWrite);
+    case CommitResult::NotSynced:
+        if (reason)
+            *reason = NotOnDiskYet(out.ErrorText());
+        return 0;
+    case CommitResult::Done: return 0;
+    }
     return 0;
 }
 

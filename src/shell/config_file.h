@@ -92,7 +92,8 @@ int LoadConfiguration(const std::string& name, int kind, std::string* reason = n
 /// Writes the record of the current settings to `name`, whole or not at all.
 /// Returns 0, SystemErrorCode(errno) when the file cannot be created, or
 /// ErrDiskWrite (49) when it cannot be written; `reason`, when given, then holds
-/// why ("Write protected." or the system's text).
+/// why ("Write protected." or the system's text). A file written whose directory
+/// could not be synced returns 0, with NotOnDiskYet's text in `reason`.
 int SaveConfiguration(const std::string& name, int kind, std::string* reason = nullptr);
 
 /// Looks for the device library in the current directory, then in each directory

@@ -195,6 +195,8 @@ int SaveProjectFile(const std::string& name)
     const int code = SaveConfiguration(name, ProjectFile, &reason);
     if (code == 0) {
         LogMessage("Project file saved!");
+        if (!reason.empty())
+            LogFileError(name, reason);
     } else {
         PrintErrorMessage(code);
         LogFileError(name, reason);

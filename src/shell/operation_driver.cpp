@@ -171,15 +171,26 @@ public:
         return text_.Flush();
     }
 
-    /// Closes the report; keeps it only when `keep`. False on a write error.
-    bool Close(bool keep)
+    /// Closes the report; keeps it only when `keep` (Failed on a write error).
+    CommitResult Close(bool keep)
     {
         Step.CompareFile = nullptr;
         if (!keep) {
             RemoveEarlierReport(); // the output file removes what was written
-            return true;
+            return CommitResult::Done;
         }
-        return text_.Flush() && file_.Commit();
+        return text_.Flush() ? file_.Commit() : CommitResult::Failed;
+    }
+    /// Whether a line could not be written.
+    bool Failed() const { return text_.Failed(); }
+
+    /// A write that failed: "Disk write failure." (unless the step handler has
+    /// said it, `said`), then the report's name and the reason.
+    void ReportWriteFailure(bool said = false) const
+    {
+        if (!said)
+            PrintErrorMessage(ErrDiskWrite);
+        LogFileError(CompareReportName, ErrorText());
     }
 
     static void RemoveEarlierReport()
@@ -425,21 +436,31 @@ int DataCompareStep(LogLineNumber* line)
     static constexpr char kHeader[] = "Compare file\r\nAddress : (Buffer data)-(Chip data)\r\n";
     if (!report.Write(kHeader, sizeof kHeader - 1)) {
         report.Close(false);
-        PrintErrorMessage(ErrDiskWrite);
+        report.ReportWriteFailure();
         return -1;
     }
     LogMessage("Data Compare ...");
     int result = CallEntry([] { return Row().Run(ModeCompare); });
-    if (result == 1 && !report.Close(true)) {
-        PrintErrorMessage(ErrDiskWrite);
-        CompareReport::RemoveEarlierReport();
-        result = -1;
-    } else if (result != 1) {
+    CommitResult kept = CommitResult::Failed;
+    if (result == 1) {
+        kept = report.Close(true);
+        if (kept == CommitResult::Failed) {
+            report.ReportWriteFailure();
+            CompareReport::RemoveEarlierReport();
+            result = -1;
+        }
+    } else {
+        // A line that could not be written failed the pass: the step handler
+        // has said "Disk write failure.", the report's name and reason follow.
+        if (report.Failed())
+            report.ReportWriteFailure(true);
         report.Close(false);
     }
     if (result == 1) {
         LogReplaceLine(line, "Create Data Compare file ok!");
         LogMessage("See file name %s", CompareReportName);
+        if (kept == CommitResult::NotSynced)
+            LogFileError(CompareReportName, NotOnDiskYet(report.ErrorText()));
     } else if (result == -1) {
         LogReplaceLine(line, "Data Compare error!");
     }

@@ -46,6 +46,7 @@ public:
         return inner_->ReadAt(data, n, offset);
     }
     uint64_t FreeBytes() override { return std::min(freeBytes, inner_->FreeBytes()); }
+    std::string Directory() const override { return inner_->Directory(); }
 
     /// Bytes that may still be written before writes fail as on a full disk.
     uint64_t writeBudget = std::numeric_limits<uint64_t>::max();

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <numeric>
 #include <signal.h>
@@ -386,9 +387,11 @@ TEST_F(BufferTest, AFullDiskIsAnErrorNeverASuccess)
     Buffer.BufferWindow[0] = 0x42;
     storage.writeBudget = 0;
 
-    // The window cannot be written back: it keeps its page, with its data.
+    // The window cannot be written back: it keeps its page, with its data. The
+    // log names the swap file's directory and the reason.
     EXPECT_EQ(SwapToPage(0x10000, 1), -1);
-    EXPECT_TRUE(LogHas("Disk write failure."));
+    EXPECT_EQ(Log.Lines, (std::deque<std::string>{"Disk write failure.", " Swap file in " + TemporaryDirectory() +
+                                                                             ": " + std::strerror(ENOSPC)}));
     EXPECT_EQ(Buffer.CurrentPage, 0);
     EXPECT_EQ(Buffer.BufferWindow[0], 0x42);
 

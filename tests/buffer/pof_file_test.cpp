@@ -192,7 +192,8 @@ TEST_F(PofFileTest, FailuresAreReported)
     Device.DeviceSize = 0x20000000;
     Device.WordWidth = 16;
     EXPECT_EQ(SavePofFile(dir.File("big.pof")), -1);
-    EXPECT_EQ(Log.Lines.back(), "File is too large.");
+    EXPECT_EQ(Log.Lines[Log.Lines.size() - 2], "File is too large.");
+    EXPECT_EQ(Log.Lines.back(), " " + dir.File("big.pof") + ": not written");
     EXPECT_FALSE(std::filesystem::exists(dir.File("big.pof")));
 }
 

@@ -5,9 +5,12 @@
 #include "chiptest/vector_engine.h"
 #include "chiptest_fixture.h"
 #include "core/config_options.h"
+#include "support/directory_sync_fault.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -123,6 +126,23 @@ TEST_F(LgLibraryTest, SaveAppendsANewNameAndReplacesAnExistingOneInPlace)
     const auto& list = Buffer.VectorBuffer[kIcTestList];
     EXPECT_EQ(std::string(list.begin(), list.begin() + 29), std::string("01H01HGH01H01V10H10HGH10H10V") + '\0');
     EXPECT_TRUE(TakeMessages().empty());
+}
+
+// A save whose new file is in place, with only the directory left unsynced, has
+// replaced the old library: the entry is saved, and the log says the file may
+// not be on the disk yet, and why.
+TEST_F(LgLibraryTest, ASaveWhoseDirectoryCannotBeSyncedIsKeptAndSaysSo)
+{
+    WriteLgFile(kLibrary7400);
+    LgLibrary lib;
+    ASSERT_EQ(ReadLgLibrary(lib), LgLoadState::Loaded);
+    SetIcList("00L00LGL00L00V11H11HGH11H11V");
+    const test::DirectorySyncFault fault(EIO);
+    EXPECT_TRUE(SaveLgEntry(lib, "7408", 14, VectorList(kIcTestList)));
+    EXPECT_EQ(ReadLgFile(), kLibrary7400 + kLibrary7408);
+    EXPECT_EQ(Names(lib), (std::vector<std::string>{"7400", "7408"}));
+    EXPECT_TRUE(TakeMessages().empty());
+    EXPECT_TRUE(LogHas(std::string("lg.dat: written, but it may not be on the disk yet: ") + std::strerror(EIO)));
 }
 
 TEST_F(LgLibraryTest, DeleteKeepsEverythingElseAndTheOnlyEntryLeavesAnEmptyFile)

@@ -6,6 +6,7 @@
 #include "device/encryption_state.h"
 #include "device/library.h"
 #include "shell/program_state.h"
+#include "support/directory_sync_fault.h"
 #include "support/fake_window.h"
 #include "support/temp_dir.h"
 #include "support/temp_library.h"
@@ -13,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <deque>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -303,6 +307,20 @@ TEST_F(EncryptionTableTest, SaveWritesExactlyEncSizeBytesWholeOrNotAtAll)
     Encryption.EncTable.fill(0);
     ASSERT_EQ(LoadEncryptionFile(dir.File("all.enc")), 1);
     EXPECT_EQ(Table(0, 128), saved);
+
+    // A file in place whose directory could not be synced is saved, and the
+    // log says that it may not be on the disk yet, and why.
+    Log.Lines.clear();
+    Device.EncSize = 32;
+    test::WriteFileBytes(dir.File("table.enc"), std::vector<uint8_t>(100, 0xEE));
+    {
+        const test::DirectorySyncFault fault(EIO);
+        EXPECT_EQ(SaveEncryptionFile(dir.File("table.enc")), 1);
+    }
+    EXPECT_EQ(test::ReadFileBytes(dir.File("table.enc")), Table(0, 32));
+    EXPECT_EQ(Log.Lines,
+              (std::deque<std::string>{" " + dir.File("table.enc") +
+                                       ": written, but it may not be on the disk yet: " + std::strerror(EIO)}));
 }
 
 TEST_F(EncryptionTableTest, OptionEntriesOpenTheDialogAndReturnTheLastButtonResult)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/files.h"
 
+#include "support/directory_sync_fault.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -46,7 +48,7 @@ TEST(OutputFile, ReplacesTheTargetOnlyOnCommit)
     OutputFile out;
     ASSERT_TRUE(out.Create(target));
     ASSERT_TRUE(out.Write("\x09\x08", 2));
-    ASSERT_TRUE(out.Commit());
+    ASSERT_EQ(out.Commit(), CommitResult::Done);
     EXPECT_EQ(ReadFileBytes(target), (std::vector<uint8_t>{9, 8}));
     EXPECT_EQ(Entries(dir), 1u);
     struct stat st {};
@@ -60,7 +62,7 @@ TEST(OutputFile, CannotCreateInAMissingDirectory)
     OutputFile out;
     EXPECT_FALSE(out.Create(dir.File("missing/data.bin")));
     EXPECT_FALSE(out.Write("x", 1));
-    EXPECT_FALSE(out.Commit());
+    EXPECT_EQ(out.Commit(), CommitResult::Failed);
 }
 
 // While a save writes, nothing is beside the target: the bytes go to an unnamed
@@ -74,7 +76,7 @@ TEST(OutputFile, WritesToAnUnnamedFileUntilTheCommit)
     ASSERT_TRUE(out.Create(target));
     ASSERT_TRUE(out.Write("\x02", 1));
     EXPECT_EQ(Entries(dir), 1u);
-    ASSERT_TRUE(out.Commit());
+    ASSERT_EQ(out.Commit(), CommitResult::Done);
     EXPECT_EQ(Entries(dir), 1u);
     EXPECT_EQ(ReadFileBytes(target), (std::vector<uint8_t>{2}));
 }
@@ -100,7 +102,7 @@ TEST(OutputFile, ASaveKilledAtAnyMomentLeavesOneWholeFile)
             bool ok = out.Create(target);
             for (int i = 0; ok && i < kBlocks; ++i)
                 ok = out.Write(block.data(), block.size());
-            _exit(ok && out.Commit() ? 0 : 1);
+            _exit(ok && out.Commit() == CommitResult::Done ? 0 : 1);
         }
         if (delayUs >= 0) {
             usleep(static_cast<useconds_t>(delayUs));
@@ -131,10 +133,29 @@ TEST(OutputFile, ASaveKilledAtAnyMomentLeavesOneWholeFile)
         std::filesystem::last_write_time(f, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
     OutputFile out;
     ASSERT_TRUE(out.Create(target));
-    ASSERT_TRUE(out.Commit());
+    ASSERT_EQ(out.Commit(), CommitResult::Done);
     EXPECT_FALSE(std::filesystem::exists(stale));
     EXPECT_TRUE(std::filesystem::exists(fresh));
     EXPECT_TRUE(std::filesystem::exists(other));
+}
+
+// When only the directory cannot be synced after the rename, the new file is
+// in place and the old one gone: the commit says so, and why.
+TEST(OutputFile, ADirectoryThatCannotBeSyncedLeavesTheNewFileInPlace)
+{
+    TempDir dir;
+    const std::string target = dir.File("data.bin");
+    WriteFileBytes(target, {1, 2, 3});
+    OutputFile out;
+    ASSERT_TRUE(out.Create(target));
+    ASSERT_TRUE(out.Write("\x09\x08", 2));
+    const test::DirectorySyncFault fault(EIO);
+    EXPECT_EQ(out.Commit(), CommitResult::NotSynced);
+    EXPECT_EQ(test::DirectorySyncFault::Refused(), 1);
+    EXPECT_EQ(out.Error(), EIO);
+    EXPECT_EQ(out.ErrorText(), std::strerror(EIO));
+    EXPECT_EQ(ReadFileBytes(target), (std::vector<uint8_t>{9, 8}));
+    EXPECT_EQ(Entries(dir), 1u);
 }
 
 // A target the user may not write, or one without any write permission (which
@@ -150,7 +171,7 @@ TEST(OutputFile, AWriteProtectedTargetIsNotReplaced)
     EXPECT_FALSE(out.Create(target));
     EXPECT_EQ(out.Error(), EACCES);
     EXPECT_EQ(out.ErrorText(), "Write protected.");
-    EXPECT_FALSE(out.Commit());
+    EXPECT_EQ(out.Commit(), CommitResult::Failed);
     EXPECT_EQ(ReadFileBytes(target), (std::vector<uint8_t>{1, 2}));
     EXPECT_EQ(Entries(dir), 1u);
 
@@ -179,7 +200,7 @@ TEST(OutputFile, ASaveToASymbolicLinkWritesTheFileItPointsTo)
         OutputFile out;
         ASSERT_TRUE(out.Create(path)) << link.name;
         ASSERT_TRUE(out.Write(link.name, 3));
-        ASSERT_TRUE(out.Commit()) << link.name;
+        ASSERT_EQ(out.Commit(), CommitResult::Done) << link.name;
         EXPECT_TRUE(std::filesystem::is_symlink(path)) << link.name;
         const std::string written = link.to == "real/new.bin" ? dir.File("real/new.bin") : file;
         const std::vector<uint8_t> bytes = ReadFileBytes(written);

@@ -4,11 +4,14 @@
 #include "buffer/hex_files.h"
 #include "dialogs/file_types.h"
 #include "shell/config_fixture.h"
+#include "support/directory_sync_fault.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -245,6 +248,49 @@ TEST_F(FileCommandsTest, SaveThroughTheBinaryFilterWritesTheSaveRange)
     // A filter beyond the list writes nothing.
     EXPECT_EQ(SaveDataFile(dir.File("none.bin"), 6), 0);
     EXPECT_FALSE(std::filesystem::exists(dir.File("none.bin")));
+}
+
+// A save whose new file is in place, with only the directory left unsynced,
+// has replaced the old file: it succeeds, and says that the file may not be on
+// the disk yet, and why. Each way a file is committed: the binary save, the
+// writers of the other formats, the project file.
+TEST_F(FileCommandsTest, ASaveWhoseDirectoryCannotBeSyncedSaysTheFileMayNotBeOnTheDiskYet)
+{
+    const std::string notSynced = std::string(": written, but it may not be on the disk yet: ") + std::strerror(EIO);
+    struct Case {
+        const char* Label;
+        const char* File;
+        std::function<int(const std::string&)> Save;
+        std::vector<std::string> Lines; // "@" stands for the line that names the file
+    };
+    const Case cases[] = {
+        {"binary",
+         "out.bin",
+         [](const std::string& name) { return SaveDataFile(name, 1); },
+         {"File Saving...", "@", "File save success!"}},
+        {"Intel hex",
+         "out.hex",
+         [](const std::string& name) { return SaveDataFile(name, 2); },
+         {"File Saving...", "@", " 10h(16) byte saved.", "File save success!"}},
+        {"project",
+         "job.prj",
+         [](const std::string& name) { return SaveProjectFile(name) == 0 ? 1 : -1; },
+         {"Project file saved!", "@"}},
+    };
+    Config.SaveBufferStart = 0;
+    Config.SaveBufferEnd = 0xF;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        const std::string name = dir.File(c.File);
+        WriteFileBytes(name, {1, 2, 3});
+        window.lines.clear();
+        const test::DirectorySyncFault fault(EIO);
+        EXPECT_EQ(c.Save(name), 1);
+        std::vector<std::string> expected = c.Lines;
+        std::replace(expected.begin(), expected.end(), std::string("@"), " " + name + notSynced);
+        EXPECT_EQ(window.lines, expected);
+        EXPECT_NE(ReadFileBytes(name), (std::vector<uint8_t>{1, 2, 3}));
+    }
 }
 
 TEST_F(FileCommandsTest, ProjectsAreSavedAndLoadedWithTheirTexts)

@@ -13,8 +13,10 @@
 #include "link/download.h"
 #include "link/link_state.h"
 #include "mklib/library_writer.h"
+#include "platform/files.h"
 #include "scripted_family.h"
 #include "sim/image_registry.h"
+#include "support/directory_sync_fault.h"
 #include "support/full_disk_storage.h"
 #include "support/gang_sense_image.h"
 #include "support/program_fixture.h"
@@ -562,9 +564,11 @@ TEST_F(DriverTest, AReportThatCannotBeCreatedFailsTheCompareWithTheSystemText)
     EXPECT_EQ(Calls(), "");
 }
 
-// A read that fills the disk says so once: the page move's "Not enough disk
-// space!", nothing on top of it, and then the checksum of what the buffer holds
-// (its first page read, fill bytes beyond), not of a second failed growth.
+// A read that fills the disk (with no memory left to the swap store) says so
+// once: the page move's "Not enough disk space!" with the swap file's directory
+// and what it lacks, nothing on top of it, and then the checksum of what the
+// buffer holds (its first page read, fill bytes beyond), not of a second failed
+// growth.
 TEST_F(DriverTest, AReadThatFillsTheDiskSaysSoOnce)
 {
     UseDevice(0, KindEprom, 8, 0x18000);
@@ -576,7 +580,9 @@ TEST_F(DriverTest, AReadThatFillsTheDiskSaysSoOnce)
     EXPECT_EQ(Run(OpRead), -1);
     EXPECT_EQ(window.messages, std::vector<std::string>{"Not enough disk space!"});
     // 10000h bytes of 01h read, 8000h fill bytes beyond: 10000h + 7F8000h.
-    EXPECT_EQ(LogLines(), (Lines{"Read error!", "-Checksum : 8000h", T}));
+    EXPECT_EQ(LogLines(), (Lines{"Read error!", "Not enough disk space!",
+                                 " Swap file in " + TemporaryDirectory() + ": 10000h bytes needed, 0h free",
+                                 "-Checksum : 8000h", T}));
     EXPECT_EQ(Config.CheckSum, 0x808000u);
     EXPECT_EQ(Buffer.PageCount, 1);
 }
@@ -606,28 +612,58 @@ private:
 
 TEST_F(DriverTest, AWriteErrorOnTheReportIsAnError)
 {
-    // Once the pass has begun (the header is buffered, the page window written
-    // back), nothing more fits on the disk. With one difference the lines are
-    // still buffered when the pass ends and the error comes with the flush; with
-    // a difference in every unit it comes during the pass. The report of an
-    // earlier compare goes too.
-    for (const uint32_t differing : {1u, kUnits}) {
+    // Nothing more fits on the disk: from the start, so that the header cannot
+    // be written, or once the pass has begun (the header is buffered, the page
+    // window written back). With one difference the lines are still buffered
+    // when the pass ends and the error comes with the flush; with a difference
+    // in every unit it comes during the pass. Each names the report and the
+    // reason, and the report of an earlier compare goes too.
+    const std::string reason = std::string(" COMPARE.VL: ") + std::strerror(EFBIG);
+    struct Case {
+        const char* label;
+        uint32_t differing;
+        bool fromTheStart;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"header", 1, true, {"Disk write failure.", reason}},
+        {"flush", 1, false, {"Data Compare error!", "Disk write failure.", reason}},
+        {"pass", kUnits, false, {"Data Compare error!", "Disk write failure.", reason}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
         test::WriteFileBytes("COMPARE.VL", BytesOf(kReportHeader));
         Log = LogState{};
-        for (uint32_t a = 0; a < differing; ++a)
+        for (uint32_t a = 0; a < c.differing; ++a)
             ScriptedFamily.chips[0][a] = 0;
         std::optional<FileSizeLimit> limit;
+        if (c.fromTheStart)
+            limit.emplace(16);
         window.onProcessEvents = [&] {
             if (!limit)
                 limit.emplace(16);
         };
-        EXPECT_EQ(DataCompareStep(&stepLine_), -1) << differing;
+        EXPECT_EQ(DataCompareStep(&stepLine_), -1);
         limit.reset();
         window.onProcessEvents = nullptr;
-        EXPECT_EQ(LogLines(), (Lines{"Data Compare error!", "Disk write failure."})) << differing;
-        EXPECT_TRUE(DirectoryEntries().empty()) << differing;
+        EXPECT_EQ(LogLines(), c.lines);
+        EXPECT_TRUE(DirectoryEntries().empty());
         EXPECT_EQ(Step.CompareFile, nullptr);
     }
+}
+
+// A report in place whose directory could not be synced is kept: the compare
+// succeeds and says that the report may not be on the disk yet, and why.
+TEST_F(DriverTest, AReportWhoseDirectoryCannotBeSyncedIsKeptAndSaysSo)
+{
+    ScriptedFamily.chips[0][3] = 0;
+    const test::DirectorySyncFault fault(EIO);
+    EXPECT_EQ(Run(OpDataCompare), 1);
+    EXPECT_EQ(
+        LogLines(),
+        (Lines{"Create Data Compare file ok!", "See file name COMPARE.VL",
+               std::string(" COMPARE.VL: written, but it may not be on the disk yet: ") + std::strerror(EIO), T}));
+    EXPECT_EQ(test::ReadFileBytes("COMPARE.VL"), BytesOf(kReportHeader + "00000003h:(FF)-(00)\r\n"));
 }
 
 // ---------------------------------------------------------------------------

@@ -23,6 +23,7 @@
 #include "dialogs/fill_copy_form.h"
 #include "dialogs/optxx8c64_form.h"
 #include "dialogs/protect_form.h"
+#include "platform/files.h"
 #include "platform/port_io.h"
 #include "shell/config_form.h"
 #include "shell/file_commands.h"
@@ -34,6 +35,7 @@
 #include "sim/mcu/mcu_chip.h"
 #include "sim/mcu/pic_chip.h"
 #include "sim/memory/flash_page_chips.h"
+#include "sim/memory/eprom_chip.h"
 #include "sim/sim_module.h"
 #include "support/full_disk_storage.h"
 #include "support/scoped_env.h"
@@ -92,8 +94,8 @@
 namespace velora {
 namespace {
 
-// Records the message boxes; Open answers with the files the test queued, then
-// cancels, and every Save is cancelled.
+// Records the message boxes; Open and Save answer with the files the test
+// queued for each, then cancel.
 class RecordingDialogs final : public UserDialogs {
 public:
     MessageAnswer Message(const std::string& text, const std::string&, MessageButtons) override
@@ -101,19 +103,23 @@ public:
         messages.push_back(text);
         return MessageAnswer::Ok;
     }
-    std::optional<ChosenFile> OpenFile(const FileDialogSpec&) override
-    {
-        if (files.empty())
-            return std::nullopt;
-        ChosenFile f = files.front();
-        files.pop_front();
-        return f;
-    }
-    std::optional<ChosenFile> SaveFile(const FileDialogSpec&) override { return std::nullopt; }
+    std::optional<ChosenFile> OpenFile(const FileDialogSpec&) override { return Next(files); }
+    std::optional<ChosenFile> SaveFile(const FileDialogSpec&) override { return Next(saves); }
     bool EditProject() override { return false; }
 
     std::vector<std::string> messages;
     std::deque<ChosenFile> files;
+    std::deque<ChosenFile> saves;
+
+private:
+    static std::optional<ChosenFile> Next(std::deque<ChosenFile>& queued)
+    {
+        if (queued.empty())
+            return std::nullopt;
+        ChosenFile f = queued.front();
+        queued.pop_front();
+        return f;
+    }
 };
 
 class ProgramTest : public ::testing::Test {
@@ -612,6 +618,121 @@ TEST_F(ProgramTest, ACutConfigurationIsNamedAtStartUpWithWhereItEnds)
     ASSERT_NE(error, lines.end());
     ASSERT_NE(error + 1, lines.end());
     EXPECT_EQ(error[1], " " + file.string() + ": cut at byte 812 of 1791.");
+}
+
+// The buffer commands of a 512 KB device from a fresh start, with a temporary
+// directory that has no room left: each grows the buffer from its first page.
+class FullTemporaryDirectoryTest : public ProgramTest {
+protected:
+    static constexpr uint32_t kBytes = 0x80000;
+
+    struct Command {
+        const char* Action;
+        /// What the swap store's file lacks when the buffer outgrows the memory.
+        const char* Needed;
+    };
+    static constexpr Command kCommands[] = {{"Read1", "40100h"}, {"Load1", "80100h"}, {"Save1", "80100h"}};
+
+    static uint8_t Pattern(uint32_t a) { return static_cast<uint8_t>(a * 7 + (a >> 8)); }
+    static uint32_t PatternSum()
+    {
+        uint32_t sum = 0;
+        for (uint32_t a = 0; a < kBytes; ++a)
+            sum += Pattern(a);
+        return sum;
+    }
+
+    // A fresh start with the device selected, the chip holding the pattern, a
+    // file of the pattern queued for Load and one to save to queued for Save;
+    // from then on the temporary directory has no room left, and the swap
+    // store keeps up to `memory` bytes in memory (0: the program's own store,
+    // as much as it keeps).
+    void StartWithAFullTemporaryDirectory(uint64_t memory)
+    {
+        program = std::make_unique<ProgramRun>(&dialogs);
+        ASSERT_NO_FATAL_FAILURE(StartOnSimulator());
+        ASSERT_NO_FATAL_FAILURE(Select("SGS-THOMSON", "M27C4001"));
+        auto* chip = dynamic_cast<sim::EpromChip*>(program->SimulatedModule()->Socket().Chip());
+        ASSERT_NE(chip, nullptr);
+        for (uint32_t a = 0; a < kBytes; ++a)
+            chip->SetCell(a, Pattern(a));
+        dialogs.files = {ChosenFile{loaded, 1}};
+        dialogs.saves = {ChosenFile{saved, 1}};
+        std::filesystem::remove(saved);
+
+        ASSERT_EQ(Buffer.PageCount, 1);
+        ASSERT_EQ(SwapToPage(0, 0), 1);
+        std::unique_ptr<SwapStorage> store = std::move(Buffer.SwapFile);
+        if (memory != 0) {
+            std::string error;
+            store = CreateSwapFile(error, memory);
+            ASSERT_TRUE(store) << error;
+            ASSERT_TRUE(store->WriteAt(Buffer.BufferWindow, kWindowMoveBytes, 0));
+        }
+        Buffer.SwapFile =
+            std::make_unique<test::FullDiskStorage>(std::move(store), test::FullDiskStorage::Memory::Kept);
+        Log.Lines.clear();
+        dialogs.messages.clear();
+    }
+
+    test::TempDir temp;
+    test::ScopedEnv tmpdir{"TMPDIR", temp.Path().c_str()};
+    const std::string loaded = configDir.File("image.bin");
+    const std::string saved = configDir.File("saved.bin");
+};
+
+// The swap store keeps the buffer in memory, so a full temporary directory
+// stops none of them: the read gives the chip's bytes, the load the file's and
+// the save writes the whole range.
+TEST_F(FullTemporaryDirectoryTest, StopsNoCommandWhileTheBufferFitsInMemory)
+{
+    std::vector<uint8_t> image(kBytes);
+    for (uint32_t a = 0; a < kBytes; ++a)
+        image[a] = Pattern(a);
+    test::WriteFileBytes(loaded, image);
+    const std::string sum = FormatText("%04Xh", PatternSum() & 0xFFFF);
+    for (const Command& c : kCommands) {
+        SCOPED_TRACE(c.Action);
+        ASSERT_NO_FATAL_FAILURE(StartWithAFullTemporaryDirectory(0));
+        Trigger(c.Action);
+        EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
+        if (std::string(c.Action) == "Read1") {
+            EXPECT_TRUE(Logged("Read ok!"));
+            EXPECT_TRUE(Logged("-Checksum : " + sum));
+        } else if (std::string(c.Action) == "Load1") {
+            EXPECT_TRUE(Logged("File load success! (Checksum:" + sum + ")"));
+        } else {
+            EXPECT_TRUE(Logged("File save success!"));
+            EXPECT_EQ(test::ReadFileBytes(saved), std::vector<uint8_t>(kBytes, 0xFF));
+        }
+        EXPECT_FALSE(Logged("disk space"));
+    }
+}
+
+// A buffer that outgrows the store's memory needs the disk: each command fails
+// and says so in the log, with the swap file's directory and what it lacks, and
+// the save names the file it did not write.
+TEST_F(FullTemporaryDirectoryTest, ABufferThatOutgrowsTheMemoryFailsEachCommandAndSaysWhere)
+{
+    test::WriteFileBytes(loaded, std::vector<uint8_t>(kBytes, 0x5A));
+    for (const Command& c : kCommands) {
+        SCOPED_TRACE(c.Action);
+        ASSERT_NO_FATAL_FAILURE(StartWithAFullTemporaryDirectory(0x40000));
+        Trigger(c.Action);
+        EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Not enough disk space!"});
+        const std::vector<std::string> lines(Log.Lines.begin(), Log.Lines.end());
+        const auto full = std::find(lines.begin(), lines.end(), "Not enough disk space!");
+        ASSERT_NE(full, lines.end());
+        ASSERT_NE(full + 1, lines.end());
+        EXPECT_EQ(full[1], " Swap file in " + temp.Path().string() + ": " + c.Needed + " bytes needed, 0h free");
+        EXPECT_FALSE(Logged("ok!") || Logged("success!"));
+        if (std::string(c.Action) == "Read1") {
+            EXPECT_TRUE(Logged("Read error!"));
+        } else if (std::string(c.Action) == "Save1") {
+            EXPECT_EQ(lines.back(), " " + saved + ": not written");
+            EXPECT_FALSE(std::filesystem::exists(saved));
+        }
+    }
 }
 
 // A chip range the device's family cannot serve, as the user sees it: Program

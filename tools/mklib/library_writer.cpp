@@ -184,7 +184,8 @@ std::string LibraryWriter::Write(const std::filesystem::path& path) const
         return fault;
 
     OutputFile file;
-    if (!file.Create(path.string()) || !file.Write(bytes.data(), bytes.size()) || !file.Commit())
+    // A library in place whose directory could not be synced is built all the same.
+    if (!file.Create(path.string()) || !file.Write(bytes.data(), bytes.size()) || file.Commit() == CommitResult::Failed)
         return path.string() + ": " + std::strerror(errno != 0 ? errno : EIO);
     return {};
 }
