@@ -41,14 +41,9 @@ int RunProgram(const ProgramOptions& options)
     program.MainWindow().show();
     const int result = QApplication::exec();
     std::string reason;
-    if (const int code = program.ShutDown(&reason); code != 0) {
-        // The error's text, then why the save failed where that says more
-        // ("Disk write failure." on a full disk).
-        std::string text = ErrorText(code);
-        if (!reason.empty() && reason != text)
-            text += " (" + reason + ")";
-        std::fprintf(stderr, "velora: %s not written: %s\n", ConfigFilePath().c_str(), text.c_str());
-    }
+    const int code = program.ShutDown(&reason);
+    if (const std::string note = ProgramRun::ExitSaveNote(code, reason); !note.empty())
+        std::fprintf(stderr, "velora: %s\n", note.c_str());
     return result;
 }
 

@@ -116,6 +116,19 @@ sim::SimModule* ProgramRun::SimulatedModule() const
     return port_ ? port_->Simulated() : nullptr;
 }
 
+std::string ProgramRun::ExitSaveNote(int code, const std::string& reason)
+{
+    const std::string file = ConfigFilePath().string();
+    if (code == 0)
+        return reason.empty() ? std::string() : file + " " + reason;
+    // The error's text, then why the save failed where that says more ("Disk
+    // write failure." on a full disk).
+    std::string text = file + " not written: " + ErrorText(code);
+    if (!reason.empty() && reason != ErrorText(code))
+        text += " (" + reason + ")";
+    return text;
+}
+
 int ProgramRun::ShutDown(std::string* reason)
 {
     if (!running_)

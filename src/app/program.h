@@ -55,6 +55,11 @@ public:
     /// the error code of writing the configuration file (the caller reports it)
     /// with, in `reason` when given, why the save failed.
     int ShutDown(std::string* reason = nullptr);
+    /// What the program says at exit about the configuration ShutDown wrote:
+    /// "<file> not written: <error> (<reason>)" for a save that failed, "<file>
+    /// <reason>" for one written whose directory could not be synced, else
+    /// nothing.
+    static std::string ExitSaveNote(int code, const std::string& reason);
 
     /// What SIGTERM, SIGHUP and SIGINT do once the message loop sees them (the
     /// handlers StartUp installs only note them): the message boxes and modal

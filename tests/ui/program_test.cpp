@@ -37,6 +37,7 @@
 #include "sim/memory/flash_page_chips.h"
 #include "sim/memory/eprom_chip.h"
 #include "sim/sim_module.h"
+#include "support/directory_sync_fault.h"
 #include "support/full_disk_storage.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
@@ -618,6 +619,20 @@ TEST_F(ProgramTest, ACutConfigurationIsNamedAtStartUpWithWhereItEnds)
     ASSERT_NE(error, lines.end());
     ASSERT_NE(error + 1, lines.end());
     EXPECT_EQ(error[1], " " + file.string() + ": cut at byte 812 of 1791.");
+}
+
+// The configuration written at exit into a directory that cannot be synced is
+// in place, and the exit says why it may not be on the disk yet.
+TEST_F(ProgramTest, AnExitSaveWhoseDirectoryCannotBeSyncedKeepsTheFileAndSaysWhy)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnSimulator());
+    const test::DirectorySyncFault fault(EIO);
+    std::string reason;
+    EXPECT_EQ(program->ShutDown(&reason), 0);
+    EXPECT_EQ(ProgramRun::ExitSaveNote(0, reason), ConfigFilePath().string() +
+                                                      " written, but it may not be on the disk yet: " +
+                                                      std::strerror(EIO));
+    EXPECT_EQ(std::filesystem::file_size(ConfigFilePath()), 1791u);
 }
 
 // The buffer commands of a 512 KB device from a fresh start, with a temporary
