@@ -157,7 +157,8 @@ std::string AutoFindIc(const LgLibrary& library)
     PrepareIcSocket(settings.TestVcc);
     std::string found;
     VectorRun run;
-    for (size_t i = 0; i < library.Entries.size(); ++i) {
+    bool broken = false;
+    for (size_t i = 0; i < library.Entries.size() && !broken; ++i) {
         const LgEntry& entry = library.Entries[i];
         const std::string vectors = GetLgVectors(library, i);
         // An entry whose vector text is not whole vectors of its pin count fails
@@ -165,12 +166,18 @@ std::string AutoFindIc(const LgLibrary& library)
         if (vectors.empty() || vectors.size() % static_cast<size_t>(entry.PinCount) != 0)
             continue;
         const std::span<const uint8_t> list(reinterpret_cast<const uint8_t*>(vectors.data()), vectors.size());
-        if (RunIcVectorsOn(run, entry.PinCount, list, settings.XValue, settings.VectorDelay, false) == 1)
+        const int result = RunIcVectorsOn(run, entry.PinCount, list, settings.XValue, settings.VectorDelay, false);
+        if (result == 1)
             found += entry.Name + ",";
+        broken = result == VectorRunBroken;
     }
     ResetProgrammer();
-    SetProgressBar(100);
-    Window().ShowMessage(found.empty() ? "Device not found!" : found, "", MessageButtons::Ok);
+    // A search broken off by a close signal has not tried every entry: it
+    // names none.
+    if (!broken) {
+        SetProgressBar(100);
+        Window().ShowMessage(found.empty() ? "Device not found!" : found, "", MessageButtons::Ok);
+    }
     ResetProgress();
     return found;
 }

@@ -37,8 +37,8 @@ uint64_t VectorSupplyPins(int n, std::span<const uint8_t> vectors);
 
 /// Releases every pin, switches ground and then Vcc onto the pins of the first
 /// vector, runs the list in `run`, and switches Vcc and then ground off again.
-/// Returns the last vector's result; -1 for an empty list, which is never
-/// powered.
+/// Returns the last vector's result (VectorRunBroken for a run a close signal
+/// broke off); -1 for an empty list, which is never powered.
 int RunIcVectorsOn(VectorRun& run, int n, std::span<const uint8_t> vectors, int xValue, int delayMs, bool showProgress);
 /// RunIcVectorsOn with the IC test's own run (ChipTest.IcTestRun).
 int RunIcVectors(int n, std::span<const uint8_t> vectors, int xValue, int delayMs, bool showProgress);
@@ -54,12 +54,13 @@ int TerminateVectorList();
 int IcPinCountFromText(std::string_view text);
 
 /// The IC test on the IC list, as its window's Test button runs it. Returns 1 or
-/// -1 for a run, 0 when nothing ran.
+/// -1 for a run, VectorRunBroken for one broken off, 0 when nothing ran.
 int RunIcTest();
 
 /// Runs every entry of `library` against the IC in the socket and shows the
 /// names of those that pass ("%s," each) or "Device not found!". Returns the
-/// names; empty when none passed or nothing ran.
+/// names; empty when none passed or nothing ran. A close signal ends the search
+/// at the entry it comes in, and nothing is shown.
 std::string AutoFindIc(const LgLibrary& library);
 
 } // namespace velora

@@ -15,6 +15,7 @@
 #include "link/pins.h"
 #include "link/registers.h"
 #include "link/supply.h"
+#include "platform/close_signals.h"
 
 #include <algorithm>
 #include <cctype>
@@ -157,6 +158,8 @@ int RunVectorList(VectorRun& run, int n, std::span<const uint8_t> vectors, int x
     const int count = CountVectors(vectors, n);
     int result = -1;
     for (int i = 0; i < count; ++i) {
+        if (CloseRequested())
+            return VectorRunBroken;
         run.ReadBack.fill(' ');
         run.ReadBack[static_cast<size_t>(n)] = '\0';
         CopyVector(run.Vector, reinterpret_cast<const char*>(&vectors[static_cast<size_t>(i) * static_cast<size_t>(n)]),
@@ -213,7 +216,7 @@ void ShowVectorResult(int result, const VectorRun& run, const char* passText)
     if (result == 1) {
         SetProgressBar(100);
         Window().ShowMessage(passText, "", MessageButtons::Ok);
-    } else {
+    } else if (result == -1) {
         Window().ShowMessage(VectorFailMessage(run), "", MessageButtons::Ok);
     }
     ResetProgress();

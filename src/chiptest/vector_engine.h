@@ -60,9 +60,15 @@ std::span<uint8_t> VectorList(int list);
 /// Applies `vector` (n characters) to the device pins and fills run.ReadBack.
 /// Returns 1 when every checked pin reads as the vector says, else -1.
 int ApplyVectorTo(VectorRun& run, int n, const char* vector, int xValue);
+/// What RunVectorList returns for a run broken off by a close signal.
+inline constexpr int VectorRunBroken = 3;
+
 /// Runs the list until its end or the first failing vector, waiting delayMs
 /// after each vector that passes. Returns the last vector's result, -1 for an
-/// empty list.
+/// empty list. Once SIGTERM, SIGHUP or SIGINT asks the program to close, no
+/// further vector is applied and the run returns VectorRunBroken: a run takes
+/// up to 99 ms a vector and lets no event through meanwhile, so the program
+/// could not close before its end.
 int RunVectorList(VectorRun& run, int n, std::span<const uint8_t> vectors, int xValue, int delayMs, bool showProgress);
 /// Keeps the failure record of `run` and moves the progress bar for vector
 /// `index` of run.VectorCount.
@@ -78,7 +84,7 @@ void ShowVectorProgress(const char* vector, const char* readBack, int index);
 std::string VectorFailMessage(const VectorRun& run);
 
 /// The end of a run: `passText` with the progress bar at 100, or the failure
-/// message; then the progress display is reset.
+/// message (neither for a broken-off run); then the progress display is reset.
 void ShowVectorResult(int result, const VectorRun& run, const char* passText);
 
 /// Detects the programmer (a message box when it does not answer) and then loads
@@ -89,7 +95,7 @@ bool PrepareVectorLink();
 /// The vector test of the selected device on the vector test's list, as its
 /// window's Test button runs it: powers the device from its package's supply
 /// pins, runs the list and reports the result in a message box. Returns 1 or -1
-/// for a run, 0 when nothing ran.
+/// for a run, VectorRunBroken for one broken off, 0 when nothing ran.
 int RunVectorTest();
 
 /// The Vcc field: its digits as 0.1 V, clamped to 2.0-7.0 V.

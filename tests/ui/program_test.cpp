@@ -77,12 +77,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <csignal>
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -1384,7 +1388,7 @@ protected:
         guard.start(5'000);
         QTimer::singleShot(0, &program->MainWindow(), std::move(command));
         const int code = QApplication::exec();
-        ASSERT_TRUE(raised) << "no box was shown";
+        ASSERT_TRUE(raised) << "no signal was raised";
         EXPECT_EQ(code, 0) << "the program did not close";
         EXPECT_LT(Clock::now() - *raised, std::chrono::seconds(1));
         EXPECT_FALSE(program->MainWindow().isVisible());
@@ -1431,6 +1435,133 @@ TEST_F(BoxCloseSignalTest, TakesTheSocketDownBeforeABoxInThePassAndClosesIt)
     EXPECT_EQ(boxText, "Not enough disk space!");
     EXPECT_TRUE(Logged("Read error!"));
 }
+
+// The vector runs of Vector Test, IC Test and Auto Find let no event through and
+// take up to 99 ms a vector. SIGTERM in the middle of one breaks it off at the
+// next vector: the socket goes down as after every run, and the program closes
+// as File > Exit does. How long the run went on after the signal is read on the
+// simulated module's clock, which keeps the real module's time.
+class ChipRunCloseSignalTest;
+
+struct ChipRunCase {
+    friend void PrintTo(const ChipRunCase& c, std::ostream* os) { *os << c.Label; }
+
+    const char* Label;
+    const char* Socket;  // --sim-socket: "" for a chip of the selected device
+    const char* Command; // the main window's command that shows the test window
+    const char* Window;
+    const char* Button;
+    void (ChipRunCloseSignalTest::*Prepare)();
+};
+
+class ChipRunCloseSignalTest : public BoxCloseSignalTest, public ::testing::WithParamInterface<ChipRunCase> {
+public:
+    static constexpr int kVectors = 100;
+
+    // Vector Test on a 20-pin PLD: vectors that leave every pin to the part.
+    void PrepareVectorTest()
+    {
+        ASSERT_NO_FATAL_FAILURE(Select("AMD", "PALCE16V8"));
+        auto& list = Buffer.VectorBuffer[kVectorTestList];
+        std::fill(list.begin(), list.begin() + kVectors * 20, uint8_t{'N'});
+    }
+    // IC Test on the 7400: its truth table over and over.
+    void PrepareIcTest()
+    {
+        auto& list = Buffer.VectorBuffer[kIcTestList];
+        for (int i = 0; i < kVectors; ++i) {
+            const std::string& v = kNandVectors[static_cast<size_t>(i) % kNandVectors.size()];
+            std::copy(v.begin(), v.end(), list.begin() + i * 14);
+        }
+    }
+    // Auto Find with a library of a few entries that the 7400 passes, in a
+    // library directory of the test's own.
+    void PrepareAutoFind()
+    {
+        std::filesystem::create_symlink(std::filesystem::path(VELORA_DEMO_LIBRARY_DIR) / "vlr.dat",
+                                        libraryDir.Path() / "vlr.dat");
+        std::string text;
+        for (int entry = 1; entry <= 5; ++entry) {
+            text += ".NAND" + std::to_string(entry) + " 14\r\n";
+            for (int i = 0; i < kVectors; ++i)
+                text += kNandVectors[static_cast<size_t>(i) % kNandVectors.size()] + "\r\n";
+        }
+        std::ofstream lg(libraryDir.Path() / "lg.dat", std::ios::binary);
+        lg << text;
+        ASSERT_TRUE(lg.flush());
+        Config.LibraryPath = libraryDir.Path().string();
+    }
+
+protected:
+    // SIGTERM once the run has switched the part's supply on; the socket is
+    // looked at every thousand port accesses.
+    void SignalOncePowered()
+    {
+        module->CallAtAccess = module->Accesses() + 1'000;
+        module->AtAccess = [this] {
+            bool powered = false;
+            for (int pin = 1; pin <= 48; ++pin)
+                powered = powered || module->Switches(pin).vcc || module->Switches(pin).dedicatedVcc;
+            if (!powered) {
+                module->CallAtAccess = module->Accesses() + 1'000;
+                return;
+            }
+            raisedAtUs = module->NowUs();
+            switchesAtSignal = module->Record().Events().size();
+            raised = Clock::now();
+            std::raise(SIGTERM);
+        };
+    }
+
+    uint64_t raisedAtUs = 0;
+    size_t switchesAtSignal = 0;
+    test::TempDir libraryDir;
+
+private:
+    // The 7400's truth table.
+    inline static const std::array<std::string, 4> kNandVectors = {
+        "00H00HGH00H00V",
+        "01H01HGH01H01V",
+        "10H10HGH10H10V",
+        "11L11LGL11L11V",
+    };
+};
+
+TEST_P(ChipRunCloseSignalTest, BreaksTheRunOffAndClosesAsExitDoes)
+{
+    const ChipRunCase& c = GetParam();
+    program = std::make_unique<ProgramRun>(nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartOnSimulator(c.Socket));
+    module = program->SimulatedModule();
+    ASSERT_NE(module, nullptr);
+    program->MainWindow().show();
+    ASSERT_NO_FATAL_FAILURE((this->*c.Prepare)());
+    std::filesystem::remove(configDir.Path() / "vlr.cfg");
+    ASSERT_NO_FATAL_FAILURE(RunUntilClosed([this, &c] {
+        Trigger(c.Command);
+        auto* window = Child<QDialog>(&program->MainWindow(), c.Window);
+        Child<QLineEdit>(window, "MaskEditDelay")->setText("99");
+        module->Record().Enable(sim::EventKind::SwitchChange);
+        SignalOncePowered();
+        Child<QPushButton>(window, c.Button)->click();
+    }));
+    EXPECT_LT(module->NowUs() - raisedAtUs, 1'000'000u) << "the run went on after the signal";
+    const std::vector<sim::Event>& switches = module->Record().Events();
+    EXPECT_TRUE(std::none_of(switches.begin() + static_cast<std::ptrdiff_t>(switchesAtSignal), switches.end(),
+                             [](const sim::Event& e) { return e.c == 1; }))
+        << "a switch closed after the signal";
+}
+
+// clang-format off
+const ChipRunCase kChipRunCases[] = {
+    {"VectorTest", "",     "VectorTest1", "Editvector", "ButtonTest",     &ChipRunCloseSignalTest::PrepareVectorTest},
+    {"IcTest",     "7400", "ICTest1",     "Editlg",     "ButtonTest",     &ChipRunCloseSignalTest::PrepareIcTest},
+    {"AutoFind",   "7400", "ICTest1",     "Editlg",     "ButtonAutoFind", &ChipRunCloseSignalTest::PrepareAutoFind},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(ChipTests, ChipRunCloseSignalTest, ::testing::ValuesIn(kChipRunCases),
+                         [](const ::testing::TestParamInfo<ChipRunCase>& param) { return param.param.Label; });
 
 } // namespace
 } // namespace velora
