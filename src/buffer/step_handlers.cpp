@@ -98,7 +98,13 @@ int BeginBufferStep()
     Step.StepVcc = Device.ReadVcc;
     const uint32_t inPage = Config.BufferStart & (kPageBytes - 1);
     Step.BufferIndex = (words ? inPage / 2 : inPage) + static_cast<uint32_t>(Step.SplitOffset);
+    // A window that could not be moved holds another page (the one it held, or
+    // what a failed read left of it): a pass on it would program, verify or
+    // store the wrong page's bytes, so the step is refused. The page move has
+    // said why.
     const int moved = SwapToPage(Config.BufferStart, 1);
+    if (moved != 1)
+        Step.Refused = true;
     ResetProgress();
     return moved;
 }

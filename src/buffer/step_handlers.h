@@ -23,7 +23,8 @@ namespace velora {
 /// holds BufferStart (growing the buffer when needed) and resets the progress
 /// display. BufferIndex starts at BufferStart's place within that page (a byte
 /// address, halved for word devices) plus SplitOffset, so the pass takes its data
-/// from BufferStart on. Returns the result of the page move.
+/// from BufferStart on. Returns the result of the page move; when it fails the
+/// step is refused (Step.Refused), since the window holds another page.
 int BeginBufferStep();
 
 /// Refuses the entry's work: logs the formatted line that says why (a leading

@@ -59,8 +59,10 @@ struct StepState {
     /// Set by RefuseStep (buffer/step_handlers.h): the entry refused the work it
     /// was asked for (a chip range or a device record it cannot serve) and said
     /// why, rather than failing on a unit. The driver then prints the refusal and
-    /// the operation's error line, and no failure report. Cleared by every
-    /// step's start.
+    /// the operation's error line, and no failure report. Also set at a step's
+    /// start when the page window cannot be moved to BufferStart's page, and by
+    /// an entry whose own page move fails before its pass: the page move has
+    /// said why. Cleared by every step's start.
     bool Refused = false;
     /// Set by FailWithoutUnit (buffer/step_handlers.h): the entry failed for a
     /// reason that names no unit and said why; the driver then writes no failure

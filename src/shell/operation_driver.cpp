@@ -4,7 +4,9 @@
 // other than 1 and -1 (a not-supported entry) leaves the line as it was. In a
 // sequence each step runs only when the one before it returned 1. A step whose
 // entry refused its work (RefuseStep) ends the sequence with the refusal and the
-// step's error line only: no failure report, no pass lamp. A step that a user
+// step's error line only: no failure report, no pass lamp. So does a step whose
+// page window cannot be moved to the buffer range (the page move says why): its
+// entry is not called, since the window holds another page. A step that a user
 // break ended (the pass saw the break in its progress report) writes its error
 // line and the address it stopped at: no failure report, no pass lamp, and a
 // stopped program or auto counts no device. An operation that the device's
@@ -117,14 +119,15 @@ void ReplaceResult(LogLineNumber* line, int result, const std::string& prefix, c
         LogReplaceLine(line, "%s%s", prefix.c_str(), error);
 }
 
-// Calls a step's entry unless the module no longer answers, and fails the step
-// when the module stopped answering while the entry ran, whatever the entry
-// returned: an empty port reads as an erased chip, so a pass that never waited
-// on the timer would otherwise pass.
+// Calls a step's entry unless BeginStep refused the step (its page window could
+// not be moved to the range, so the window holds another page) or the module no
+// longer answers, and fails the step when the module stopped answering while
+// the entry ran, whatever the entry returned: an empty port reads as an erased
+// chip, so a pass that never waited on the timer would otherwise pass.
 template <typename Entry>
 int CallEntry(Entry entry)
 {
-    if (!CheckModuleAnswers())
+    if (Step.Refused || !CheckModuleAnswers())
         return -1;
     const int result = entry();
     return CheckModuleAnswers() ? result : -1;
@@ -300,12 +303,15 @@ int PrepareOperation()
     return CheckModuleAnswers() ? 1 : -1;
 }
 
-void BeginStep(LogLineNumber* stepLogLine)
+int BeginStep(LogLineNumber* stepLogLine)
 {
     ResetProgrammer();
-    BeginBufferStep();
-    WriteReg(RegSupplyLatch, 0x0F);
+    const int moved = BeginBufferStep();
+    // A step that cannot run on its range does not mark the socket powered.
+    if (moved == 1)
+        WriteReg(RegSupplyLatch, 0x0F);
     *stepLogLine = LogNextLineNumber();
+    return moved;
 }
 
 int ReadStep(LogLineNumber* line)
@@ -390,14 +396,19 @@ int VerifyStep(LogLineNumber* line)
     bool anyFailed = false;
     for (int i = 0; i < Sockets(); ++i) {
         Driver.LastStepByOne = false;
-        LogLineNumber socketLine = LogNextLineNumber();
+        LogLineNumber socketLine = 0;
         const std::string prefix = SocketPrefix(i);
-        LogMessage("%sVerifying ...", prefix.c_str());
 
         const int levels[2] = {Device.VerifyVcc1, Device.VerifyVcc2};
         const int passes = Device.VerifyVcc1 != Device.VerifyVcc2 ? 2 : 1;
         for (int pass = 0; pass < passes; ++pass) {
             BeginStep(line);
+            // The socket's line follows what the step's start may have said (a
+            // page move that failed).
+            if (pass == 0) {
+                socketLine = LogNextLineNumber();
+                LogMessage("%sVerifying ...", prefix.c_str());
+            }
             Step.SocketIndex = i;
             Step.StepVcc = levels[pass];
             result = CallEntry([] { return Row().Run(ModeVerify); });
@@ -425,7 +436,13 @@ int DataCompareStep(LogLineNumber* line)
     if (!Enabled(OpMaskDataCompare))
         return 1;
     Driver.LastStepByOne = false;
-    BeginStep(line);
+    // A compare against a window that holds another page would list the wrong
+    // differences: no report is made, and none of an earlier compare is left.
+    if (BeginStep(line) != 1) {
+        CompareReport::RemoveEarlierReport();
+        LogReplaceLine(line, "Data Compare error!");
+        return -1;
+    }
     CompareReport report;
     if (!report.Create()) {
         PrintErrorMessage(SystemErrorCode(report.Error()));
@@ -608,8 +625,9 @@ void RunOptionCommand(LogLineNumber* stepLogLine)
     }
     if (PrepareOperation() != 1)
         return;
-    BeginStep(stepLogLine);
-    Row().Option();
+    // The dialog's operations work on the window: not on another page.
+    if (BeginStep(stepLogLine) == 1)
+        Row().Option();
     ResetProgrammer();
     Window().RefreshInfoPanel();
 }

@@ -52,7 +52,9 @@ int PrepareOperation();
 
 /// Resets the programmer, sets the step state, moves the page window to the page
 /// of BufferStart and notes the number of the step's coming log line.
-void BeginStep(LogLineNumber* stepLogLine);
+/// \returns 1, or -1 when the window cannot be moved (the page move has said
+///          why): the step is then refused, and its entry must not be called.
+int BeginStep(LogLineNumber* stepLogLine);
 
 int ReadStep(LogLineNumber* stepLogLine);
 int BlankCheckStep(LogLineNumber* stepLogLine);

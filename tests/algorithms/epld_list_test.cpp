@@ -18,6 +18,7 @@
 #include "device/device_record.h"
 #include "shell/operation_driver.h"
 #include "sim/logic/epld_chips.h"
+#include "support/failing_read_storage.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -459,6 +461,52 @@ TEST_F(EpldTest, WideVariant3ReadLeavesTheLowByteInPage0AndTheHighNibbleInPage1)
     EXPECT_EQ(BufferAt(0x0ABC), 0xBCu);
     EXPECT_EQ(BufferAt(0x10ABC), 0xFAu);
 }
+
+struct WidePageFaultCase {
+    const char* Label;
+    int Operation;
+    /// Reads of the swap store that start in From..To - 1 fail after GoodReads.
+    uint64_t From, To;
+    int GoodReads;
+    const char* Error;
+};
+
+class EpldWidePageFault : public EpldTest, public ::testing::WithParamInterface<WidePageFaultCase> {};
+
+// Variant 3 takes page 1 into the window and back around its walks. A move
+// that fails ends the entry with the step's error line and the store's lines,
+// and no failure report of a location: a program whose window cannot get page 0
+// back pulses nothing (its walk would take page 1's bytes for page 0's), a read
+// whose high nibbles cannot be stored in page 1 is not a read that went well.
+TEST_P(EpldWidePageFault, EndsTheEntry)
+{
+    const WidePageFaultCase& c = GetParam();
+    sim::EpldChip* chip = Insert({250, 3, 55});
+    SeedImage(3, 7);
+    Config.BlankCheckBeforeProgram = 0;
+    Log.Lines.clear();
+    auto failing = std::make_unique<FailingReadStorage>(std::move(Buffer.SwapFile), c.From, c.To);
+    failing->goodReads = c.GoodReads;
+    Buffer.SwapFile = std::move(failing);
+
+    EXPECT_EQ(Operation(c.Operation), -1);
+    EXPECT_TRUE(LogHas("Disk read failure.")) << ::testing::PrintToString(Log.Lines);
+    EXPECT_TRUE(LogHas(c.Error)) << ::testing::PrintToString(Log.Lines);
+    for (const std::string& line : Log.Lines) {
+        EXPECT_EQ(line.find("ok!"), std::string::npos) << line;
+        EXPECT_EQ(line.find("Fail address"), std::string::npos) << line;
+    }
+    if (c.Operation == OpProgram)
+        EXPECT_EQ(chip->Pulses(), 0);
+    EXPECT_TRUE(RailsOff(module));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Moves, EpldWidePageFault, ::testing::Values(
+    WidePageFaultCase{"ProgramWithoutPage0Back", OpProgram, 0,       0x10000, 0, "Program error!"},
+    WidePageFaultCase{"ReadWithoutPage1",        OpRead,    0x10000, 0x20000, 1, "Read error!"}),
+    [](const ::testing::TestParamInfo<WidePageFaultCase>& p) { return std::string(p.param.Label); });
+// clang-format on
 
 struct PassesCase {
     int Algorithm;

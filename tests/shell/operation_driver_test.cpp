@@ -17,6 +17,7 @@
 #include "scripted_family.h"
 #include "sim/image_registry.h"
 #include "support/directory_sync_fault.h"
+#include "support/failing_read_storage.h"
 #include "support/full_disk_storage.h"
 #include "support/gang_sense_image.h"
 #include "support/program_fixture.h"
@@ -27,6 +28,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -418,6 +420,89 @@ const RefusalCase kRefusalCases[] = {
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Driver, Refusals, ::testing::ValuesIn(kRefusalCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// A step whose page window cannot be moved to the page of the buffer range (the
+// swap store fails to read it) would run on the page the window still holds. It
+// calls no entry: the store's lines, then the step's error line (the program's
+// for the blank check that opens programming), no failure report, no lamp, and a
+// program counts as a failure. The Option command opens no dialog. A compare
+// leaves no report, not even an earlier one.
+struct UnmovedWindowCase {
+    const char* name;
+    int algorithm;
+    int operation; // kOptionCommand: RunOptionCommand
+    Lines lines;   // after the store's lines
+    int gangSize = 0;
+    bool blankCheckFirst = true;
+};
+
+constexpr int kOptionCommand = -1; // not an operation code: RunOptionCommand
+
+void PrintTo(const UnmovedWindowCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UnmovedWindow : public DriverTest, public ::testing::WithParamInterface<UnmovedWindowCase> {};
+
+TEST_P(UnmovedWindow, FailsTheStepBeforeItsEntry)
+{
+    const UnmovedWindowCase& c = GetParam();
+    UseDevice(c.algorithm);
+    Config.BufferStart = 0x10000;
+    Config.BufferEnd = 0x10000 + kUnits - 1;
+    Config.BlankCheckBeforeProgram = c.blankCheckFirst;
+    Device.VerifyVcc1 = 45; // two verify levels, neither of them verified
+    Device.VerifyVcc2 = 55;
+    if (c.gangSize != 0)
+        UseGang(c.gangSize);
+    if (c.operation == OpDataCompare)
+        test::WriteFileBytes("COMPARE.VL", BytesOf(kReportHeader));
+    Buffer.SwapFile = std::make_unique<test::FailingReadStorage>(std::move(Buffer.SwapFile), 0x10000);
+
+    if (c.operation == kOptionCommand)
+        RunOptionCommand(&stepLine_);
+    else
+        EXPECT_EQ(Run(c.operation), -1);
+    Lines expected = {"Disk read failure.", " Swap file in " + TemporaryDirectory() + ": " + std::strerror(EIO)};
+    expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+    const Lines lines = LogLines();
+    ASSERT_GE(lines.size(), expected.size());
+    EXPECT_EQ(Lines(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(expected.size())), expected);
+    if (c.operation != kOptionCommand)
+        EXPECT_EQ(lines.back(), T);
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.find("ok!"), std::string::npos) << line;
+    EXPECT_EQ(Calls(), "");
+    EXPECT_FALSE(module.Gang().SinglePassLit());
+    EXPECT_EQ(LitGangLamps(), std::vector<int>{});
+    const bool counted = c.operation == OpProgram || c.operation == OpAuto;
+    EXPECT_EQ(Driver.SuccessCount, 0);
+    EXPECT_EQ(Driver.FailureCount, counted ? c.gangSize + 1 : 0);
+    EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{});
+}
+
+// clang-format off
+const UnmovedWindowCase kUnmovedWindowCases[] = {
+    {"BlankCheck",             0, OpBlankCheck,   {"Blank check error!"}},
+    {"ProgramAtTheBlankCheck", 0, OpProgram,      {"Program error!"}},
+    {"Program",                0, OpProgram,      {"Program error!"}, 0, false},
+    {"Read",                   0, OpRead,         {"Read error!"}},
+    {"VerifyAtTwoLevels",      0, OpVerify,       {"Verification error!"}},
+    {"DataCompare",            0, OpDataCompare,  {"Data Compare error!"}},
+    {"Erase",                  0, OpErase,        {"Erase error!"}},
+    {"Security",             100, OpSecurity,     {"Security error!"}},
+    {"Encryption",           100, OpEncryption,   {"Encryption error!"}},
+    {"Auto",                 105, OpAuto,         {"Erase error!"}},
+    {"Option",               100, kOptionCommand, {}},
+    // One failed move stands for every gang socket.
+    {"GangBlankCheck",         0, OpBlankCheck,   {"Soclet1 Blank check error!"}, 3},
+    {"GangVerify",             0, OpVerify,       {"Soclet1 Verification error!"}, 3},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Driver, UnmovedWindow, ::testing::ValuesIn(kUnmovedWindowCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
 struct AddressCase {
@@ -828,7 +913,6 @@ INSTANTIATE_TEST_SUITE_P(Driver, Stops, ::testing::ValuesIn(kStopCases),
 // command is refused alike, its dialog not opened.
 TEST_F(DriverTest, AnOperationTheMaskLeavesOutIsRefusedWithALine)
 {
-    constexpr int kOptionCommand = -1; // not an operation code: RunOptionCommand
     struct Case {
         int operation;
         int bit;

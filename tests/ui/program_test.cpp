@@ -38,6 +38,7 @@
 #include "sim/memory/eprom_chip.h"
 #include "sim/sim_module.h"
 #include "support/directory_sync_fault.h"
+#include "support/failing_read_storage.h"
 #include "support/full_disk_storage.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
@@ -751,6 +752,94 @@ TEST_F(FullTemporaryDirectoryTest, ABufferThatOutgrowsTheMemoryFailsEachCommandA
             EXPECT_EQ(lines.back(), " " + saved + ": not written");
             EXPECT_FALSE(std::filesystem::exists(saved));
         }
+    }
+}
+
+// A 512 KB EPROM whose buffer range starts on the second page, with a swap
+// store that cannot bring that page into the window: its reads fail, or the
+// page does not exist yet and the disk has no room for it. The window still
+// holds the first page. Program (with its verify) and Read fail with the step's
+// error line after the store's own lines, and switch nothing on: the chip keeps
+// none of the first page's bytes, and the first page none of the chip's.
+TEST_F(ProgramTest, AStepWhoseWindowCannotBeMovedToItsRangeFailsAndTouchesNeitherChipNorBuffer)
+{
+    constexpr uint32_t kPage = 0x10000;
+    constexpr uint32_t kUnits = kPage / 2; // the pass ends inside the page
+    struct Fault {
+        const char* Name;
+        const char* Says;
+        std::vector<std::string> Boxes;
+    };
+    const Fault kFaults[] = {
+        {"ReadError", "Disk read failure.", {}},
+        {"FullDisk", "Not enough disk space!", {"Not enough disk space!", "Not enough disk space!"}},
+    };
+    const auto first = [](uint32_t a) { return static_cast<uint8_t>(a * 7 + (a >> 8)); };
+    for (const Fault& f : kFaults) {
+        SCOPED_TRACE(f.Name);
+        program = std::make_unique<ProgramRun>(&dialogs);
+        ASSERT_NO_FATAL_FAILURE(StartOnSimulator());
+        ASSERT_NO_FATAL_FAILURE(Select("SGS-THOMSON", "M27C4001"));
+        sim::SimModule* module = program->SimulatedModule();
+        auto* chip = dynamic_cast<sim::EpromChip*>(module->Socket().Chip());
+        ASSERT_NE(chip, nullptr);
+        Config.BlankCheckBeforeProgram = 0;
+        Config.VerifyAfterProgram = 1;
+        Config.ChipStart = 0;
+        Config.ChipEnd = kUnits - 1;
+        Config.BufferStart = kPage;
+        Config.BufferEnd = kPage + kUnits - 1;
+        ASSERT_EQ(Buffer.PageCount, 1);
+        for (uint32_t a = 0; a < kPage; ++a)
+            ASSERT_TRUE(StoreBufferByte(a, first(a)));
+        const bool readError = std::string(f.Name) == "ReadError";
+        if (readError) {
+            for (uint32_t a = kPage; a < 2 * kPage; ++a)
+                ASSERT_TRUE(StoreBufferByte(a, static_cast<uint8_t>(~first(a))));
+        }
+        ASSERT_EQ(SwapToPage(0, 0), 1);
+        if (readError)
+            Buffer.SwapFile = std::make_unique<test::FailingReadStorage>(std::move(Buffer.SwapFile), kPage);
+        else
+            Buffer.SwapFile = std::make_unique<test::FullDiskStorage>(std::move(Buffer.SwapFile));
+        module->Record().Clear();
+        module->Record().Enable(sim::EventKind::SwitchChange);
+        module->Record().Enable(sim::EventKind::RailChange);
+        dialogs.messages.clear();
+
+        // The step's error line comes after the store's, and nothing says ok.
+        const auto failsAfter = [&](const char* error) {
+            const std::vector<std::string> lines(Log.Lines.begin(), Log.Lines.end());
+            const auto says = std::find(lines.begin(), lines.end(), f.Says);
+            ASSERT_NE(says, lines.end());
+            EXPECT_NE(std::find(says, lines.end(), error), lines.end());
+            EXPECT_FALSE(Logged("ok!"));
+        };
+        Log.Lines.clear();
+        Trigger("Program1");
+        ASSERT_NO_FATAL_FAILURE(failsAfter("Program error!"));
+        EXPECT_EQ(Driver.SuccessCount, 0);
+        EXPECT_EQ(Driver.FailureCount, 1);
+        uint32_t programmed = 0;
+        for (uint32_t a = 0; a < kUnits; ++a)
+            programmed += chip->Cell(a) != 0xFF;
+        EXPECT_EQ(programmed, 0u);
+
+        for (uint32_t a = 0; a < kUnits; ++a)
+            chip->SetCell(a, 0x5A);
+        Log.Lines.clear();
+        Trigger("Read1");
+        ASSERT_NO_FATAL_FAILURE(failsAfter("Read error!"));
+        ASSERT_EQ(Buffer.CurrentPage, 0);
+        uint32_t overwritten = 0;
+        for (uint32_t a = 0; a < kPage; ++a)
+            overwritten += Buffer.BufferWindow[a] != first(a);
+        EXPECT_EQ(overwritten, 0u);
+
+        for (const sim::Event& e : module->Record().Events())
+            EXPECT_TRUE(e.kind == sim::EventKind::SwitchChange ? e.c == 0 : e.b == 0)
+                << "switch or rail " << e.a << " turned on";
+        EXPECT_EQ(dialogs.messages, f.Boxes);
     }
 }
 

@@ -181,27 +181,36 @@ bool CopyPage1(EpldState& s)
         PrintErrorMessage(kErrorNoMemory);
         return false;
     }
-    if (Buffer.PageCount < 2 && FillBuffer(kPageBytes, 2 * kPageBytes - 2, 0) != 1)
-        return false;
     uint32_t at = 0;
-    const int ok = ForEachBufferPiece(kPageBytes, 2 * kPageBytes - 1, [&](uint8_t* bytes, uint32_t n) {
-        std::memcpy(s.HighCopy.data() + at, bytes, n);
-        at += n;
-        return true;
-    });
-    SwapToPage(0, 0);
-    return ok == 1;
+    const bool copied = (Buffer.PageCount >= 2 || FillBuffer(kPageBytes, 2 * kPageBytes - 2, 0) == 1) &&
+                        ForEachBufferPiece(kPageBytes, 2 * kPageBytes - 1, [&](uint8_t* bytes, uint32_t n) {
+                            std::memcpy(s.HighCopy.data() + at, bytes, n);
+                            at += n;
+                            return true;
+                        }) == 1;
+    // The walks take the low bytes from the window as page 0: one that still
+    // holds page 1 would program and verify its bytes instead. The page move
+    // has said why; nothing is switched on yet.
+    const bool back = SwapToPage(0, 0) == 1;
+    if (!copied || !back) {
+        Step.Refused = true;
+        return false;
+    }
+    return true;
 }
 
-void StorePage1(const EpldState& s)
+/// The high nibbles read back into page 1, page 0 then back in the window; false
+/// when a page move failed (it has said why) and the read is not all in the
+/// buffer.
+bool StorePage1(const EpldState& s)
 {
     uint32_t at = 0;
-    ForEachBufferPiece(kPageBytes, 2 * kPageBytes - 1, [&](uint8_t* bytes, uint32_t n) {
+    const int ok = ForEachBufferPiece(kPageBytes, 2 * kPageBytes - 1, [&](uint8_t* bytes, uint32_t n) {
         std::memcpy(bytes, s.HighCopy.data() + at, n);
         at += n;
         return true;
     });
-    SwapToPage(0, 0);
+    return SwapToPage(0, 0) == 1 && ok == 1;
 }
 
 uint32_t BufferValue(const EpldState& s, uint32_t address)
@@ -893,8 +902,12 @@ int EpldWideRun(int mode)
         StartPassProgress(Wide(), WideExcludes(), 1);
         result = WideWalk(mode);
     }
-    if (Wide12() && mode == ModeRead)
-        StorePage1(Wide());
+    // The walk went well or named its unit; a page move that failed after it
+    // has said why, and names none.
+    if (Wide12() && mode == ModeRead && !StorePage1(Wide())) {
+        Step.NoUnitFailure = true;
+        return -1;
+    }
     return result;
 }
 
