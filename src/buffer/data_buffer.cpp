@@ -457,33 +457,60 @@ uint32_t BufferChecksum(uint32_t start, uint32_t end)
 
 uint32_t PlainBufferChecksum(uint32_t start, uint32_t end)
 {
-    if (Device.DeviceSize == 0 || !RangeAccepted(start, end))
+    if (Device.DeviceSize == 0)
         return Config.CheckSum;
-    Config.CheckSum = 0;
+    if (!RangeAccepted(start, end))
+        return ChecksumNotComputed();
+    SetChecksum(0);
     // Only the bytes the swap file holds are read: the buffer beyond it is the
     // fill byte, whose sum is counted rather than written out first, so a
-    // checksum never grows the file (nor fails on a full disk).
+    // checksum never grows the file (nor fails on a full disk). A page that
+    // cannot be read leaves a sum of part of the range, which is no checksum.
     const uint64_t pagesEnd = PageOffset(Buffer.PageCount);
     uint64_t at = start;
     if (at < pagesEnd) {
         const auto last = static_cast<uint32_t>(std::min<uint64_t>(end, pagesEnd - 1));
-        WalkRange(start, last, WindowUse::Reads, [](const uint8_t* bytes, uint32_t n) {
-            AddToChecksum(bytes, n);
-            return true;
-        });
+        if (WalkRange(start, last, WindowUse::Reads, [](const uint8_t* bytes, uint32_t n) {
+                AddToChecksum(bytes, n);
+                return true;
+            }) != 1)
+            return ChecksumNotComputed();
         at = uint64_t(last) + 1;
     }
     // The spare bytes after the last page are the first bytes of the next one.
-    if (at <= end && at < pagesEnd + kSpareBytes && Buffer.SwapFile && WriteBackWindow()) {
+    if (at <= end && at < pagesEnd + kSpareBytes && Buffer.SwapFile) {
+        if (!WriteBackWindow())
+            return ChecksumNotComputed();
         uint8_t spare[kSpareBytes];
         const auto n = static_cast<size_t>(std::min<uint64_t>(end, pagesEnd + kSpareBytes - 1) - at + 1);
-        if (Buffer.SwapFile->ReadAt(spare, n, at))
-            AddToChecksum(spare, n);
+        if (!Buffer.SwapFile->ReadAt(spare, n, at)) {
+            ReportSwapFileError(ErrDiskRead);
+            return ChecksumNotComputed();
+        }
+        AddToChecksum(spare, n);
         at += n;
     }
     if (at <= end)
         Config.CheckSum += static_cast<uint32_t>((uint64_t(end) - at + 1) * FillByte());
     return Config.CheckSum;
+}
+
+uint32_t SetChecksum(uint32_t sum)
+{
+    Config.CheckSum = sum;
+    Config.CheckSumKnown = true;
+    return sum;
+}
+
+uint32_t ChecksumNotComputed()
+{
+    Config.CheckSumKnown = false;
+    return Config.CheckSum;
+}
+
+std::string ChecksumText()
+{
+    return Config.CheckSumKnown ? FormatText("%04Xh", Config.CheckSum & 0xFFFF) : "Unknown";
 }
 
 uint64_t GetDiskFreeBytes()

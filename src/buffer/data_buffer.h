@@ -66,12 +66,23 @@ int FillBuffer(uint32_t start, uint32_t end, int value);
 
 /// The buffer checksum into Config.CheckSum, returned: the family's own checksum
 /// for the devices that have one (FamilyFacts::Checksum), else PlainBufferChecksum.
+/// Config.CheckSumKnown tells whether it could be computed.
 uint32_t BufferChecksum(uint32_t start, uint32_t end);
 /// The 32-bit sum of bytes start..end into Config.CheckSum, returned (unchanged
-/// for a device of size 0, and for a range that ends before it starts). The part
-/// of the range beyond the swap file counts as fill bytes; the file is not grown
-/// for it.
+/// for a device of size 0). The part of the range beyond the swap file counts as
+/// fill bytes; the file is not grown for it. A range that ends before it starts,
+/// or a page of it that cannot be read, leaves the checksum not computed.
 uint32_t PlainBufferChecksum(uint32_t start, uint32_t end);
+
+/// Config.CheckSum = `sum`, a checksum computed over all it sums; returns it.
+uint32_t SetChecksum(uint32_t sum);
+/// Marks the checksum as one that could not be computed (a page it needed could
+/// not be brought in, and the page move has said why, or its range or table is
+/// refused with a line); returns Config.CheckSum, which then means nothing.
+uint32_t ChecksumNotComputed();
+/// The checksum as the log and the information panel show it: "%04Xh" of its
+/// low 16 bits, or "Unknown" when it could not be computed.
+std::string ChecksumText();
 
 /// Free bytes on the file system of the swap file (of the temporary directory
 /// before the swap file exists); 0 when they cannot be read.

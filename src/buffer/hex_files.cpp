@@ -631,12 +631,12 @@ bool HexRangeWritable(uint32_t start, uint32_t end, int type)
     return true;
 }
 
-void AppendFamilyHexRecords(HexRecordWriter& records)
+bool AppendFamilyHexRecords(HexRecordWriter& records)
 {
     // The families with ID and configuration words (the PIC families) append
     // them through `records`.
-    if (const auto append = FamilyFactsOf(Device.AlgorithmNumber).HexRecords)
-        append(records);
+    const auto append = FamilyFactsOf(Device.AlgorithmNumber).HexRecords;
+    return !append || append(records);
 }
 
 int WriteHexRecords(ByteSink& sink, uint32_t start, uint32_t end, int type, uint32_t& saved)
@@ -655,9 +655,8 @@ int WriteHexRecords(ByteSink& sink, uint32_t start, uint32_t end, int type, uint
         }
         return true;
     });
-    if (walked != 1)
+    if (walked != 1 || !AppendFamilyHexRecords(records))
         return -1;
-    AppendFamilyHexRecords(records);
     if (type == HexIntel)
         out.Append(":00000001FF\r\n");
     saved = records.BytesWritten();

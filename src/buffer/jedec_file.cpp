@@ -399,7 +399,11 @@ int WriteJedec(ByteSink& sink, std::span<const uint8_t> vectors)
         out.Append(vectors.data() + v * n, n);
         out.Append("*\r\n");
     }
+    // A file whose C field states a checksum that could not be computed would
+    // not be whole: it is not written (the page move has said why).
     const uint32_t checksum = BufferChecksum(Config.BufferStart, Config.BufferEnd) & 0xFFFF;
+    if (!Config.CheckSumKnown)
+        return -1;
     out.Format("C%04X*\r\n", static_cast<unsigned>(checksum));
     out.Put('\x03');
     return FinishOutput(out);
@@ -447,8 +451,11 @@ int LoadJedecFile(ByteSource& source, uint32_t& fileChecksum, uint32_t& blowCoun
     bool checksumAgrees = !stated || *stated == fuseChecksum;
     if (!checksumAgrees) {
         const uint32_t kept = Config.CheckSum;
-        checksumAgrees = (BufferChecksum(Config.BufferStart, Config.BufferEnd) & 0xFFFF) == *stated;
+        const bool known = Config.CheckSumKnown;
+        checksumAgrees =
+            (BufferChecksum(Config.BufferStart, Config.BufferEnd) & 0xFFFF) == *stated && Config.CheckSumKnown;
         Config.CheckSum = kept;
+        Config.CheckSumKnown = known;
     }
     reader.LogFindings(checksumAgrees ? std::nullopt : stated, fuseChecksum);
     return 1;

@@ -140,6 +140,12 @@ int FailWithoutUnit(const char* format, ...)
     return -1;
 }
 
+int PageMoveFailed()
+{
+    Step.NoUnitFailure = true;
+    return -1;
+}
+
 int StepByte(int mode)
 {
     const uint32_t i = Step.BufferIndex;
@@ -215,13 +221,15 @@ int NextBufferPage()
 {
     if (!CheckModuleAnswersEvery())
         return -1;
+    // The unit the pass has reached lies in the page that cannot be brought in:
+    // the chip was never judged there.
     if (Buffer.CurrentPage >= 0xFFFF) {
         PrintErrorMessage(ErrSwapCreate);
-        return -1;
+        return PageMoveFailed();
     }
     // A page move that fails has said why (a full disk, a failed write or read).
     if (SwapToPage((static_cast<uint32_t>(Buffer.CurrentPage) << 16) + kPageBytes, 1) != 1)
-        return -1;
+        return PageMoveFailed();
     if (Step.WindowUnits != 0)
         Step.BufferIndex %= Step.WindowUnits;
     Step.StepPageCount += 1;

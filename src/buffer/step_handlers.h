@@ -41,6 +41,10 @@ int RefuseStep(const char* format, ...) __attribute__((format(printf, 1, 2)));
 /// gives up, before or after powering down, and return its result.
 /// \returns -1, the entry's result.
 int FailWithoutUnit(const char* format, ...) __attribute__((format(printf, 1, 2)));
+/// The end of a pass whose page window could not be moved on (the page move has
+/// said why): the pass failed on no unit, as FailWithoutUnit, and the unit it
+/// had reached was never judged. \returns -1, the entry's result.
+int PageMoveFailed();
 
 /// Handles the byte unit at BufferIndex, with ChipData set by the family: store it
 /// (read), compare it with BlankValue, ErasedValue or the buffer, or write its
@@ -67,8 +71,9 @@ inline bool BufferPageUsedUp()
 /// Moves the window to the next page (growing the buffer when needed) and keeps
 /// BufferIndex on the same unit within it. -1 when the window cannot be moved
 /// (the page move has said why; "Cannot create swap area." past the last page of
-/// the address space), and when the module stopped answering (checked here at
-/// most every kModuleCheckInterval port accesses).
+/// the address space), which fails the pass on no unit (PageMoveFailed), and
+/// when the module stopped answering (checked here at most every
+/// kModuleCheckInterval port accesses).
 int NextBufferPage();
 /// NextBufferPage when `flag` is not 0 (families pass their mode, so a blank
 /// check never moves the window), else 1.

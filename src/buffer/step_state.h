@@ -64,9 +64,9 @@ struct StepState {
     /// an entry whose own page move fails before its pass: the page move has
     /// said why. Cleared by every step's start.
     bool Refused = false;
-    /// Set by FailWithoutUnit (buffer/step_handlers.h): the entry failed for a
-    /// reason that names no unit and said why; the driver then writes no failure
-    /// report. Cleared by every step's start.
+    /// Set by FailWithoutUnit and PageMoveFailed (buffer/step_handlers.h): the
+    /// entry failed for a reason that names no unit and said why; the driver then
+    /// writes no failure report. Cleared by every step's start.
     bool NoUnitFailure = false;
 
     /// The data-compare report while the compare step runs (opened and closed by

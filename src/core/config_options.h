@@ -46,6 +46,9 @@ struct ConfigOptions {
     uint32_t SaveBufferEnd = 0x3FFF;
 
     uint32_t CheckSum = 0;   // last buffer checksum
+    /// False when the last checksum could not be computed (a page it needed could
+    /// not be read): CheckSum then means nothing and is shown as "Unknown".
+    bool CheckSumKnown = true;
     int32_t GangAdapter = 0; // adapter sense code, 1 = gang adapter fitted
 
     std::string LibraryPath;    // directory of the device library

@@ -23,12 +23,15 @@ class HexRecordWriter; // buffer/hex_files.h
 
 struct FamilyFacts {
     /// The family's buffer checksum: sets Config.CheckSum from the buffer range
-    /// start..end and returns it. Null: the plain byte sum, which the hex editor
-    /// keeps up to date byte by byte.
+    /// start..end and returns it, and Config.CheckSumKnown to whether it could be
+    /// computed. Null: the plain byte sum, which the hex editor keeps up to date
+    /// byte by byte.
     uint32_t (*Checksum)(uint32_t start, uint32_t end) = nullptr;
     /// Appends the family's own records (ID locations, configuration words) to a
-    /// hex file after its data records. Null: none.
-    void (*HexRecords)(HexRecordWriter& records) = nullptr;
+    /// hex file after its data records; false when the buffer could not be read
+    /// for them (the page move has said why), and the file is not written. Null:
+    /// none.
+    bool (*HexRecords)(HexRecordWriter& records) = nullptr;
     /// The first fuse of the user field (the E field) a JEDEC file loads; -1 where
     /// the devices have none.
     int64_t JedecUserFieldStart = -1;

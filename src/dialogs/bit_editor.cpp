@@ -112,9 +112,10 @@ void BitEditor::DrawRow(int row)
 
 void BitEditor::RefreshBitEditor()
 {
-    // The fuse map lives in page 0.
-    if (Buffer.BufferWindow && Buffer.CurrentPage != 0)
-        SwapToPage(0, 0);
+    // The fuse map lives in page 0. A window that cannot be brought there holds
+    // another page, whose bits are no fuses of the map: no row is shown then
+    // (the page move has said why).
+    const bool mapInWindow = Buffer.BufferWindow && (Buffer.CurrentPage == 0 || SwapToPage(0, 0) == 1);
     RulerTens.clear();
     RulerUnits.clear();
     for (int i = 0; i < VisibleColumns; ++i) {
@@ -122,8 +123,14 @@ void BitEditor::RefreshBitEditor()
         RulerTens += static_cast<char>('0' + c / 10 % 10);
         RulerUnits += static_cast<char>('0' + c % 10);
     }
-    for (int row = 0; row < kEditorRows; ++row)
-        DrawRow(row);
+    for (int row = 0; row < kEditorRows; ++row) {
+        if (mapInWindow) {
+            DrawRow(row);
+        } else {
+            AddressTexts[static_cast<size_t>(row)].clear();
+            FuseTexts[static_cast<size_t>(row)].clear();
+        }
+    }
 }
 
 void BitEditor::SetTop(uint64_t top)

@@ -76,7 +76,8 @@ public:
 
     /// Takes the current device, keeps the view within it and redraws.
     void FormActivate();
-    /// Redraws the rows from TopFuse (the page window is brought to page 0).
+    /// Redraws the rows from TopFuse (the page window is brought to page 0; when
+    /// it cannot be, the rows show nothing).
     void RefreshBitEditor();
 
     void EditKeyDown(EditorKey key, bool ctrl);

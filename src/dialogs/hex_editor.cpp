@@ -85,16 +85,23 @@ bool HexEditor::BringRowPage(uint32_t rowAddress)
     return SwapToPage(rowAddress, 1) == 1;
 }
 
-bool HexEditor::DrawRow(int row)
+HexRowText& HexEditor::BlankRow(int row)
 {
     HexRowText& text = Rows[static_cast<size_t>(row)];
     const uint32_t a = RowAddress(row);
-    if (!BringRowPage(a))
-        return false;
     text.Address = DecimalAddresses ? FormatText("%07lu", static_cast<unsigned long>(a))
                                     : FormatText("%07lX", static_cast<unsigned long>(a));
     text.Hex.clear();
     text.Ascii.clear();
+    return text;
+}
+
+bool HexEditor::DrawRow(int row)
+{
+    HexRowText& text = BlankRow(row);
+    const uint32_t a = RowAddress(row);
+    if (!BringRowPage(a))
+        return false;
     const uint8_t* bytes = Buffer.BufferWindow + (a & (kPageBytes - 1));
     for (int i = 0; i < kHexRowBytes; ++i) {
         text.Hex += FormatText("%02X ", bytes[i]);
@@ -105,9 +112,16 @@ bool HexEditor::DrawRow(int row)
 
 bool HexEditor::RefreshByteEditor()
 {
-    for (int row = 0; row < kEditorRows; ++row)
-        if (!DrawRow(row))
+    for (int row = 0; row < kEditorRows; ++row) {
+        if (!DrawRow(row)) {
+            // The rows from here on lie in a page that cannot be brought in
+            // (the page move has said why): they show their addresses and no
+            // bytes, rather than those of an earlier view.
+            for (int r = row + 1; r < kEditorRows; ++r)
+                BlankRow(r);
             return false;
+        }
+    }
     CursorChar = std::min(CursorChar, LastPosition());
     return true;
 }

@@ -64,7 +64,8 @@ public:
     int ScrollPosition() const;
 
     /// Redraws the sixteen rows from TopAddress. False when the page window could
-    /// not move there (the buffer services have said why).
+    /// not move there (the buffer services have said why): the rows of that page
+    /// and after it then show their addresses and no bytes.
     bool RefreshByteEditor();
 
     /// A key pressed in one of the edits (navigation; Tab acts on release).
@@ -92,6 +93,8 @@ private:
     /// window cannot follow, the view stays where it was.
     void MoveTop(uint64_t top);
     bool BringRowPage(uint32_t rowAddress);
+    /// The row with its address and no bytes.
+    HexRowText& BlankRow(int row);
     bool DrawRow(int row);
     uint32_t RowAddress(int row) const;
     int LastPosition() const;

@@ -121,14 +121,15 @@ int LoadDataFile(const std::string& name, int filterIndex)
         return result;
     }
     if (format == FormatJedec) {
-        LogMessage(" Buffer Check Sum: %04Xh", BufferChecksum(Config.BufferStart, Config.BufferEnd) & 0xFFFF);
+        BufferChecksum(Config.BufferStart, Config.BufferEnd);
+        LogMessage(" Buffer Check Sum: %s", ChecksumText().c_str());
         LogMessage(" File Check Sum: %04Xh", jedec.FileChecksum & 0xFFFF);
         LogMessage(" Blow Count: %lu", static_cast<unsigned long>(jedec.BlowCount));
     }
     Config.LoadFileFormat = format;
     Config.LoadFileName = name;
     BufferChecksum(Config.BufferStart, Config.BufferEnd);
-    LogMessage("File load success! (Checksum:%04Xh)", Config.CheckSum & 0xFFFF);
+    LogMessage("File load success! (Checksum:%s)", ChecksumText().c_str());
     Window().RefreshInfoPanel();
     return result;
 }

@@ -92,7 +92,7 @@ InfoPanelTexts MakeInfoPanelTexts()
         t.Split = SplitNames[Config.Split] + SplitLetterLength;
     t.EncMode = Encryption.EncMode ? "On" : "Off";
     t.BasePort = Config.PortSelection == PortAuto ? "Auto" : FormatText("%Xh", unsigned(Config.BasePort));
-    t.CheckSum = FormatText("%04Xh", Config.CheckSum & 0xFFFF);
+    t.CheckSum = ChecksumText();
     t.SwRev = FormatText("%s(Beta)", VersionText);
     t.HwRev = ImageText(IdHwRev, IdHwRevLength);
     t.SerialNo = ImageText(IdSerialNo, IdSerialNoLength);

@@ -604,7 +604,7 @@ int RunOperation(LogLineNumber* stepLogLine, int operation)
     SwapToPage(0, 0);
     if (operation == OpRead) {
         BufferChecksum(Config.BufferStart, Config.BufferEnd);
-        LogMessage("-Checksum : %04Xh", Config.CheckSum & 0xFFFF);
+        LogMessage("-Checksum : %s", ChecksumText().c_str());
         Window().RefreshInfoPanel();
     }
     const uint64_t elapsedMs = HostNowUs() / 1000 - startMs;

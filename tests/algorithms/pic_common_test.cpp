@@ -54,13 +54,13 @@ protected:
     }
 
     /// The records `append` writes into an Intel file.
-    static std::string Records(void (*append)(HexRecordWriter&), int type = HexIntel)
+    static std::string Records(bool (*append)(HexRecordWriter&), int type = HexIntel)
     {
         StringSink sink;
         {
             TextSink text(sink);
             HexRecordWriter records(text, type);
-            append(records);
+            EXPECT_TRUE(append(records));
             text.Flush();
         }
         return sink.text;

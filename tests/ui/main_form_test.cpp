@@ -36,6 +36,7 @@
 #include "shell/user_dialogs_form.h"
 #include "sim/device_chips.h"
 #include "sim/sim_module.h"
+#include "support/failing_read_storage.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/temp_library.h"
@@ -821,6 +822,141 @@ TEST_F(MainFormTest, EditBufferShowsTheHexEditorForAnEpromAndTheBitEditorForAPld
     form->UpdateDeviceControls();
     EXPECT_FALSE(bits->isVisible());
     EXPECT_FALSE(Action("EditUES1")->isEnabled());
+}
+
+// The editors and the panel over a swap store whose reads of a range fail:
+// what the window holds stays, and the pages of the range cannot be brought in.
+class UnreadablePagesTest : public MainFormTest {
+protected:
+    void FailReads(uint64_t from, uint64_t to)
+    {
+        Buffer.SwapFile = std::make_unique<test::FailingReadStorage>(std::move(Buffer.SwapFile), from, to);
+    }
+
+    /// Makes the demo library's device `name` the device, as the selection
+    /// window does.
+    void SelectDemoDevice(int kind, const std::string& name)
+    {
+        Config.LibraryPath = VELORA_DEMO_LIBRARY_DIR;
+        std::vector<DeviceListEntry> entries;
+        AppendDeviceList(kind, entries, 10000);
+        CloseLibrary();
+        const auto entry = std::find_if(entries.begin(), entries.end(),
+                                        [&](const DeviceListEntry& e) { return DeviceNameOfEntry(e) == name; });
+        ASSERT_NE(entry, entries.end()) << name;
+        ASSERT_TRUE(ApplyDeviceRecord(*entry));
+        form->UpdateDeviceControls();
+    }
+
+    /// The HEX editor shown with its view on page 1, which the window then holds:
+    /// scrolled to the last screen of page 0, then a page further.
+    TEditByte1* HexEditorOnPage1()
+    {
+        Action("EditBuffer1")->trigger();
+        auto* hex = Child<TEditByte1>("EditByte1");
+        Find<QScrollBar>(hex, "ScrollBar1")->setValue(0x10000 / kHexScreenBytes - 1);
+        QTest::keyClick(Find<QLineEdit>(hex, "EditHex0"), Qt::Key_PageDown);
+        EXPECT_EQ(RowText(hex, "EditAddr0"), "0010000");
+        EXPECT_EQ(Buffer.CurrentPage, 1);
+        return hex;
+    }
+};
+
+// A byte typed into page 1 of a device whose checksum sums page 0 (a PIC's
+// words, an OTP part's array), with page 0 unreadable: the checksum cannot be
+// computed again, and the panel shows "Unknown", not the one before the edit.
+TEST_F(UnreadablePagesTest, AnEditWhoseChecksumCannotBeComputedShowsItUnknown)
+{
+    for (const char* name : {"PIC16C71", "PIC16C54", "PIC17C42", "32K OTP MCU, config rows"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(InitBuffers(), 1); // a store that reads again
+        ASSERT_NO_FATAL_FAILURE(SelectDemoDevice(KindMicro, name));
+        BufferChecksum(Config.BufferStart, Config.BufferEnd);
+        form->RefreshInfoPanel();
+        ASSERT_NE(Label("CheckSum"), "Unknown");
+        TEditByte1* hex = HexEditorOnPage1();
+        FailReads(0, 0x10000);
+        ClearLog();
+        QTest::keyClick(Find<QLineEdit>(hex, "EditHex0"), Qt::Key_Home);
+        QTest::keyClick(Find<QLineEdit>(hex, "EditHex0"), Qt::Key_A);
+        EXPECT_TRUE(RowText(hex, "EditHex0").startsWith("A")) << RowText(hex, "EditHex0").toStdString();
+        EXPECT_TRUE(CoreLines().contains("Disk read failure.")) << CoreLines().join('|').toStdString();
+        EXPECT_EQ(Label("CheckSum"), "Unknown");
+        hex->close();
+    }
+}
+
+// An editor that cannot bring in the page of its view shows no bytes there,
+// not those it showed before.
+TEST_F(UnreadablePagesTest, AnEditorShowsNoBytesOfAPageItCannotBringIn)
+{
+    // The HEX editor on page 1, refreshed by a Load that wrote page 1 anew.
+    FillBuffer(0x10000, 0x1FFFF, 0x11);
+    TEditByte1* hex = HexEditorOnPage1();
+    EXPECT_TRUE(RowText(hex, "EditHex0").startsWith("11 11 "));
+    const std::string image = dir.File("image.bin");
+    test::WriteFileBytes(image, std::vector<uint8_t>(0x20000, 0x22));
+    FailReads(0x10000, 0x20000);
+    dialogs.files.push_back(ChosenFile{image, 1});
+    ClearLog();
+    Action("Load1")->trigger();
+    EXPECT_TRUE(CoreLines().contains("Disk read failure.")) << CoreLines().join('|').toStdString();
+    EXPECT_EQ(RowText(hex, "EditAddr0"), "0010000");
+    EXPECT_EQ(RowText(hex, "EditHex0"), "");
+    EXPECT_EQ(RowText(hex, "EditAsc15"), "");
+}
+
+// The bit editor of a PLD selected while the window held page 1 (the HEX editor
+// of the device before viewed it), with page 0 unreadable: the window's bytes
+// are no fuses of the map, and no row shows them.
+TEST_F(UnreadablePagesTest, TheBitEditorShowsNoFusesOfAnotherPage)
+{
+    FillBuffer(0x10000, 0x1FFFF, 0x00);
+    HexEditorOnPage1();
+    FailReads(0, 0x10000);
+    ASSERT_NO_FATAL_FAILURE(SelectPld16V8());
+    ClearLog();
+    Action("EditBuffer1")->trigger();
+    auto* bits = Child<TEditBit1>("EditBit1");
+    ASSERT_TRUE(bits->isVisible());
+    EXPECT_TRUE(CoreLines().contains("Disk read failure.")) << CoreLines().join('|').toStdString();
+    EXPECT_EQ(RowText(bits, "EditData0"), "");
+    EXPECT_EQ(RowText(bits, "EditData15"), "");
+}
+
+// A JEDEC save of a device whose checksum sums a page that can no longer be
+// read (the high nibbles of a 12-bit EPLD in page 1) would state a checksum
+// that was not computed: it fails with the file's "not written" line, and the
+// file saved before stays as it was.
+TEST_F(UnreadablePagesTest, AJedecSaveWhoseChecksumCannotBeComputedIsNotWritten)
+{
+    // The demo library's row, with the JEDEC file type.
+    const test::DeviceFields row = {{"AlgorithmNumber", 250}, {"DownloadNumber", 231}, {"OperationMask", 0x45F},
+                                    {"FileTypeFlags", 0x20},  {"PackageIndex", 55},    {"DeviceSize", 0x10000},
+                                    {"Variant", 3},           {"ReadVcc", 50},         {"VerifyVcc1", 50},
+                                    {"VerifyVcc2", 50}};
+    ASSERT_TRUE(ApplyDeviceRecord(
+        test::MakeDeviceEntry(test::MakeDeviceRow(KindPld, "GENERIC-ALGORITHM", "EPLD 250 12-BIT", row))));
+    Config.LibraryPath = VELORA_DEMO_LIBRARY_DIR;
+    form->UpdateDeviceControls();
+    const std::string saved = dir.File("saved.jed");
+    dialogs.files.push_back(ChosenFile{saved, 1});
+    Action("Save1")->trigger();
+    ASSERT_TRUE(CoreLines().contains("File save success!")) << CoreLines().join('|').toStdString();
+    const std::vector<uint8_t> before = test::ReadFileBytes(saved);
+    ASSERT_EQ(Buffer.CurrentPage, 0);
+    ASSERT_GE(Buffer.PageCount, 2);
+
+    FailReads(0x10000, 0x20000);
+    dialogs.files.push_back(ChosenFile{saved, 1});
+    ClearLog();
+    Action("Save1")->trigger();
+    const QStringList lines = CoreLines();
+    EXPECT_TRUE(lines.contains("Disk read failure.")) << lines.join('|').toStdString();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.back(), QString::fromStdString(" " + saved + ": not written"));
+    EXPECT_FALSE(lines.contains("File save success!"));
+    EXPECT_EQ(test::ReadFileBytes(saved), before);
 }
 
 TEST_F(MainFormTest, OptionOfA16V8TypeDeviceOpensThePalTypeDialogBesideTheWindow)

@@ -89,6 +89,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -170,6 +171,14 @@ protected:
             if (line.find(text) != std::string::npos)
                 return true;
         return false;
+    }
+
+    // A fresh start of the program, with the device selected.
+    void RestartWith(const char* manufacturer, const char* name)
+    {
+        program = std::make_unique<ProgramRun>(&dialogs);
+        ASSERT_NO_FATAL_FAILURE(StartOnSimulator());
+        ASSERT_NO_FATAL_FAILURE(Select(manufacturer, name));
     }
 
     // Selects the device through the selection window: the name as filter, then
@@ -840,6 +849,194 @@ TEST_F(ProgramTest, AStepWhoseWindowCannotBeMovedToItsRangeFailsAndTouchesNeithe
             EXPECT_TRUE(e.kind == sim::EventKind::SwitchChange ? e.c == 0 : e.b == 0)
                 << "switch or rail " << e.a << " turned on";
         EXPECT_EQ(dialogs.messages, f.Boxes);
+    }
+}
+
+// A swap store whose reads of a range fail, put in place of the program's with
+// the window on `page` first (where an earlier command left it).
+void FailReadsOfTheSwapStore(uint32_t page, uint64_t from, uint64_t to)
+{
+    ASSERT_EQ(SwapToPage(page << 16, 1), 1);
+    Buffer.SwapFile = std::make_unique<test::FailingReadStorage>(std::move(Buffer.SwapFile), from, to);
+}
+
+constexpr uint64_t kNoEnd = std::numeric_limits<uint64_t>::max();
+
+// A checksum whose pages cannot all be read (the swap store's reads fail there)
+// is not the buffer's checksum: after a Read, and after a Load that put the
+// file in place, the log and the information panel show it as "Unknown", after
+// the store's own lines, whether the device's checksum is the plain sum or its
+// family's own, and whatever page the window held.
+TEST_F(ProgramTest, AChecksumOverPagesThatCannotBeReadIsShownAsUnknown)
+{
+    struct Case {
+        const char* Label;
+        const char* Manufacturer;
+        const char* Name;
+        const char* Action;
+        uint32_t WindowPage;
+        uint64_t FailFrom;
+        uint64_t FailTo;
+        const char* Line;
+        uint32_t FileBytes = 0; // of the file Load takes
+    };
+    constexpr const char* kRead = "-Checksum : Unknown";
+    constexpr const char* kLoad = "File load success! (Checksum:Unknown)";
+    // clang-format off
+    const Case cases[] = {
+        {"PlainSumRead",    "SGS-THOMSON",       "M27C4001",                 "Read1", 0, 0x10000, kNoEnd,  kRead},
+        {"PlainSumLoad",    "SGS-THOMSON",       "M27C4001",                 "Load1", 0, 0x10000, kNoEnd,  kLoad, 0x80000},
+        // The store ends with page 0 and the 256 bytes after it, which are read.
+        {"PlainSumPastPages","SGS-THOMSON",      "M27C4001",                 "Load1", 0, 0x10000, kNoEnd,  kLoad, 0x10},
+        {"EpldHighNibbles", "GENERIC-ALGORITHM", "EPLD 250 12-BIT",          "Read1", 0, 0x10000, 0x20000, kRead},
+        {"EpldFromPage1",   "GENERIC-ALGORITHM", "EPLD 251",                 "Read1", 1, 0,       0x10000, kRead},
+        {"Pic16Config",     "MICROCHIP",         "PIC17C42",                 "Read1", 0, 0x10000, kNoEnd,  kRead},
+        {"OtpMcuAreas",     "GENERIC-ALGORITHM", "64K OTP MCU, config rows", "Read1", 0, 0x10000, kNoEnd,  kRead},
+    };
+    // clang-format on
+    const std::string image = configDir.File("image.bin");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        ASSERT_NO_FATAL_FAILURE(RestartWith(c.Manufacturer, c.Name));
+        ASSERT_NO_FATAL_FAILURE(FailReadsOfTheSwapStore(c.WindowPage, c.FailFrom, c.FailTo));
+        test::WriteFileBytes(image, std::vector<uint8_t>(c.FileBytes, 0x5A));
+        dialogs.files = {ChosenFile{image, 1}};
+        Log.Lines.clear();
+        Trigger(c.Action);
+
+        const std::vector<std::string> lines(Log.Lines.begin(), Log.Lines.end());
+        const auto said = std::find(lines.begin(), lines.end(), "Disk read failure.");
+        ASSERT_NE(said, lines.end()) << ::testing::PrintToString(lines);
+        EXPECT_NE(std::find(said, lines.end(), c.Line), lines.end()) << ::testing::PrintToString(lines);
+        for (const std::string& line : lines)
+            if (line != c.Line)
+                EXPECT_EQ(line.find("Checksum"), std::string::npos) << line;
+        EXPECT_EQ(Child<QLabel>(&program->MainWindow(), "CheckSum")->text(), "Unknown");
+    }
+}
+
+// A checksum that is refused (its range ends before it starts, a PIC's chip
+// end lies past the page its words are summed from) is not computed: the log
+// says why, and the checksum shows as "Unknown", not as the one of before.
+TEST_F(ProgramTest, ARefusedChecksumIsShownAsUnknown)
+{
+    struct Case {
+        const char* Label;
+        const char* Manufacturer;
+        const char* Name;
+        const char* Action;
+        const char* Refusal;
+        const char* Line;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"RangeOutOfOrder", "SGS-THOMSON", "M27C4001", "Load1", "Buffer address mismatching.",
+         "File load success! (Checksum:Unknown)"},
+        {"PicChipEnd",      "MICROCHIP",   "PIC16C71", "Read1",
+         " Chip end 8000h lies past the first 8000h words of the buffer, where PIC devices are held.",
+         "-Checksum : Unknown"},
+    };
+    // clang-format on
+    const std::string image = configDir.File("image.bin");
+    test::WriteFileBytes(image, std::vector<uint8_t>(0x10, 0x5A));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        ASSERT_NO_FATAL_FAILURE(RestartWith(c.Manufacturer, c.Name));
+        ASSERT_NE(Child<QLabel>(&program->MainWindow(), "CheckSum")->text(), "Unknown");
+        if (std::string(c.Action) == "Load1")
+            Config.BufferStart = Config.BufferEnd + 1;
+        else
+            Config.ChipEnd = 0x8000;
+        dialogs.files = {ChosenFile{image, 1}};
+        Log.Lines.clear();
+        Trigger(c.Action);
+
+        const std::vector<std::string> lines(Log.Lines.begin(), Log.Lines.end());
+        const auto refused = std::find(lines.begin(), lines.end(), c.Refusal);
+        ASSERT_NE(refused, lines.end()) << ::testing::PrintToString(lines);
+        EXPECT_NE(std::find(refused, lines.end(), c.Line), lines.end()) << ::testing::PrintToString(lines);
+        EXPECT_EQ(Child<QLabel>(&program->MainWindow(), "CheckSum")->text(), "Unknown");
+    }
+}
+
+// A pass that has judged a page and cannot bring in the next one (the swap
+// store's reads of it fail) ends with the step's error line over its progress
+// line, the store's lines and no failure report: the unit it had reached was
+// never judged. A program still counts its device as failed.
+TEST_F(ProgramTest, APassWhoseNextPageCannotBeBroughtInReportsNoUnit)
+{
+    struct Case {
+        const char* Label;
+        const char* Manufacturer;
+        const char* Name;
+        const char* Action;
+        const char* Error;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"Program",        "SGS-THOMSON",       "M27C4001",                 "Program1",    "Program error!"},
+        {"Verify",         "SGS-THOMSON",       "M27C4001",                 "Verify1",     "Verification error!"},
+        {"AreasInPage1",   "GENERIC-ALGORITHM", "64K OTP MCU, config rows", "BlankCheck1", "Blank check error!"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        ASSERT_NO_FATAL_FAILURE(RestartWith(c.Manufacturer, c.Name));
+        Config.BlankCheckBeforeProgram = 0;
+        Config.VerifyAfterProgram = 0;
+        ASSERT_NO_FATAL_FAILURE(FailReadsOfTheSwapStore(0, 0x10000, kNoEnd));
+        Log.Lines.clear();
+        Trigger(c.Action);
+
+        std::vector<std::string> lines(Log.Lines.begin(), Log.Lines.end());
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back().rfind("--------------------------------> ", 0), 0u) << lines.back();
+        lines.pop_back();
+        const std::string store = " Swap file in " + TemporaryDirectory() + ": " + std::strerror(EIO);
+        EXPECT_EQ(lines, (std::vector<std::string>{c.Error, "Disk read failure.", store}));
+        EXPECT_EQ(Driver.FailureCount, std::string(c.Action) == "Program1" ? 1 : 0);
+    }
+}
+
+// A hex save of a PIC device whose ID or configuration words lie in a page
+// that cannot be brought in (the swap store's reads of it fail) would lack
+// them: it fails with the file's "not written" line after the store's lines,
+// and leaves no file.
+TEST_F(ProgramTest, AHexSaveWithoutItsIdAndConfigurationRecordsIsNotWritten)
+{
+    struct Case {
+        const char* Label;
+        const char* Name;
+        uint32_t SaveEnd;
+        uint64_t FailFrom;
+        uint64_t FailTo;
+    };
+    // clang-format off
+    const Case cases[] = {
+        // The data walk ends in page 1; the ID and configuration words are in page 0.
+        {"IdAndConfigInPage0", "PIC16C71", 0x1FFFF, 0,       0x10000},
+        {"ConfigInPage1",      "PIC17C42", 0xFFFF,  0x10000, kNoEnd},
+    };
+    // clang-format on
+    const std::string saved = configDir.File("saved.hex");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        std::filesystem::remove(saved);
+        ASSERT_NO_FATAL_FAILURE(RestartWith("MICROCHIP", c.Name));
+        Config.SaveBufferStart = 0;
+        Config.SaveBufferEnd = c.SaveEnd;
+        ASSERT_NO_FATAL_FAILURE(FailReadsOfTheSwapStore(0, c.FailFrom, c.FailTo));
+        dialogs.saves = {ChosenFile{saved, 2}}; // Intel hex
+        Log.Lines.clear();
+        Trigger("Save1");
+
+        const std::vector<std::string> lines(Log.Lines.begin(), Log.Lines.end());
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "Disk read failure."), lines.end())
+            << ::testing::PrintToString(lines);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), " " + saved + ": not written");
+        EXPECT_FALSE(Logged("success!"));
+        EXPECT_FALSE(std::filesystem::exists(saved));
     }
 }
 

@@ -954,11 +954,13 @@ int EpldWideSecure()
 
 uint32_t ComputeEpldChecksum(uint32_t, uint32_t)
 {
+    // The locations are summed from page 0 (and the high nibbles from page 1):
+    // a window that cannot be brought there holds another page, so the checksum
+    // is not computed (the page move has said why).
     EpldState s;
-    if (Wide12() && !CopyPage1(s))
-        return static_cast<uint32_t>(-1);
-    SwapToPage(0, 0);
-    Config.CheckSum = 0;
+    if ((Wide12() && !CopyPage1(s)) || SwapToPage(0, 0) != 1)
+        return ChecksumNotComputed();
+    SetChecksum(0);
     if (Device.Variant >= std::size(EpldListBlocks) || !OpenList(s))
         return Config.CheckSum;
     const bool exclude = Device.Variant == 0;

@@ -20,7 +20,8 @@ inline constexpr int EpldListBlocks[6] = {77, 78, 79, 80, 75, 76};
 inline constexpr uint16_t EpldExclusionList[10] = {2272, 2273, 2274, 2275, 2276, 2280, 2281, 2282, 2283, 65535};
 
 /// The buffer checksum of the three algorithms: the sum of the listed locations'
-/// masked bytes; sets and returns Config.CheckSum.
+/// masked bytes; sets and returns Config.CheckSum. A page of them that cannot be
+/// brought into the window leaves the checksum not computed.
 uint32_t ComputeEpldChecksum(uint32_t start, uint32_t end);
 
 extern const FamilyModule EpldWideFamily;

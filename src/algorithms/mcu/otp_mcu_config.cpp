@@ -433,13 +433,15 @@ int OtpCfgBlock4(const OtpCfgMember& m, int mode)
     return 1;
 }
 
-/// The areas after the main array; the 64 KB part works on them in page 1.
+/// The areas after the main array; the 64 KB part works on them in page 1. A
+/// page move that fails names no unit: the areas were not reached, or all of
+/// them passed.
 int OtpCfgAreas(const OtpCfgMember& m, int mode)
 {
     Step.ProgressInterval = 1;
     if (m.wide) {
         if (SwapToPage(0x10000, 1) != 1)
-            return -1;
+            return PageMoveFailed();
         Step.StepPageCount = 1;
     } else {
         OtpCfgReadId(m);
@@ -448,7 +450,7 @@ int OtpCfgAreas(const OtpCfgMember& m, int mode)
         return -1;
     if (m.wide) {
         if (SwapToPage(0, 1) != 1)
-            return -1;
+            return PageMoveFailed();
         Step.StepPageCount = 0;
     }
     return 1;
@@ -577,27 +579,28 @@ int StepMaskedByte(int mode, int mask)
     return 1;
 }
 
+// A window that cannot be brought to a page the checksum sums holds another
+// page: the checksum is not computed (the page move has said why).
 uint32_t ChecksumOtpMcu32k()
 {
     if (!Buffer.BufferWindow || (Buffer.CurrentPage != 0 && SwapToPage(0, 1) != 1))
-        return Config.CheckSum;
+        return ChecksumNotComputed();
     // The checksum counts the rows from 8140h on, not from 8040h where they start.
-    const uint32_t sum = PageSum(0x7FFF) + ConfigSum(kOtpMcu32k, 0x8140, 0x81BF);
-    Config.CheckSum = sum;
-    return sum;
+    return SetChecksum(PageSum(0x7FFF) + ConfigSum(kOtpMcu32k, 0x8140, 0x81BF));
 }
 
 uint32_t ChecksumOtpMcu64k()
 {
     if (!Buffer.BufferWindow || (Buffer.CurrentPage != 0 && SwapToPage(0, 1) != 1))
-        return Config.CheckSum;
+        return ChecksumNotComputed();
     uint32_t sum = PageSum(0xFFFF);
     if (SwapToPage(0x10000, 1) != 1)
-        return Config.CheckSum;
+        return ChecksumNotComputed();
     sum += ConfigSum(kOtpMcu64k, 0x0000, 0x01FF);
+    // The sum is whole: a window that cannot go back to page 0 (the move has
+    // said why) stays on page 1, and whoever needs another page moves it.
     SwapToPage(0, 1);
-    Config.CheckSum = sum;
-    return sum;
+    return SetChecksum(sum);
 }
 
 const FamilyModule OtpMcu32kModule = {

@@ -2,6 +2,7 @@
 #include "algorithms/mcu/pic_common.h"
 
 #include "algorithms/mcu/pic_config_table.h"
+#include "buffer/data_buffer.h"
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
 #include "core/algorithm_numbers.h"
@@ -11,6 +12,7 @@
 #include "device/device_record.h"
 
 #include <bit>
+#include <optional>
 
 namespace velora {
 
@@ -40,29 +42,44 @@ int32_t VariantMask(const std::array<int32_t, N>& masks)
     return -1;
 }
 
+// The checksums sum what the pages hold once they are in the window. A page
+// that cannot be brought in leaves the checksum not computed (the page move has
+// said why); a sum taken is whole, even where the window cannot go back to the
+// page it held afterwards.
+
+/// The checksum of `sum`, taken or not.
+uint32_t ChecksumOf(const std::optional<uint32_t>& sum)
+{
+    return sum ? SetChecksum(*sum) : ChecksumNotComputed();
+}
+
 uint32_t ChecksumPic14With(int32_t configMask, bool keepLast)
 {
     if (configMask < 0 || !PicChipEndAccepted())
-        return Config.CheckSum;
+        return ChecksumNotComputed();
+    std::optional<uint32_t> sum;
     WithBufferPage(0, [&] {
-        const uint32_t sum = SumProgramWords(Pic14BlankWord, keepLast);
-        Config.CheckSum = sum + (Buffer.BufferWindowWords[Pic14ConfigWordIndex] & static_cast<uint32_t>(configMask));
+        sum = SumProgramWords(Pic14BlankWord, keepLast) +
+              (Buffer.BufferWindowWords[Pic14ConfigWordIndex] & static_cast<uint32_t>(configMask));
     });
-    return Config.CheckSum;
+    return ChecksumOf(sum);
 }
 
 /// The ID record (the low bytes of the four ID words, each followed by 00) at
 /// byte address `idByte` and the configuration record at `configByte`, both from
-/// page 0.
-void AppendIdAndConfigRecords(HexRecordWriter& records, uint32_t idByte, uint32_t configByte)
+/// page 0. False when page 0 cannot be brought in (the page move has said why).
+bool AppendIdAndConfigRecords(HexRecordWriter& records, uint32_t idByte, uint32_t configByte)
 {
+    bool written = false;
     WithBufferPage(0, [&] {
         const uint8_t* bytes = Buffer.BufferWindow;
         const uint8_t id[8] = {bytes[idByte], 0, bytes[idByte + 2], 0, bytes[idByte + 4], 0, bytes[idByte + 6], 0};
         const uint8_t config[2] = {bytes[configByte], bytes[configByte + 1]};
         records.WriteData(idByte, id, sizeof id);
         records.WriteData(configByte, config, sizeof config);
+        written = true;
     });
+    return written;
 }
 
 struct FieldBits {
@@ -145,12 +162,13 @@ bool Pic12IdWordsAccepted()
 uint32_t ChecksumPic12()
 {
     if (!PicChipEndAccepted())
-        return Config.CheckSum;
-    WithBufferPage(0, [] {
-        const uint32_t sum = SumProgramWords(Pic12BlankWord, Device.AlgorithmNumber == AlgPic12KeepLast);
-        Config.CheckSum = sum + ((Buffer.BufferWindowWords[Pic12ConfigWordIndex] & 0xFFFu) | 0xFF0u);
+        return ChecksumNotComputed();
+    std::optional<uint32_t> sum;
+    WithBufferPage(0, [&] {
+        sum = SumProgramWords(Pic12BlankWord, Device.AlgorithmNumber == AlgPic12KeepLast) +
+              ((Buffer.BufferWindowWords[Pic12ConfigWordIndex] & 0xFFFu) | 0xFF0u);
     });
-    return Config.CheckSum;
+    return ChecksumOf(sum);
 }
 
 uint32_t ChecksumPic14()
@@ -166,40 +184,44 @@ uint32_t ChecksumPic14Flash()
 uint32_t ChecksumPic16()
 {
     if (!PicChipEndAccepted())
-        return Config.CheckSum;
-    uint32_t sum = 0;
-    if (!WithBufferPage(0, [&] { sum = SumProgramWords(0xFFFF, false); }))
-        return Config.CheckSum;
-    if (!WithBufferPage(Pic16ConfigPageAddress, [&] {
-            const uint32_t config = Buffer.BufferWindowWords[Pic16ConfigWordIndex];
-            sum += Device.Variant == 0 ? config : config & 0x15Fu;
-        }))
-        return Config.CheckSum;
-    Config.CheckSum = sum;
-    return Config.CheckSum;
+        return ChecksumNotComputed();
+    std::optional<uint32_t> program;
+    std::optional<uint32_t> config;
+    WithBufferPage(0, [&] { program = SumProgramWords(0xFFFF, false); });
+    if (program)
+        WithBufferPage(Pic16ConfigPageAddress, [&] {
+            const uint32_t word = Buffer.BufferWindowWords[Pic16ConfigWordIndex];
+            config = Device.Variant == 0 ? word : word & 0x15Fu;
+        });
+    if (!program || !config)
+        return ChecksumNotComputed();
+    return SetChecksum(*program + *config);
 }
 
-void AppendPic12HexRecords(HexRecordWriter& records)
+bool AppendPic12HexRecords(HexRecordWriter& records)
 {
-    if (Pic12IdWordsAccepted())
-        AppendIdAndConfigRecords(records, Device.DeviceSize * 2, Pic12ConfigWordIndex * 2);
+    return !Pic12IdWordsAccepted() ||
+           AppendIdAndConfigRecords(records, Device.DeviceSize * 2, Pic12ConfigWordIndex * 2);
 }
 
-void AppendPic14HexRecords(HexRecordWriter& records)
+bool AppendPic14HexRecords(HexRecordWriter& records)
 {
-    AppendIdAndConfigRecords(records, Pic14IdWordIndex * 2, Pic14ConfigWordIndex * 2);
+    return AppendIdAndConfigRecords(records, Pic14IdWordIndex * 2, Pic14ConfigWordIndex * 2);
 }
 
-void AppendPic16HexRecords(HexRecordWriter& records)
+bool AppendPic16HexRecords(HexRecordWriter& records)
 {
     constexpr uint32_t byteInPage = Pic16ConfigWordIndex * 2;
-    bool written = true;
+    std::optional<bool> fits;
     WithBufferPage(Pic16ConfigPageAddress, [&] {
         const uint8_t config[2] = {Buffer.BufferWindow[byteInPage], Buffer.BufferWindow[byteInPage + 1]};
-        written = records.WriteData(Pic16ConfigPageAddress + byteInPage, config, sizeof config);
+        fits = records.WriteData(Pic16ConfigPageAddress + byteInPage, config, sizeof config);
     });
-    if (!written)
+    if (!fits)
+        return false;
+    if (!*fits)
         LogMessage(" The configuration word at %Xh does not fit this file type.", Pic16ConfigPageAddress + byteInPage);
+    return true;
 }
 
 bool DecodePicConfiguration()

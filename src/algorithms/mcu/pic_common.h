@@ -112,8 +112,9 @@ int StepPicWord(int mode);
 ///   data EEPROM is not summed;
 /// - ChecksumPic16 (113): the words unmasked, plus the configuration word of page
 ///   1, unmasked for Variant 0 and under 15Fh otherwise.
-/// A ChipEnd past page 0 or a Variant outside its mask table leaves CheckSum as it
-/// was, with a log line.
+/// A ChipEnd past page 0 or a Variant outside its mask table (with a log line),
+/// or a page that cannot be brought into the window, leaves the checksum not
+/// computed (ChecksumNotComputed).
 uint32_t ChecksumPic12();
 uint32_t ChecksumPic14();
 uint32_t ChecksumPic14Flash();
@@ -140,9 +141,11 @@ uint32_t PicChecksumFact(uint32_t start, uint32_t end)
 ///   address 1FC00h (an Intel file announces the page first); no ID record.
 /// Algorithm 115 gets no records. ID words past page 0 are refused with a log
 /// line, and so is a record the format cannot hold (Tektronix above FFFFh).
-void AppendPic12HexRecords(HexRecordWriter& records);
-void AppendPic14HexRecords(HexRecordWriter& records);
-void AppendPic16HexRecords(HexRecordWriter& records);
+/// False when the page of the records cannot be brought into the window (the
+/// page move has said why): the file would lack them, so it is not written.
+bool AppendPic12HexRecords(HexRecordWriter& records);
+bool AppendPic14HexRecords(HexRecordWriter& records);
+bool AppendPic16HexRecords(HexRecordWriter& records);
 
 /// The configuration codec, by the PicConfigTable record of SubVariant. For each
 /// field n, mask(n) is the set of configuration bits its BitLayout gives it and
