@@ -25,6 +25,9 @@ inline constexpr uint32_t kSpareBytes = 0x100;
 /// Bytes moved between the window and the swap file at each page change: the page
 /// and its 256 spare bytes, which overlap the first 256 bytes of the next page.
 inline constexpr uint32_t kWindowMoveBytes = kPageBytes + kSpareBytes;
+/// CurrentPage of a window that holds no page: both the read of a page and the
+/// read back of the one it held failed.
+inline constexpr int32_t kNoPage = -1;
 /// Bytes allocated for the window: one more than are moved.
 inline constexpr uint32_t kWindowAllocBytes = kWindowMoveBytes + 1;
 /// 16-bit units of BufferWindowWords that lie in the moved part of the window.
@@ -46,7 +49,7 @@ struct BufferState {
     uint16_t* BufferWindowWords = nullptr;
 
     std::unique_ptr<SwapStorage> SwapFile;
-    int32_t CurrentPage = 0; // page the window holds
+    int32_t CurrentPage = 0; // page the window holds, kNoPage after a failed re-read
     int32_t PageCount = 1;   // pages in the swap file
     /// Whether the window may hold bytes its page in the swap file lacks, so that
     /// moving the window must write it back first. The program writes the window

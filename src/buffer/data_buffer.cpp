@@ -93,8 +93,8 @@ enum class WindowUse {
 
 // Reads `page` into the window; for a page about to be overwritten whole only the
 // spare bytes, which belong to the next page and go back with the window. On a
-// failed read the page the window held (just written back) is read again, so the
-// window never holds bytes of no page.
+// failed read the page the window held (just written back) is read again; when
+// that fails too the window holds no page.
 bool LoadWindow(int32_t page, WindowUse use = WindowUse::Writes)
 {
     const bool read = use == WindowUse::Overwrites
@@ -106,8 +106,14 @@ bool LoadWindow(int32_t page, WindowUse use = WindowUse::Writes)
         return true;
     }
     ReportSwapFileError(ErrDiskRead);
-    Buffer.SwapFile->ReadAt(Buffer.BufferWindow, kWindowMoveBytes, PageOffset(Buffer.CurrentPage));
-    Buffer.WindowChanged = true;
+    if (Buffer.SwapFile->ReadAt(Buffer.BufferWindow, kWindowMoveBytes, PageOffset(Buffer.CurrentPage))) {
+        Buffer.WindowChanged = true;
+    } else {
+        // Neither page could be read: the window holds bytes of no page. None of
+        // them goes back to the file, and the next move reads its page afresh.
+        Buffer.CurrentPage = kNoPage;
+        Buffer.WindowChanged = false;
+    }
     return false;
 }
 

@@ -227,8 +227,10 @@ int NextBufferPage()
         PrintErrorMessage(ErrSwapCreate);
         return PageMoveFailed();
     }
-    // A page move that fails has said why (a full disk, a failed write or read).
-    if (SwapToPage((static_cast<uint32_t>(Buffer.CurrentPage) << 16) + kPageBytes, 1) != 1)
+    // A page move that fails has said why (a full disk, a failed write or read);
+    // so has one that left the window holding no page.
+    if (Buffer.CurrentPage == kNoPage ||
+        SwapToPage((static_cast<uint32_t>(Buffer.CurrentPage) << 16) + kPageBytes, 1) != 1)
         return PageMoveFailed();
     if (Step.WindowUnits != 0)
         Step.BufferIndex %= Step.WindowUnits;

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -42,6 +43,12 @@ public:
     }
     bool ReadAt(void* data, size_t n, uint64_t offset) override
     {
+        if (readsFail) {
+            // A read broken off part way has already put bytes of its own there.
+            std::memset(data, 0xEE, n);
+            errno = EIO;
+            return false;
+        }
         bytesRead += n;
         return inner_->ReadAt(data, n, offset);
     }
@@ -52,6 +59,8 @@ public:
     uint64_t writeBudget = std::numeric_limits<uint64_t>::max();
     /// What the file system reports as free.
     uint64_t freeBytes = std::numeric_limits<uint64_t>::max();
+    /// Whether every read fails (a disk gone bad), leaving junk where it read.
+    bool readsFail = false;
     uint64_t bytesWritten = 0;
     uint64_t bytesRead = 0;
 

@@ -409,6 +409,25 @@ TEST_F(BufferTest, AFullDiskIsAnErrorNeverASuccess)
     EXPECT_EQ(BufferByte(0x3FFFF), 0x00);
 }
 
+// A disk that fails the read of the new page and the read of the page the window
+// held leaves the window with bytes of no page: they are never written back over
+// a page, and the next move reads its page afresh.
+TEST_F(BufferTest, AWindowThatCouldNotBeReadBackHoldsNoPage)
+{
+    ASSERT_EQ(FillBuffer(0, 0x1FFFF, 0x11), 1);
+    ASSERT_EQ(SwapToPage(0, 0), 1);
+    auto& storage = InstallFaultyStorage();
+    storage.readsFail = true;
+    EXPECT_EQ(SwapToPage(0x10000, 0), -1);
+    EXPECT_TRUE(LogHas("Disk read failure."));
+
+    storage.readsFail = false;
+    EXPECT_EQ(BufferByte(0x10000), 0x11);
+    EXPECT_EQ(BufferByte(0x0000), 0x11);
+    EXPECT_EQ(BufferByte(0xFFFF), 0x11);
+    EXPECT_EQ(PlainBufferChecksum(0, 0x1FFFF), 0x20000u * 0x11);
+}
+
 TEST_F(BufferTest, SaveWritesTheRangeAndGrowsIntoFill)
 {
     TempDir dir;

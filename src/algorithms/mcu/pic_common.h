@@ -191,7 +191,8 @@ bool WithBufferPage(uint32_t pageAddress, Work&& work)
     if (page != held && SwapToPage(pageAddress, 1) != 1)
         return false;
     work();
-    return page == held || SwapToPage(static_cast<uint32_t>(held) << 16, 1) == 1;
+    // A window that held no page (its last read failed) has none to go back to.
+    return page == held || held == kNoPage || SwapToPage(static_cast<uint32_t>(held) << 16, 1) == 1;
 }
 
 } // namespace velora
