@@ -234,6 +234,21 @@ TEST_P(EpldMember, ABlockWithoutItsEndWordEndsTheWalkWithAFailure)
     EXPECT_EQ(Operation(OpRead), -1);
 }
 
+// A list the library cannot give whole gives no checksum: it is shown as
+// unknown, not as the sum of the locations walked so far.
+TEST_P(EpldMember, AChecksumOfAListTheLibraryCannotGiveWholeIsUnknown)
+{
+    EpldCase c = GetParam();
+    Insert(c, BlockOf(ListOf(c.Variant), false));
+    BufferChecksum(0, 0xFFFF);
+    EXPECT_EQ(ChecksumText(), "Unknown") << "a block without its end word";
+
+    c.Variant = 6;
+    Insert(c, BlockOf(ListOf(0)));
+    BufferChecksum(0, 0xFFFF);
+    EXPECT_EQ(ChecksumText(), "Unknown") << "a variant beyond the list blocks";
+}
+
 // The progress bar moves over every walk of the list: it starts near 0 and
 // comes near 100% in each operation, as the window sees it while events are
 // let through.

@@ -960,17 +960,18 @@ uint32_t ComputeEpldChecksum(uint32_t, uint32_t)
     EpldState s;
     if ((Wide12() && !CopyPage1(s)) || SwapToPage(0, 0) != 1)
         return ChecksumNotComputed();
-    SetChecksum(0);
+    // A list the library cannot give whole (a variant beyond the tables, a
+    // missing block, one that ends before its end word) gives no checksum either.
     if (Device.Variant >= std::size(EpldListBlocks) || !OpenList(s))
-        return Config.CheckSum;
+        return ChecksumNotComputed();
     const bool exclude = Device.Variant == 0;
-    WalkList(s, [&](uint32_t address) {
-        if (exclude && IsExcluded(s, address))
-            return 1;
-        Config.CheckSum += BufferValue(s, address) & s.GroupMask;
+    uint32_t sum = 0;
+    const int walked = WalkList(s, [&](uint32_t address) {
+        if (!exclude || !IsExcluded(s, address))
+            sum += BufferValue(s, address) & s.GroupMask;
         return 1;
     });
-    return Config.CheckSum;
+    return walked == 1 ? SetChecksum(sum) : ChecksumNotComputed();
 }
 
 const FamilyModule EpldWideFamily = {
