@@ -334,9 +334,11 @@ int CopyFileIntoBuffer(uint32_t fileOffset, uint32_t bufferStart, const std::str
     for (uint64_t done = 0; done < n;) {
         const auto block = static_cast<size_t>(std::min<uint64_t>(n - done, kPageBytes));
         uint8_t* resident = Buffer.SwapFile->Resident(bufferStart + done, block);
-        if (file.ReadAt(resident ? resident : Buffer.BufferWindow, block, fileOffset + done) !=
-            static_cast<long long>(block)) {
+        const long long got = file.ReadAt(resident ? resident : Buffer.BufferWindow, block, fileOffset + done);
+        if (got != static_cast<long long>(block)) {
+            const int error = errno;
             PrintErrorMessage(ErrDiskRead);
+            LogFileError(name, got < 0 ? std::strerror(error) : FileEndsEarly(fileOffset + done + got, length));
             result = -1;
             break;
         }

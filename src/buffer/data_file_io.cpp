@@ -136,6 +136,12 @@ void LogFileError(const std::string& path, int errnoValue)
     LogFileError(path, std::strerror(errnoValue));
 }
 
+std::string FileEndsEarly(uint64_t offset, uint64_t size)
+{
+    return FormatText("the file ends at %llu of its %llu bytes", static_cast<unsigned long long>(offset),
+                      static_cast<unsigned long long>(size));
+}
+
 bool DataFileSizeAllowed(const ByteSource& source, uint64_t limit, const char* what)
 {
     if (source.Size() <= limit)
@@ -163,8 +169,7 @@ public:
             if (got < 0)
                 failure_ = std::strerror(errno);
             else if (got == 0 && n > 0 && offset < Size())
-                failure_ = FormatText("the file ends at %llu of its %llu bytes",
-                                      static_cast<unsigned long long>(offset), static_cast<unsigned long long>(Size()));
+                failure_ = FileEndsEarly(offset, Size());
         }
         return got;
     }

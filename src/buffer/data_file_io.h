@@ -126,6 +126,9 @@ private:
 void LogFileError(const std::string& path, const std::string& reason);
 /// The same with the system's text of `errnoValue`.
 void LogFileError(const std::string& path, int errnoValue);
+/// Why a read of a file of `size` bytes got nothing more at `offset`: the file
+/// ends there, shorter than when it was opened.
+std::string FileEndsEarly(uint64_t offset, uint64_t size);
 
 /// False, with "File is too large." (error 43) and a line giving the file's size
 /// and `limit` (the most that `what` takes), when `source` holds more than

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <numeric>
 #include <signal.h>
 #include <sys/resource.h>
@@ -347,6 +349,24 @@ TEST_F(BufferTest, LoadRefusesWhatItCannotRead)
     EXPECT_EQ(LoadBinaryFile(3, 0, dir.File("four.bin")), 1);
     EXPECT_EQ(Buffer.BufferWindow[0], 4);
     EXPECT_EQ(Buffer.PageCount, 1);
+}
+
+// A file that reads shorter than its size (a pseudo or network file system, a
+// file cut while it is read) fails the load with the file and where it ended.
+TEST_F(BufferTest, AFileThatReadsShortIsALoadErrorNamingItAndWhereItEnds)
+{
+    const std::string name = "/sys/devices/system/cpu/online";
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(name, ec);
+    std::ifstream in(name, std::ios::binary);
+    const auto readable = static_cast<size_t>(
+        std::distance(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    if (ec || size <= readable)
+        GTEST_SKIP() << name << " does not read shorter than its size here";
+    EXPECT_EQ(LoadBinaryFile(0, 0, name), -1);
+    EXPECT_EQ(std::vector<std::string>(Log.Lines.begin(), Log.Lines.end()),
+              (std::vector<std::string>{"Disk read failure.", FormatText(" %s: the file ends at %zu of its %ju bytes",
+                                                                          name.c_str(), readable, size)}));
 }
 
 TEST_F(BufferTest, LoadRefusesAFileThatDoesNotFitOnTheDisk)
