@@ -280,7 +280,9 @@ int PrepareOperation()
         return -1;
     }
     const int adapter = Device.AdapterCode;
-    if (Config.InsertTest == 1 && (adapter == 0 || adapter == 'P' || adapter == 'Q' || adapter == 'R')) {
+    // Any value but 0 is on, as the option dialog shows it: a configuration byte
+    // with a bit flipped must not leave the test out behind a box shown checked.
+    if (Config.InsertTest != 0 && (adapter == 0 || adapter == 'P' || adapter == 'Q' || adapter == 'R')) {
         if (Link.CurrentDownloadNumber != PinConfigDownloadNumber &&
             DownloadConfiguration(PinConfigDownloadNumber) != 1)
             return -1;

@@ -366,6 +366,33 @@ TEST_P(ChangedEntryTest, TheLibrarysEntryIsUsedAndTheChangeIsSaid)
     EXPECT_TRUE(module.Socket().Hazards().empty()) << module.Socket().DescribeHazards();
 }
 
+// The insert test's byte of a configuration: any value but 0 is on, as the
+// option dialog shows it, so a stored 1 with a bit flipped still keeps a part
+// set off its place from the programming voltage.
+TEST_F(ConfigTest, AnInsertTestByteOtherThanZeroRunsTheInsertionTest)
+{
+    ASSERT_EQ(InitBuffers(), 1);
+    ASSERT_TRUE(ApplyDeviceRecord(DemoEntry(KindEprom, "AM27C256")));
+    ASSERT_NE(module.Socket().Insert(sim::MakeChipForDevice(Device), 9), nullptr); // two rows off its place
+    Config.InsertTest = 1;
+    const std::string file = dir.File("vlr.cfg");
+    ASSERT_EQ(SaveConfiguration(file, ConfigurationFile), 0);
+    std::vector<uint8_t> bytes = ReadFileBytes(file);
+    ASSERT_EQ(bytes[RecordOptionBytes + 10], 1);
+    bytes[RecordOptionBytes + 10] ^= 0x02;
+    WriteFileBytes(file, bytes);
+
+    ResetProgramState();
+    ASSERT_EQ(InitBuffers(), 1);
+    ASSERT_EQ(LoadConfiguration(file, ConfigurationFile), 0);
+    Config.ChipEnd = Config.BufferEnd = 0x3F;
+    FillBuffer(0, 0xFFFF, 0x5A);
+    LogLineNumber line = 0;
+    EXPECT_EQ(RunOperation(&line, OpProgram), -1);
+    EXPECT_TRUE(LogHas("Insert device correctly."));
+    EXPECT_TRUE(module.Socket().Hazards().empty()) << module.Socket().DescribeHazards();
+}
+
 // clang-format off
 const ChangedEntry ChangedEntries[] = {
     // 13 -> 15: Vpp on DIP28 pin 22 (/OE), 12.75 V.
