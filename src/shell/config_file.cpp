@@ -247,41 +247,89 @@ bool FindLibraryEntry(const DeviceListEntry& stored, DeviceListEntry* found)
     return hit;
 }
 
+// The library's entry whose parameters are those of `stored` byte for byte and
+// whose names, name offset, kind and manufacturer index differ from the stored
+// ones in one byte at most, when no other entry comes as near: the device of an
+// entry of which only a name byte was damaged. Entries of the same parameters
+// share every level and pin, so even a wrong pick among them steers nothing.
+bool FindEntryOfTheSameParameters(const DeviceListEntry& stored, DeviceListEntry* found)
+{
+    const auto nameBytes = static_cast<size_t>(EntryParamSpareOffset);
+    size_t best = 2; // more differing name bytes than that is another device
+    bool tied = false;
+    for (int kind = 0; kind < DeviceKindCount; ++kind) {
+        ForEachLibraryDeviceEntry(DeviceListSection(kind), [&](const LibraryDeviceEntry& record) {
+            DeviceListEntry candidate;
+            std::string fault;
+            if (!MakeDeviceListEntry(record, kind, &candidate, &fault) ||
+                !std::equal(candidate.begin() + nameBytes, candidate.end(), stored.begin() + nameBytes))
+                return true;
+            size_t differing = 0;
+            for (size_t i = 0; i < nameBytes; ++i)
+                differing += candidate[i] != stored[i];
+            if (differing < best) {
+                best = differing;
+                tied = false;
+                *found = candidate;
+            } else if (differing == best) {
+                tied = true;
+            }
+            return true;
+        });
+    }
+    CloseLibrary();
+    return best < 2 && !tied;
+}
+
 // The device entry of a configuration or project file is applied as the
 // library holds it. The entry is a copy of the library's, and the option
 // dialogs keep what they set (PAL type, encryption and lock settings, fuses)
 // outside it, so every field that steers the socket's levels, pins and the
 // algorithm comes from the library, where a damaged or edited copy cannot move
-// a programming voltage onto a pin the part does not expect. An entry that
-// names no device of the library, or that cannot be checked against it, is
-// refused. Returns whether the device was applied.
+// a programming voltage onto a pin the part does not expect. An entry whose
+// names were damaged while its parameters are whole is the library's device of
+// those parameters and the nearest names. An entry that names no device of the
+// library, or that cannot be checked against it, is refused. Returns whether
+// the device was applied.
 bool ApplyStoredDevice(const DeviceListEntry& stored, const std::string& file)
 {
-    if (const std::string fault = CheckEntryNames(stored); !fault.empty()) {
-        LogMessage("Device entry refused: %s, in %s.", fault.c_str(), file.c_str());
-        return false;
-    }
+    const std::string fault = CheckEntryNames(stored);
     // The name may hold any byte: the lines show it as printable text.
-    std::string device =
-        FormatText("%s %s", ManufacturerTable[stored[EntryManufacturerOffset]], DeviceNameOfEntry(stored).c_str());
+    std::string device = fault.empty() ? FormatText("%s %s", ManufacturerTable[stored[EntryManufacturerOffset]],
+                                                    DeviceNameOfEntry(stored).c_str())
+                                       : fault;
     for (char& c : device)
         if (c < 0x20 || c > 0x7E)
             c = '?';
     if (const std::string why = LibraryOpenError(); !why.empty()) {
-        LogMessage("Device entry refused: %s of %s cannot be checked against the device library (%s).", device.c_str(),
-                   file.c_str(), why.c_str());
+        if (fault.empty())
+            LogMessage("Device entry refused: %s of %s cannot be checked against the device library (%s).",
+                       device.c_str(), file.c_str(), why.c_str());
+        else
+            LogMessage("Device entry refused: %s, in %s.", fault.c_str(), file.c_str());
         return false;
     }
     DeviceListEntry library;
-    if (!FindLibraryEntry(stored, &library)) {
+    if (fault.empty() && FindLibraryEntry(stored, &library)) {
+        if (const std::string fields = DifferingFields(stored, library); !fields.empty())
+            LogMessage(
+                "The device entry of %s in %s differs from the device library's (%s): the library's entry is used.",
+                device.c_str(), file.c_str(), fields.c_str());
+        return ApplyDeviceRecord(library);
+    }
+    if (FindEntryOfTheSameParameters(stored, &library)) {
+        LogMessage("The device entry in %s names no device of the device library (%s); its parameters are those of "
+                   "%s %s, whose entry is used.",
+                   file.c_str(), device.c_str(), ManufacturerTable[library[EntryManufacturerOffset]],
+                   DeviceNameOfEntry(library).c_str());
+        return ApplyDeviceRecord(library);
+    }
+    if (!fault.empty())
+        LogMessage("Device entry refused: %s, in %s.", fault.c_str(), file.c_str());
+    else
         LogMessage("Device entry refused: %s of %s is not in the device library %s.", device.c_str(), file.c_str(),
                    LibraryFilePath().string().c_str());
-        return false;
-    }
-    if (const std::string fields = DifferingFields(stored, library); !fields.empty())
-        LogMessage("The device entry of %s in %s differs from the device library's (%s): the library's entry is used.",
-                   device.c_str(), file.c_str(), fields.c_str());
-    return ApplyDeviceRecord(library);
+    return false;
 }
 
 // The device in use stays when the file's entry is refused or not read; it is

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <ostream>
@@ -463,13 +464,20 @@ TEST_P(RefusedEntryTest, KeepsTheDeviceAndDoesNotLoadTheEntrysDataFile)
 // clang-format off
 const RefusedEntry RefusedEntries[] = {
     {"NotInTheLibrary",
-     [](std::vector<uint8_t>& r, const std::string&) { r[RecordDeviceEntry + 12] = 'N'; }, // M27C4001 -> N27C4001
+     // M27C4001 -> N27C4001 with another Vpp: no device of the library has both.
+     [](std::vector<uint8_t>& r, const std::string&) {
+         r[RecordDeviceEntry + 12] = 'N';
+         r[RecordDeviceEntry + EntryParamsOffset + ParamVpp] ^= 0x01;
+     },
      [](const std::string& file, const std::string&) {
          return "Device entry refused: SGS-THOMSON N27C4001 of " + file + " is not in the device library " +
                 DemoLibraryFile() + ".";
      }},
     {"ManufacturerOutsideTheTable",
-     [](std::vector<uint8_t>& r, const std::string&) { r[RecordDeviceEntry + EntryManufacturerOffset] = 200; },
+     [](std::vector<uint8_t>& r, const std::string&) {
+         r[RecordDeviceEntry + EntryManufacturerOffset] = 200;
+         r[RecordDeviceEntry + EntryParamsOffset + ParamVpp] ^= 0x01;
+     },
      [](const std::string& file, const std::string&) {
          return "Device entry refused: manufacturer index 200 is outside the manufacturer table, in " + file + ".";
      }},
@@ -488,6 +496,48 @@ const RefusedEntry RefusedEntries[] = {
 
 INSTANTIATE_TEST_SUITE_P(Stored, RefusedEntryTest, ::testing::ValuesIn(RefusedEntries),
                          [](const auto& test) { return std::string(test.param.label); });
+
+// A stored entry of which only a byte of the device name, the kind or the
+// manufacturer index was damaged names no device, or none the library holds;
+// its parameters are whole, and they are one library device's: that device is
+// used, so the part in the socket programs as before (the built-in device in
+// its place would put 21 V on the AM27C256's Vpp pin).
+class DamagedNameTest : public ConfigTest, public ::testing::WithParamInterface<std::pair<const char*, int>> {};
+
+TEST_P(DamagedNameTest, TheDeviceOfTheSameParametersIsUsed)
+{
+    const auto [label, entryByte] = GetParam();
+    ASSERT_EQ(InitBuffers(), 1);
+    const DeviceListEntry library = DemoEntry(KindEprom, "AM27C256");
+    ASSERT_TRUE(ApplyDeviceRecord(library));
+    ASSERT_EQ(sim::InsertChipsForDevice(module, Device), 1);
+    const std::string file = dir.File("vlr.cfg");
+    ASSERT_EQ(SaveConfiguration(file, ConfigurationFile), 0);
+    std::vector<uint8_t> bytes = ReadFileBytes(file);
+    bytes[static_cast<size_t>(RecordDeviceEntry + entryByte)] ^= entryByte == EntryManufacturerOffset ? 0xC0 : 0x04;
+    WriteFileBytes(file, bytes);
+
+    ResetProgramState();
+    ASSERT_EQ(InitBuffers(), 1);
+    ASSERT_EQ(LoadConfiguration(file, ConfigurationFile), 0);
+    EXPECT_TRUE(Device.DeviceEntry == library);
+    const std::string prefix = "The device entry in " + file + " names no device of the device library (";
+    const std::string suffix = "); its parameters are those of AMD AM27C256, whose entry is used.";
+    EXPECT_EQ(std::count_if(Log.Lines.begin(), Log.Lines.end(),
+                            [&](const std::string& l) { return l.starts_with(prefix) && l.ends_with(suffix); }),
+              1);
+
+    Config.ChipEnd = Config.BufferEnd = 0x3F;
+    FillBuffer(0, 0xFFFF, 0x5A);
+    LogLineNumber line = 0;
+    EXPECT_EQ(RunOperation(&line, OpProgram), 1);
+    EXPECT_TRUE(module.Socket().Hazards().empty()) << module.Socket().DescribeHazards();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, DamagedNameTest,
+                         ::testing::Values(std::pair{"DeviceName", 6}, std::pair{"Kind", EntryKindOffset},
+                                           std::pair{"ManufacturerIndex", EntryManufacturerOffset}),
+                         [](const auto& test) { return std::string(test.param.first); });
 
 TEST_F(ConfigTest, ADataFileOfAnUnknownLoadFormatIsNotLoadedAndSaysSo)
 {
