@@ -295,29 +295,20 @@ bool ApplyStoredDevice(const DeviceListEntry& stored, const std::string& file)
 {
     const std::string fault = CheckEntryNames(stored);
     // The name may hold any byte: the lines show it as printable text.
-    std::string device = fault.empty() ? FormatText("%s %s", ManufacturerTable[stored[EntryManufacturerOffset]],
-                                                    DeviceNameOfEntry(stored).c_str())
-                                       : fault;
-    for (char& c : device)
-        if (c < 0x20 || c > 0x7E)
-            c = '?';
-    if (const std::string why = LibraryOpenError(); !why.empty()) {
-        if (fault.empty())
-            LogMessage("Device entry refused: %s of %s cannot be checked against the device library (%s).",
-                       device.c_str(), file.c_str(), why.c_str());
-        else
-            LogMessage("Device entry refused: %s, in %s.", fault.c_str(), file.c_str());
-        return false;
-    }
+    const std::string device = fault.empty()
+                                   ? Shown(FormatText("%s %s", ManufacturerTable[stored[EntryManufacturerOffset]],
+                                                      DeviceNameOfEntry(stored).c_str()))
+                                   : fault;
+    const std::string why = LibraryOpenError();
     DeviceListEntry library;
-    if (fault.empty() && FindLibraryEntry(stored, &library)) {
+    if (why.empty() && fault.empty() && FindLibraryEntry(stored, &library)) {
         if (const std::string fields = DifferingFields(stored, library); !fields.empty())
             LogMessage(
                 "The device entry of %s in %s differs from the device library's (%s): the library's entry is used.",
                 device.c_str(), file.c_str(), fields.c_str());
         return ApplyDeviceRecord(library);
     }
-    if (FindEntryOfTheSameParameters(stored, &library)) {
+    if (why.empty() && FindEntryOfTheSameParameters(stored, &library)) {
         LogMessage("The device entry in %s names no device of the device library (%s); its parameters are those of "
                    "%s %s, whose entry is used.",
                    file.c_str(), device.c_str(), ManufacturerTable[library[EntryManufacturerOffset]],
@@ -326,6 +317,9 @@ bool ApplyStoredDevice(const DeviceListEntry& stored, const std::string& file)
     }
     if (!fault.empty())
         LogMessage("Device entry refused: %s, in %s.", fault.c_str(), file.c_str());
+    else if (!why.empty())
+        LogMessage("Device entry refused: %s of %s cannot be checked against the device library (%s).", device.c_str(),
+                   file.c_str(), why.c_str());
     else
         LogMessage("Device entry refused: %s of %s is not in the device library %s.", device.c_str(), file.c_str(),
                    LibraryFilePath().string().c_str());
