@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace velora {
@@ -226,6 +227,11 @@ int WalkRange(uint32_t start, uint32_t end, WindowUse use, Piece piece)
 
 int InitBuffers()
 {
+    return InitBuffers([](std::string& error) { return CreateSwapFile(error); });
+}
+
+int InitBuffers(const std::function<std::unique_ptr<SwapStorage>(std::string& error)>& createSwapFile)
+{
     FreeBuffers();
     Buffer.CurrentPage = 0;
     Buffer.PageCount = 1;
@@ -242,14 +248,17 @@ int InitBuffers()
     Encryption.EncTable = ErasedEncTable();
 
     std::string error;
-    Buffer.SwapFile = CreateSwapFile(error);
-    if (Buffer.SwapFile && !Buffer.SwapFile->WriteAt(Buffer.BufferWindow, kWindowMoveBytes, 0)) {
-        error = "cannot write the swap file";
-        Buffer.SwapFile.reset();
-    }
+    Buffer.SwapFile = createSwapFile(error);
     if (!Buffer.SwapFile) {
         PrintErrorMessage(ErrSwapCreate);
         LogMessage(" %s", error.c_str());
+        return -1;
+    }
+    if (!Buffer.SwapFile->WriteAt(Buffer.BufferWindow, kWindowMoveBytes, 0)) {
+        const int written = errno;
+        PrintErrorMessage(ErrSwapCreate);
+        LogSwapFileError(std::strerror(written));
+        Buffer.SwapFile.reset();
         return -1;
     }
     return 1;
@@ -363,6 +372,14 @@ int CopyFileIntoBuffer(uint32_t fileOffset, uint32_t bufferStart, const std::str
     return result;
 }
 
+// The records of the hex format `format` (a HexRecordFormat name): "Intel HEX
+// records", but "Motorola S-records", whose name already says what they are.
+std::string RecordsOf(std::string_view format)
+{
+    constexpr std::string_view kRecord = "record";
+    return std::string(format) + (format.ends_with(kRecord) ? "s" : " records");
+}
+
 } // namespace
 
 int LoadBinaryFile(uint32_t fileOffset, uint32_t bufferStart, const std::string& name)
@@ -395,7 +412,8 @@ int LoadBinary(const std::string& name, uint32_t fileOffset, uint32_t bufferStar
     }
     // Loaded byte for byte all the same: the type chosen says so.
     if (hexFormat)
-        LogMessage(" The file reads as %s records: open it with the type \"Hex File\" to load them.", hexFormat);
+        LogMessage(" The file reads as %s: open it with the type \"Hex File\" to load them.",
+                   RecordsOf(hexFormat).c_str());
     return result;
 }
 

@@ -15,15 +15,21 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace velora {
 
+class SwapStorage;
+
 /// Allocates the page window (filled with Config.Fill), the library cache, the
 /// vector lists and the encryption table, and creates the swap file with page 0.
 /// Returns -1, with "Cannot create swap area." in the log, when no swap file can
-/// be made.
+/// be made, followed by a line with the directory and the reason.
 int InitBuffers();
+/// The same with the swap store that `createSwapFile` makes (null, with the
+/// reason in `error`, when it cannot): tests give one that fails.
+int InitBuffers(const std::function<std::unique_ptr<SwapStorage>(std::string& error)>& createSwapFile);
 /// Releases the work buffers and closes the swap file (which is already unlinked).
 void FreeBuffers();
 

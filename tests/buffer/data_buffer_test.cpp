@@ -498,6 +498,25 @@ TEST_F(BufferTest, SwapFileIsPrivateAndAlreadyUnlinked)
     EXPECT_GT(GetDiskFreeBytes(), 0u);
 }
 
+// A swap file that is made but does not take page 0 (a temporary directory with
+// no room left, whose store keeps nothing in memory) is as good as none: the
+// start-up fails, and says where the swap file is and why it failed.
+TEST_F(BufferTest, ASwapFileThatCannotBeWrittenAtStartUpIsNamedWithItsDirectoryAndReason)
+{
+    FreeBuffers();
+    Log = LogState{};
+    const int result = InitBuffers([](std::string& error) -> std::unique_ptr<SwapStorage> {
+        auto storage = std::make_unique<test::FaultyStorage>(CreateSwapFile(error, 0));
+        storage->writeBudget = 0;
+        return storage;
+    });
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(Log.Lines, (std::deque<std::string>{"Cannot create swap area.", " Swap file in " + TemporaryDirectory() +
+                                                                                  ": " + std::strerror(ENOSPC)}));
+    EXPECT_EQ(Buffer.SwapFile, nullptr);
+    ASSERT_EQ(InitBuffers(), 1); // as the fixture left it
+}
+
 TEST(BufferHelpers, ParseHexText)
 {
     EXPECT_EQ(ParseHexText("1A2b"), 0x1A2Bu);

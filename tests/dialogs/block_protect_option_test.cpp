@@ -182,11 +182,11 @@ struct LockedCase {
 // clang-format off
 const LockedCase kLocked[] = {
     {"Opt25xxx",  "25C640",  BlockProtectDevice::Spi25xxx,      1,
-     " The status register did not take the value written: it reads 84."},
+     " The status register did not take the value written: it reads 84h."},
     {"Opt24Fxxx", "X24F016", BlockProtectDevice::TwoWire24Fxxx, 3,
-     " The protect register did not take the value written (18): it reads 98."},
+     " The protect register did not take the value written (18h): it reads 98h."},
     {"Opt24xxx",  "X24165",  BlockProtectDevice::TwoWire24xxx,  3,
-     " The protect register did not take the value written (18): it reads 98."},
+     " The protect register did not take the value written (18h): it reads 98h."},
 };
 // clang-format on
 

@@ -1449,8 +1449,8 @@ TEST_F(MainFormTest, LoadAsBinarySaysWhenTheFileIsHexTextOrEmpty)
     QtUserDialogs program(form.get());
     dialogs.forward = &program;
     form->show();
-    const auto hint = [](const char* format) {
-        return QString(" The file reads as %1 records: open it with the type \"Hex File\" to load them.").arg(format);
+    const auto hint = [](const char* records) {
+        return QString(" The file reads as %1: open it with the type \"Hex File\" to load them.").arg(records);
     };
     struct Case {
         const char* label;
@@ -1459,11 +1459,11 @@ TEST_F(MainFormTest, LoadAsBinarySaysWhenTheFileIsHexTextOrEmpty)
     };
     // clang-format off
     const Case cases[] = {
-        {"Intel HEX", ":040000001122334452\r\n:04000400556677883E\r\n:00000001FF\r\n", hint("Intel HEX")},
-        {"Motorola S-records", "S00600004844521B\r\nS10500001122C7\r\nS9030000FC\r\n", hint("Motorola S-record")},
-        {"Tektronix hex", "\r\n/00100203112206\r\n/00000000\r\n", hint("Tektronix hex")},
+        {"Intel HEX", ":040000001122334452\r\n:04000400556677883E\r\n:00000001FF\r\n", hint("Intel HEX records")},
+        {"Motorola S-records", "S00600004844521B\r\nS10500001122C7\r\nS9030000FC\r\n", hint("Motorola S-records")},
+        {"Tektronix hex", "\r\n/00100203112206\r\n/00000000\r\n", hint("Tektronix hex records")},
         {"ASCII hex", "\x02\r\n$000010,11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF 00 \r\n\x03\r\n$S07F8,\r\n",
-         hint("ASCII hex")},
+         hint("ASCII hex records")},
         {"empty", "", " The file is empty: nothing loaded."},
         {"binary", std::string("\x01\x02:0100000011EE\n", 16), ""},
         {"text that is no record", "Intel HEX files start with a colon.\n", ""},

@@ -191,7 +191,7 @@ int Eeprom25xxxStatusWrite(uint32_t v)
         return -1;
     const uint32_t bits = Eeprom25xxxWrittenBits();
     if ((status & bits) != (v & bits)) {
-        LogMessage(" The status register did not take the value written: it reads %02x.", status);
+        LogMessage(" The status register did not take the value written: it reads %02Xh.", status);
         return -1;
     }
     return 1;

@@ -559,7 +559,7 @@ bool ProtectRegisterHolds(int wanted)
     const auto asked = static_cast<uint32_t>(wanted) & kProtectBits;
     if ((read & kProtectBits) == asked)
         return true;
-    LogMessage(" The protect register did not take the value written (%02x): it reads %02x.",
+    LogMessage(" The protect register did not take the value written (%02Xh): it reads %02Xh.",
                static_cast<unsigned>(asked), static_cast<unsigned>(read));
     return false;
 }
