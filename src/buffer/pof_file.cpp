@@ -26,6 +26,8 @@ public:
     uint8_t PofFileByte(uint64_t index) { return file_.At(index); }
     bool ReadFailed() const { return file_.ReadFailed(); }
     bool StoreFailed() const { return storeFailed_; }
+    /// Whether any fuse or byte of the file reached the buffer.
+    bool Stored() const { return stored_; }
 
     bool HeaderValid() { return PofFileByte(0) == 'P' && PofFileByte(1) == 'O' && PofFileByte(2) == 'F'; }
 
@@ -62,11 +64,19 @@ private:
         PofPosition += 4;
         return v;
     }
+    void MarkStored()
+    {
+        stored_ = true;
+        Buffer.LoadChangedBuffer = true;
+    }
     bool PacketHasData(uint64_t n) const { return PofPosition + n <= packetEnd_ && !storeFailed_; }
 
     void StoreByte(uint64_t address, uint8_t value)
     {
-        if (address <= kDataFileAddressLimit && !StoreBufferByte(static_cast<uint32_t>(address), value))
+        if (address > kDataFileAddressLimit)
+            return;
+        MarkStored();
+        if (!StoreBufferByte(static_cast<uint32_t>(address), value))
             storeFailed_ = true;
     }
 
@@ -79,6 +89,7 @@ private:
             storeFailed_ = true;
             return;
         }
+        MarkStored();
         SetBufferBit(static_cast<uint32_t>(fuse), c == '1' ? 0 : 1);
     }
 
@@ -130,6 +141,7 @@ private:
     uint64_t size_;
     uint64_t packetEnd_ = 0; // end of the packet's data within the file
     bool storeFailed_ = false;
+    bool stored_ = false;
 };
 
 void PofWriteU16(TextSink& out, uint32_t value)
@@ -202,13 +214,17 @@ int LoadPofFile(ByteSource& source)
         LogMessage("Invalid HEADER!");
         return -1;
     }
-    Buffer.LoadChangedBuffer = true;
     reader.LoadPackets();
     if (reader.ReadFailed()) {
         PrintErrorMessage(ErrDiskRead);
         return -1;
     }
-    return reader.StoreFailed() ? -1 : 1;
+    if (reader.StoreFailed())
+        return -1;
+    // As a binary load of an empty file, a load that took nothing says so.
+    if (!reader.Stored())
+        LogMessage(" The file holds no fuse data: nothing loaded.");
+    return 1;
 }
 
 int LoadPofFile(const std::string& name)

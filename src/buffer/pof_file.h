@@ -27,11 +27,12 @@ inline constexpr uint64_t kPofFileLimit = 4 * uint64_t(kDataFileAddressLimit);
 
 enum PofTagValue : uint16_t { PofTagDeviceName = 2, PofTagArray = 7, PofTagEnd = 8, PofTagFuseList = 17 };
 
-/// Loads the fuse data of a POF file into the buffer. Returns 1; -1 with
-/// "Unable to open." when the file cannot be opened, with "File is too large."
-/// (before a byte is read) for a file past kPofFileLimit, with "Invalid HEADER!"
-/// when it does not start with "POF", and -1 when it cannot be read or the buffer
-/// cannot grow to hold its data.
+/// Loads the fuse data of a POF file into the buffer. Returns 1, with " The file
+/// holds no fuse data: nothing loaded." when none of it reached the buffer; -1
+/// with "Unable to open." when the file cannot be opened, with "File is too
+/// large." (before a byte is read) for a file past kPofFileLimit, with "Invalid
+/// HEADER!" when it does not start with "POF", and -1 when it cannot be read or
+/// the buffer cannot grow to hold its data.
 int LoadPofFile(const std::string& name);
 int LoadPofFile(ByteSource& source);
 

@@ -126,8 +126,13 @@ int LoadDataFile(const std::string& name, int filterIndex)
         LogMessage(" File Check Sum: %04Xh", jedec.FileChecksum & 0xFFFF);
         LogMessage(" Blow Count: %lu", static_cast<unsigned long>(jedec.BlowCount));
     }
-    Config.LoadFileFormat = format;
-    Config.LoadFileName = name;
+    // A load that took nothing (an empty file, a File Offset at its end, hex
+    // records all below the offset) left the buffer holding the file loaded
+    // before: that file stays the one named, and the one the next start loads.
+    if (Buffer.LoadChangedBuffer) {
+        Config.LoadFileFormat = format;
+        Config.LoadFileName = name;
+    }
     BufferChecksum(Config.BufferStart, Config.BufferEnd);
     LogMessage("File load success! (Checksum:%s)", ChecksumText().c_str());
     Window().RefreshInfoPanel();
@@ -167,11 +172,14 @@ int ReloadDataFile()
         return 0;
     }
     JedecCounts jedec;
+    Buffer.LoadChangedBuffer = false;
     const int result = LoadByFormat(Config.LoadFileFormat, Config.LoadFileName, jedec);
     if (result == 1)
         LogMessage("File Load ok!");
-    else if (result == -1)
-        Config.LoadFileName.clear(); // the buffer was reset for it: it holds no file
+    // The buffer was reset for the file: one that failed or gave no byte (cut
+    // to nothing since the last run, say) leaves it holding no file.
+    if (result == -1 || (result == 1 && !Buffer.LoadChangedBuffer))
+        Config.LoadFileName.clear();
     return result;
 }
 

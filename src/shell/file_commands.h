@@ -40,10 +40,12 @@ inline constexpr char ProjectFileExtension[] = "prj";
 /// open dialog: logs "File Loading...", loads by the device's file types and the
 /// filter, and on success records the file and its format, computes the checksum,
 /// logs "File load success! (Checksum:%04Xh)" and refreshes the information
-/// panel. A load that fails after it changed the buffer forgets the file loaded
-/// before (LoadFileName empty), computes the checksum and refreshes the panel;
-/// one that fails before (the file does not open) changes nothing. Returns the
-/// loader's result (1 success), 0 when no format applies.
+/// panel. A load that took nothing (the buffer unchanged) records nothing: the
+/// file loaded before stays named, as its bytes stay in the buffer. A load that
+/// fails after it changed the buffer forgets the file loaded before
+/// (LoadFileName empty), computes the checksum and refreshes the panel; one that
+/// fails before (the file does not open) changes nothing. Returns the loader's
+/// result (1 success), 0 when no format applies.
 int LoadDataFile(const std::string& name, int filterIndex);
 
 /// Save to `name` chosen through filter `filterIndex` of the save dialog: logs
@@ -54,8 +56,8 @@ int SaveDataFile(const std::string& name, int filterIndex);
 
 /// The configuration loader's reload of the last data file into the buffer it
 /// has just reset: with a LoadFileName, logs "File Loading..." and loads it by
-/// LoadFileFormat; "File Load ok!" on success; a failed load leaves no
-/// LoadFileName, since the buffer holds no file. A format that is none of the
+/// LoadFileFormat; "File Load ok!" on success; a failed load, or one that took
+/// nothing, leaves no LoadFileName, since the buffer holds no file. A format that is none of the
 /// four is said in a line and nothing is loaded. Returns the loader's result, 0
 /// when nothing was loaded.
 int ReloadDataFile();

@@ -81,6 +81,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -475,6 +476,92 @@ TEST_F(MainFormTest, AFailedLoadLeavesTheFileNamedOnlyWhileTheBufferStillHoldsIt
     EXPECT_EQ(Label("File"), "");
     EXPECT_EQ(Label("CheckSum"), QString::asprintf("%04Xh", BufferChecksum(Config.BufferStart, Config.BufferEnd) & 0xFFFF));
     EXPECT_NE(Label("CheckSum"), sum);
+}
+
+// A load that takes nothing leaves the buffer holding the file loaded before, so
+// the panel's "File :" goes on naming that file, with its checksum, and the file
+// and format kept for the next start are that file's: in every format and every
+// way a load can take nothing.
+TEST_F(MainFormTest, ALoadThatTakesNothingLeavesTheFileBeforeNamed)
+{
+    struct Case {
+        const char* Label;
+        std::string Text;
+        int Filter;
+        uint32_t FileOffset;
+        QStringList Lines; // between "File Loading..." and the success line
+    };
+    // POF files: the header, then packets (u16 tag, u32 length, data).
+    const std::string pofHeader("POF\0\0\0\1\0\3\0\0\0", 12);
+    const std::string pofEnd("\x08\0\x02\0\0\0\0\0", 8);
+    // A fuse list of `count` fuses as bytes from 0: start 0, 0, count, flags 1.
+    const auto pofFuseList = [](uint8_t count, const std::string& bytes) {
+        std::string packet("\x11\0", 2);
+        const auto length = static_cast<char>(12 + bytes.size());
+        packet += std::string{length, 0, 0, 0} + std::string(6, '\0');
+        packet += std::string{static_cast<char>(count), 0, 0, 0, 1, 0} + bytes;
+        return packet;
+    };
+    const QString pofNothing = " The file holds no fuse data: nothing loaded.";
+    // clang-format off
+    const Case binaryHex[] = {
+        {"an empty binary file", "", 1, 0, {" The file is empty: nothing loaded."}},
+        {"a binary file that ends at the offset", "abc", 1, 3, {" The file ends at the offset 3h: nothing loaded."}},
+        {"Intel HEX below the offset", ":0300000011223397\r\n:00000001FF\r\n", 2, 0x10,
+         {" 3 byte(s) below the file offset 10h, first at address 0h: nothing loaded.", "0h(0) byte(s) loaded."}},
+        {"Motorola S-records below the offset", "S106000011223393\r\nS9030000FC\r\n", 2, 0x10,
+         {" 3 byte(s) below the file offset 10h, first at address 0h: nothing loaded.", "0h(0) byte(s) loaded."}},
+        {"Tektronix hex below the offset", "/000003031122330C\r\n/00000000\r\n", 2, 0x10,
+         {" 3 byte(s) below the file offset 10h, first at address 0h: nothing loaded.", "0h(0) byte(s) loaded."}},
+        {"ASCII hex below the offset",
+         "\x02\r\n$000000,11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF 00 \r\n\x03\r\n$S07F8,\r\n", 2, 0x10,
+         {" 16 byte(s) below the file offset 10h, first at address 0h: nothing loaded.", "0h(0) byte(s) loaded."}},
+        {"Intel HEX of its end record alone", ":00000001FF\r\n", 2, 0, {"0h(0) byte(s) loaded."}},
+        {"Intel HEX past the address limit", ":020000040041B9\r\n:0100000011EE\r\n", 2, 0,
+         {" 1 byte(s) past the address limit 400000h left out, first at line 2.", "0h(0) byte(s) loaded."}},
+    };
+    const Case pof[] = {
+        {"a POF file of its header alone", pofHeader, 1, 0, {pofNothing}},
+        {"a POF file with no data packet", pofHeader + pofEnd, 1, 0, {pofNothing}},
+        {"a POF file whose fuse list is empty", pofHeader + pofFuseList(0, "") + pofEnd, 1, 0, {pofNothing}},
+    };
+    // clang-format on
+    // Loads `before` (which takes bytes), then each case, through Load.
+    const auto takeNothing = [&](const std::string& before, int filter, std::span<const Case> cases) {
+        const std::string named = dir.File("before.dat");
+        test::WriteFileBytes(named, std::vector<uint8_t>(before.begin(), before.end()));
+        Config.LoadFileOffset = 0;
+        dialogs.files.push_back(ChosenFile{named, filter});
+        Action("Load1")->trigger();
+        ASSERT_EQ(Label("File"), QString::fromStdString(named));
+        const int format = Config.LoadFileFormat;
+        const std::vector<uint8_t> held(Buffer.BufferWindow, Buffer.BufferWindow + 16);
+        const QString sum = Label("CheckSum");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.Label);
+            const std::string name = dir.File("nothing.dat");
+            test::WriteFileBytes(name, std::vector<uint8_t>(c.Text.begin(), c.Text.end()));
+            Config.LoadFileOffset = c.FileOffset;
+            dialogs.files.push_back(ChosenFile{name, c.Filter});
+            ClearLog();
+            Action("Load1")->trigger();
+            EXPECT_EQ(CoreLines(), QStringList{"File Loading..."} + c.Lines +
+                                       QStringList{"File load success! (Checksum:" + sum + ")"});
+            EXPECT_EQ(std::vector<uint8_t>(Buffer.BufferWindow, Buffer.BufferWindow + 16), held);
+            EXPECT_EQ(Label("File"), QString::fromStdString(named));
+            EXPECT_EQ(Label("CheckSum"), sum);
+            EXPECT_EQ(Config.LoadFileName, named);
+            EXPECT_EQ(Config.LoadFileFormat, format);
+        }
+    };
+    ASSERT_EQ(FillBuffer(0, 0xFFFF, 0x5A), 1);
+    takeNothing(std::string("\x01\x02\x03", 3), 1, binaryHex);
+    // The same after a hex load: a binary load that takes nothing keeps the hex
+    // file and its format.
+    takeNothing(":0300000001020300F7\r\n:00000001FF\r\n", 2, std::span(binaryHex, 2));
+
+    SelectPld16V8({{"FileTypeFlags", FileTypePof}});
+    takeNothing(pofHeader + pofFuseList(16, "\xA5\x0F") + pofEnd, 1, pof);
 }
 
 TEST_F(MainFormTest, ProjectCommands)

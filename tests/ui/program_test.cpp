@@ -618,6 +618,42 @@ TEST_F(ProgramTest, ADataFileOfTheLastRunThatIsGoneIsNamedAtStartUp)
     EXPECT_EQ(Child<QLabel>(&program->MainWindow(), "File")->text(), "");
 }
 
+// The data file kept at exit is the one whose content the buffer holds: after a
+// load that took nothing (an empty file) the next start loads the file loaded
+// before it. A file that gives nothing at start-up (cut to nothing since) leaves
+// the buffer as the start made it, and the panel names no file.
+TEST_F(ProgramTest, TheDataFileKeptAtExitIsTheOneTheBufferHolds)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnSimulator());
+    const std::string good = configDir.File("good.bin");
+    const std::string empty = configDir.File("empty.bin");
+    std::ofstream(good, std::ios::binary) << "\x11\x22\x33";
+    std::ofstream(empty, std::ios::binary).flush();
+    const auto named = [&] { return Child<QLabel>(&program->MainWindow(), "File")->text().toStdString(); };
+    dialogs.files.push_back(ChosenFile{good, 1});
+    dialogs.files.push_back(ChosenFile{empty, 1});
+    Trigger("Load1");
+    Trigger("Load1");
+    ASSERT_TRUE(Logged(" The file is empty: nothing loaded."));
+    EXPECT_EQ(named(), good);
+    ASSERT_EQ(program->ShutDown(), 0);
+
+    program = std::make_unique<ProgramRun>(&dialogs);
+    ASSERT_NO_FATAL_FAILURE(StartOnSimulator());
+    EXPECT_EQ(named(), good);
+    EXPECT_EQ(std::vector<uint8_t>(Buffer.BufferWindow, Buffer.BufferWindow + 4),
+              (std::vector<uint8_t>{0x11, 0x22, 0x33, static_cast<uint8_t>(Config.Fill)}));
+    ASSERT_EQ(program->ShutDown(), 0);
+
+    std::filesystem::resize_file(good, 0);
+    ClearLog();
+    program = std::make_unique<ProgramRun>(&dialogs);
+    ASSERT_NO_FATAL_FAILURE(StartOnSimulator());
+    EXPECT_TRUE(Logged(" The file is empty: nothing loaded."));
+    EXPECT_EQ(named(), "");
+    EXPECT_EQ(Config.LoadFileName, "");
+}
+
 // A configuration file cut short (a disk that filled under another program, a
 // copy broken off) is named at start-up with where it ends.
 TEST_F(ProgramTest, ACutConfigurationIsNamedAtStartUpWithWhereItEnds)
