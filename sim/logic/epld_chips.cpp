@@ -74,6 +74,7 @@ bool EpldChip::PulseCondition() const
 
 void EpldChip::Update(uint64_t nowNs)
 {
+    const int modeBefore = mode_;
     if (!Powered()) {
         rampSeen_ = false;
         mode_ = 0;
@@ -91,6 +92,8 @@ void EpldChip::Update(uint64_t nowNs)
             mode_ = regs_[R::kModeCode] == 0 ? kCodeProgram : kCodeRead;
         }
     }
+    if (ProgramMode() && modeBefore != kCodeProgram)
+        ++programEntries_;
     if (erasable_.on) {
         const bool erase = Powered() && mode_ == kCodeRead && (regs_[R::kStrobes] & 7) == 6 && vppMv_ >= eraseMinMv;
         if (erase && !eraseOn_) {
@@ -141,6 +144,13 @@ void EpldChip::Sense(const ChipView& view)
     vppMv_ = view.Millivolts(vppPin_);
     groundsTied_ = std::all_of(extraGroundPins.begin(), extraGroundPins.end(),
                                [&view](int p) { return view.Grounded(p); });
+    // Powered up: every Vcc pin switched to a rail (a pin held up only by the
+    // bias does not count).
+    const bool switchedOn =
+        std::all_of(VccPins().begin(), VccPins().end(), [&view](int p) { return view.Supplied(p); });
+    if (switchedOn && !switchedOn_)
+        ++powerUps_;
+    switchedOn_ = switchedOn;
     Update(view.NowNs());
 }
 

@@ -61,6 +61,11 @@ public:
     /// Counted pulses so far.
     int Pulses() const { return pulses_; }
     int PulsesAt(uint32_t address) const { return counts_[address & 0xFFFF]; }
+    /// Times the board switched the chip's supply on (every Vcc pin to a rail)
+    /// so far.
+    int PowerUps() const { return powerUps_; }
+    /// Times the chip took the program mode (from another mode or none) so far.
+    int ProgramModeEntries() const { return programEntries_; }
 
     // Knobs.
     /// Counted pulses a location needs before it takes its data.
@@ -112,6 +117,9 @@ private:
     int32_t vccMv_ = 0;
     int32_t vppMv_ = 0;
     bool groundsTied_ = true;
+    bool switchedOn_ = false;
+    int powerUps_ = 0;
+    int programEntries_ = 0;
     bool rampSeen_ = false;
     bool cycled_ = false;
     int mode_ = 0;

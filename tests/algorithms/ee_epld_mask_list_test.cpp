@@ -198,7 +198,10 @@ uint32_t FirstFuseOf(size_t index)
 }
 
 // The bar moves over a program pass as a whole: while its locations are
-// programmed, and on through the verify walk to its end.
+// programmed, and on through the verify walk to its end. The program walk
+// takes its share of the pass (a report a location, where the verify walk
+// makes one a fuse): the bar stands there when every location has had its
+// pulse, and near half half-way through the pass's reports.
 TEST_F(MaskListTest, TheBarMovesOverTheProgramAndVerifyWalksOfAPass)
 {
     sim::EpldChip* chip = Insert(0, TextBlock());
@@ -212,25 +215,46 @@ TEST_F(MaskListTest, TheBarMovesOverTheProgramAndVerifyWalksOfAPass)
         (chip->Pulses() < static_cast<int>(Items().size()) ? programming : verifying).push_back(window.progress);
     };
     ASSERT_EQ(Operation(OpProgram), 1) << ::testing::PrintToString(Log.Lines);
-    ASSERT_FALSE(programming.empty());
-    ASSERT_FALSE(verifying.empty());
+    ASSERT_EQ(programming.size(), Items().size());
+    ASSERT_EQ(verifying.size(), FuseCount());
     EXPECT_LE(programming.front(), 10);
     EXPECT_GT(programming.back(), programming.front());
     EXPECT_LE(programming.back(), verifying.front());
     EXPECT_GE(verifying.back(), 90);
+
+    const double reports = static_cast<double>(Items().size() + FuseCount());
+    EXPECT_NEAR(verifying.front(), 100.0 * static_cast<double>(Items().size()) / reports, 2.0);
+    const size_t halfWay = static_cast<size_t>(reports / 2) - Items().size();
+    EXPECT_NEAR(verifying[halfWay], 50, 3);
 }
 
 // A click on Stop while the locations are programmed ends the pass at the next
 // location: the stop line at its first fuse, no success, no failure report,
-// no pass tried again, no device counted, every rail off.
+// no device counted, every rail off, and no pass tried again: from the click on
+// the chip is not powered up again, takes no program mode again and sees no
+// new high-voltage episode.
 TEST_F(MaskListTest, StopWhileProgrammingEndsThePassAtTheNextLocation)
 {
     sim::EpldChip* chip = Insert(0, TextBlock());
     FillFuses(FuseCount(), 0x00);
     Config.BlankCheckBeforeProgram = 0;
+    module.Record().Enable(sim::EventKind::Pulse);
     constexpr size_t kStopAt = 5; // the report of the fifth location sees the click
-    ClickStopAtReport(kStopAt);
+    uint64_t clickNs = 0;
+    int powerUps = 0;
+    int programEntries = 0;
+    ClickStopWhen([&, reports = size_t{0}]() mutable {
+        if (++reports != kStopAt)
+            return false;
+        clickNs = module.Clock().NowNs();
+        powerUps = chip->PowerUps();
+        programEntries = chip->ProgramModeEntries();
+        return true;
+    });
     EXPECT_EQ(Operation(OpProgram), -1);
+    EXPECT_EQ(chip->PowerUps(), powerUps);
+    EXPECT_EQ(chip->ProgramModeEntries(), programEntries);
+    EXPECT_EQ(HighVoltageSince(module, clickNs), "");
     EXPECT_TRUE(LogHas("Program error!")) << ::testing::PrintToString(Log.Lines);
     EXPECT_TRUE(LogHas(StopLine(FirstFuseOf(kStopAt - 1)))) << ::testing::PrintToString(Log.Lines);
     EXPECT_FALSE(LogHas("Verifying ..."));

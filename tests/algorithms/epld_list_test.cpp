@@ -8,7 +8,8 @@
 // EpldWide's Variant 0 leaves the excluded locations out (unless the chip answers
 // an alternative product code) and its Variant 3 keeps 12-bit locations over two
 // buffer pages; the checksum; a chip that takes on the last pass and one that needs one
-// more; a block without its end word.
+// more; a block without its end word; the bar over a program pass's two walks;
+// a click on Stop, after which the chip is not powered or programmed again.
 #include "algorithms/logic/epld_list.h"
 
 #include "algorithms/gal_fixture.h"
@@ -271,12 +272,39 @@ TEST_P(EpldMember, TheProgressMovesOverEachOperation)
     }
 }
 
+// A program pass walks the list twice, programming then verifying, and the bar
+// moves over both: when every listed location has had its pulse, half-way
+// through the pass, it stands near half.
+TEST_P(EpldMember, HalfWayThroughAProgramPassTheBarStandsNearHalf)
+{
+    const EpldCase& c = GetParam();
+    sim::EpldChip* chip = Insert(c);
+    SeedImage(c.Variant, 14);
+    int listed = 0;
+    for (const Group& g : ListOf(c.Variant))
+        for (uint16_t a : g.Addresses)
+            listed += !(c.Algorithm == 250 && c.Variant == 0 && Excluded(a));
+    Config.BlankCheckBeforeProgram = 0;
+    Config.VerifyAfterProgram = 0;
+    int halfWay = -1;
+    window.onProcessEvents = [&] {
+        Step.EventsDueUs = 0;
+        if (halfWay < 0 && chip->Pulses() == listed)
+            halfWay = window.progress;
+    };
+    ASSERT_EQ(Operation(OpProgram), 1) << ::testing::PrintToString(Log.Lines);
+    EXPECT_EQ(chip->Pulses(), listed); // one pass
+    EXPECT_NEAR(halfWay, 50, 5);
+}
+
 // A click on Stop part-way ends the walk at the next location with the stop
 // line: the step's error text, no success, nothing done at the locations from
-// there on, every rail off, and no device counted. The operations run in turn
-// on the one chip: the blank check on the blank chip, then programming, which
-// stops with the first locations programmed, then a verify and a read, which
-// pass those and stop at the same location.
+// there on, every rail off, and no device counted. From the click on the chip
+// is not powered up again, takes no program mode again and sees no new
+// high-voltage episode: a stopped pass is not tried again. The operations run
+// in turn on the one chip: the blank check on the blank chip, then
+// programming, which stops with the first locations programmed, then a verify
+// and a read, which pass those and stop at the same location.
 TEST_P(EpldMember, StopPartWayEndsThePassAtTheNextLocation)
 {
     const EpldCase& c = GetParam();
@@ -301,15 +329,26 @@ TEST_P(EpldMember, StopPartWayEndsThePassAtTheNextLocation)
                               Stopped{OpVerify, "Verification error!", "Verification ok!!"},
                               Stopped{OpRead, "Read error!", "Read ok!"}}) {
         Log.Lines.clear();
+        module.Record().Clear();
+        module.Record().Enable(sim::EventKind::Pulse);
         size_t reports = 0;
-        window.onProcessEvents = [&reports] {
+        uint64_t clickNs = 0;
+        int powerUps = 0;
+        int programEntries = 0;
+        window.onProcessEvents = [&] {
             Step.EventsDueUs = 0;
-            if (++reports == kStopAt)
-                Step.UserBreak = 1;
+            if (++reports != kStopAt)
+                return;
+            Step.UserBreak = 1;
+            clickNs = module.Clock().NowNs();
+            powerUps = chip->PowerUps();
+            programEntries = chip->ProgramModeEntries();
         };
         EXPECT_EQ(Operation(op.Operation), -1) << op.Error;
         window.onProcessEvents = nullptr;
         EXPECT_EQ(reports, kStopAt) << op.Error;
+        EXPECT_EQ(chip->PowerUps(), powerUps) << op.Error;
+        EXPECT_EQ(HighVoltageSince(module, clickNs), "") << op.Error;
         EXPECT_TRUE(LogHas(op.Error)) << ::testing::PrintToString(Log.Lines);
         EXPECT_FALSE(LogHas(op.Ok)) << op.Error;
         EXPECT_TRUE(LogHas(FormatText(" Stopped by the user at fuse %u.", unsigned(stop))))
@@ -317,6 +356,9 @@ TEST_P(EpldMember, StopPartWayEndsThePassAtTheNextLocation)
         EXPECT_FALSE(LogHas(FailAddressLine(stop))) << op.Error;
         EXPECT_TRUE(RailsOff(module)) << op.Error;
         if (op.Operation == OpProgram) {
+            // (The 252 type reads register 2 = 0, which its power-down writes,
+            // as the program mode: only a program step is judged by it.)
+            EXPECT_EQ(chip->ProgramModeEntries(), programEntries);
             EXPECT_FALSE(LogHas("Verifying ...")) << ::testing::PrintToString(Log.Lines);
             for (size_t k = 0; k < walked.size(); ++k)
                 EXPECT_EQ(chip->PulsesAt(walked[k]), k + 1 < kStopAt ? 1 : 0) << std::hex << walked[k];

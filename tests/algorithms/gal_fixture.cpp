@@ -121,6 +121,17 @@ bool RailsOff(const sim::SimModule& module)
     return true;
 }
 
+std::string HighVoltageSince(const sim::SimModule& module, uint64_t ns)
+{
+    std::string pins;
+    for (const sim::Event& e : module.Record().OfKind(sim::EventKind::Pulse)) {
+        const uint64_t width = e.b | (uint64_t{e.c} << 32);
+        if (e.timeNs - width >= ns)
+            pins += " " + std::to_string(e.a);
+    }
+    return pins;
+}
+
 std::string FailAddressLine(uint32_t fuse)
 {
     char line[64];

@@ -84,6 +84,11 @@ protected:
 /// Whether every switch of every socket pin is open.
 bool RailsOff(const sim::SimModule& module);
 
+/// The socket pins on which a high-voltage episode (a level above the
+/// socket's high-voltage mark) began at `ns` or later, as " 1 43" ("" when
+/// none); the module's recorder must be recording pulses.
+std::string HighVoltageSince(const sim::SimModule& module, uint64_t ns);
+
 /// The driver's failure line for a fuse.
 std::string FailAddressLine(uint32_t fuse);
 /// The driver's line for a PLD pass the user stopped at a fuse.

@@ -359,6 +359,7 @@ struct RefusalCase {
     int kind = KindEprom;
     int gangSize = 0;
     bool blankCheckFirst = true;
+    uint32_t reportsAfterBreak = 0;
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* os)
@@ -435,6 +436,7 @@ struct UnmovedWindowCase {
     Lines lines;   // after the store's lines
     int gangSize = 0;
     bool blankCheckFirst = true;
+    uint32_t reportsAfterBreak = 0;
 };
 
 constexpr int kOptionCommand = -1; // not an operation code: RunOptionCommand
@@ -836,7 +838,8 @@ TEST_F(DriverTest, ADeviceWithoutTheGangFlagForgetsAnEarlierAdapter)
 // where the user stopped, no failure report, no lamp, and no device counted.
 // The user presses the break while the pass lets events through at its third
 // progress report (chip address 200h; fuse 512 of the PLD); every report lets
-// events through.
+// events through. A pass that reports on after the break (finishing its unit)
+// is named where it first saw it.
 struct StopCase {
     const char* name;
     int algorithm;
@@ -847,6 +850,7 @@ struct StopCase {
     int kind = KindEprom;
     int gangSize = 0;
     bool blankCheckFirst = true;
+    uint32_t reportsAfterBreak = 0;
 };
 
 void PrintTo(const StopCase& c, std::ostream* os)
@@ -865,6 +869,7 @@ TEST_P(Stops, EndTheStepWithWhereTheUserStoppedAndCountNothing)
     Device.VerifyVcc2 = 55;
     if (c.gangSize != 0)
         UseGang(c.gangSize);
+    ScriptedFamily.reportsAfterBreak = c.reportsAfterBreak;
     int reports = 0;
     window.onProcessEvents = [&] {
         Step.EventsDueUs = 0;
@@ -899,6 +904,7 @@ const StopCase kStopCases[] = {
     {"Auto",                105, OpAuto,       FamilyEntry::Program, {"Erase ok!", "Blank check ok!", "Program error!", " Stopped by the user at chip address 000200h.", T}, "E R0 P"},
     // The PLD family reports fuse numbers.
     {"PldVerify",           219, OpVerify,     FamilyEntry::Run,     {"Verification error!", " Stopped by the user at fuse 512.", T}, "R3", KindPld},
+    {"PldVerifyFinishingItsUnit", 219, OpVerify, FamilyEntry::Run,   {"Verification error!", " Stopped by the user at fuse 512.", T}, "R3", KindPld, 0, true, 1},
     // A stop ends the check of every gang socket.
     {"GangBlankCheck",        0, OpBlankCheck, FamilyEntry::Run,     {"Soclet1 Blank check error!", " Stopped by the user at chip address 000200h.", T}, "R0", KindEprom, 3},
 };

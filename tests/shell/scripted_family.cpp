@@ -105,14 +105,20 @@ bool ProgramUnit(uint32_t address)
 }
 
 // The address pass: a progress report for every address from ChipStart to
-// ChipEnd, then the unit; a break or a failed unit ends the pass with -1.
+// ChipEnd, then the unit; a break (after the reports that finish its unit) or a
+// failed unit ends the pass with -1.
 template <typename Unit>
 int AddressPass(Unit unit)
 {
     if (Config.ChipStart > Config.ChipEnd)
         return 1;
     for (uint32_t address = Config.ChipStart;; ++address) {
-        if (ReportProgressEvery(address) != 1 || !unit(address))
+        if (ReportProgressEvery(address) != 1) {
+            for (uint32_t k = 1; k <= ScriptedFamily.reportsAfterBreak; ++k)
+                ReportProgress(address + k);
+            return -1;
+        }
+        if (!unit(address))
             return -1;
         if (address == Config.ChipEnd)
             return 1;

@@ -84,6 +84,10 @@ struct ScriptedFamilyState {
     std::vector<FamilyCall> calls;
     /// The entry running now (for window hooks that act as the user).
     std::optional<FamilyEntry> running;
+    /// Progress reports a pass still makes after one that answered a break
+    /// (at the next addresses), as a pass that finishes its unit (a PLD row)
+    /// before it ends; each answers the break again.
+    uint32_t reportsAfterBreak = 0;
 };
 
 extern ScriptedFamilyState ScriptedFamily;
