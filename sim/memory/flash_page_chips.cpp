@@ -362,7 +362,10 @@ void BootBlockFlashChip::WriteCycle(uint64_t nowNs, uint32_t address, uint16_t d
             expected_ = Erased();
             Start(nowNs, Operation::Erase, 0, units_, 0, traits_.chipEraseNs, eraseNeverDone);
         } else if (command == 0x40) {
-            SetLocked(BootBlock(), true);
+            if (lockoutNeverTakes)
+                ++refusedWrites;
+            else
+                SetLocked(BootBlock(), true);
         }
         return;
     case Mode::Read:

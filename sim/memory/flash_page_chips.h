@@ -28,7 +28,8 @@
 //   BootBlockFlashChip boot-block parts behind AAh 55h (5555h, 2AAAh): A0h
 //                      programs a unit, 80h AAh 55h 10h erases the chip, 80h
 //                      AAh 55h 40h locks the boot block for good (program and
-//                      erase then pass it by), 90h identifiers with the lockout
+//                      erase then pass it by; lockoutNeverTakes: a part whose
+//                      lockout does not take), 90h identifiers with the lockout
 //                      status in bit 0 at address 2, F0h back to the array.
 //                      Single-cycle parts take 10h and a byte instead of A0h,
 //                      and 30h 30h (chip erase) instead of 80h AAh 55h 10h, and
@@ -164,6 +165,10 @@ public:
     /// Protection switches by the read sequence, and the commands it refused.
     int protectionChanges = 0;
     uint64_t protectedRefusals = 0;
+    /// A part whose lockout does not take: the lockout command is decoded, the
+    /// boot block stays open and its status reads inactive (counted in
+    /// refusedWrites).
+    bool lockoutNeverTakes = false;
 
     void WriteCycle(uint64_t nowNs, uint32_t address, uint16_t data) override;
     bool ReadCycle(uint64_t nowNs, uint32_t address, uint16_t* value) override;

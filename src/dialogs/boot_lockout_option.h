@@ -3,8 +3,8 @@
 // TOpt49fxx, the boot-block lockout dialog of rows 40 and 41 (captioned "Boot
 // Block Lockout"): "Read Boot Block Status" logs whether the device's lockout is
 // active; "Activate Boot Block Lockout" asks first, since the lockout cannot be
-// undone, and activates it on Yes. The dialog keeps no settings. The logic
-// lives here; the window (opt49fxx_form) only shows it.
+// undone, activates it on Yes and reads the status back. The dialog keeps no
+// settings. The logic lives here; the window (opt49fxx_form) only shows it.
 #pragma once
 
 namespace velora {
@@ -16,13 +16,15 @@ inline constexpr const char* Opt49fxxWarningCaption = "Warning";
 
 /// Button1Click: reads the lockout status of the device (row 40 bytes, else
 /// words) and logs "Boot block lockout enabled." when bit 0 of it is set, else
-/// "Boot block lockout disabled.".
+/// "Boot block lockout disabled."; "Read error!" when the module stopped
+/// answering.
 void Opt49fxxReadStatus();
 
-/// Button2Click: the warning (Yes and No); on Yes activates the lockout and logs
-/// "Boot block lockout enabled." (the activation is not read back). On No
-/// nothing happens.
-/// \returns whether the lockout was activated.
+/// Button2Click: the warning (Yes and No); on Yes activates the lockout, reads
+/// the status back as Button1Click does and logs "Boot block lockout enabled."
+/// only when it reads active; otherwise the status read (when the module
+/// answered) and "Boot block lockout error!". On No nothing happens.
+/// \returns whether the lockout reads active after the activation.
 bool Opt49fxxActivateLockout();
 
 } // namespace velora

@@ -63,11 +63,13 @@ void OptXx8C64Toggle(const OptXx8C64Checks& checked)
 
 void OptXx8C64Write()
 {
-    if (Device.AlgorithmNumber == AlgXx8C64A)
-        Xx8C64AWriteBlockProtect();
+    const int result = Device.AlgorithmNumber == AlgXx8C64A ? Xx8C64AWriteBlockProtect() : Xx8C64BWriteBlockProtect();
+    // Nothing reads the register back: the line says what was sent, not that
+    // the part holds it.
+    if (result == 1)
+        LogMessage("Block (Un)protect mask %02Xh sent to the device; it cannot be read back.", Xx8C64ProtectMask());
     else
-        Xx8C64BWriteBlockProtect();
-    LogMessage("Block (Un)protection completed!");
+        LogMessage("Block (Un)protection error!");
 }
 
 } // namespace velora

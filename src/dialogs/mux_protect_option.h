@@ -32,7 +32,8 @@ void OptXx8C64ResetAll();
 /// ButtonToggleClick: each flag the opposite of its box's current state.
 void OptXx8C64Toggle(const OptXx8C64Checks& checked);
 /// ButtonWroteClick: writes the mask of the flags (row 9 through Xx8C64A, else
-/// Xx8C64B) and logs "Block (Un)protection completed!".
+/// Xx8C64B) and logs the mask sent, which cannot be read back, or "Block
+/// (Un)protection error!" when the part or the module did not answer.
 void OptXx8C64Write();
 
 } // namespace velora

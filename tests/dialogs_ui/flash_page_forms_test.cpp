@@ -82,10 +82,32 @@ TEST_F(FlashPageFormsTest, OptXx8C64ToggleThenWriteSendsTheInvertedBoxes)
         Click(form, "ButtonWrote");
     });
     EXPECT_EQ(Xx8C64ProtectMask(), 0x7F);
-    EXPECT_TRUE(LogHas("Block (Un)protection completed!"));
+    EXPECT_TRUE(LogHas("Block (Un)protect mask 7Fh sent to the device; it cannot be read back.")) << LogText();
     const auto& writes = ChipAs<sim::MuxEepromChip>().protectWrites;
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes[0].second, 0x7F);
+}
+
+// With the socket empty neither dialog reports the work done: the lockout reads
+// back inactive, and no write cycle follows the protect write.
+TEST_F(FlashPageFormsTest, OnAnEmptySocketNeitherDialogReportsSuccess)
+{
+    Select("W49F002B");
+    module.Socket().Remove();
+    window.answers = {MessageAnswer::Yes};
+    InDialog<TOpt49fxx>([](TOpt49fxx& form) { Click(form, "Button2"); });
+    EXPECT_FALSE(LogHas("Boot block lockout enabled.")) << LogText();
+    EXPECT_TRUE(LogHas(" Boot block lockout status read 00h, not active.")) << LogText();
+    EXPECT_TRUE(LogHas("Boot block lockout error!")) << LogText();
+
+    Select("X68C64");
+    module.Socket().Remove();
+    InDialog<TOptXx8C64>([](TOptXx8C64& form) {
+        Click(form, "ButtonSetAll");
+        Click(form, "ButtonWrote");
+    });
+    EXPECT_FALSE(LogHas("Block (Un)protection completed!")) << LogText();
+    EXPECT_TRUE(LogHas("Block (Un)protection error!")) << LogText();
 }
 
 // A box left for Close still changes its flag, but nothing reaches the device.

@@ -407,7 +407,7 @@ TEST_F(ProgramDeviceTest, OptionOfAMultiplexedBusEepromWritesItsProtectMaskThrou
     Log.Lines.clear();
     Trigger("Option1");
     EXPECT_EQ(shown, 1);
-    EXPECT_TRUE(Logged("Block (Un)protection completed!"));
+    EXPECT_TRUE(Logged("Block (Un)protect mask FFh sent to the device; it cannot be read back."));
     EXPECT_EQ(Xx8C64ProtectMask(), 0xFF);
     EXPECT_TRUE(dialogs.messages.empty());
 }

@@ -18,9 +18,11 @@
 #include "buffer/step_handlers.h"
 #include "buffer/step_state.h"
 #include "core/config_options.h"
+#include "core/log.h"
 #include "core/window_interface.h"
 #include "device/device_record.h"
 #include "link/link_state.h"
+#include "link/module_check.h"
 #include "link/registers.h"
 #include "link/supply.h"
 
@@ -243,7 +245,18 @@ int Xx8C64RunEngine(const MuxMember& m, int mode)
     });
 }
 
-void WriteBlockProtect(const MuxMember& m)
+// Whether a write cycle runs after the write just sent: while the part writes,
+// bit 6 differs between two reads in a row. A socket without a part, or a part
+// that did not take the write, reads the same twice.
+bool WriteCycleRuns(const MuxMember& m, uint32_t a)
+{
+    Xx8C64ReadAt(m, a);
+    const int32_t first = Step.ChipData;
+    Xx8C64ReadAt(m, a);
+    return ((Step.ChipData ^ first) & 0x40) != 0;
+}
+
+int WriteBlockProtect(const MuxMember& m)
 {
     const uint8_t mask = Xx8C64ProtectMask();
     const auto power = Xx8C64PowerUp(m, ModeProgram);
@@ -255,7 +268,17 @@ void WriteBlockProtect(const MuxMember& m)
     Xx8C64WriteCycle(0xAAA, 0xC0);
     Xx8C64WriteCycle(kProtectAddress, mask);
     WriteLines(m, false);
+    // The register cannot be read back; a part whose end of write is polled
+    // shows at least that it is writing. One timed by a fixed wait is not asked.
+    const bool answered = !PollingMethod(m) || WriteCycleRuns(m, kProtectAddress);
     DelayMs(10);
+    if (!LinkUp())
+        return -1;
+    if (!answered) {
+        LogMessage(" The part does not answer the protect write: no write cycle follows it.");
+        return -1;
+    }
+    return 1;
 }
 
 constexpr RunEntry Xx8C64ARun = MemberRun<Xx8C64RunEngine, kXx8C64A>;
@@ -280,14 +303,14 @@ uint8_t Xx8C64ProtectMask()
     return mask;
 }
 
-void Xx8C64AWriteBlockProtect()
+int Xx8C64AWriteBlockProtect()
 {
-    WriteBlockProtect(kXx8C64A);
+    return WriteBlockProtect(kXx8C64A);
 }
 
-void Xx8C64BWriteBlockProtect()
+int Xx8C64BWriteBlockProtect()
 {
-    WriteBlockProtect(kXx8C64B);
+    return WriteBlockProtect(kXx8C64B);
 }
 
 void ShowOptXx8C64()

@@ -32,9 +32,13 @@ extern const FamilyModule Xx8C64BModule;
 /// The protect mask of the flags: bit i set when flag i is not 0.
 uint8_t Xx8C64ProtectMask();
 /// Write the protect mask to the device (the unlock, AAh at 555h, C0h at AAAh,
-/// then the mask at 0FFh); it is not read back.
-void Xx8C64AWriteBlockProtect();
-void Xx8C64BWriteBlockProtect();
+/// then the mask at 0FFh). The register cannot be read back: where the end of
+/// a write is polled (Xx8C64A, Xx8C64B Polling) two reads after it must show
+/// the toggle bit of a write cycle, else the part does not answer.
+/// \returns 1, or -1 when the part or the module does not answer (the reason
+/// logged).
+int Xx8C64AWriteBlockProtect();
+int Xx8C64BWriteBlockProtect();
 
 /// The option dialog of rows 8 and 9, by its form name.
 inline constexpr const char* kOptXx8C64Form = "TOptXx8C64";
