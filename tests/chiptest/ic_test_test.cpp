@@ -195,11 +195,12 @@ TEST_F(IcTest, EntriesWithoutWholeVectorsAreNeverFound)
 
 TEST_F(IcTest, PinsLeftDrivenByOneEntryAreReleasedBeforeTheNextGroundsThem)
 {
-    // The first entry fails with socket pin 24 (its device pin 7) driven high;
-    // the second grounds that pin. The fixture fails the test on the contention
-    // that grounding a driven pin would be.
+    // The first entry fails with socket pin 24 (its device pin 8) driven high;
+    // the second grounds that pin. Its own supplies sit on socket pins 17 and
+    // 32, beside the 7400. The fixture fails the test on the contention that
+    // grounding a driven pin would be.
     module.Socket().InsertCentred(sim::Make7400());
-    const std::string high24 = ".HIGH 14\r\nL00000100000GV\r\n";
+    const std::string high24 = ".HIGH 16\r\nGLNNNNN1NNNNNNNV\r\n";
     EXPECT_EQ(AutoFind(high24 + Entry("7400", k7400)), "7400,");
 }
 
