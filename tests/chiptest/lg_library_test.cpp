@@ -66,6 +66,9 @@ TEST_F(LgLibraryTest, MalformedEntriesAreRefusedAndTheRestRead)
         std::vector<std::string> names;
     };
     const std::string name81(81, 'A');
+    // A NUL at the start of the second vector would end the list there.
+    std::string nul = kLibrary7400 + kLibrary7408;
+    nul[26] = '\0';
     // clang-format off
     const std::vector<Case> cases = {
         {"pin count 0",             ".ZERO 00\r\nNNNN\r\n" + kLibrary7400,         {"7400"}},
@@ -79,7 +82,9 @@ TEST_F(LgLibraryTest, MalformedEntriesAreRefusedAndTheRestRead)
         {"no name",                 ". 14\r\n" + kLibrary7400,                     {"7400"}},
         {"name too long",           "." + name81 + " 14\r\n" + kLibrary7400,       {"7400"}},
         {"control character",       ".74\x01" "00 14\r\n" + kLibrary7400,          {"7400"}},
-        {"dot in the vectors",      ".7400 14\r\n00H0.0HGH00H00V\r\n",      {"7400"}},
+        {"dot in the vectors",      ".7400 14\r\n00H0.0HGH00H00V\r\n",      {}},
+        {"NUL in the vectors",      nul,                                    {"7408"}},
+        {"hand-made line breaks",   ".7400 14\r\n00H00HG\r\nH00H00V11L11L\nGL11L11V" + kLibrary7408, {"7400", "7408"}},
         {"text before the first",   "; logic ICs\r\n" + kLibrary7400,              {"7400"}},
         {"long name kept to 10",    ".74LS00ABCDEFG 14\r\n" + kLibrary7408,        {"74LS00ABCD", "7408"}},
         {"last entry without line", kLibrary7408 + ".7400 14",                     {"7408", "7400"}},
@@ -99,6 +104,9 @@ TEST_F(LgLibraryTest, MalformedEntriesAreRefusedAndTheRestRead)
     }
     EXPECT_TRUE(LogHas("lg.dat: the entry at offset 0 is refused: its pin count is not even and 8-48."));
     EXPECT_TRUE(LogHas("lg.dat: the entry at offset 0 is refused: its pin count is not followed by a line end."));
+    EXPECT_TRUE(LogHas("lg.dat: the entry 7400 at offset 0 is refused: its vectors hold a control character."));
+    EXPECT_TRUE(LogHas("lg.dat: the entry 7400 at offset 0 is refused: its vectors are 4 characters, not whole "
+                       "vectors of 14."));
 }
 
 TEST_F(LgLibraryTest, SaveAppendsANewNameAndReplacesAnExistingOneInPlace)
