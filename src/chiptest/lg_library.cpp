@@ -139,6 +139,7 @@ bool WriteLgLibrary(LgLibrary& library, std::string text)
     }
     OutputFile out;
     if (!out.Create(LgLibraryPath().string())) {
+        LogMessage("%s: %s", LgLibraryFileName, out.ErrorText().c_str());
         Window().ShowMessage("Can not open File!", "Warning", MessageButtons::Ok);
         return false;
     }

@@ -11,6 +11,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <deque>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -213,15 +215,29 @@ TEST_F(LgLibraryTest, NamesThatCannotBeReadBackAreRefused)
     EXPECT_EQ(ReadLgFile(), kLibrary7400);
 }
 
+// A file that cannot be written is reported in the box, and the log names it
+// and says why.
 TEST_F(LgLibraryTest, AFileThatCannotBeCreatedIsReported)
 {
-    Config.LibraryPath = (library.Directory() / "missing").string();
-    LgLibrary lib;
-    EXPECT_EQ(ReadLgLibrary(lib), LgLoadState::Missing);
-    EXPECT_FALSE(LgLibraryExists());
     SetIcList("00H00HGH00H00V");
+    // A library without write permission: it stays as it is.
+    WriteLgFile(kLibrary7408);
+    std::filesystem::permissions(LgLibraryPath(), std::filesystem::perms::owner_read);
+    LgLibrary lib;
+    ASSERT_EQ(ReadLgLibrary(lib), LgLoadState::Loaded);
     EXPECT_FALSE(SaveLgEntry(lib, "7400", 14, VectorList(kIcTestList)));
     EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Can not open File!"});
+    EXPECT_EQ(Log.Lines, std::deque<std::string>{"lg.dat: Write protected."});
+    EXPECT_EQ(ReadLgFile(), kLibrary7408);
+
+    // A library directory that does not exist.
+    Log.Lines.clear();
+    Config.LibraryPath = (library.Directory() / "missing").string();
+    EXPECT_EQ(ReadLgLibrary(lib), LgLoadState::Missing);
+    EXPECT_FALSE(LgLibraryExists());
+    EXPECT_FALSE(SaveLgEntry(lib, "7400", 14, VectorList(kIcTestList)));
+    EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Can not open File!"});
+    EXPECT_EQ(Log.Lines, std::deque<std::string>{std::string("lg.dat: ") + std::strerror(ENOENT)});
 }
 
 } // namespace
