@@ -12,6 +12,7 @@ const char* HazardName(HazardKind kind)
     case HazardKind::VppWithoutVcc: return "Vpp without Vcc";
     case HazardKind::Contention: return "contention";
     case HazardKind::OverVoltage: return "over-voltage";
+    case HazardKind::MisplacedSupply: return "misplaced supply";
     }
     return "?";
 }

@@ -20,8 +20,12 @@ enum class HazardKind : uint8_t {
     VppWithoutVcc, // a programming voltage while the chip (or the socket) has no Vcc
     Contention,    // a driver against a supply, or two drivers at opposite levels
     OverVoltage,   // a chip pin above its rating
+    // A supply switch closed onto a pin of a chip that takes its supplies at
+    // fixed pins (a standard logic IC) other than the pin of that supply:
+    // ground or Vcc on a signal pin, Vcc on a ground pin, ground on a Vcc pin.
+    MisplacedSupply,
 };
-inline constexpr int kHazardKinds = 4;
+inline constexpr int kHazardKinds = 5;
 
 const char* HazardName(HazardKind kind);
 
@@ -35,7 +39,7 @@ struct Hazard {
 class HazardLog {
 public:
     /// Minimum duration of each kind (indexed by HazardKind) before it is recorded.
-    std::array<uint64_t, kHazardKinds> minimumNs = {0, 1'000'000, 20'000, 0};
+    std::array<uint64_t, kHazardKinds> minimumNs = {0, 1'000'000, 20'000, 0, 0};
 
     /// An evaluation of the settled socket: Begin, Note each condition that holds,
     /// End. Conditions not noted since Begin have ended. End returns how many

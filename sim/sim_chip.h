@@ -114,6 +114,11 @@ public:
     /// Whether a programming voltage while the chip has no Vcc is a hazard; a
     /// chip whose programming mode is entered Vpp-first says no.
     virtual bool VppNeedsVcc() const { return true; }
+    /// Whether the chip takes its supplies only at its Vcc and ground pins, so
+    /// that any supply switch closed onto another of its pins (or the other
+    /// supply onto one of them) is a hazard. A programmable chip says no: its
+    /// programming voltages and mode levels come through supply switches.
+    virtual bool SuppliesOnlyAtSupplyPins() const { return false; }
 
     /// The chip's memory array as its cells hold it, for tests that compare a
     /// chip before and after an operation: one value per address, in the order

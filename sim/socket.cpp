@@ -305,6 +305,20 @@ void SimSocket::RelaxDiodes()
     }
 }
 
+bool SimSocket::MisplacedSupply(int packagePin, const PinTaps& taps) const
+{
+    const auto has = [packagePin](const std::vector<int>& pins) {
+        return std::find(pins.begin(), pins.end(), packagePin) != pins.end();
+    };
+    // A switch onto a rail at 0 V puts nothing on the pin.
+    const bool supplied = taps.vccMv > 0 || taps.vppMv > 0;
+    if (has(chip_->GndPins()))
+        return supplied;
+    if (has(chip_->VccPins()))
+        return taps.grounded;
+    return supplied || taps.grounded;
+}
+
 void SimSocket::Evaluate()
 {
     const uint64_t now = module_.Clock().NowNs();
@@ -338,6 +352,8 @@ void SimSocket::Evaluate()
                 hazards_.Note(HazardKind::OverVoltage, p, mv);
             if (unpowered && mv > kHighVoltageMv)
                 hazards_.Note(HazardKind::VppWithoutVcc, p, mv);
+            if (chip_->SuppliesOnlyAtSupplyPins() && MisplacedSupply(k, taps_[static_cast<size_t>(p)]))
+                hazards_.Note(HazardKind::MisplacedSupply, p, mv);
         }
     } else {
         // With the socket empty: a programming voltage switched on while no Vcc is.

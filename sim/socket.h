@@ -117,6 +117,9 @@ private:
     void RelaxDiodes();
     bool TakeChipOutputs();
     void Evaluate();
+    /// Whether the supply switches on package pin `packagePin` of the chip
+    /// (`taps`, those of its socket pin) put a rail where the chip takes none.
+    bool MisplacedSupply(int packagePin, const PinTaps& taps) const;
     int SocketPin(int packagePin) const { return first_ + packagePin - 1; }
     int32_t ChipSupplyMillivolts() const;
 

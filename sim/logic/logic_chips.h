@@ -28,6 +28,9 @@ public:
 
     void Sense(const ChipView& view) final;
     ChipOutput Output(int packagePin) const final;
+    /// A logic IC has no programming pins: a rail belongs on its Vcc and ground
+    /// pins only.
+    bool SuppliesOnlyAtSupplyPins() const final { return true; }
 
     /// Knob: package pin whose output stays at `stuckHigh` whenever the chip is
     /// powered (0: none).

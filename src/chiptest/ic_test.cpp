@@ -36,6 +36,13 @@ void ForEachSupplyPin(int n, std::span<const uint8_t> vectors, char kind, F&& f)
     }
 }
 
+// "G" or "V" for a ground or Vcc character of a vector, else 0.
+int SupplyOf(uint8_t c)
+{
+    const int u = std::toupper(c);
+    return u == PinGround || u == PinVcc ? u : 0;
+}
+
 } // namespace
 
 bool IsDevicePin(int k, int n)
@@ -59,6 +66,24 @@ uint64_t VectorSupplyPins(int n, std::span<const uint8_t> vectors)
     for (const char kind : {PinGround, PinVcc})
         ForEachSupplyPin(n, vectors, kind, [&mask](int pin) { mask |= uint64_t{1} << (pin - 1); });
     return mask;
+}
+
+int VectorWithOtherSupplies(int n, std::span<const uint8_t> vectors)
+{
+    const int count = CountVectors(vectors, n);
+    const auto width = static_cast<size_t>(n);
+    for (int v = 1; v < count; ++v) {
+        const auto vector = vectors.subspan(static_cast<size_t>(v) * width, width);
+        for (size_t i = 0; i < width; ++i)
+            if (SupplyOf(vector[i]) != SupplyOf(vectors[i]))
+                return v + 1;
+    }
+    return 0;
+}
+
+std::string OtherSuppliesText(int vector)
+{
+    return FormatText("vector %d puts ground or Vcc on other pins than vector 1", vector);
 }
 
 int RunIcVectorsOn(VectorRun& run, int n, std::span<const uint8_t> vectors, int xValue, int delayMs, bool showProgress)
@@ -134,6 +159,10 @@ int RunIcTest()
     IcTestSettings& settings = ChipTest.Ic;
     VectorRun& run = ChipTest.IcTestRun;
     run.VectorCount = TerminateVectorList();
+    if (const int other = VectorWithOtherSupplies(settings.IcPinCount, VectorList(kIcTestList))) {
+        Window().ShowMessage("The list is refused: " + OtherSuppliesText(other) + ".", "Error", MessageButtons::Ok);
+        return 0;
+    }
     if (!PrepareVectorLink())
         return 0;
     if (run.VectorCount == 0) {
@@ -161,10 +190,6 @@ std::string AutoFindIc(const LgLibrary& library)
     for (size_t i = 0; i < library.Entries.size() && !broken; ++i) {
         const LgEntry& entry = library.Entries[i];
         const std::string vectors = GetLgVectors(library, i);
-        // An entry whose vector text is not whole vectors of its pin count fails
-        // without powering anything.
-        if (vectors.empty() || vectors.size() % static_cast<size_t>(entry.PinCount) != 0)
-            continue;
         const std::span<const uint8_t> list(reinterpret_cast<const uint8_t*>(vectors.data()), vectors.size());
         const int result = RunIcVectorsOn(run, entry.PinCount, list, settings.XValue, settings.VectorDelay, false);
         if (result == 1)

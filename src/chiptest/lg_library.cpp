@@ -74,6 +74,58 @@ const char* ParseHeader(const std::string& text, size_t dot, size_t end, LgEntry
     return nullptr;
 }
 
+// The vector text of `entry` without its line breaks.
+std::string VectorText(const std::string& text, const LgEntry& entry)
+{
+    std::string vectors;
+    vectors.reserve(entry.EndOffset - entry.VectorOffset);
+    for (size_t p = entry.VectorOffset; p < entry.EndOffset; ++p)
+        if (!IsLineBreak(text[p]))
+            vectors.push_back(text[p]);
+    return vectors;
+}
+
+// Why the vector text of `entry` cannot be run as vectors of its pin count;
+// empty when it can. Written as the program writes it, one vector a line, every
+// line must hold the pin count: a count one digit off (16 for 14) may still cut
+// eight vectors of 14 into seven whole ones of 16. Lines of different lengths
+// are a hand-made layout; their line breaks mean nothing, but the text must
+// still be whole vectors. Either way each vector must put ground and Vcc where
+// the first does: vectors cut at the wrong count, or a character turned into a
+// "G" or "V", show there before a supply lands on a signal pin.
+std::string VectorTextFault(const std::string& text, const LgEntry& entry)
+{
+    size_t lines = 0;
+    size_t firstLength = 0;
+    bool oneLength = true;
+    size_t length = 0;
+    for (size_t p = entry.VectorOffset; p <= entry.EndOffset; ++p) {
+        if (p < entry.EndOffset && !IsLineBreak(text[p])) {
+            if (IsControl(text[p]))
+                return "its vectors hold a control character";
+            ++length;
+            continue;
+        }
+        if (length == 0)
+            continue;
+        if (lines++ == 0)
+            firstLength = length;
+        else
+            oneLength = oneLength && length == firstLength;
+        length = 0;
+    }
+    const auto pins = static_cast<size_t>(entry.PinCount);
+    if (lines > 1 && oneLength && firstLength != pins)
+        return FormatText("its lines hold %zu characters, not its %d pins", firstLength, entry.PinCount);
+    const std::string vectors = VectorText(text, entry);
+    if (vectors.size() % pins != 0)
+        return FormatText("its vectors are %zu characters, not whole vectors of %d", vectors.size(), entry.PinCount);
+    const std::span<const uint8_t> list(reinterpret_cast<const uint8_t*>(vectors.data()), vectors.size());
+    if (const int other = VectorWithOtherSupplies(entry.PinCount, list))
+        return OtherSuppliesText(other);
+    return {};
+}
+
 // Rewrites the file with `text`; shows why it could not.
 bool WriteLgLibrary(LgLibrary& library, std::string text)
 {
@@ -87,6 +139,7 @@ bool WriteLgLibrary(LgLibrary& library, std::string text)
     }
     OutputFile out;
     if (!out.Create(LgLibraryPath().string())) {
+        LogMessage("%s: %s", LgLibraryFileName, out.ErrorText().c_str());
         Window().ShowMessage("Can not open File!", "Warning", MessageButtons::Ok);
         return false;
     }
@@ -156,6 +209,10 @@ void ParseLgLibrary(LgLibrary& library, bool log)
         if (const char* refusal = ParseHeader(text, dot, end, entry)) {
             if (log)
                 LogMessage("%s: the entry at offset %zu is refused: %s.", LgLibraryFileName, dot, refusal);
+        } else if (const std::string fault = VectorTextFault(text, entry); !fault.empty()) {
+            if (log)
+                LogMessage("%s: the entry %s at offset %zu is refused: %s.", LgLibraryFileName, entry.Name.c_str(), dot,
+                           fault.c_str());
         } else {
             library.Entries.push_back(std::move(entry));
         }
@@ -167,13 +224,7 @@ std::string GetLgVectors(const LgLibrary& library, size_t i)
 {
     if (i >= library.Entries.size())
         return {};
-    const LgEntry& entry = library.Entries[i];
-    std::string vectors;
-    vectors.reserve(entry.EndOffset - entry.VectorOffset);
-    for (size_t p = entry.VectorOffset; p < entry.EndOffset; ++p)
-        if (!IsLineBreak(library.Text[p]))
-            vectors.push_back(library.Text[p]);
-    return vectors;
+    return VectorText(library.Text, library.Entries[i]);
 }
 
 int FindLgEntry(const LgLibrary& library, std::string_view name)

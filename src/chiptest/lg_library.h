@@ -9,8 +9,11 @@
 // The whole file is read (at most 65536 bytes) and its entries parsed; an entry
 // whose header is malformed (no blank after the name before the line end, a name
 // of control characters or longer than 80 characters, a pin count that is not
-// two digits, odd, or outside 8-48, anything but a line end after it) is refused
-// with a log line and left out of the list, but its text stays in the file. The
+// two digits, odd, or outside 8-48, anything but a line end after it), or whose
+// vector text cannot be run as vectors of its pin count (lines of one length but
+// not the pin count's, text that is not whole vectors, a vector with ground or
+// Vcc at other pins than the first, a control character), is refused with a log
+// line and left out of the list, but its text stays in the file. The
 // file is rewritten whole by Save and Delete (a temporary file renamed over it);
 // a file that was not read whole is never rewritten, and a rewrite that would
 // make the file too large to read back is refused.

@@ -176,13 +176,17 @@ int LoadEncryptionFile(const std::string& path)
 {
     InputFile file;
     if (!file.Open(path)) {
+        const int error = errno;
         PrintErrorMessage(ErrUnableToOpen);
+        LogFileError(path, error);
         return -1;
     }
     std::array<uint8_t, kEncTableBytes> bytes{};
     const long long n = file.ReadAt(bytes.data(), static_cast<size_t>(UsedEncSize()), 0);
     if (n < 0) {
+        const int error = errno;
         PrintErrorMessage(ErrDiskRead);
+        LogFileError(path, error);
         return -1;
     }
     std::copy_n(bytes.begin(), n, Encryption.EncTable.begin());

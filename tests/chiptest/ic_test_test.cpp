@@ -12,7 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <span>
 #include <string>
@@ -57,6 +61,16 @@ protected:
         LgLibrary lib;
         EXPECT_EQ(ReadLgLibrary(lib), LgLoadState::Loaded);
         return AutoFindIc(lib);
+    }
+
+    /// Whether a Vcc or ground switch changed since recording began (the Vcc
+    /// and ground latches are upper-bank registers 16-27).
+    bool SupplySwitched()
+    {
+        for (const sim::Event& e : module.Record().OfKind(EventKind::SwitchChange))
+            if (e.a >= 0x110 && e.a <= 0x11B)
+                return true;
+        return false;
     }
 
     /// Drops the contention that running a wrong entry's vectors against a chip
@@ -188,18 +202,114 @@ TEST_F(IcTest, EntriesWithoutWholeVectorsAreNeverFound)
     module.Record().Enable(EventKind::SwitchChange);
     EXPECT_EQ(AutoFind(".EMPTY 14\r\n.SHORT 14\r\n00H00HGH00H00\r\n"), "");
     EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Device not found!"});
-    // The Vcc and ground latches: upper-bank registers 16-27.
-    for (const sim::Event& e : module.Record().OfKind(EventKind::SwitchChange))
-        EXPECT_FALSE(e.a >= 0x110 && e.a <= 0x11B) << "switch " << (e.a & 0x1F) << "/" << e.b;
+    EXPECT_FALSE(SupplySwitched());
+}
+
+// The demo library with one entry damaged as a flipped byte or a slip of a hand
+// editing it would: a pin count that cuts the vectors anew, a vector character
+// turned into a supply. The entry is refused with a line naming it, and neither
+// IC Test on it nor Auto Find switches a supply; the chip in the socket (the
+// judge) sees no rail on any pin but its own supply pins.
+TEST_F(IcTest, ADamagedEntryIsRefusedBeforeAnySupplyIsSwitched)
+{
+    const std::filesystem::path demoPath = std::filesystem::path(VELORA_DEMO_LIBRARY_DIR) / LgLibraryFileName;
+    std::ifstream in(demoPath, std::ios::binary);
+    const std::string demo{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_EQ(demo.rfind(".7400 14\r\n00H00HGH00H00V\r\n", 0), 0u);
+    const size_t at74574 = demo.find(".74574 20\r\n");
+    ASSERT_NE(at74574, std::string::npos);
+    const auto replaced = [&demo](size_t at, const std::string& from, const std::string& to) {
+        EXPECT_EQ(demo.compare(at, from.size(), from), 0) << from;
+        return demo.substr(0, at) + to + demo.substr(at + from.size());
+    };
+    // Eight 7400 vectors, 112 characters: whole vectors of 14 and of 16.
+    std::string eight = ".7400 16\r\n";
+    for (int i = 0; i < 2; ++i)
+        for (const std::string& v : k7400)
+            eight += v + "\r\n";
+    std::string oneLine = ".7400 16\r\n";
+    for (const std::string& v : k7400)
+        oneLine += v;
+
+    struct Case {
+        const char* label;
+        std::string text;
+        bool is74574;
+        const char* refusal;
+    };
+    const std::string head = "lg.dat: the entry ";
+    // clang-format off
+    const Case cases[] = {
+        {"7400 read as 16 pins", replaced(0, ".7400 14", ".7400 16"), false,
+         "7400 at offset 0 is refused: its lines hold 14 characters, not its 16 pins."},
+        {"7400 read as 34 pins", replaced(0, ".7400 14", ".7400 34"), false,
+         "7400 at offset 0 is refused: its lines hold 14 characters, not its 34 pins."},
+        {"74574 read as 30 pins", replaced(at74574, ".74574 20", ".74574 30"), true,
+         "74574 at offset 412 is refused: its lines hold 20 characters, not its 30 pins."},
+        {"eight vectors read as 16 pins", eight + demo.substr(demo.find(".7402")), false,
+         "7400 at offset 0 is refused: its lines hold 14 characters, not its 16 pins."},
+        {"one line read as 16 pins", oneLine + "\r\n" + demo.substr(demo.find(".7402")), false,
+         "7400 at offset 0 is refused: its vectors are 56 characters, not whole vectors of 16."},
+        {"an output turned ground", replaced(10, "00H00HGH00H00V", "00H00HGH00G00V"), false,
+         "7400 at offset 0 is refused: vector 2 puts ground or Vcc on other pins than vector 1."},
+    };
+    // clang-format on
+    module.Record().Enable(EventKind::SwitchChange);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        module.Socket().Remove();
+        module.Socket().InsertCentred(c.is74574 ? std::unique_ptr<sim::SimChip>(std::make_unique<sim::OctalFlipFlop>())
+                                                : std::unique_ptr<sim::SimChip>(sim::Make7400()));
+        module.Record().Clear();
+        Log.Lines.clear();
+        WriteLgFile(c.text);
+        LgLibrary lib;
+        ASSERT_EQ(ReadLgLibrary(lib), LgLoadState::Loaded);
+        EXPECT_EQ(Log.Lines, std::deque<std::string>{head + c.refusal});
+
+        // IC Test on the entry, as the library browser loads it.
+        SetIcList({});
+        const int entry = FindLgEntry(lib, c.is74574 ? "74574" : "7400");
+        if (entry >= 0)
+            LoadLgEntry(lib, static_cast<size_t>(entry));
+        RunIcTest();
+        EXPECT_FALSE(SupplySwitched());
+
+        // Auto Find with the 7400 in the socket: the refused entry is not among
+        // those tried. (The 14-pin entries would put Vcc on an output of the
+        // 74574: Auto Find tries every entry on an unknown chip.)
+        if (!c.is74574) {
+            TakeMessages();
+            EXPECT_EQ(AutoFindIc(lib), "");
+            ExpectOnlyContention();
+        }
+        ChipTest.Ic = IcTestSettings{};
+    }
+}
+
+// The Pins field cuts the list anew: the 7400's vectors read as 16 pins would
+// put Vcc on its pin 13 and ground on its output pin 6. IC Test refuses the
+// list before any supply is switched.
+TEST_F(IcTest, AListWhoseVectorsPutTheSuppliesElsewhereIsRefused)
+{
+    module.Socket().InsertCentred(sim::Make7400());
+    module.Record().Enable(EventKind::SwitchChange);
+    SetIcList(k7400);
+    ChipTest.Ic.IcPinCount = IcPinCountFromText("16");
+    EXPECT_EQ(RunIcTest(), 0);
+    EXPECT_FALSE(SupplySwitched());
+    EXPECT_EQ(TakeMessages(), std::vector<std::string>{
+                                  "The list is refused: vector 2 puts ground or Vcc on other pins than vector 1."});
 }
 
 TEST_F(IcTest, PinsLeftDrivenByOneEntryAreReleasedBeforeTheNextGroundsThem)
 {
-    // The first entry fails with socket pin 24 (its device pin 7) driven high;
-    // the second grounds that pin. The fixture fails the test on the contention
-    // that grounding a driven pin would be.
+    // The first entry fails with socket pin 24 (its device pin 8) driven high;
+    // the second grounds that pin. Its own supplies sit on socket pins 17 and
+    // 32, beside the 7400. The fixture fails the test on the contention that
+    // grounding a driven pin would be.
     module.Socket().InsertCentred(sim::Make7400());
-    const std::string high24 = ".HIGH 14\r\nL00000100000GV\r\n";
+    const std::string high24 = ".HIGH 16\r\nGLNNNNN1NNNNNNNV\r\n";
     EXPECT_EQ(AutoFind(high24 + Entry("7400", k7400)), "7400,");
 }
 
@@ -215,6 +325,26 @@ TEST_F(IcTest, TheDemoLibraryFindsThe7400)
     module.Socket().InsertCentred(sim::Make7400());
     EXPECT_EQ(AutoFindIc(lib), "7400,");
     ExpectOnlyContention();
+
+    // IC Test passes each entry that has a chip model, loaded as the library
+    // browser loads it.
+    const std::pair<const char*, std::function<std::unique_ptr<sim::SimChip>()>> modelled[] = {
+        {"7400", [] { return sim::Make7400(); }},
+        {"7402", [] { return sim::Make7402(); }},
+        {"7408", [] { return sim::Make7408(); }},
+        {"74574", [] { return std::make_unique<sim::OctalFlipFlop>(); }},
+    };
+    for (const auto& [name, make] : modelled) {
+        SCOPED_TRACE(name);
+        const int entry = FindLgEntry(lib, name);
+        ASSERT_GE(entry, 0);
+        LoadLgEntry(lib, static_cast<size_t>(entry));
+        module.Socket().Remove();
+        module.Socket().InsertCentred(make());
+        TakeMessages();
+        EXPECT_EQ(RunIcTest(), 1);
+        EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Ic Test Pass."});
+    }
 }
 
 } // namespace

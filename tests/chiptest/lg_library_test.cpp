@@ -11,6 +11,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <deque>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,9 @@ TEST_F(LgLibraryTest, MalformedEntriesAreRefusedAndTheRestRead)
         std::vector<std::string> names;
     };
     const std::string name81(81, 'A');
+    // A NUL at the start of the second vector would end the list there.
+    std::string nul = kLibrary7400 + kLibrary7408;
+    nul[26] = '\0';
     // clang-format off
     const std::vector<Case> cases = {
         {"pin count 0",             ".ZERO 00\r\nNNNN\r\n" + kLibrary7400,         {"7400"}},
@@ -79,7 +84,9 @@ TEST_F(LgLibraryTest, MalformedEntriesAreRefusedAndTheRestRead)
         {"no name",                 ". 14\r\n" + kLibrary7400,                     {"7400"}},
         {"name too long",           "." + name81 + " 14\r\n" + kLibrary7400,       {"7400"}},
         {"control character",       ".74\x01" "00 14\r\n" + kLibrary7400,          {"7400"}},
-        {"dot in the vectors",      ".7400 14\r\n00H0.0HGH00H00V\r\n",      {"7400"}},
+        {"dot in the vectors",      ".7400 14\r\n00H0.0HGH00H00V\r\n",      {}},
+        {"NUL in the vectors",      nul,                                    {"7408"}},
+        {"hand-made line breaks",   ".7400 14\r\n00H00HG\r\nH00H00V11L11L\nGL11L11V" + kLibrary7408, {"7400", "7408"}},
         {"text before the first",   "; logic ICs\r\n" + kLibrary7400,              {"7400"}},
         {"long name kept to 10",    ".74LS00ABCDEFG 14\r\n" + kLibrary7408,        {"74LS00ABCD", "7408"}},
         {"last entry without line", kLibrary7408 + ".7400 14",                     {"7408", "7400"}},
@@ -99,6 +106,9 @@ TEST_F(LgLibraryTest, MalformedEntriesAreRefusedAndTheRestRead)
     }
     EXPECT_TRUE(LogHas("lg.dat: the entry at offset 0 is refused: its pin count is not even and 8-48."));
     EXPECT_TRUE(LogHas("lg.dat: the entry at offset 0 is refused: its pin count is not followed by a line end."));
+    EXPECT_TRUE(LogHas("lg.dat: the entry 7400 at offset 0 is refused: its vectors hold a control character."));
+    EXPECT_TRUE(LogHas("lg.dat: the entry 7400 at offset 0 is refused: its vectors are 4 characters, not whole "
+                       "vectors of 14."));
 }
 
 TEST_F(LgLibraryTest, SaveAppendsANewNameAndReplacesAnExistingOneInPlace)
@@ -205,15 +215,29 @@ TEST_F(LgLibraryTest, NamesThatCannotBeReadBackAreRefused)
     EXPECT_EQ(ReadLgFile(), kLibrary7400);
 }
 
+// A file that cannot be written is reported in the box, and the log names it
+// and says why.
 TEST_F(LgLibraryTest, AFileThatCannotBeCreatedIsReported)
 {
-    Config.LibraryPath = (library.Directory() / "missing").string();
-    LgLibrary lib;
-    EXPECT_EQ(ReadLgLibrary(lib), LgLoadState::Missing);
-    EXPECT_FALSE(LgLibraryExists());
     SetIcList("00H00HGH00H00V");
+    // A library without write permission: it stays as it is.
+    WriteLgFile(kLibrary7408);
+    std::filesystem::permissions(LgLibraryPath(), std::filesystem::perms::owner_read);
+    LgLibrary lib;
+    ASSERT_EQ(ReadLgLibrary(lib), LgLoadState::Loaded);
     EXPECT_FALSE(SaveLgEntry(lib, "7400", 14, VectorList(kIcTestList)));
     EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Can not open File!"});
+    EXPECT_EQ(Log.Lines, std::deque<std::string>{"lg.dat: Write protected."});
+    EXPECT_EQ(ReadLgFile(), kLibrary7408);
+
+    // A library directory that does not exist.
+    Log.Lines.clear();
+    Config.LibraryPath = (library.Directory() / "missing").string();
+    EXPECT_EQ(ReadLgLibrary(lib), LgLoadState::Missing);
+    EXPECT_FALSE(LgLibraryExists());
+    EXPECT_FALSE(SaveLgEntry(lib, "7400", 14, VectorList(kIcTestList)));
+    EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Can not open File!"});
+    EXPECT_EQ(Log.Lines, std::deque<std::string>{std::string("lg.dat: ") + std::strerror(ENOENT)});
 }
 
 } // namespace

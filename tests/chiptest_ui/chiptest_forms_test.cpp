@@ -441,15 +441,16 @@ TEST_P(TypedTest, AButtonTakesWhatTheEditsShowHoweverItIsPressed)
     // in each; ground and Vcc where the package (vector test) or the vectors
     // (IC test) have them.
     const bool ic = c.Window == ChipTestWindow::IcTest;
-    const std::string vectors = ic ? "0CNNNNGNNNNNNVXCNNNNGNNNNNNV" : "0CNNNNNNNGNNNNNNNNNVXCNNNNNNNGNNNNNNNNNV";
+    const std::string icVectors = "0CNNNNGNNNNNNVXCNNNNGNNNNNNV";
+    const std::string vectors = ic ? icVectors : "0CNNNNNNNGNNNNNNNNNVXCNNNNNNNGNNNNNNNNNV";
     std::copy(vectors.begin(), vectors.end(), Buffer.VectorBuffer[ic ? kIcTestList : kVectorTestList].begin());
     // The IC test's pin count before the user types another.
     ChipTest.Ic.IcPinCount = std::string_view(c.Control) == "MaskEditPins" ? 16 : 14;
     Device.DeviceKind = KindPld;
     Device.PackageIndex = 4; // DIP20
     // Auto Find runs the 7400's vectors on the probe (which fail) before the probe's.
-    WriteLgFile(".7400 14\r\n00H00HGH00H00V\r\n.PROBE 14\r\n" + vectors.substr(0, 14) + "\r\n" +
-                vectors.substr(14, 14) + "\r\n");
+    WriteLgFile(".7400 14\r\n00H00HGH00H00V\r\n.PROBE 14\r\n" + icVectors.substr(0, 14) + "\r\n" +
+                icVectors.substr(14, 14) + "\r\n");
     auto* probe = static_cast<SupplyProbe*>(module.Socket().InsertCentred(
         ic ? std::make_unique<SupplyProbe>(14, 14, 7) : std::make_unique<SupplyProbe>(20, 20, 10)));
 

@@ -271,15 +271,30 @@ TEST_F(EncryptionTableTest, LoadReadsUpToEncSizeAndKeepsTheRest)
     EXPECT_EQ(Table(0, 128), std::vector<uint8_t>(128, 0x00));
 }
 
+// A file that cannot be opened or read is refused with the file and the reason
+// under the error, and the table stays as it was.
 TEST_F(EncryptionTableTest, LoadRefusesWhatIsNoRegularFileAndKeepsTheTable)
 {
     Device.EncSize = 32;
     const std::string fifo = dir.File("pipe.enc");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string& path : {dir.File("missing.enc"), fifo, dir.Path().string()}) {
+    struct Case {
+        std::string path;
+        const char* error;
+        int reason;
+    };
+    // /proc/self/mem is a regular file of no length whose first page no read
+    // reaches: its read fails.
+    const Case cases[] = {
+        {dir.File("missing.enc"), "Unable to open.", ENOENT},
+        {fifo, "Unable to open.", EINVAL},
+        {dir.Path().string(), "Unable to open.", EINVAL},
+        {"/proc/self/mem", "Disk read failure.", EIO},
+    };
+    for (const Case& c : cases) {
         Log.Lines.clear();
-        EXPECT_EQ(LoadEncryptionFile(path), -1) << path;
-        EXPECT_TRUE(LogHas("Unable to open.")) << path;
+        EXPECT_EQ(LoadEncryptionFile(c.path), -1) << c.path;
+        EXPECT_EQ(Log.Lines, (std::deque<std::string>{c.error, " " + c.path + ": " + std::strerror(c.reason)}));
     }
     EXPECT_TRUE(
         std::all_of(Encryption.EncTable.begin(), Encryption.EncTable.end(), [](uint8_t b) { return b == 0xFF; }));

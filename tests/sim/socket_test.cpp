@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "link/detect.h"
 #include "link/registers.h"
+#include "link/supply.h"
 #include "sim/hazards.h"
+#include "sim/logic/logic_chips.h"
 #include "sim/pin_image.h"
 #include "sim/sim_module.h"
 #include "support/program_fixture.h"
@@ -107,6 +110,54 @@ TEST_F(SimSocketTest, APinCountsAsGroundedOnlyThroughItsGroundSwitch)
     EXPECT_FALSE(probe->grounded[1]);
     module.Socket().Remove();
     WriteReg(RegControl, 0x00);
+}
+
+// A logic IC takes ground at its ground pin and Vcc at its Vcc pin and no rail
+// anywhere else; a chip with programming pins may take rails elsewhere.
+TEST_F(SimSocketTest, ALogicIcTakesItsSuppliesOnlyAtItsSupplyPins)
+{
+    struct Case {
+        const char* label;
+        int groundPin; // socket pins, 0 none
+        int vccPin;
+        bool misplaced;
+    };
+    // The 7400 sits on socket pins 18-31: ground at 24 (its pin 7), Vcc at 31.
+    // clang-format off
+    const Case cases[] = {
+        {"its own pins",          24, 31, false},
+        {"ground on an output",   23, 31, true},
+        {"Vcc on an input",       24, 30, true},
+        {"Vcc on its ground pin",  0, 24, true},
+        {"ground on its Vcc pin", 31,  0, true},
+        {"beside the chip",       17, 32, false},
+    };
+    // clang-format on
+    ASSERT_EQ(DetectProgrammer(0), 1); // reads the calibration the rails are set by
+    PrepareSocket(1, 50);
+    SetVoltages(0, 0, 50, 50);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        module.Socket().InsertCentred(sim::Make7400());
+        for (const int on : {1, 0}) {
+            if (c.groundPin)
+                SwitchGroundPin(c.groundPin, on);
+            if (c.vccPin)
+                SwitchVccPin(c.vccPin, on);
+        }
+        EXPECT_EQ(module.Socket().HasHazard(HazardKind::MisplacedSupply), c.misplaced)
+            << module.Socket().DescribeHazards();
+        module.Socket().ClearHazards();
+        module.Socket().Remove();
+    }
+
+    // A chip that does not say it takes supplies only at its supply pins.
+    module.Socket().Insert(std::make_unique<GroundProbe>(), 1);
+    SwitchGroundPin(1, 1);
+    SwitchGroundPin(1, 0);
+    EXPECT_FALSE(module.Socket().HasHazard(HazardKind::MisplacedSupply));
+    module.Socket().Remove();
+    ResetProgrammer();
 }
 
 TEST_F(SimSocketTest, AChipMustFitTheSocket)
