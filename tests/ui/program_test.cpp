@@ -1722,6 +1722,93 @@ TEST_F(BoxCloseSignalTest, TakesTheSocketDownBeforeABoxInThePassAndClosesIt)
     EXPECT_TRUE(Logged("Read error!"));
 }
 
+// A close signal is heard from the first box of the start-up on: the data file
+// of the last run is gone, its box waits for an answer, and SIGTERM closes it;
+// the program comes up and ends as File > Exit does, its configuration written.
+TEST_F(BoxCloseSignalTest, ClosesABoxOfTheStartUpAndEndsAsExitDoes)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnSimulator());
+    Config.LoadFileName = configDir.File("gone.bin");
+    Config.LoadFileFormat = FormatBinary;
+    ASSERT_EQ(program->ShutDown(), 0);
+
+    program = std::make_unique<ProgramRun>(nullptr);
+    bool leftOpen = false;
+    test::WhenModalLeftOpen<QMessageBox>([&](QMessageBox* box) {
+        boxText = box->text().toStdString();
+        // A box the signal did not close would hold the start-up for ever.
+        QTimer::singleShot(5'000, box, [box, &leftOpen] {
+            leftOpen = true;
+            box->reject();
+        });
+        raised = Clock::now();
+        std::raise(SIGTERM);
+    });
+    ASSERT_NO_FATAL_FAILURE(StartOnSimulator());
+    EXPECT_EQ(boxText.rfind("Can't open file!\n", 0), 0u) << boxText;
+    EXPECT_FALSE(leftOpen) << "the box stayed open";
+    module = program->SimulatedModule();
+    ASSERT_NE(module, nullptr);
+    program->MainWindow().show();
+    std::filesystem::remove(configDir.Path() / "vlr.cfg");
+    ASSERT_NO_FATAL_FAILURE(RunUntilClosed([] {}));
+}
+
+// Once a close signal has been handled the request holds: a box asked after it
+// through the main window is not shown (nobody is left to answer it), and an
+// operation asked after it does not start, whether the signal closed a box of
+// an operation that ended or came while none ran.
+class HandledCloseSignalTest : public BoxCloseSignalTest {
+protected:
+    // A question through the main window and a Program, as a command that comes
+    // after the signal would ask them.
+    void ExpectNothingFollows()
+    {
+        std::string shown;
+        QObject watch; // ends the watch for a box that does not come
+        test::WhenModal<QMessageBox>([&](QMessageBox* box) { shown = box->text().toStdString(); }, &watch);
+        EXPECT_EQ(program->MainWindow().ShowMessage("Go on?", "", MessageButtons::YesNo), MessageAnswer::No);
+        EXPECT_EQ(shown, "") << "a box was shown after the signal";
+        const uint64_t accesses = module->Accesses();
+        Log.Lines.clear();
+        Trigger("Program1");
+        EXPECT_EQ(module->Accesses(), accesses) << "an operation started after the signal";
+        EXPECT_FALSE(Logged("Program ok!"));
+        asked = true;
+    }
+
+    bool asked = false;
+};
+
+TEST_F(HandledCloseSignalTest, AfterTheSignalClosedAnOperationsBox)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWithToolkitBoxes());
+    ASSERT_NO_FATAL_FAILURE(Select("WINBOND", "W49F002B")); // 40000h bytes: four pages
+    Buffer.SwapFile = std::make_unique<test::FullDiskStorage>(std::move(Buffer.SwapFile));
+    SignalWhenTheBoxOpens();
+    ASSERT_NO_FATAL_FAILURE(RunUntilClosed([this] {
+        Trigger("Read1");
+        ExpectNothingFollows();
+    }));
+    EXPECT_EQ(boxText, "Not enough disk space!");
+    EXPECT_TRUE(asked);
+}
+
+TEST_F(HandledCloseSignalTest, AfterASignalThatCameWhileNoOperationRan)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWithToolkitBoxes());
+    ASSERT_NO_FATAL_FAILURE(Select("AMD", "AM27C256"));
+    ASSERT_EQ(FillBuffer(Config.BufferStart, Config.BufferEnd, 0x00), 1); // every byte to program
+    ASSERT_NO_FATAL_FAILURE(RunUntilClosed([this] {
+        raised = Clock::now();
+        std::raise(SIGTERM);
+        // Handled: the window closes as on File > Exit.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !program->MainWindow().isVisible(); }, 5'000));
+        ExpectNothingFollows();
+    }));
+    EXPECT_TRUE(asked);
+}
+
 // The vector runs of Vector Test, IC Test and Auto Find let no event through and
 // take up to 99 ms a vector. SIGTERM in the middle of one breaks it off at the
 // next vector: the socket goes down as after every run, and the program closes
