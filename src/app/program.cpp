@@ -53,11 +53,13 @@ void CloseWaitingDialogs()
 void ProgramRun::CloseOnSignal()
 {
     // The request stays noted until the program ends: a box asked from now on is
-    // not shown, and a progress report breaks an operation off.
+    // not shown, an operation asked is not started, and a progress report breaks
+    // an operation off. A box of the start-up closes too; the window closes once
+    // the start-up is over.
     DrainCloseSignals();
+    CloseWaitingDialogs();
     if (!running_)
         return;
-    CloseWaitingDialogs();
     if (form_->OperationRunning()) {
         Step.UserBreak = 1;
         closeTimer_->start();
@@ -91,14 +93,9 @@ bool ProgramRun::StartUp(const ProgramOptions& options)
                                           SimulatorChoice{options.SimSocket, options.SimRealSpeed});
     QObject::connect(form_.get(), &TForm1::DeviceChanged, form_.get(), [port = port_.get()] { port->DeviceChanged(); });
 
-    LoadConfiguration(ConfigFilePath().string(), ConfigurationFile);
-    port_->DeviceChanged();
-    form_->ApplyDeviceOperations(Device.OperationMask);
-    form_->RefreshInfoPanel();
-    selDev_->InitSelectDialog();
-    running_ = true;
-
-    // A close signal: the handlers note it, the loop acts on it.
+    // A close signal: the handlers note it, the loop acts on it. They are in
+    // place before the configuration is loaded, whose boxes (a data file that
+    // cannot be opened, a refused configuration) wait for an answer.
     closeTimer_ = std::make_unique<QTimer>();
     closeTimer_->setInterval(50);
     QObject::connect(closeTimer_.get(), &QTimer::timeout, [this] { CloseOnSignal(); });
@@ -108,6 +105,17 @@ bool ProgramRun::StartUp(const ProgramOptions& options)
     } else {
         LogMessage("SIGTERM, SIGHUP and SIGINT end the program at once: %s", std::strerror(errno));
     }
+
+    LoadConfiguration(ConfigFilePath().string(), ConfigurationFile);
+    port_->DeviceChanged();
+    form_->ApplyDeviceOperations(Device.OperationMask);
+    form_->RefreshInfoPanel();
+    selDev_->InitSelectDialog();
+    running_ = true;
+    // A signal heard while a box of the start-up was up closed the box: the
+    // program closes as soon as its message loop runs.
+    if (CloseRequested())
+        closeTimer_->start();
     return true;
 }
 

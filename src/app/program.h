@@ -10,10 +10,10 @@
 // the swap file, the long-lived windows (the main window makes its own, takes its
 // size and its place from the last run, then the about box beside it; the device
 // selection window and the RAM test dialog follow), the program directory, the
-// port backend, the configuration (which applies the device, resets the buffer,
-// reloads the last data file and looks for the programmer), the enabled
-// commands, the information panel and the device list, and the handlers of
-// SIGTERM, SIGHUP and SIGINT, which close the program as File > Exit does.
+// port backend, the handlers of SIGTERM, SIGHUP and SIGINT, which close the
+// program as File > Exit does, the configuration (which applies the device,
+// resets the buffer, reloads the last data file and looks for the programmer),
+// the enabled commands, the information panel and the device list.
 // Shut-down: the windows close, the configuration is written back to the
 // program directory and the buffers are released.
 #pragma once
@@ -66,7 +66,8 @@ public:
     /// dialogs that wait for an answer close unanswered, an operation in
     /// progress is broken off as by the Stop button, and when none runs (any
     /// more) the main window closes as on File > Exit, which ends the message
-    /// loop.
+    /// loop. A signal heard during StartUp closes its boxes, and the window
+    /// closes once the loop runs.
     void CloseOnSignal();
 
     /// The windows of the run; valid between StartUp and the destructor.

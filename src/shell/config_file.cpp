@@ -14,6 +14,7 @@
 #include "core/config_options.h"
 #include "core/log.h"
 #include "core/product.h"
+#include "core/window_interface.h"
 #include "device/device_record.h"
 #include "device/device_tables.h"
 #include "device/library.h"
@@ -23,6 +24,8 @@
 #include "shell/startup.h"
 
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -161,7 +164,25 @@ struct ReadOutcome {
     int code = 0;
     std::string reason;
     bool missing = false;
+    /// The device a refused record names, as the refusal shows it; empty when
+    /// it cannot be told.
+    std::string device;
 };
+
+// The device that the record's entry names, for the refusal of a record of this
+// layout (its header, of any revision) that holds the entry whole; else empty.
+std::string RefusedRecordDevice(const ConfigurationRecord& r, long long got, int kind)
+{
+    DeviceListEntry entry;
+    if (got < RecordDeviceEntry + static_cast<long long>(entry.size()) ||
+        !std::string_view(reinterpret_cast<const char*>(r.data()), RecordHeaderSize).starts_with(HeaderText(kind)))
+        return {};
+    std::memcpy(entry.data(), r.data() + RecordDeviceEntry, entry.size());
+    if (!CheckEntryNames(entry).empty())
+        return {};
+    return Shown(
+        FormatText("%s %s", ManufacturerTable[entry[EntryManufacturerOffset]], DeviceNameOfEntry(entry).c_str()));
+}
 
 ReadOutcome ReadConfigurationFile(const std::string& name, int kind, DeviceListEntry* entry)
 {
@@ -169,16 +190,21 @@ ReadOutcome ReadConfigurationFile(const std::string& name, int kind, DeviceListE
     if (!file.Open(name)) {
         // The file's own open sets EINVAL for what is no regular file.
         const int error = errno;
-        return {ErrConfigOpen, error == EINVAL ? "not a file" : std::strerror(error), error == ENOENT};
+        return {ErrConfigOpen, error == EINVAL ? "not a file" : std::strerror(error), error == ENOENT, {}};
     }
     ConfigurationRecord record{};
     const long long got = file.ReadAt(record.data(), record.size(), 0);
     if (got < 0)
-        return {ErrDiskRead, std::strerror(errno)};
-    if (got != static_cast<long long>(record.size()))
-        return {ErrDiskRead, FormatText("cut at byte %lld of %d.", got, ConfigurationRecordSize)};
+        return {ErrDiskRead, std::strerror(errno), false, {}};
     ReadOutcome outcome;
-    outcome.code = DecodeConfigurationRecord(record, kind, entry, &outcome.reason);
+    if (got != static_cast<long long>(record.size())) {
+        outcome.code = ErrDiskRead;
+        outcome.reason = FormatText("cut at byte %lld of %d.", got, ConfigurationRecordSize);
+    } else {
+        outcome.code = DecodeConfigurationRecord(record, kind, entry, &outcome.reason);
+    }
+    if (outcome.code != 0)
+        outcome.device = RefusedRecordDevice(record, got, kind);
     return outcome;
 }
 
@@ -281,6 +307,39 @@ bool FindEntryOfTheSameParameters(const DeviceListEntry& stored, DeviceListEntry
     return best < 2 && !tied;
 }
 
+// A refused device is replaced by the device in use, and before the first one
+// (start-up) by the built-in one.
+bool BuiltInTakesThePlace()
+{
+    return Device.DeviceName.empty();
+}
+
+// The words a refusal's line goes on with when the built-in device takes the
+// place of the `configured` one; empty when the device in use stays.
+std::string BuiltInInPlaceOf(const std::string& configured)
+{
+    if (!BuiltInTakesThePlace())
+        return {};
+    const DeviceListEntry& builtIn = DefaultDeviceEntry();
+    const std::string name =
+        FormatText("%s %s", ManufacturerTable[builtIn[EntryManufacturerOffset]], DeviceNameOfEntry(builtIn).c_str());
+    if (configured == name)
+        return "; the built-in device " + name + " is selected, which is the configured one too";
+    return "; the built-in device " + name + " is selected in place of " + configured;
+}
+
+// Logs a line and gives it back, for the box that repeats it.
+__attribute__((format(printf, 1, 2))) std::string LoggedLine(const char* format, ...)
+{
+    char text[kLogLineLimit + 1];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    LogMessage("%s", text);
+    return text;
+}
+
 // The device entry of a configuration or project file is applied as the
 // library holds it. The entry is a copy of the library's, and the option
 // dialogs keep what they set (PAL type, encryption and lock settings, fuses)
@@ -289,9 +348,10 @@ bool FindEntryOfTheSameParameters(const DeviceListEntry& stored, DeviceListEntry
 // a programming voltage onto a pin the part does not expect. An entry whose
 // names were damaged while its parameters are whole is the library's device of
 // those parameters and the nearest names. An entry that names no device of the
-// library, or that cannot be checked against it, is refused. Returns whether
-// the device was applied.
-bool ApplyStoredDevice(const DeviceListEntry& stored, const std::string& file)
+// library, or that cannot be checked against it, is refused, with a line that
+// goes on to name the built-in device where that takes its place; the line is
+// also left in `refusal`. Returns whether the device was applied.
+bool ApplyStoredDevice(const DeviceListEntry& stored, const std::string& file, std::string* refusal)
 {
     const std::string fault = CheckEntryNames(stored);
     // The name may hold any byte: the lines show it as printable text.
@@ -315,14 +375,15 @@ bool ApplyStoredDevice(const DeviceListEntry& stored, const std::string& file)
                    DeviceNameOfEntry(library).c_str());
         return ApplyDeviceRecord(library);
     }
+    const std::string inPlace = BuiltInInPlaceOf("it");
     if (!fault.empty())
-        LogMessage("Device entry refused: %s, in %s.", fault.c_str(), file.c_str());
+        *refusal = LoggedLine("Device entry refused: %s, in %s%s.", fault.c_str(), file.c_str(), inPlace.c_str());
     else if (!why.empty())
-        LogMessage("Device entry refused: %s of %s cannot be checked against the device library (%s).", device.c_str(),
-                   file.c_str(), why.c_str());
+        *refusal = LoggedLine("Device entry refused: %s of %s cannot be checked against the device library (%s)%s.",
+                              device.c_str(), file.c_str(), why.c_str(), inPlace.c_str());
     else
-        LogMessage("Device entry refused: %s of %s is not in the device library %s.", device.c_str(), file.c_str(),
-                   LibraryFilePath().string().c_str());
+        *refusal = LoggedLine("Device entry refused: %s of %s is not in the device library %s%s.", device.c_str(),
+                              file.c_str(), LibraryFilePath().string().c_str(), inPlace.c_str());
     return false;
 }
 
@@ -331,7 +392,7 @@ bool ApplyStoredDevice(const DeviceListEntry& stored, const std::string& file)
 // read. Before the first device (start-up) the built-in one takes its place.
 void ApplyCurrentDevice()
 {
-    if (Device.DeviceName.empty() || !ApplyDeviceRecord(Device.DeviceEntry))
+    if (BuiltInTakesThePlace() || !ApplyDeviceRecord(Device.DeviceEntry))
         ApplyDefaultDevice();
 }
 
@@ -441,17 +502,35 @@ int LoadConfiguration(const std::string& name, int kind, std::string* reason)
     // A configuration file that is refused or cannot be opened is worth its
     // error and a line with the file and what was found; a missing one is the
     // first start. Project errors are reported by the Load Project command.
+    // Where the built-in device takes the place of the configured one (at
+    // start-up) the line says so, and a box repeats it: the part in the socket
+    // is the configured one, and the built-in device's levels are not its own.
+    std::string refusal;
     if (code != 0 && !read.missing && kind == ConfigurationFile) {
         PrintErrorMessage(code);
-        LogFileError(name, read.reason);
+        std::string found = read.reason;
+        if (const std::string inPlace = BuiltInInPlaceOf(read.device.empty() ? "the configured one" : read.device);
+            !inPlace.empty()) {
+            if (found.ends_with('.'))
+                found.pop_back();
+            found += inPlace + ".";
+            refusal = ErrorText(code) + "\n" + name + ": " + found;
+        }
+        LogFileError(name, found);
     }
     if (reason)
         *reason = read.reason;
     SettleLibraryPath(code, kind);
 
-    const bool refused = code == 0 && !ApplyStoredDevice(entry, name);
+    const bool builtInNext = BuiltInTakesThePlace();
+    std::string entryRefusal;
+    const bool refused = code == 0 && !ApplyStoredDevice(entry, name, &entryRefusal);
+    if (refused && builtInNext)
+        refusal = entryRefusal;
     if (code != 0 || refused)
         ApplyCurrentDevice();
+    if (!refusal.empty())
+        Window().ShowMessage(refusal, "", MessageButtons::Ok);
     FillBuffer(0, 0xFFFF, Device.DeviceKind == KindPld ? 0 : Config.Fill & 0xFF);
     // The data file belongs to the refused device: loaded for another one it
     // would fill a buffer of another size and layout.

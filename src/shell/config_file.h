@@ -85,7 +85,11 @@ int DecodeConfigurationRecord(const ConfigurationRecord& record, int kind, Devic
 /// library device of its very parameters and the nearest names (with a line); an
 /// entry of a device the library does not hold, or that cannot be checked because the
 /// library cannot be opened, is refused with a line naming the file, and the
-/// device in use stays (the built-in one at start-up), applied again. In every
+/// device in use stays (the built-in one at start-up), applied again. Where the
+/// built-in device takes the place of a refused one (a configuration refused or
+/// not opened, or its device refused, at start-up), the refusal's line goes on
+/// to say so, naming the configured device where the record tells it, and a
+/// message box repeats the refusal's lines. In every
 /// case page 0 of the buffer is reset, the last data file is reloaded (not the
 /// one of a refused entry, which is forgotten), the buffer checksum computed
 /// and the programmer looked for.

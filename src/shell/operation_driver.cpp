@@ -34,6 +34,7 @@
 #include "link/link_state.h"
 #include "link/module_check.h"
 #include "link/registers.h"
+#include "platform/close_signals.h"
 #include "platform/port_io.h"
 #include "shell/algorithm_table.h"
 
@@ -548,6 +549,9 @@ void ReportFailure(LogLineNumber*, int operation)
 
 int RunOperation(LogLineNumber* stepLogLine, int operation)
 {
+    // The program is closing: nobody is left to watch the part, so nothing starts.
+    if (CloseRequested())
+        return 0;
     const Sequence sequence = SequenceOf(operation);
     if (sequence.count == 0)
         return 0; // not an operation code: nothing is done, and nothing passes
@@ -619,6 +623,8 @@ int RunOperation(LogLineNumber* stepLogLine, int operation)
 
 void RunOptionCommand(LogLineNumber* stepLogLine)
 {
+    if (CloseRequested())
+        return;
     // Refused like the operations whose bit the mask leaves out: the row's
     // dialog is not opened and nothing is prepared.
     if (!Enabled(OpMaskOption)) {

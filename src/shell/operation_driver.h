@@ -44,7 +44,8 @@ struct DriverState {
 extern DriverState Driver;
 
 /// Runs an operation; returns 1 success, -1 failure (also when the preparation
-/// fails), anything else when nothing was done.
+/// fails), anything else when nothing was done (as after a close signal, when
+/// nothing starts).
 int RunOperation(LogLineNumber* stepLogLine, int operation);
 
 /// 1 when the programmer is ready for the device, -1 otherwise.
@@ -68,7 +69,8 @@ int DataCompareStep(LogLineNumber* stepLogLine);
 void ReportFailure(LogLineNumber* stepLogLine, int operation);
 
 /// The main window's Option command: preparation, then the device's option entry;
-/// "Not supported." and nothing else when the operation mask leaves Option out.
+/// "Not supported." and nothing else when the operation mask leaves Option out,
+/// nothing at all after a close signal.
 void RunOptionCommand(LogLineNumber* stepLogLine);
 
 void ClearCounters();

@@ -25,6 +25,7 @@
 #include "dialogs/protect_form.h"
 #include "platform/files.h"
 #include "platform/port_io.h"
+#include "shell/config_file.h"
 #include "shell/config_form.h"
 #include "shell/file_commands.h"
 #include "shell/main_form.h"
@@ -654,22 +655,84 @@ TEST_F(ProgramTest, TheDataFileKeptAtExitIsTheOneTheBufferHolds)
     EXPECT_EQ(Config.LoadFileName, "");
 }
 
-// A configuration file cut short (a disk that filled under another program, a
-// copy broken off) is named at start-up with where it ends.
-TEST_F(ProgramTest, ACutConfigurationIsNamedAtStartUpWithWhereItEnds)
+// A configuration refused at start-up (cut short by a disk that filled under
+// another program, a value out of its range, a device the library given does not
+// hold) leaves the built-in device in place of the configured one. The part in
+// the socket is still the configured one, and the built-in device's Program
+// would put its own levels on its pins: the refusal's line says which device is
+// now selected in place of which, and a box says it before anything is pressed.
+struct RefusedStartCase {
+    friend void PrintTo(const RefusedStartCase& c, std::ostream* os) { *os << c.Label; }
+
+    const char* Label;
+    void (*Damage)(const std::filesystem::path& file);
+    bool OtherLibrary; // started with a library that holds another device only
+    // The box: the refusal's lines as the log holds them.
+    std::string (*Box)(const std::string& file, const std::string& library);
+};
+
+class RefusedStartTest : public ProgramTest, public ::testing::WithParamInterface<RefusedStartCase> {};
+
+TEST_P(RefusedStartTest, SaysThatTheBuiltInDeviceIsSelectedInPlaceOfTheConfiguredOne)
 {
+    const RefusedStartCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(StartOnSimulator());
+    ASSERT_NO_FATAL_FAILURE(Select("AMD", "AM27C256"));
     ASSERT_EQ(program->ShutDown(), 0);
     const std::filesystem::path file = ConfigFilePath();
-    std::filesystem::resize_file(file, 812);
+    c.Damage(file);
+
+    test::TempLibrary other;
+    other.InstallDevices({test::MakeDeviceRow(KindEprom, "INTEL", "2764")});
     program = std::make_unique<ProgramRun>(&dialogs);
-    ASSERT_NO_FATAL_FAILURE(StartOnSimulator());
+    dialogs.messages.clear();
+    ProgramOptions options;
+    options.Port = "sim";
+    options.Library = c.OtherLibrary ? other.Directory().string() : VELORA_DEMO_LIBRARY_DIR;
+    options.ConfigDirectory = configDir.Path().string();
+    ASSERT_TRUE(program->StartUp(options));
+
+    const std::string box = c.Box(file.string(), (std::filesystem::absolute(options.Library) / "vlr.dat").string());
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{box});
+    // The log holds the box's lines one after the other, the file's indented.
+    const size_t cut = box.find('\n');
+    const std::vector<std::string> boxLines =
+        cut == std::string::npos ? std::vector<std::string>{box}
+                                 : std::vector<std::string>{box.substr(0, cut), " " + box.substr(cut + 1)};
     const std::vector<std::string> lines(Log.Lines.begin(), Log.Lines.end());
-    const auto error = std::find(lines.begin(), lines.end(), "Disk read failure.");
-    ASSERT_NE(error, lines.end());
-    ASSERT_NE(error + 1, lines.end());
-    EXPECT_EQ(error[1], " " + file.string() + ": cut at byte 812 of 1791.");
+    EXPECT_NE(std::search(lines.begin(), lines.end(), boxLines.begin(), boxLines.end()), lines.end())
+        << "not in the log: " << box;
+    EXPECT_EQ(Device.DeviceName, "Am27128");
+    EXPECT_EQ(Child<QLabel>(&program->MainWindow(), "DeviceName")->text().toStdString(), "AMD Am27128");
 }
+
+constexpr char kInPlace[] = "; the built-in device AMD Am27128 is selected in place of ";
+
+const RefusedStartCase kRefusedStartCases[] = {
+    {"Cut", [](const std::filesystem::path& file) { std::filesystem::resize_file(file, 812); }, false,
+     [](const std::string& file, const std::string&) {
+         return "Disk read failure.\n" + file + ": cut at byte 812 of 1791" + kInPlace + "AMD AM27C256.";
+     }},
+    {"SplitOutOfRange",
+     [](const std::filesystem::path& file) {
+         std::vector<uint8_t> bytes = test::ReadFileBytes(file.string());
+         bytes[RecordSplit] = 7;
+         test::WriteFileBytes(file.string(), bytes);
+     },
+     false,
+     [](const std::string& file, const std::string&) {
+         return "Illegal configuration file.\n" + file + ": the Split field (byte 30) holds 7, outside 0 to 6" +
+                kInPlace + "AMD AM27C256.";
+     }},
+    {"DeviceNotInTheLibrary", [](const std::filesystem::path&) {}, true,
+     [](const std::string& file, const std::string& library) {
+         return "Device entry refused: AMD AM27C256 of " + file + " is not in the device library " + library +
+                kInPlace + "it.";
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Configurations, RefusedStartTest, ::testing::ValuesIn(kRefusedStartCases),
+                         [](const ::testing::TestParamInfo<RefusedStartCase>& param) { return param.param.Label; });
 
 // The configuration written at exit into a directory that cannot be synced is
 // in place, and the exit says why it may not be on the disk yet.
@@ -1756,6 +1819,93 @@ TEST_F(BoxCloseSignalTest, TakesTheSocketDownBeforeABoxInThePassAndClosesIt)
     ASSERT_NO_FATAL_FAILURE(RunUntilClosed([this] { Trigger("Read1"); }));
     EXPECT_EQ(boxText, "Not enough disk space!");
     EXPECT_TRUE(Logged("Read error!"));
+}
+
+// A close signal is heard from the first box of the start-up on: the data file
+// of the last run is gone, its box waits for an answer, and SIGTERM closes it;
+// the program comes up and ends as File > Exit does, its configuration written.
+TEST_F(BoxCloseSignalTest, ClosesABoxOfTheStartUpAndEndsAsExitDoes)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnSimulator());
+    Config.LoadFileName = configDir.File("gone.bin");
+    Config.LoadFileFormat = FormatBinary;
+    ASSERT_EQ(program->ShutDown(), 0);
+
+    program = std::make_unique<ProgramRun>(nullptr);
+    bool leftOpen = false;
+    test::WhenModalLeftOpen<QMessageBox>([&](QMessageBox* box) {
+        boxText = box->text().toStdString();
+        // A box the signal did not close would hold the start-up for ever.
+        QTimer::singleShot(5'000, box, [box, &leftOpen] {
+            leftOpen = true;
+            box->reject();
+        });
+        raised = Clock::now();
+        std::raise(SIGTERM);
+    });
+    ASSERT_NO_FATAL_FAILURE(StartOnSimulator());
+    EXPECT_EQ(boxText.rfind("Can't open file!\n", 0), 0u) << boxText;
+    EXPECT_FALSE(leftOpen) << "the box stayed open";
+    module = program->SimulatedModule();
+    ASSERT_NE(module, nullptr);
+    program->MainWindow().show();
+    std::filesystem::remove(configDir.Path() / "vlr.cfg");
+    ASSERT_NO_FATAL_FAILURE(RunUntilClosed([] {}));
+}
+
+// Once a close signal has been handled the request holds: a box asked after it
+// through the main window is not shown (nobody is left to answer it), and an
+// operation asked after it does not start, whether the signal closed a box of
+// an operation that ended or came while none ran.
+class HandledCloseSignalTest : public BoxCloseSignalTest {
+protected:
+    // A question through the main window and a Program, as a command that comes
+    // after the signal would ask them.
+    void ExpectNothingFollows()
+    {
+        std::string shown;
+        QObject watch; // ends the watch for a box that does not come
+        test::WhenModal<QMessageBox>([&](QMessageBox* box) { shown = box->text().toStdString(); }, &watch);
+        EXPECT_EQ(program->MainWindow().ShowMessage("Go on?", "", MessageButtons::YesNo), MessageAnswer::No);
+        EXPECT_EQ(shown, "") << "a box was shown after the signal";
+        const uint64_t accesses = module->Accesses();
+        Log.Lines.clear();
+        Trigger("Program1");
+        EXPECT_EQ(module->Accesses(), accesses) << "an operation started after the signal";
+        EXPECT_FALSE(Logged("Program ok!"));
+        asked = true;
+    }
+
+    bool asked = false;
+};
+
+TEST_F(HandledCloseSignalTest, AfterTheSignalClosedAnOperationsBox)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWithToolkitBoxes());
+    ASSERT_NO_FATAL_FAILURE(Select("WINBOND", "W49F002B")); // 40000h bytes: four pages
+    Buffer.SwapFile = std::make_unique<test::FullDiskStorage>(std::move(Buffer.SwapFile));
+    SignalWhenTheBoxOpens();
+    ASSERT_NO_FATAL_FAILURE(RunUntilClosed([this] {
+        Trigger("Read1");
+        ExpectNothingFollows();
+    }));
+    EXPECT_EQ(boxText, "Not enough disk space!");
+    EXPECT_TRUE(asked);
+}
+
+TEST_F(HandledCloseSignalTest, AfterASignalThatCameWhileNoOperationRan)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWithToolkitBoxes());
+    ASSERT_NO_FATAL_FAILURE(Select("AMD", "AM27C256"));
+    ASSERT_EQ(FillBuffer(Config.BufferStart, Config.BufferEnd, 0x00), 1); // every byte to program
+    ASSERT_NO_FATAL_FAILURE(RunUntilClosed([this] {
+        raised = Clock::now();
+        std::raise(SIGTERM);
+        // Handled: the window closes as on File > Exit.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !program->MainWindow().isVisible(); }, 5'000));
+        ExpectNothingFollows();
+    }));
+    EXPECT_TRUE(asked);
 }
 
 // The vector runs of Vector Test, IC Test and Auto Find let no event through and
