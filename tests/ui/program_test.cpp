@@ -108,6 +108,8 @@ public:
     MessageAnswer Message(const std::string& text, const std::string&, MessageButtons) override
     {
         messages.push_back(text);
+        if (onMessage)
+            onMessage();
         return MessageAnswer::Ok;
     }
     std::optional<ChosenFile> OpenFile(const FileDialogSpec&) override { return Next(files); }
@@ -117,6 +119,8 @@ public:
     std::vector<std::string> messages;
     std::deque<ChosenFile> files;
     std::deque<ChosenFile> saves;
+    /// Called as each box is shown, once it is recorded.
+    std::function<void()> onMessage;
 
 private:
     static std::optional<ChosenFile> Next(std::deque<ChosenFile>& queued)
@@ -761,6 +765,70 @@ TEST_F(FullTemporaryDirectoryTest, ABufferThatOutgrowsTheMemoryFailsEachCommandA
             EXPECT_EQ(lines.back(), " " + saved + ": not written");
             EXPECT_FALSE(std::filesystem::exists(saved));
         }
+    }
+}
+
+// Every demo device past one page of the buffer that the gang adapter serves,
+// verified in a gang of three with a swap directory that has no room for the
+// second page: the first socket's pass cannot bring it in and says so in one
+// box. The same page would fail every socket, so the step ends there: no socket
+// is powered again after the box, and each one is reported as failed.
+TEST_F(ProgramTest, AGangVerifyWhoseBufferCannotGrowShowsOneBoxAndPowersNoSocketAfterIt)
+{
+    struct GangDevice {
+        std::string Manufacturer;
+        std::string Name;
+    };
+    std::vector<GangDevice> devices;
+    ASSERT_NO_FATAL_FAILURE(StartOnSimulator());
+    std::vector<DeviceListEntry> entries;
+    for (int kind : {KindEprom, KindPld, KindMicro, KindProm})
+        AppendDeviceList(kind, entries, 10000);
+    for (const DeviceListEntry& entry : entries) {
+        ASSERT_TRUE(ApplyDeviceRecord(entry));
+        const uint64_t bytes = uint64_t(Device.DeviceSize) * (Device.WordWidth > 8 ? 2 : 1);
+        if ((Device.DeviceFlags & DeviceFlagGang) && (Device.OperationMask & OpMaskVerify) && bytes > kPageBytes)
+            devices.push_back({Device.ManufacturerName, Device.DeviceName});
+    }
+    ASSERT_GE(devices.size(), 10u);
+
+    for (const GangDevice& d : devices) {
+        SCOPED_TRACE(d.Manufacturer + " " + d.Name);
+        program = std::make_unique<ProgramRun>(&dialogs);
+        ASSERT_NO_FATAL_FAILURE(StartOnSimulator());
+        Config.GangSize = 2;
+        ASSERT_NO_FATAL_FAILURE(Select(d.Manufacturer.c_str(), d.Name.c_str()));
+        sim::SimModule* module = program->SimulatedModule();
+        ASSERT_NE(module->Gang().Chip(2), nullptr);
+        ASSERT_EQ(Buffer.PageCount, 1);
+        ASSERT_EQ(SwapToPage(0, 0), 1);
+        Buffer.SwapFile = std::make_unique<test::FullDiskStorage>(std::move(Buffer.SwapFile));
+        module->Record().Clear();
+        module->Record().Enable(sim::EventKind::SwitchChange);
+        std::optional<size_t> boxAt;
+        dialogs.messages.clear();
+        dialogs.onMessage = [&] {
+            if (!boxAt)
+                boxAt = module->Record().Events().size();
+        };
+        Log.Lines.clear();
+        Trigger("Verify1");
+        dialogs.onMessage = nullptr;
+
+        EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Not enough disk space!"});
+        for (const char* line : {"Soclet1 Verification error!", "Soclet2 Verification error!",
+                                 "Soclet3 Verification error!"})
+            EXPECT_EQ(std::count(Log.Lines.begin(), Log.Lines.end(), line), 1) << line;
+        EXPECT_FALSE(Logged("ok!"));
+        ASSERT_TRUE(boxAt);
+        // A latch switched on, or a Vpp switch register written with a switch
+        // closed: the socket is off from the box on, and stays off.
+        const std::vector<sim::Event>& events = module->Record().Events();
+        const auto on = std::find_if(events.begin() + static_cast<std::ptrdiff_t>(*boxAt), events.end(),
+                                     [](const sim::Event& e) { return e.c == 0xFF ? e.b != 0 : e.c != 0; });
+        EXPECT_TRUE(on == events.end()) << "register " << on->a << " switched on after the box";
+        for (int socket = 0; socket < 3; ++socket)
+            EXPECT_FALSE(module->Gang().SocketPassLit(socket)) << socket;
     }
 }
 
