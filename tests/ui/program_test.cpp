@@ -832,6 +832,41 @@ TEST_F(ProgramTest, AGangVerifyWhoseBufferCannotGrowShowsOneBoxAndPowersNoSocket
     }
 }
 
+// The 64 KB OTP microcontroller keeps its configuration areas in the buffer's
+// second page. With a swap directory that has no room for that page, Read says
+// so in one box and fails; the checksum that follows counts the page as the
+// fill bytes it would be given, as the plain checksum counts any page the swap
+// file lacks, and asks for no room of its own.
+TEST_F(ProgramTest, AReadWhoseAreasCannotBeBroughtInShowsOneBox)
+{
+    ASSERT_NO_FATAL_FAILURE(RestartWith("GENERIC-ALGORITHM", "64K OTP MCU, config rows"));
+    ASSERT_EQ(Buffer.PageCount, 1);
+    Buffer.SwapFile = std::make_unique<test::FullDiskStorage>(std::move(Buffer.SwapFile));
+    dialogs.messages.clear();
+    Log.Lines.clear();
+    Trigger("Read1");
+
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Not enough disk space!"});
+    EXPECT_TRUE(Logged("Read error!"));
+    EXPECT_EQ(Buffer.PageCount, 1);
+    const auto checksum = std::find_if(Log.Lines.begin(), Log.Lines.end(),
+                                       [](const std::string& line) { return line.rfind("-Checksum : ", 0) == 0; });
+    ASSERT_NE(checksum, Log.Lines.end());
+    const std::string logged = *checksum;
+
+    // The same buffer on a disk with room, its second page grown for real.
+    std::string error;
+    std::unique_ptr<SwapStorage> roomy = CreateSwapFile(error);
+    ASSERT_TRUE(roomy) << error;
+    ASSERT_EQ(Buffer.CurrentPage, 0);
+    ASSERT_TRUE(roomy->WriteAt(Buffer.BufferWindow, kWindowMoveBytes, 0));
+    Buffer.SwapFile = std::move(roomy);
+    ASSERT_EQ(SwapToPage(0x10000, 1), 1);
+    ASSERT_EQ(SwapToPage(0, 0), 1);
+    BufferChecksum(Config.BufferStart, Config.BufferEnd);
+    EXPECT_EQ(logged, "-Checksum : " + ChecksumText());
+}
+
 // A 512 KB EPROM whose buffer range starts on the second page, with a swap
 // store that cannot bring that page into the window: its reads fail, or the
 // page does not exist yet and the disk has no room for it. The window still
