@@ -481,6 +481,42 @@ uint32_t BufferChecksum(uint32_t start, uint32_t end)
     return own ? own(start, end) : PlainBufferChecksum(start, end);
 }
 
+namespace {
+
+// Hands buffer bytes start..end to `piece` as far as the swap file holds them:
+// its pages, then the spare bytes after its last page, which are the first
+// bytes of the next one. The rest of the range is the fill byte, which growth
+// would write there; it is left to the caller, so that reading the buffer never
+// grows the file (nor fails on a full disk). Returns the address after the last
+// byte handed over, or -1 when a page cannot be read (the read has said why).
+template <typename Piece>
+int64_t WalkHeldBytes(uint32_t start, uint32_t end, Piece piece)
+{
+    const uint64_t pagesEnd = PageOffset(Buffer.PageCount);
+    uint64_t at = start;
+    if (at < pagesEnd) {
+        const auto last = static_cast<uint32_t>(std::min<uint64_t>(end, pagesEnd - 1));
+        if (WalkRange(start, last, WindowUse::Reads, piece) != 1)
+            return -1;
+        at = uint64_t(last) + 1;
+    }
+    if (at <= end && at < pagesEnd + kSpareBytes && Buffer.SwapFile) {
+        if (!WriteBackWindow())
+            return -1;
+        uint8_t spare[kSpareBytes];
+        const auto n = static_cast<uint32_t>(std::min<uint64_t>(end, pagesEnd + kSpareBytes - 1) - at + 1);
+        if (!Buffer.SwapFile->ReadAt(spare, n, at)) {
+            ReportSwapFileError(ErrDiskRead);
+            return -1;
+        }
+        piece(spare, n);
+        at += n;
+    }
+    return static_cast<int64_t>(at);
+}
+
+} // namespace
+
 uint32_t PlainBufferChecksum(uint32_t start, uint32_t end)
 {
     if (Device.DeviceSize == 0)
@@ -488,37 +524,32 @@ uint32_t PlainBufferChecksum(uint32_t start, uint32_t end)
     if (!RangeAccepted(start, end))
         return ChecksumNotComputed();
     SetChecksum(0);
-    // Only the bytes the swap file holds are read: the buffer beyond it is the
-    // fill byte, whose sum is counted rather than written out first, so a
-    // checksum never grows the file (nor fails on a full disk). A page that
+    // The fill byte's sum is counted rather than written out first. A page that
     // cannot be read leaves a sum of part of the range, which is no checksum.
-    const uint64_t pagesEnd = PageOffset(Buffer.PageCount);
-    uint64_t at = start;
-    if (at < pagesEnd) {
-        const auto last = static_cast<uint32_t>(std::min<uint64_t>(end, pagesEnd - 1));
-        if (WalkRange(start, last, WindowUse::Reads, [](const uint8_t* bytes, uint32_t n) {
-                AddToChecksum(bytes, n);
-                return true;
-            }) != 1)
-            return ChecksumNotComputed();
-        at = uint64_t(last) + 1;
-    }
-    // The spare bytes after the last page are the first bytes of the next one.
-    if (at <= end && at < pagesEnd + kSpareBytes && Buffer.SwapFile) {
-        if (!WriteBackWindow())
-            return ChecksumNotComputed();
-        uint8_t spare[kSpareBytes];
-        const auto n = static_cast<size_t>(std::min<uint64_t>(end, pagesEnd + kSpareBytes - 1) - at + 1);
-        if (!Buffer.SwapFile->ReadAt(spare, n, at)) {
-            ReportSwapFileError(ErrDiskRead);
-            return ChecksumNotComputed();
-        }
-        AddToChecksum(spare, n);
-        at += n;
-    }
-    if (at <= end)
-        Config.CheckSum += static_cast<uint32_t>((uint64_t(end) - at + 1) * FillByte());
+    const int64_t at = WalkHeldBytes(start, end, [](const uint8_t* bytes, uint32_t n) {
+        AddToChecksum(bytes, n);
+        return true;
+    });
+    if (at < 0)
+        return ChecksumNotComputed();
+    if (static_cast<uint64_t>(at) <= end)
+        Config.CheckSum += static_cast<uint32_t>((uint64_t(end) - static_cast<uint64_t>(at) + 1) * FillByte());
     return Config.CheckSum;
+}
+
+bool CopyBufferBytes(uint32_t start, uint32_t end, uint8_t* out)
+{
+    if (!RangeAccepted(start, end))
+        return false;
+    uint8_t* next = out;
+    const int64_t at = WalkHeldBytes(start, end, [&next](const uint8_t* bytes, uint32_t n) {
+        next = std::copy(bytes, bytes + n, next);
+        return true;
+    });
+    if (at < 0)
+        return false;
+    std::fill(next, out + (uint64_t(end) - start + 1), FillByte());
+    return true;
 }
 
 uint32_t SetChecksum(uint32_t sum)

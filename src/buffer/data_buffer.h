@@ -80,6 +80,13 @@ uint32_t BufferChecksum(uint32_t start, uint32_t end);
 /// or a page of it that cannot be read, leaves the checksum not computed.
 uint32_t PlainBufferChecksum(uint32_t start, uint32_t end);
 
+/// Copies buffer bytes start..end into `out`, which takes them all, as
+/// PlainBufferChecksum reads them: the part beyond the swap file as fill bytes,
+/// without growing the file. The window may hold another page afterwards.
+/// False when the range ends before it starts or a page of it cannot be read
+/// (both said).
+bool CopyBufferBytes(uint32_t start, uint32_t end, uint8_t* out);
+
 /// Config.CheckSum = `sum`, a checksum computed over all it sums; returns it.
 uint32_t SetChecksum(uint32_t sum);
 /// Marks the checksum as one that could not be computed (a page it needed could

@@ -85,6 +85,7 @@ int BeginBufferStep()
     Step.ReportEachFuse = 1;
     Step.Refused = false;
     Step.NoUnitFailure = false;
+    Step.PageNotMoved = false;
     Step.BreakSeen = false;
     const bool words = Device.WordWidth > 8;
     Step.WindowUnits = words ? 0x8000 : 0x10000;
@@ -143,6 +144,7 @@ int FailWithoutUnit(const char* format, ...)
 int PageMoveFailed()
 {
     Step.NoUnitFailure = true;
+    Step.PageNotMoved = true;
     return -1;
 }
 

@@ -43,7 +43,8 @@ int RefuseStep(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int FailWithoutUnit(const char* format, ...) __attribute__((format(printf, 1, 2)));
 /// The end of a pass whose page window could not be moved on (the page move has
 /// said why): the pass failed on no unit, as FailWithoutUnit, and the unit it
-/// had reached was never judged. \returns -1, the entry's result.
+/// had reached was never judged. Sets Step.PageNotMoved too, since the pass of
+/// every other gang socket needs the same page. \returns -1, the entry's result.
 int PageMoveFailed();
 
 /// Handles the byte unit at BufferIndex, with ChipData set by the family: store it

@@ -68,6 +68,12 @@ struct StepState {
     /// entry failed for a reason that names no unit and said why; the driver then
     /// writes no failure report. Cleared by every step's start.
     bool NoUnitFailure = false;
+    /// Set by PageMoveFailed (buffer/step_handlers.h): the pass ended because
+    /// its page window could not be moved on, and the page move has said why (a
+    /// box, for a full disk). Every socket's pass needs the same page, so the
+    /// driver ends a step that runs once per socket there. Cleared by every
+    /// step's start.
+    bool PageNotMoved = false;
 
     /// The data-compare report while the compare step runs (opened and closed by
     /// the driver); the compare handlers append their lines to it.

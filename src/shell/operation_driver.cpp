@@ -15,9 +15,11 @@
 //
 // Gang sockets: the blank check and verify run once per socket. A socket that
 // fails gets its SocketResult of -1 and fails the step, whatever the later sockets
-// do. When such a check is the last step of the operation, the sockets that passed
-// it are done and get their pass lamps; the counters still count the whole gang
-// by the operation's result.
+// do; a socket whose pass could not bring in a page of the buffer fails the
+// sockets after it too, which are not powered for a page they cannot have. When
+// such a check is the last step of the operation, the sockets that passed it
+// are done and get their pass lamps; the counters still count the whole gang by
+// the operation's result.
 #include "shell/operation_driver.h"
 
 #include "buffer/data_buffer.h"
@@ -132,6 +134,20 @@ int CallEntry(Entry entry)
         return -1;
     const int result = entry();
     return CheckModuleAnswers() ? result : -1;
+}
+
+// Ends a step that runs once per socket at socket `failed`, whose pass could not
+// move its page window: the pass of every later socket needs the same page, so
+// it would power its part only to meet the same failure, and the same box. The
+// sockets from `failed` on fail; those not run get their error lines.
+int FailSocketsFrom(int failed, const char* error)
+{
+    for (int i = failed; i < Sockets(); ++i) {
+        Step.SocketResult[static_cast<size_t>(i)] = -1;
+        if (i != failed)
+            LogMessage("%s%s", SocketPrefix(i).c_str(), error);
+    }
+    return -1;
 }
 
 // The steps that call one entry once.
@@ -383,6 +399,8 @@ int BlankCheckStep(LogLineNumber* line)
                       refused && Programming() ? "Program error!" : "Blank check error!");
         if (refused || Stopped(result))
             return -1;
+        if (result == -1 && Step.PageNotMoved)
+            return FailSocketsFrom(i, "Blank check error!");
         if (result == -1) {
             Step.SocketResult[static_cast<size_t>(i)] = -1;
             anyFailed = true;
@@ -426,6 +444,8 @@ int VerifyStep(LogLineNumber* line)
         ReplaceResult(&socketLine, result, prefix, "Verification ok!!", "Verification error!");
         if (Refused(result) || Stopped(result))
             return -1;
+        if (result == -1 && Step.PageNotMoved)
+            return FailSocketsFrom(i, "Verification error!");
         if (result == -1) {
             Step.SocketResult[static_cast<size_t>(i)] = -1;
             anyFailed = true;

@@ -506,6 +506,13 @@ INSTANTIATE_TEST_SUITE_P(Phases, EeMorBreakTest,
 class SelfVerifyMcuTest : public McuTest {
 protected:
     void SetUp() override { Select("PHILIPS", "87C748"); }
+
+    /// Whether a line of the log names an address (the failure report's lines).
+    static bool AddressLogged()
+    {
+        return std::any_of(Log.Lines.begin(), Log.Lines.end(),
+                           [](const std::string& line) { return line.find("addr:") != std::string::npos; });
+    }
 };
 
 TEST_F(SelfVerifyMcuTest, ProgramsARandomImageThatChecksByThePassFlagAndReadsWithoutChangingTheBuffer)
@@ -599,6 +606,82 @@ TEST_F(SelfVerifyMcuTest, AStartOtherThanZeroAnEndPastTheWindowAndAnUnknownVaria
         }
         EXPECT_EQ(selfVerify->Cell(0x10), 0x00);
     }
+}
+
+// The part's pass flag judges its whole memory once the last byte has been
+// compared. A range that ends short of the part (0-7Fh of its 100h bytes) could
+// only be judged before the part has seen all its bytes, where a blank or a
+// rightly programmed part fails: it is refused before anything is switched
+// on, with a line, and the part keeps what it holds.
+TEST_F(SelfVerifyMcuTest, ARangeShortOfThePartIsRefusedBeforePowerUp)
+{
+    constexpr const char* kRefusal = " The part checks its whole memory at once: set the chip range to 000000h-0000FFh.";
+    ASSERT_EQ(Device.DeviceSize, 0x100u);
+    const std::vector<uint8_t> image = FillRandom(749);
+    struct Case {
+        const char* Label;
+        bool Programmed;
+        int Operation;
+    };
+    for (const Case c : {Case{"Blank", false, OpBlankCheck}, Case{"BlankRead", false, OpRead},
+                         Case{"Programmed", true, OpVerify}, Case{"ProgrammedRead", true, OpRead},
+                         Case{"Program", false, OpProgram}}) {
+        SCOPED_TRACE(c.Label);
+        Select("PHILIPS", "87C748");
+        std::copy(image.begin(), image.end(), Buffer.BufferWindow);
+        if (c.Programmed)
+            ASSERT_EQ(Run(OpProgram), 1);
+        Config.ChipEnd = 0x7F;
+        Config.BlankCheckBeforeProgram = 0;
+        module.Record().Clear();
+        module.Record().Enable(sim::EventKind::SwitchChange);
+        Log.Lines.clear();
+        EXPECT_EQ(Run(c.Operation), -1);
+        EXPECT_TRUE(LogHas(kRefusal));
+        EXPECT_FALSE(AddressLogged());
+        EXPECT_FALSE(LogHas(" The part reported a mismatch."));
+        // Register 25 holds the driver's latches, which switch nothing.
+        for (const sim::Event& e : module.Record().Events())
+            EXPECT_TRUE(e.a == 25 || e.c == 0) << "closed switch " << e.a << "/" << e.b;
+        for (uint32_t a = 0; a < 0x100; ++a)
+            ASSERT_EQ(selfVerify->Cell(a), c.Programmed ? image[a] : 0x00) << a;
+    }
+}
+
+// A part whose flag stays low has compared the bytes itself and tells no place:
+// the failure says the part reported a mismatch, and names no chip or buffer
+// address and no data.
+TEST_F(SelfVerifyMcuTest, AMismatchIsReportedByThePartWithoutAnAddress)
+{
+    const std::vector<uint8_t> image = FillRandom(750);
+    ASSERT_EQ(Run(OpProgram), 1);
+    struct Case {
+        const char* Label;
+        int Operation;
+        uint32_t Changed; // the buffer byte changed first; past the part: none
+    };
+    for (const Case c : {Case{"Verify", OpVerify, 0x40}, Case{"VerifyLastByte", OpVerify, 0xFF},
+                         Case{"BlankCheck", OpBlankCheck, 0x100}, Case{"Read", OpRead, 0x40}}) {
+        SCOPED_TRACE(c.Label);
+        std::copy(image.begin(), image.end(), Buffer.BufferWindow);
+        if (c.Changed < image.size())
+            Buffer.BufferWindow[c.Changed] ^= 0x10;
+        Log.Lines.clear();
+        EXPECT_EQ(Run(c.Operation), -1);
+        EXPECT_TRUE(LogHas(" The part reported a mismatch."));
+        EXPECT_FALSE(AddressLogged());
+        EXPECT_TRUE(SocketIdle());
+    }
+    // Programming that a cell does not take ends the same way.
+    Select("PHILIPS", "87C748");
+    selfVerify->deadByte = 0x20;
+    FillRandom(751);
+    Buffer.BufferWindow[0x20] |= 0x01;
+    Config.BlankCheckBeforeProgram = 0;
+    Log.Lines.clear();
+    EXPECT_EQ(Run(OpProgram), -1);
+    EXPECT_TRUE(LogHas(" The part reported a mismatch."));
+    EXPECT_FALSE(AddressLogged());
 }
 
 class WordMcuTest : public McuTest {

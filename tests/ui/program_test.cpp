@@ -109,6 +109,8 @@ public:
     MessageAnswer Message(const std::string& text, const std::string&, MessageButtons) override
     {
         messages.push_back(text);
+        if (onMessage)
+            onMessage();
         return MessageAnswer::Ok;
     }
     std::optional<ChosenFile> OpenFile(const FileDialogSpec&) override { return Next(files); }
@@ -118,6 +120,8 @@ public:
     std::vector<std::string> messages;
     std::deque<ChosenFile> files;
     std::deque<ChosenFile> saves;
+    /// Called as each box is shown, once it is recorded.
+    std::function<void()> onMessage;
 
 private:
     static std::optional<ChosenFile> Next(std::deque<ChosenFile>& queued)
@@ -861,6 +865,105 @@ TEST_F(FullTemporaryDirectoryTest, ABufferThatOutgrowsTheMemoryFailsEachCommandA
             EXPECT_FALSE(std::filesystem::exists(saved));
         }
     }
+}
+
+// Every demo device past one page of the buffer that the gang adapter serves,
+// verified in a gang of three with a swap directory that has no room for the
+// second page: the first socket's pass cannot bring it in and says so in one
+// box. The same page would fail every socket, so the step ends there: no socket
+// is powered again after the box, and each one is reported as failed.
+TEST_F(ProgramTest, AGangVerifyWhoseBufferCannotGrowShowsOneBoxAndPowersNoSocketAfterIt)
+{
+    struct GangDevice {
+        std::string Manufacturer;
+        std::string Name;
+    };
+    std::vector<GangDevice> devices;
+    ASSERT_NO_FATAL_FAILURE(StartOnSimulator());
+    std::vector<DeviceListEntry> entries;
+    for (int kind : {KindEprom, KindPld, KindMicro, KindProm})
+        AppendDeviceList(kind, entries, 10000);
+    for (const DeviceListEntry& entry : entries) {
+        ASSERT_TRUE(ApplyDeviceRecord(entry));
+        const uint64_t bytes = uint64_t(Device.DeviceSize) * (Device.WordWidth > 8 ? 2 : 1);
+        if ((Device.DeviceFlags & DeviceFlagGang) && (Device.OperationMask & OpMaskVerify) && bytes > kPageBytes)
+            devices.push_back({Device.ManufacturerName, Device.DeviceName});
+    }
+    ASSERT_GE(devices.size(), 10u);
+
+    for (const GangDevice& d : devices) {
+        SCOPED_TRACE(d.Manufacturer + " " + d.Name);
+        program = std::make_unique<ProgramRun>(&dialogs);
+        ASSERT_NO_FATAL_FAILURE(StartOnSimulator());
+        Config.GangSize = 2;
+        ASSERT_NO_FATAL_FAILURE(Select(d.Manufacturer.c_str(), d.Name.c_str()));
+        sim::SimModule* module = program->SimulatedModule();
+        ASSERT_NE(module->Gang().Chip(2), nullptr);
+        ASSERT_EQ(Buffer.PageCount, 1);
+        ASSERT_EQ(SwapToPage(0, 0), 1);
+        Buffer.SwapFile = std::make_unique<test::FullDiskStorage>(std::move(Buffer.SwapFile));
+        module->Record().Clear();
+        module->Record().Enable(sim::EventKind::SwitchChange);
+        std::optional<size_t> boxAt;
+        dialogs.messages.clear();
+        dialogs.onMessage = [&] {
+            if (!boxAt)
+                boxAt = module->Record().Events().size();
+        };
+        Log.Lines.clear();
+        Trigger("Verify1");
+        dialogs.onMessage = nullptr;
+
+        EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Not enough disk space!"});
+        for (const char* line : {"Soclet1 Verification error!", "Soclet2 Verification error!",
+                                 "Soclet3 Verification error!"})
+            EXPECT_EQ(std::count(Log.Lines.begin(), Log.Lines.end(), line), 1) << line;
+        EXPECT_FALSE(Logged("ok!"));
+        ASSERT_TRUE(boxAt);
+        // A latch switched on, or a Vpp switch register written with a switch
+        // closed: the socket is off from the box on, and stays off.
+        const std::vector<sim::Event>& events = module->Record().Events();
+        const auto on = std::find_if(events.begin() + static_cast<std::ptrdiff_t>(*boxAt), events.end(),
+                                     [](const sim::Event& e) { return e.c == 0xFF ? e.b != 0 : e.c != 0; });
+        EXPECT_TRUE(on == events.end()) << "register " << on->a << " switched on after the box";
+        for (int socket = 0; socket < 3; ++socket)
+            EXPECT_FALSE(module->Gang().SocketPassLit(socket)) << socket;
+    }
+}
+
+// The 64 KB OTP microcontroller keeps its configuration areas in the buffer's
+// second page. With a swap directory that has no room for that page, Read says
+// so in one box and fails; the checksum that follows counts the page as the
+// fill bytes it would be given, as the plain checksum counts any page the swap
+// file lacks, and asks for no room of its own.
+TEST_F(ProgramTest, AReadWhoseAreasCannotBeBroughtInShowsOneBox)
+{
+    ASSERT_NO_FATAL_FAILURE(RestartWith("GENERIC-ALGORITHM", "64K OTP MCU, config rows"));
+    ASSERT_EQ(Buffer.PageCount, 1);
+    Buffer.SwapFile = std::make_unique<test::FullDiskStorage>(std::move(Buffer.SwapFile));
+    dialogs.messages.clear();
+    Log.Lines.clear();
+    Trigger("Read1");
+
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Not enough disk space!"});
+    EXPECT_TRUE(Logged("Read error!"));
+    EXPECT_EQ(Buffer.PageCount, 1);
+    const auto checksum = std::find_if(Log.Lines.begin(), Log.Lines.end(),
+                                       [](const std::string& line) { return line.rfind("-Checksum : ", 0) == 0; });
+    ASSERT_NE(checksum, Log.Lines.end());
+    const std::string logged = *checksum;
+
+    // The same buffer on a disk with room, its second page grown for real.
+    std::string error;
+    std::unique_ptr<SwapStorage> roomy = CreateSwapFile(error);
+    ASSERT_TRUE(roomy) << error;
+    ASSERT_EQ(Buffer.CurrentPage, 0);
+    ASSERT_TRUE(roomy->WriteAt(Buffer.BufferWindow, kWindowMoveBytes, 0));
+    Buffer.SwapFile = std::move(roomy);
+    ASSERT_EQ(SwapToPage(0x10000, 1), 1);
+    ASSERT_EQ(SwapToPage(0, 0), 1);
+    BufferChecksum(Config.BufferStart, Config.BufferEnd);
+    EXPECT_EQ(logged, "-Checksum : " + ChecksumText());
 }
 
 // A 512 KB EPROM whose buffer range starts on the second page, with a swap

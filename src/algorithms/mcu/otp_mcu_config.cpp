@@ -522,11 +522,10 @@ uint32_t ChecksumFact(uint32_t, uint32_t)
     return Sum();
 }
 
-/// The masked sum of the configuration bytes of the page in the window: the row
+/// The masked sum of the configuration bytes of the page `w` holds: the row
 /// bytes rowsFrom..rowsEnd, block 4 and block 8.
-uint32_t ConfigSum(const OtpCfgMember& m, uint32_t rowsFrom, uint32_t rowsEnd)
+uint32_t ConfigSum(const OtpCfgMember& m, const uint8_t* w, uint32_t rowsFrom, uint32_t rowsEnd)
 {
-    const uint8_t* w = Buffer.BufferWindow;
     uint32_t sum = 0;
     for (uint32_t a = rowsFrom; a <= rowsEnd; ++a)
         sum += w[a] & (static_cast<int>(a & 0x0F) >= m.wideColumns ? 0x03 : 0x07);
@@ -586,7 +585,7 @@ uint32_t ChecksumOtpMcu32k()
     if (!Buffer.BufferWindow || (Buffer.CurrentPage != 0 && SwapToPage(0, 1) != 1))
         return ChecksumNotComputed();
     // The checksum counts the rows from 8140h on, not from 8040h where they start.
-    return SetChecksum(PageSum(0x7FFF) + ConfigSum(kOtpMcu32k, 0x8140, 0x81BF));
+    return SetChecksum(PageSum(0x7FFF) + ConfigSum(kOtpMcu32k, Buffer.BufferWindow, 0x8140, 0x81BF));
 }
 
 uint32_t ChecksumOtpMcu64k()
@@ -594,11 +593,18 @@ uint32_t ChecksumOtpMcu64k()
     if (!Buffer.BufferWindow || (Buffer.CurrentPage != 0 && SwapToPage(0, 1) != 1))
         return ChecksumNotComputed();
     uint32_t sum = PageSum(0xFFFF);
-    if (SwapToPage(0x10000, 1) != 1)
+    // The areas as the buffer holds them, fill bytes where the swap file does
+    // not reach yet: a checksum does not grow the buffer, so on a full disk it
+    // asks for no room (the operation before it has said there is none).
+    constexpr uint32_t kAreasEnd = kOtpMcu64k.block8At + static_cast<uint32_t>(kOtpMcu64k.block8Bytes) - 1;
+    static_assert(kOtpMcu64k.rowsAt + 0x1FF <= kAreasEnd && kOtpMcu64k.block4At + 3 <= kAreasEnd);
+    uint8_t areas[kAreasEnd + 1];
+    if (!CopyBufferBytes(0x10000, 0x10000 + kAreasEnd, areas))
         return ChecksumNotComputed();
-    sum += ConfigSum(kOtpMcu64k, 0x0000, 0x01FF);
+    sum += ConfigSum(kOtpMcu64k, areas, 0x0000, 0x01FF);
     // The sum is whole: a window that cannot go back to page 0 (the move has
-    // said why) stays on page 1, and whoever needs another page moves it.
+    // said why) stays where the copy left it, and whoever needs another page
+    // moves it.
     SwapToPage(0, 1);
     return SetChecksum(sum);
 }

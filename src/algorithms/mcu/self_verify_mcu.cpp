@@ -11,7 +11,11 @@
 //
 // The part counts from its own start and the buffer is indexed by chip address
 // within the page window: a ChipStart other than 0, a ChipEnd past FFFFh and a
-// Variant beyond the pin table are refused before power-up.
+// Variant beyond the pin table are refused before power-up. Its pass flag is
+// one verdict on its whole memory, valid once the last of its bytes has been
+// compared, so a range that ends short of the part (or past it) is refused too:
+// no flag could judge it. A flag that stays low names no place and no data: the
+// failure says the part reported a mismatch, and no address.
 #include "algorithms/common/frame.h"
 #include "algorithms/mcu/stream_mcu.h"
 #include "algorithms/mcu/stream_mcu_registers.h"
@@ -60,6 +64,11 @@ const SelfVerifyPin* SelfVerifyRowOf()
     }
     if (Config.ChipEnd > 0xFFFF) {
         RefuseStep(" Chip end %05Xh lies beyond the 64 KB the part is given", Config.ChipEnd);
+        return nullptr;
+    }
+    const uint32_t last = Device.DeviceSize > 0 ? Device.DeviceSize - 1 : 0;
+    if (Device.DeviceSize == 0 || Config.ChipEnd != last) {
+        RefuseStep(" The part checks its whole memory at once: set the chip range to 000000h-%06Xh.", last);
         return nullptr;
     }
     return &SelfVerifyPinTable[Device.Variant];
@@ -118,7 +127,11 @@ int SelfVerifyCheckingPass(int mode)
         if (a != Config.ChipEnd)
             return 1;
         Step.ChipData = ReadReg(Reg::PassFlag);
-        return Step.ChipData & 1 ? 1 : -1;
+        if (Step.ChipData & 1)
+            return 1;
+        // A module that stopped answering reads as a low flag: the pass fails
+        // on the lost link, not on the part.
+        return Link.LinkLost ? -1 : FailWithoutUnit(" The part reported a mismatch.");
     });
     return Link.LinkLost ? -1 : result;
 }
