@@ -1441,6 +1441,46 @@ void KeyAsTheUser(QWidget* window, Qt::Key key)
     QTest::keyClick(window->windowHandle(), key);
 }
 
+// Whether the file dialog lists `name` in the folder it shows. The dialog
+// lists its folder on a thread of its own, after it has opened, and completes a
+// typed name only from what it has listed.
+bool Lists(const QFileDialog* files, const QString& name)
+{
+    const auto* list = files->findChild<QListView*>("listView");
+    if (!list || !list->model())
+        return false;
+    const QAbstractItemModel* model = list->model();
+    const QModelIndex folder = list->rootIndex();
+    for (int row = 0; row < model->rowCount(folder); ++row)
+        if (model->index(row, 0, folder).data().toString() == name)
+            return true;
+    return false;
+}
+
+// Runs `inDialog` on the encryption dialog that the next Option opens, presses
+// its Save, runs `inFiles` on the table's file dialog once that lists the "data"
+// folder the test made beside it, and closes the encryption dialog with Close.
+void SaveTableFromTheOptionDialog(const std::function<void(TEncryption1*)>& inDialog,
+                                  const std::function<void(QFileDialog*)>& inFiles)
+{
+    test::WhenModal<TEncryption1>([=](TEncryption1* dialog) {
+        inDialog(dialog);
+        test::WhenModal<QFileDialog>(
+            [=](QFileDialog* files) {
+                ASSERT_TRUE(Eventually([files] { return Lists(files, "data"); }))
+                    << "the Save dialog never listed \"data\"";
+                inFiles(files);
+            },
+            dialog);
+        auto* save = dialog->findChild<QPushButton*>("ButtonSave");
+        auto* close = dialog->findChild<QPushButton*>("BitBtn1");
+        ASSERT_TRUE(save && close);
+        ClickAsTheUser(save);
+        ClickAsTheUser(close);
+        EXPECT_TRUE(Eventually([dialog] { return !dialog->isVisible(); }));
+    });
+}
+
 // Option (Ctrl+O) of a microcontroller with an encryption table runs as an
 // operation, which holds every window but its dialogs: the popups those open
 // take input too. The name the user types into the table's Save dialog
@@ -1457,46 +1497,79 @@ TEST_F(ProgramTest, PopupsOverTheOptionDialogTakeInput)
     QString typed;
     bool listClosed = false;
     bool cancelled = false;
-    test::WhenModal<TEncryption1>([&](TEncryption1* dialog) {
-        ++shown;
-        auto* secMode = Child<QComboBox>(dialog, "ComboBoxSecMode");
-        ASSERT_EQ(secMode->currentIndex(), 1);
-        ClickAsTheUser(secMode);
-        ASSERT_TRUE(Eventually([] { return QApplication::activePopupWidget() != nullptr; }));
-        auto* list = secMode->view();
-        ClickAsTheUser(list->viewport(), list->visualRect(list->model()->index(2, 0)).center());
-        EXPECT_TRUE(Eventually([] { return QApplication::activePopupWidget() == nullptr; }));
-        EXPECT_EQ(secMode->currentIndex(), 2);
-        EXPECT_EQ(Encryption.SecMode, 2);
-
-        test::WhenModal<QFileDialog>(
-            [&](QFileDialog* files) {
-                auto* name = Child<QLineEdit>(files, "fileNameEdit");
-                ClickAsTheUser(name);
-                KeysAsTheUser(files, "d");
-                const bool completes = Eventually([] { return QApplication::activePopupWidget() != nullptr; });
-                EXPECT_TRUE(completes) << "no completion of \"d\" beside \"data\"";
-                KeysAsTheUser(files, "at");
-                typed = name->text();
-                if (QWidget* popup = QApplication::activePopupWidget())
-                    KeyAsTheUser(popup, Qt::Key_Escape);
-                listClosed = Eventually([] { return QApplication::activePopupWidget() == nullptr; });
-                if (QWidget* popup = QApplication::activePopupWidget())
-                    popup->hide(); // so that a failing test ends
-                auto* buttons = Child<QDialogButtonBox>(files, "buttonBox");
-                ClickAsTheUser(buttons->button(QDialogButtonBox::Cancel));
-                cancelled = Eventually([files] { return !files->isVisible(); });
-            },
-            dialog);
-        ClickAsTheUser(Child<QPushButton>(dialog, "ButtonSave"));
-        ClickAsTheUser(Child<QPushButton>(dialog, "BitBtn1"));
-        EXPECT_TRUE(Eventually([dialog] { return !dialog->isVisible(); }));
-    });
+    SaveTableFromTheOptionDialog(
+        [&](TEncryption1* dialog) {
+            ++shown;
+            auto* secMode = Child<QComboBox>(dialog, "ComboBoxSecMode");
+            ASSERT_EQ(secMode->currentIndex(), 1);
+            ClickAsTheUser(secMode);
+            ASSERT_TRUE(Eventually([] { return QApplication::activePopupWidget() != nullptr; }));
+            auto* list = secMode->view();
+            ClickAsTheUser(list->viewport(), list->visualRect(list->model()->index(2, 0)).center());
+            EXPECT_TRUE(Eventually([] { return QApplication::activePopupWidget() == nullptr; }));
+            EXPECT_EQ(secMode->currentIndex(), 2);
+            EXPECT_EQ(Encryption.SecMode, 2);
+        },
+        [&](QFileDialog* files) {
+            auto* name = Child<QLineEdit>(files, "fileNameEdit");
+            ClickAsTheUser(name);
+            KeysAsTheUser(files, "d");
+            const bool completes = Eventually([] { return QApplication::activePopupWidget() != nullptr; });
+            EXPECT_TRUE(completes) << "no completion of \"d\" beside \"data\"";
+            KeysAsTheUser(files, "at");
+            typed = name->text();
+            if (QWidget* popup = QApplication::activePopupWidget())
+                KeyAsTheUser(popup, Qt::Key_Escape);
+            listClosed = Eventually([] { return QApplication::activePopupWidget() == nullptr; });
+            if (QWidget* popup = QApplication::activePopupWidget())
+                popup->hide(); // so that a failing test ends
+            auto* buttons = Child<QDialogButtonBox>(files, "buttonBox");
+            ClickAsTheUser(buttons->button(QDialogButtonBox::Cancel));
+            cancelled = Eventually([files] { return !files->isVisible(); });
+        });
     Trigger("Option1");
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(typed, "dat");
     EXPECT_TRUE(listClosed);
     EXPECT_TRUE(cancelled);
+    EXPECT_FALSE(form.OperationRunning());
+}
+
+// A completion of the name typed into the table's Save dialog, picked from its
+// list with the mouse, is taken: the list closes and the name is the one picked.
+TEST_F(ProgramTest, ACompletionOverTheOptionDialogIsPickedWithTheMouse)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnSimulator());
+    ASSERT_NO_FATAL_FAILURE(Select("INTEL", "87C51"));
+    std::filesystem::create_directory("data");
+    TForm1& form = program->MainWindow();
+    form.show();
+    bool listed = false;
+    bool picked = false;
+    QString name;
+    const auto pick = [&](QFileDialog* files) {
+        auto* edit = Child<QLineEdit>(files, "fileNameEdit");
+        ClickAsTheUser(edit);
+        KeysAsTheUser(files, "d");
+        ASSERT_TRUE(Eventually([] { return qobject_cast<QListView*>(QApplication::activePopupWidget()) != nullptr; }))
+            << "no completion of \"d\" beside \"data\"";
+        auto* list = qobject_cast<QListView*>(QApplication::activePopupWidget());
+        const QModelIndexList data =
+            list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, "data", 1, Qt::MatchExactly);
+        listed = !data.isEmpty();
+        if (listed)
+            ClickAsTheUser(list->viewport(), list->visualRect(data.front()).center());
+        picked = Eventually([] { return QApplication::activePopupWidget() == nullptr; });
+        name = edit->text();
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->hide(); // so that a failing test ends
+        files->reject();
+    };
+    SaveTableFromTheOptionDialog([](TEncryption1*) {}, pick);
+    Trigger("Option1");
+    EXPECT_TRUE(listed) << "no \"data\" in the completions of \"d\"";
+    EXPECT_TRUE(picked) << "the completions stayed open after the click";
+    EXPECT_EQ(name, "data");
     EXPECT_FALSE(form.OperationRunning());
 }
 
@@ -1615,6 +1688,8 @@ const PressedCase kPressedCases[] = {
     {"ConfigByte1",    "PHILIPS",   "87C52X2",  "MultiBaseEditConfigByte1",    "3c", 'p', nullptr,    ConfigByte1Of,    0x3C},
     // One byte to program: one burst of the pulse count typed.
     {"PulseCount",     "INTEL",     "87C51",    "MultiBaseEditPulseCount",     "12", 'c', "Program1", PulsesOf,         12},
+    // Read, then Close: Read shows what the chip holds and keeps the count typed.
+    {"PulseCountRead", "INTEL",     "87C51",    "MultiBaseEditPulseCount",     "12", 'r', "Program1", PulsesOf,         12},
     // "12": the nibbles 1, 3, 2, 3 of the characters' codes 31h and 32h.
     {"CustomerId",     "MICROCHIP", "PIC16C71", "EditCustmerID",               "12", 'p', nullptr,    IdNibblesOf,      0x3231},
     // "Enable" clears the lock bit, bit 0 of the option byte.
