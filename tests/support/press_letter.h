@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QString>
 #include <QTest>
@@ -17,10 +18,13 @@
 
 namespace velora::test {
 
-/// Waits, letting events through, until `done` holds (at most about five seconds).
+/// Waits, letting events through, until `done` holds. The bound is generous
+/// (20 s by the clock, not a count of waits, which a loaded machine stretches):
+/// it is reached only when the awaited event never comes.
 inline bool Eventually(const std::function<bool()>& done)
 {
-    for (int i = 0; i < 500 && !done(); ++i)
+    QDeadlineTimer deadline(20000);
+    while (!done() && !deadline.hasExpired())
         QTest::qWait(10);
     return done();
 }

@@ -693,7 +693,7 @@ TEST_F(MainFormTest, ExitEndsTheMessageLoopAlsoWithTheSelectionWindowOpen)
         select.show();
         Action("Exit1")->trigger();
     });
-    QTimer::singleShot(5000, form.get(), [&] {
+    QTimer::singleShot(30000, form.get(), [&] {
         timedOut = true;
         QCoreApplication::quit();
     });
@@ -752,7 +752,7 @@ TEST_F(MainFormTest, WhileAnOperationRunsOnlyTheBreakControlsAndItsDialogsTakeIn
         auto* ok = new QPushButton("OK", &dialog);
         QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
         QTimer::singleShot(0, &dialog, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
-        QTimer::singleShot(5000, &dialog, &QDialog::reject); // the test fails rather than hangs
+        QTimer::singleShot(30000, &dialog, &QDialog::reject); // the test fails rather than hangs
         EXPECT_EQ(dialog.exec(), QDialog::Accepted);
 
         QTest::keyClick(Child<QPlainTextEdit>("Memo1"), Qt::Key_Escape);

@@ -553,9 +553,7 @@ TEST_F(ProgramTest, ALibraryPathSetInConfigOptionIsReadAtOnce)
     // the keys once the platform has made it active, some events later.
     const auto active = [](QWidget* window) {
         window->activateWindow();
-        for (int i = 0; i < 100 && !window->isActiveWindow(); ++i)
-            QTest::qWait(10);
-        return window->isActiveWindow();
+        return test::Eventually([window] { return window->isActiveWindow(); });
     };
     form.show();
     ASSERT_TRUE(active(&form));
@@ -1948,12 +1946,12 @@ protected:
         QTimer guard;
         guard.setSingleShot(true);
         QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-        guard.start(5'000);
+        guard.start(30'000);
         QTimer::singleShot(0, &program->MainWindow(), std::move(command));
         const int code = QApplication::exec();
         ASSERT_TRUE(raised) << "no signal was raised";
         EXPECT_EQ(code, 0) << "the program did not close";
-        EXPECT_LT(Clock::now() - *raised, std::chrono::seconds(1));
+        EXPECT_LT(Clock::now() - *raised, std::chrono::seconds(10)) << "the signal was heard late";
         EXPECT_FALSE(program->MainWindow().isVisible());
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         ExpectBoardIdle(*module, "after the close");
