@@ -361,7 +361,10 @@ bool ApplyStoredDevice(const DeviceListEntry& stored, const std::string& file)
     if (found.near.size() == 1) {
         const DeviceListEntry& library = found.near.front();
         const std::string healed = shownName(library);
-        if (found.named == library)
+        // The stored names are those of the device healed to (in its list, or
+        // in another where the same names are of another entry): only bytes
+        // that name nothing else differ.
+        if (found.named && shownName(*found.named) == healed)
             LogMessage(
                 "The device entry of %s in %s differs from the device library's (%s): the library's entry is used.",
                 device.c_str(), file.c_str(), DifferingFields(stored, library).c_str());

@@ -85,8 +85,8 @@ std::vector<DeviceListEntry> LibraryEntries()
 
 const DeviceListEntry* FindEntry(const std::vector<DeviceListEntry>& entries, const std::string& device)
 {
-    const auto it = std::find_if(entries.begin(), entries.end(),
-                                 [&](const DeviceListEntry& e) { return DeviceOf(e) == device; });
+    const auto it =
+        std::find_if(entries.begin(), entries.end(), [&](const DeviceListEntry& e) { return DeviceOf(e) == device; });
     return it == entries.end() ? nullptr : &*it;
 }
 
@@ -151,17 +151,14 @@ protected:
     {
         const std::string fault = NameFault(stored);
         const std::string device = fault.empty() ? Escaped(DeviceOf(stored)) : fault;
-        // The device of the stored names, in the list of the stored kind first.
-        const DeviceListEntry* named = nullptr;
-        for (const DeviceListEntry& e : library)
-            if (fault.empty() && e[EntryManufacturerOffset] == stored[EntryManufacturerOffset] &&
-                NameOf(e) == NameOf(stored) && (!named || (e[EntryKindOffset] == stored[EntryKindOffset] &&
-                                                           (*named)[EntryKindOffset] != stored[EntryKindOffset])))
-                named = &e;
         const std::string used = DeviceOf(original);
-        if (named && *named == original)
+        if (fault.empty() && DeviceOf(stored) == used)
             return "The device entry of " + device + " in " + file + " differs from the device library's (" +
                    (byte == EntryKindOffset ? "kind" : "names") + "): the library's entry is used.";
+        const bool named =
+            fault.empty() && std::any_of(library.begin(), library.end(), [&](const DeviceListEntry& e) {
+                return e[EntryManufacturerOffset] == stored[EntryManufacturerOffset] && NameOf(e) == NameOf(stored);
+            });
         if (named)
             return "The device entry in " + file + " names " + device + " but holds the parameters of " + used +
                    ", whose names differ from its own in one byte: the entry of " + used + " is used.";
@@ -195,8 +192,8 @@ protected:
                     continue;
                 std::string what = DeviceOf(original) + " in " + FileName(kind) + ", byte " + std::to_string(byte) +
                                    " bit " + std::to_string(bit) + ": loaded " + Device.ManufacturerName + " " +
-                                   Device.DeviceName + " (code " + std::to_string(code) + "); expected \"" +
-                                   expected + "\", got";
+                                   Device.DeviceName + " (code " + std::to_string(code) + "); expected \"" + expected +
+                                   "\", got";
                 for (const std::string& line : lines)
                     what += " \"" + line + "\"";
                 failures.push_back(what);
@@ -234,8 +231,8 @@ TEST_P(StoredNameBitTest, TheStoredDeviceIsLoadedAndItsLineIsTrue)
     std::vector<std::string> failures;
     for (size_t i = static_cast<size_t>(GetParam()); i < library.size(); i += kFlipParts) {
         const DeviceListEntry& original = library[i];
-        const DeviceListEntry& inUse = original == DefaultDeviceEntry() ? library[(i + 1) % library.size()]
-                                                                        : DefaultDeviceEntry();
+        const DeviceListEntry& inUse =
+            original == DefaultDeviceEntry() ? library[(i + 1) % library.size()] : DefaultDeviceEntry();
         for (const int kind : {ConfigurationFile, ProjectFile})
             FlipEachNameBit(library, original, inUse, kind, failures);
     }
@@ -276,10 +273,10 @@ TEST_F(StoredEntryTest, ADeviceWhoseNameAnotherManufacturerAlsoHasIsItself)
             Log = LogState{};
             ASSERT_EQ(Load(file, kind), 0);
             EXPECT_TRUE(Device.DeviceEntry == *device) << DeviceOf(*device) << " loaded as " << Device.DeviceName;
-            EXPECT_EQ(EntryLines(), std::vector<std::string>{"The device entry of " + DeviceOf(*device) + " in " +
-                                                             file +
-                                                             " differs from the device library's (Vpp): the "
-                                                             "library's entry is used."});
+            EXPECT_EQ(EntryLines(),
+                      std::vector<std::string>{"The device entry of " + DeviceOf(*device) + " in " + file +
+                                               " differs from the device library's (Vpp): the "
+                                               "library's entry is used."});
         }
     }
 }
@@ -333,8 +330,8 @@ TEST_F(StoredEntryTest, TheDataFileOfARefusedEntryIsNamedInPrintableText)
     ASSERT_TRUE(ApplyDefaultDevice());
     Log = LogState{};
     ASSERT_EQ(LoadConfiguration(file, ConfigurationFile), 0);
-    EXPECT_TRUE(LogHas("Device entry refused: manufacturer index 200 is outside the manufacturer table, in " + file +
-                       "."));
+    EXPECT_TRUE(
+        LogHas("Device entry refused: manufacturer index 200 is outside the manufacturer table, in " + file + "."));
     EXPECT_TRUE(LogHas("The data file /data/\\x1B[2Jd\xC3\xA9j\\xC3.bin of the refused device entry is not loaded."));
     for (const std::string& line : Log.Lines)
         EXPECT_EQ(line.find('\x1B'), std::string::npos) << line;
@@ -365,11 +362,10 @@ TEST_F(StoredEntryTest, AHealNeverTakesAnotherMakersDeviceOfTheSameParameters)
         EXPECT_TRUE(MakeDeviceListEntry(record, KindPld, &entry, &fault)) << fault;
         return entry;
     };
-    const int national = static_cast<int>(std::find_if(std::begin(ManufacturerTable), std::end(ManufacturerTable),
-                                                       [](const char* m) {
-                                                           return std::string(m) == "NATIONAL-SEMICONDUCTOR";
-                                                       }) -
-                                          std::begin(ManufacturerTable));
+    const int national =
+        static_cast<int>(std::find_if(std::begin(ManufacturerTable), std::end(ManufacturerTable),
+                                      [](const char* m) { return std::string(m) == "NATIONAL-SEMICONDUCTOR"; }) -
+                         std::begin(ManufacturerTable));
     // National Semiconductor's first: a pick by the parameters alone would take it.
     UseFixtureLibrary({ofMaker(national), amd});
     const std::vector<DeviceListEntry> library = LibraryEntries();
@@ -390,9 +386,9 @@ TEST_F(StoredEntryTest, AHealNeverTakesAnotherMakersDeviceOfTheSameParameters)
     Log = LogState{};
     ASSERT_EQ(LoadConfiguration(file, ConfigurationFile), 0);
     EXPECT_TRUE(Device.DeviceEntry == DefaultDeviceEntry());
-    EXPECT_EQ(EntryLines(), std::vector<std::string>{"Device entry refused: SAMSUNG PAL16L8B of " + file +
-                                                     " is not in the device library " +
-                                                     LibraryFilePath().string() + "."});
+    EXPECT_EQ(EntryLines(),
+              std::vector<std::string>{"Device entry refused: SAMSUNG PAL16L8B of " + file +
+                                       " is not in the device library " + LibraryFilePath().string() + "."});
 }
 
 } // namespace
