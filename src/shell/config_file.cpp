@@ -286,10 +286,11 @@ std::string DifferingFields(const DeviceListEntry& stored, const DeviceListEntry
 // manufacturer index and device name (a library whose entry of that device
 // changed, or a damaged parameter). Parameters alone do not tell a device: the
 // manufacturer index steers the levels and wiring of some families (the bipolar
-// PALs), so no entry whose names differ in more than one byte is taken for
-// them. The manufacturer is written twice, as the index and as the name before
-// the device name, and one damaged byte leaves one of them whole: an entry
-// taken for its parameters is of the stored maker, with its levels and pins.
+// PALs), so an entry is taken for its parameters only where its names differ
+// from the stored ones in one byte, and only where no other entry does. The
+// manufacturer is written twice, as the index and as the name before the
+// device name, and one damaged byte leaves one of them whole: an entry taken
+// for its parameters is of the stored maker, with its levels and pins.
 struct LibraryMatches {
     // Equal to the stored entry in every byte.
     std::optional<DeviceListEntry> same;

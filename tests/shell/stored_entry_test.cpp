@@ -122,6 +122,8 @@ private:
 
 class StoredEntryTest : public ConfigTest {
 protected:
+    ~StoredEntryTest() override { InstallPort(&module); }
+
     // Loads `file` as the start-up loads vlr.cfg, or as Load Project loads a
     // project.
     static int Load(const std::string& file, int kind)
