@@ -16,7 +16,6 @@
 #include "device/pal_type_state.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace velora {
 
@@ -87,11 +86,13 @@ int EntryKind(const DeviceListEntry& entry)
     return entry[EntryKindOffset];
 }
 
-/// Start of the device name: after the table's manufacturer name and its NUL.
-/// Only called for an entry whose manufacturer index is inside the table.
+/// Start of the device name: the entry's own name offset, which the library
+/// sets after the manufacturer name and its NUL. A damaged manufacturer index
+/// does not move it (the length of another maker's name would). Only called
+/// for an entry whose offset lies inside the name bytes.
 size_t DeviceNameStart(const DeviceListEntry& entry)
 {
-    return std::strlen(ManufacturerTable[entry[EntryManufacturerOffset]]) + 1;
+    return entry[EntryNameOffset];
 }
 
 bool Contains(const int* first, const int* last, int value)
@@ -132,24 +133,33 @@ std::string DeviceNameOfEntry(const DeviceListEntry& entry)
     return reinterpret_cast<const char*>(entry.data() + DeviceNameStart(entry));
 }
 
-std::string CheckEntryNames(const DeviceListEntry& entry)
+std::string CheckEntryDeviceName(const DeviceListEntry& entry)
 {
-    const int kind = EntryKind(entry);
-    if (kind >= DeviceKindCount)
-        return FormatText("device kind %d is unknown", kind);
     const int manufacturer = entry[EntryManufacturerOffset];
     if (manufacturer >= ManufacturerTableRows)
         return FormatText("manufacturer index %d is outside the manufacturer table", manufacturer);
 
     const size_t start = DeviceNameStart(entry);
+    if (start >= static_cast<size_t>(EntryNamesSize))
+        return FormatText("the device name offset %zu lies outside the entry's 48 name bytes", start);
     const auto names_end = entry.begin() + EntryNamesSize;
     const auto nul = std::find(entry.begin() + static_cast<long>(start), names_end, 0);
     if (nul == names_end)
         return "the device name does not end within the entry's 48 name bytes";
     const long name_length = nul - (entry.begin() + static_cast<long>(start));
+    if (name_length == 0)
+        return FormatText("the device name at offset %zu is empty", start);
     if (name_length > DeviceNameMaxLength)
         return FormatText("the device name is longer than %d characters", DeviceNameMaxLength);
     return {};
+}
+
+std::string CheckEntryNames(const DeviceListEntry& entry)
+{
+    const int kind = EntryKind(entry);
+    if (kind >= DeviceKindCount)
+        return FormatText("device kind %d is unknown", kind);
+    return CheckEntryDeviceName(entry);
 }
 
 std::string CheckDeviceListEntry(const DeviceListEntry& entry)

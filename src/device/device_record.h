@@ -183,13 +183,18 @@ int EntryPackageIndex(const DeviceListEntry& entry);
 /// Whether entries of the entry's kind carry a parameter field of `kinds`.
 bool EntryCarries(const DeviceListEntry& entry, ParamKinds kinds);
 
-/// Why the entry does not say which device it is (an unknown kind, a
-/// manufacturer index outside its table, a device name that is not terminated
-/// within the entry or is longer than the record holds), or an empty text.
+/// Why the entry does not name a device by its manufacturer index and its
+/// device name (an index outside the manufacturer table, a name offset outside
+/// the 48 name bytes, a device name that is empty, is not terminated within
+/// them or is longer than the record holds), or an empty text.
+std::string CheckEntryDeviceName(const DeviceListEntry& entry);
+
+/// Why the entry does not say which device it is (an unknown kind, or what
+/// CheckEntryDeviceName finds), or an empty text.
 std::string CheckEntryNames(const DeviceListEntry& entry);
 
-/// The device name of an entry that CheckEntryNames accepts, as
-/// ApplyDeviceRecord takes it.
+/// The device name of an entry that CheckEntryDeviceName accepts, as
+/// ApplyDeviceRecord takes it: read at the entry's own name offset.
 std::string DeviceNameOfEntry(const DeviceListEntry& entry);
 
 /// Why an entry cannot be decoded (CheckEntryNames, or an index outside its

@@ -29,8 +29,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <numeric>
+#include <optional>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace velora {
 
@@ -113,17 +117,59 @@ void PutCutText(ConfigurationRecord& r, int offset, const std::string& text, siz
     std::memcpy(r.data() + offset, text.data(), n);
 }
 
-// Shows the bytes of a field read from a file as text: printable ASCII as it
-// stands, anything else as \xNN, so that a damaged file cannot put control
+// The length of the printable character that `bytes` starts with: 1 for
+// printable ASCII, 2 to 4 for a whole UTF-8 character that is neither a control
+// (80h-9Fh) nor one that moves or reorders the text around it (line and
+// paragraph separators, direction marks and overrides, zero-width marks);
+// 0 for anything else.
+size_t PrintableCharacterLength(std::string_view bytes)
+{
+    const auto lead = static_cast<uint8_t>(bytes.front());
+    if (lead < 0x80)
+        return lead >= 0x20 && lead < 0x7F ? 1 : 0;
+    size_t length = 0;
+    uint32_t code = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        code = lead & 0x1Fu;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        code = lead & 0x0Fu;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        code = lead & 0x07u;
+    } else {
+        return 0;
+    }
+    if (bytes.size() < length)
+        return 0;
+    for (size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<uint8_t>(bytes[i]);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (next & 0x3Fu);
+    }
+    constexpr uint32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    const bool formatting = (code >= 0x200B && code <= 0x200F) || (code >= 0x2028 && code <= 0x202E) ||
+                            (code >= 0x2066 && code <= 0x2069) || code == 0xFEFF;
+    const bool whole = code >= kShortest[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+    return whole && code >= 0xA0 && !formatting ? length : 0;
+}
+
+// Shows the bytes of a field read from a file as text: printable ASCII and
+// whole printable UTF-8 characters as they stand (a path may hold them),
+// any other byte as \xNN, so that a damaged file cannot put control
 // characters into the log.
 std::string Shown(std::string_view bytes)
 {
     std::string text;
-    for (const char c : bytes) {
-        if (c >= 0x20 && c < 0x7F)
-            text += c;
+    while (!bytes.empty()) {
+        const size_t length = PrintableCharacterLength(bytes);
+        if (length > 0)
+            text.append(bytes.substr(0, length));
         else
-            text += FormatText("\\x%02X", static_cast<uint8_t>(c));
+            text += FormatText("\\x%02X", static_cast<uint8_t>(bytes.front()));
+        bytes.remove_prefix(std::max<size_t>(length, 1));
     }
     return text;
 }
@@ -233,78 +279,86 @@ void SettleLibraryPath(int code, int kind)
     }
 }
 
-// The names of the fields ApplyDeviceRecord reads in which two entries of one
-// device differ ("Vpp, PackageIndex"), the kind among them; empty when none does.
+// Bytes 0-50 of a device entry: the names, the name offset, the kind and the
+// manufacturer index. The parameters (the spare byte and DeviceParams) follow.
+constexpr auto kEntryNameBytes = static_cast<size_t>(EntryParamSpareOffset);
+
+// The names of the fields in which two entries of one device differ ("names,
+// Vpp, PackageIndex"): the name bytes, the kind and the fields ApplyDeviceRecord
+// reads; empty when none does.
 std::string DifferingFields(const DeviceListEntry& stored, const DeviceListEntry& library)
 {
-    std::string names = stored[EntryKindOffset] != library[EntryKindOffset] ? "kind" : "";
-    for (const DeviceParamField& field : DeviceParamFields) {
-        if (!EntryCarries(library, field.Kinds) ||
-            GetDeviceParam(stored, field.Offset, field.Size) == GetDeviceParam(library, field.Offset, field.Size))
-            continue;
-        names += names.empty() ? "" : ", ";
-        names += field.Name;
-    }
-    return names;
+    std::vector<std::string> names;
+    if (!std::equal(stored.begin(), stored.begin() + EntryKindOffset, library.begin()))
+        names.emplace_back("names");
+    if (stored[EntryKindOffset] != library[EntryKindOffset])
+        names.emplace_back("kind");
+    for (const DeviceParamField& field : DeviceParamFields)
+        if (EntryCarries(library, field.Kinds) &&
+            GetDeviceParam(stored, field.Offset, field.Size) != GetDeviceParam(library, field.Offset, field.Size))
+            names.emplace_back(field.Name);
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ", ") + name;
+    return text;
 }
 
-// The library's entry of the device that `stored` names: the same manufacturer
-// and device name, in the list of the stored kind first, then in the others.
-bool FindLibraryEntry(const DeviceListEntry& stored, DeviceListEntry* found)
+// The library's entries a stored entry may be, from one walk of the device
+// lists. The entry taken is the one the stored entry matches best: one equal in
+// every byte is that device; else the one entry whose parameters are equal byte
+// for byte and whose names, name offset, kind and manufacturer index differ in
+// one byte (a damaged name, which may read as another device's name: the
+// parameters tell which device it was); only then the entry of the stored
+// manufacturer index and device name (a library whose entry of that device
+// changed, or a damaged parameter). Parameters alone do not tell a device: the
+// manufacturer index steers the levels and wiring of some families (the bipolar
+// PALs), so an entry is taken for its parameters only where its names differ
+// from the stored ones in one byte, and only where no other entry does. The
+// manufacturer is written twice, as the index and as the name before the
+// device name, and one damaged byte leaves one of them whole: an entry taken
+// for its parameters is of the stored maker, with its levels and pins.
+struct LibraryMatches {
+    // Equal to the stored entry in every byte.
+    std::optional<DeviceListEntry> same;
+    // Equal in every parameter byte, and in every name byte but one.
+    std::vector<DeviceListEntry> near;
+    // Of the stored manufacturer index and device name: in the list of the
+    // stored kind, else the first of another list. Only for a stored entry
+    // whose device name can be read.
+    std::optional<DeviceListEntry> named;
+};
+
+LibraryMatches FindLibraryMatches(const DeviceListEntry& stored, bool nameReadable)
 {
+    LibraryMatches found;
+    std::optional<DeviceListEntry> namedInAnotherList;
     const int manufacturer = stored[EntryManufacturerOffset];
-    const std::string name = DeviceNameOfEntry(stored);
-    std::array<int, DeviceKindCount> kinds{stored[EntryKindOffset]};
-    for (int kind = 0, n = 1; kind < DeviceKindCount; ++kind)
-        if (kind != kinds[0])
-            kinds[static_cast<size_t>(n++)] = kind;
-    bool hit = false;
-    for (const int kind : kinds) {
-        ForEachLibraryDeviceEntry(DeviceListSection(kind), [&](const LibraryDeviceEntry& record) {
-            std::string fault;
-            hit = record.ManufacturerIndex == manufacturer && record.DeviceName == name &&
-                  MakeDeviceListEntry(record, kind, found, &fault);
-            return !hit;
-        });
-        if (hit)
-            break;
-    }
-    CloseLibrary();
-    return hit;
-}
-
-// The library's entry whose parameters are those of `stored` byte for byte and
-// whose names, name offset, kind and manufacturer index differ from the stored
-// ones in one byte at most, when no other entry comes as near: the device of an
-// entry of which only a name byte was damaged. Entries of the same parameters
-// share every level and pin, so even a wrong pick among them steers nothing.
-bool FindEntryOfTheSameParameters(const DeviceListEntry& stored, DeviceListEntry* found)
-{
-    const auto nameBytes = static_cast<size_t>(EntryParamSpareOffset);
-    size_t best = 2; // more differing name bytes than that is another device
-    bool tied = false;
+    const std::string name = nameReadable ? DeviceNameOfEntry(stored) : std::string();
     for (int kind = 0; kind < DeviceKindCount; ++kind) {
         ForEachLibraryDeviceEntry(DeviceListSection(kind), [&](const LibraryDeviceEntry& record) {
-            DeviceListEntry candidate;
+            DeviceListEntry entry;
             std::string fault;
-            if (!MakeDeviceListEntry(record, kind, &candidate, &fault) ||
-                !std::equal(candidate.begin() + nameBytes, candidate.end(), stored.begin() + nameBytes))
+            if (!MakeDeviceListEntry(record, kind, &entry, &fault))
                 return true;
-            size_t differing = 0;
-            for (size_t i = 0; i < nameBytes; ++i)
-                differing += candidate[i] != stored[i];
-            if (differing < best) {
-                best = differing;
-                tied = false;
-                *found = candidate;
-            } else if (differing == best) {
-                tied = true;
+            if (entry == stored && !found.same)
+                found.same = entry;
+            if (std::equal(entry.begin() + kEntryNameBytes, entry.end(), stored.begin() + kEntryNameBytes) &&
+                std::inner_product(entry.begin(), entry.begin() + kEntryNameBytes, stored.begin(), size_t{0},
+                                   std::plus<>(), std::not_equal_to<>()) == 1)
+                found.near.push_back(entry);
+            if (nameReadable && record.ManufacturerIndex == manufacturer && record.DeviceName == name) {
+                std::optional<DeviceListEntry>& slot =
+                    kind == stored[EntryKindOffset] ? found.named : namedInAnotherList;
+                if (!slot)
+                    slot = entry;
             }
             return true;
         });
     }
     CloseLibrary();
-    return best < 2 && !tied;
+    if (!found.named)
+        found.named = namedInAnotherList;
+    return found;
 }
 
 // A refused device is replaced by the device in use, and before the first one
@@ -354,26 +408,43 @@ __attribute__((format(printf, 1, 2))) std::string LoggedLine(const char* format,
 bool ApplyStoredDevice(const DeviceListEntry& stored, const std::string& file, std::string* refusal)
 {
     const std::string fault = CheckEntryNames(stored);
+    const std::string nameFault = CheckEntryDeviceName(stored);
     // The name may hold any byte: the lines show it as printable text.
-    const std::string device = fault.empty()
-                                   ? Shown(FormatText("%s %s", ManufacturerTable[stored[EntryManufacturerOffset]],
-                                                      DeviceNameOfEntry(stored).c_str()))
-                                   : fault;
+    const auto shownName = [](const DeviceListEntry& entry) {
+        return Shown(
+            FormatText("%s %s", ManufacturerTable[entry[EntryManufacturerOffset]], DeviceNameOfEntry(entry).c_str()));
+    };
+    const std::string device = nameFault.empty() ? shownName(stored) : nameFault;
     const std::string why = LibraryOpenError();
-    DeviceListEntry library;
-    if (why.empty() && fault.empty() && FindLibraryEntry(stored, &library)) {
-        if (const std::string fields = DifferingFields(stored, library); !fields.empty())
+    const LibraryMatches found = why.empty() ? FindLibraryMatches(stored, nameFault.empty()) : LibraryMatches{};
+    if (found.same)
+        return ApplyDeviceRecord(*found.same);
+    if (found.near.size() == 1) {
+        const DeviceListEntry& library = found.near.front();
+        const std::string healed = shownName(library);
+        // The stored names are those of the device healed to (in its list, or
+        // in another where the same names are of another entry): only bytes
+        // that name nothing else differ.
+        if (found.named && shownName(*found.named) == healed)
+            LogMessage(
+                "The device entry of %s in %s differs from the device library's (%s): the library's entry is used.",
+                device.c_str(), file.c_str(), DifferingFields(stored, library).c_str());
+        else if (found.named)
+            LogMessage("The device entry in %s names %s but holds the parameters of %s, whose names differ from its "
+                       "own in one byte: the entry of %s is used.",
+                       file.c_str(), device.c_str(), healed.c_str(), healed.c_str());
+        else
+            LogMessage("The device entry in %s names no device of the device library (%s); its parameters are those "
+                       "of %s, whose entry is used.",
+                       file.c_str(), device.c_str(), healed.c_str());
+        return ApplyDeviceRecord(library);
+    }
+    if (found.named) {
+        if (const std::string fields = DifferingFields(stored, *found.named); !fields.empty())
             LogMessage(
                 "The device entry of %s in %s differs from the device library's (%s): the library's entry is used.",
                 device.c_str(), file.c_str(), fields.c_str());
-        return ApplyDeviceRecord(library);
-    }
-    if (why.empty() && FindEntryOfTheSameParameters(stored, &library)) {
-        LogMessage("The device entry in %s names no device of the device library (%s); its parameters are those of "
-                   "%s %s, whose entry is used.",
-                   file.c_str(), device.c_str(), ManufacturerTable[library[EntryManufacturerOffset]],
-                   DeviceNameOfEntry(library).c_str());
-        return ApplyDeviceRecord(library);
+        return ApplyDeviceRecord(*found.named);
     }
     const std::string inPlace = BuiltInInPlaceOf("it");
     if (!fault.empty())
@@ -535,7 +606,7 @@ int LoadConfiguration(const std::string& name, int kind, std::string* reason)
     // The data file belongs to the refused device: loaded for another one it
     // would fill a buffer of another size and layout.
     if (refused && !Config.LoadFileName.empty()) {
-        LogMessage("The data file %s of the refused device entry is not loaded.", Config.LoadFileName.c_str());
+        LogMessage("The data file %s of the refused device entry is not loaded.", Shown(Config.LoadFileName).c_str());
         Config.LoadFileName.clear();
     } else {
         ReloadDataFile();

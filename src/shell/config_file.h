@@ -80,9 +80,11 @@ int DecodeConfigurationRecord(const ConfigurationRecord& record, int kind, Devic
 /// named one). A configuration file's library that cannot be opened, wherever
 /// it was named, is reported: "Unable to open Device library." and a line with
 /// the file and the reason. The file's device entry is applied as the library's
-/// entry of that device (with a line where the stored one differs), and an entry
-/// whose device name, kind or manufacturer index was damaged as the entry of the
-/// library device of its very parameters and the nearest names (with a line); an
+/// entry it matches best: the one equal to it in every byte; else the one of its
+/// very parameters whose names, kind and manufacturer index differ from it in one
+/// byte (a damaged name, which may read as another device's, with a line); else
+/// the entry of its manufacturer index and device name (with a line where the
+/// stored one differs); an
 /// entry of a device the library does not hold, or that cannot be checked because the
 /// library cannot be opened, is refused with a line naming the file, and the
 /// device in use stays (the built-in one at start-up), applied again. Where the

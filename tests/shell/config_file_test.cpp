@@ -498,15 +498,28 @@ INSTANTIATE_TEST_SUITE_P(Stored, RefusedEntryTest, ::testing::ValuesIn(RefusedEn
                          [](const auto& test) { return std::string(test.param.label); });
 
 // A stored entry of which only a byte of the device name, the kind or the
-// manufacturer index was damaged names no device, or none the library holds;
-// its parameters are whole, and they are one library device's: that device is
-// used, so the part in the socket programs as before (the built-in device in
-// its place would put 21 V on the AM27C256's Vpp pin).
-class DamagedNameTest : public ConfigTest, public ::testing::WithParamInterface<std::pair<const char*, int>> {};
+// manufacturer index was damaged names no device, or none the library holds, or
+// names its device in a list of no kind; its parameters are whole, and they are
+// one library device's: that device is used, so the part in the socket programs
+// as before (the built-in device in its place would put 21 V on the AM27C256's
+// Vpp pin).
+struct DamagedName {
+    const char* label;
+    int entryByte;
+    // The line's words between the file and the end.
+    const char* line;
+};
+
+void PrintTo(const DamagedName& d, std::ostream* os)
+{
+    *os << d.label;
+}
+
+class DamagedNameTest : public ConfigTest, public ::testing::WithParamInterface<DamagedName> {};
 
 TEST_P(DamagedNameTest, TheDeviceOfTheSameParametersIsUsed)
 {
-    const auto [label, entryByte] = GetParam();
+    const auto [label, entryByte, expected] = GetParam();
     ASSERT_EQ(InitBuffers(), 1);
     const DeviceListEntry library = DemoEntry(KindEprom, "AM27C256");
     ASSERT_TRUE(ApplyDeviceRecord(library));
@@ -521,11 +534,10 @@ TEST_P(DamagedNameTest, TheDeviceOfTheSameParametersIsUsed)
     ASSERT_EQ(InitBuffers(), 1);
     ASSERT_EQ(LoadConfiguration(file, ConfigurationFile), 0);
     EXPECT_TRUE(Device.DeviceEntry == library);
-    const std::string prefix = "The device entry in " + file + " names no device of the device library (";
-    const std::string suffix = "); its parameters are those of AMD AM27C256, whose entry is used.";
-    EXPECT_EQ(std::count_if(Log.Lines.begin(), Log.Lines.end(),
-                            [&](const std::string& l) { return l.starts_with(prefix) && l.ends_with(suffix); }),
-              1);
+    const std::string said = entryByte == EntryKindOffset
+                                 ? "The device entry of AMD AM27C256 in " + file + expected
+                                 : "The device entry in " + file + expected;
+    EXPECT_EQ(std::count(Log.Lines.begin(), Log.Lines.end(), said), 1) << said;
 
     Config.ChipEnd = Config.BufferEnd = 0x3F;
     FillBuffer(0, 0xFFFF, 0x5A);
@@ -534,10 +546,23 @@ TEST_P(DamagedNameTest, TheDeviceOfTheSameParametersIsUsed)
     EXPECT_TRUE(module.Socket().Hazards().empty()) << module.Socket().DescribeHazards();
 }
 
-INSTANTIATE_TEST_SUITE_P(Stored, DamagedNameTest,
-                         ::testing::Values(std::pair{"DeviceName", 6}, std::pair{"Kind", EntryKindOffset},
-                                           std::pair{"ManufacturerIndex", EntryManufacturerOffset}),
-                         [](const auto& test) { return std::string(test.param.first); });
+// clang-format off
+const DamagedName DamagedNames[] = {
+    // "AM27C256" -> "AM67C256".
+    {"DeviceName", 6,
+     " names no device of the device library (AMD AM67C256); its parameters are those of AMD AM27C256, whose entry "
+     "is used."},
+    // Kind 0 -> 4: the name is the library's, in the EPROM list.
+    {"Kind", EntryKindOffset, " differs from the device library's (kind): the library's entry is used."},
+    // Manufacturer index 2 -> 194.
+    {"ManufacturerIndex", EntryManufacturerOffset,
+     " names no device of the device library (manufacturer index 194 is outside the manufacturer table); its "
+     "parameters are those of AMD AM27C256, whose entry is used."},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Stored, DamagedNameTest, ::testing::ValuesIn(DamagedNames),
+                         [](const auto& test) { return std::string(test.param.label); });
 
 TEST_F(ConfigTest, ADataFileOfAnUnknownLoadFormatIsNotLoadedAndSaysSo)
 {
