@@ -1026,6 +1026,7 @@ TEST_F(UnreadablePagesTest, AJedecSaveWhoseChecksumCannotBeComputedIsNotWritten)
         test::MakeDeviceEntry(test::MakeDeviceRow(KindPld, "GENERIC-ALGORITHM", "EPLD 250 12-BIT", row))));
     Config.LibraryPath = VELORA_DEMO_LIBRARY_DIR;
     form->UpdateDeviceControls();
+    ASSERT_EQ(FillBuffer(0x10000, 0x1FFFF, 0), 1); // the high nibbles' page
     const std::string saved = dir.File("saved.jed");
     dialogs.files.push_back(ChosenFile{saved, 1});
     Action("Save1")->trigger();

@@ -38,6 +38,7 @@
 #include "sim/memory/flash_page_chips.h"
 #include "sim/memory/eprom_chip.h"
 #include "sim/sim_module.h"
+#include "support/demo_devices.h"
 #include "support/directory_sync_fault.h"
 #include "support/failing_read_storage.h"
 #include "support/full_disk_storage.h"
@@ -929,40 +930,120 @@ TEST_F(ProgramTest, AGangVerifyWhoseBufferCannotGrowShowsOneBoxAndPowersNoSocket
     }
 }
 
-// The 64 KB OTP microcontroller keeps its configuration areas in the buffer's
-// second page. With a swap directory that has no room for that page, Read says
-// so in one box and fails; the checksum that follows counts the page as the
-// fill bytes it would be given, as the plain checksum counts any page the swap
-// file lacks, and asks for no room of its own.
-TEST_F(ProgramTest, AReadWhoseAreasCannotBeBroughtInShowsOneBox)
+// Devices that keep part of what their checksum sums in the buffer's second
+// page: the 64 KB OTP microcontroller its configuration areas, the 16-bit-core
+// PIC its configuration word, the 12-bit EPLD the high nibbles of its
+// locations. With a swap directory that has no room for that page, Read says
+// so in one box and fails; the checksum that follows asks for no room of its
+// own and counts the page as the bytes it would be added with: the fill byte,
+// as the plain checksum counts any page the swap file lacks, and for the EPLD
+// the 0 bytes its operations add the page with.
+TEST_F(ProgramTest, AReadWhosePage1CannotBeBroughtInShowsOneBoxAndTheChecksumCountsThePageAsAdded)
 {
-    ASSERT_NO_FATAL_FAILURE(RestartWith("GENERIC-ALGORITHM", "64K OTP MCU, config rows"));
-    ASSERT_EQ(Buffer.PageCount, 1);
-    Buffer.SwapFile = std::make_unique<test::FullDiskStorage>(std::move(Buffer.SwapFile));
-    dialogs.messages.clear();
-    Log.Lines.clear();
-    Trigger("Read1");
+    struct Case {
+        const char* Manufacturer;
+        const char* Name;
+        int Page1Byte; // -1: the fill byte
+    };
+    const Case cases[] = {
+        {"GENERIC-ALGORITHM", "64K OTP MCU, config rows", -1},
+        {"MICROCHIP", "PIC17C42", -1},
+        {"GENERIC-ALGORITHM", "EPLD 250 12-BIT", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_NO_FATAL_FAILURE(RestartWith(c.Manufacturer, c.Name));
+        ASSERT_EQ(Buffer.PageCount, 1);
+        Buffer.SwapFile = std::make_unique<test::FullDiskStorage>(std::move(Buffer.SwapFile));
+        dialogs.messages.clear();
+        Log.Lines.clear();
+        Trigger("Read1");
 
-    EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Not enough disk space!"});
-    EXPECT_TRUE(Logged("Read error!"));
-    EXPECT_EQ(Buffer.PageCount, 1);
-    const auto checksum = std::find_if(Log.Lines.begin(), Log.Lines.end(),
-                                       [](const std::string& line) { return line.rfind("-Checksum : ", 0) == 0; });
-    ASSERT_NE(checksum, Log.Lines.end());
-    const std::string logged = *checksum;
+        EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Not enough disk space!"});
+        EXPECT_TRUE(Logged("Read error!"));
+        EXPECT_EQ(Buffer.PageCount, 1);
+        const auto checksum = std::find_if(Log.Lines.begin(), Log.Lines.end(),
+                                           [](const std::string& line) { return line.rfind("-Checksum : ", 0) == 0; });
+        ASSERT_NE(checksum, Log.Lines.end());
+        const std::string logged = *checksum;
 
-    // The same buffer on a disk with room, its second page grown for real.
-    std::string error;
-    std::unique_ptr<SwapStorage> roomy = CreateSwapFile(error);
-    ASSERT_TRUE(roomy) << error;
-    ASSERT_EQ(Buffer.CurrentPage, 0);
-    ASSERT_TRUE(roomy->WriteAt(Buffer.BufferWindow, kWindowMoveBytes, 0));
-    Buffer.SwapFile = std::move(roomy);
-    ASSERT_EQ(SwapToPage(0x10000, 1), 1);
-    ASSERT_EQ(SwapToPage(0, 0), 1);
-    BufferChecksum(Config.BufferStart, Config.BufferEnd);
-    EXPECT_EQ(logged, "-Checksum : " + ChecksumText());
+        // The same buffer on a disk with room, its second page added for real.
+        std::string error;
+        std::unique_ptr<SwapStorage> roomy = CreateSwapFile(error);
+        ASSERT_TRUE(roomy) << error;
+        ASSERT_EQ(Buffer.CurrentPage, 0);
+        ASSERT_TRUE(roomy->WriteAt(Buffer.BufferWindow, kWindowMoveBytes, 0));
+        Buffer.SwapFile = std::move(roomy);
+        ASSERT_EQ(SwapToPage(0x10000, 1), 1);
+        if (c.Page1Byte >= 0)
+            ASSERT_EQ(FillBuffer(0x10000, 0x1FFFF, c.Page1Byte), 1);
+        ASSERT_EQ(SwapToPage(0, 0), 1);
+        BufferChecksum(Config.BufferStart, Config.BufferEnd);
+        EXPECT_EQ(logged, "-Checksum : " + ChecksumText());
+        EXPECT_NE(ChecksumText(), "Unknown");
+    }
 }
+
+// Every operation the main window offers for a demo device, with a swap
+// directory that has no room for a page beyond the first: one that needs such a
+// page says so in one box, and from the box on it switches nothing on and
+// reports no success; a checksum or read-back after it asks for no room of its
+// own, so no second box.
+class FullSwapDirectoryTest : public ProgramTest, public ::testing::WithParamInterface<test::DemoDevice> {};
+
+TEST_P(FullSwapDirectoryTest, EveryOperationShowsAtMostOneBoxAndNothingOnOrOkAfterIt)
+{
+    const test::DemoDevice& d = GetParam();
+    ASSERT_NO_FATAL_FAILURE(RestartWith(d.Manufacturer.c_str(), d.Name.c_str()));
+    ASSERT_EQ(Buffer.PageCount, 1);
+    ASSERT_EQ(SwapToPage(0, 0), 1);
+    Buffer.SwapFile = std::make_unique<test::FullDiskStorage>(std::move(Buffer.SwapFile));
+    sim::SimModule* module = program->SimulatedModule();
+    const auto success = [](const std::string& line) {
+        return line.find("ok!") != std::string::npos || line.find("success") != std::string::npos;
+    };
+    int offered = 0;
+    for (const char* action : {"BlankCheck1", "Program1", "Read1", "Verify1", "DataCompare1", "Auto1", "Erase1"}) {
+        if (!Child<QAction>(&program->MainWindow(), action)->isEnabled())
+            continue;
+        SCOPED_TRACE(action);
+        ++offered;
+        module->Record().Clear();
+        module->Record().Enable(sim::EventKind::SwitchChange);
+        std::optional<size_t> boxAt;
+        std::vector<std::string> linesAtBox;
+        dialogs.messages.clear();
+        dialogs.onMessage = [&] {
+            if (!boxAt && dialogs.messages.back() == "Not enough disk space!") {
+                boxAt = module->Record().Events().size();
+                linesAtBox.assign(Log.Lines.begin(), Log.Lines.end());
+            }
+        };
+        Log.Lines.clear();
+        Trigger(action);
+        dialogs.onMessage = nullptr;
+
+        EXPECT_LE(std::count(dialogs.messages.begin(), dialogs.messages.end(), "Not enough disk space!"), 1);
+        if (!boxAt)
+            continue;
+        // A latch switched on, or a Vpp switch register written with a switch
+        // closed.
+        const std::vector<sim::Event>& events = module->Record().Events();
+        const auto on = std::find_if(events.begin() + static_cast<std::ptrdiff_t>(*boxAt), events.end(),
+                                     [](const sim::Event& e) { return e.c == 0xFF ? e.b != 0 : e.c != 0; });
+        EXPECT_TRUE(on == events.end()) << "register " << on->a << " switched on after the box";
+        // A success line appended, or written over a line, after the box.
+        const std::vector<std::string> lines(Log.Lines.begin(), Log.Lines.end());
+        for (size_t i = 0; i < lines.size(); ++i)
+            EXPECT_FALSE(success(lines[i]) && (i >= linesAtBox.size() || linesAtBox[i] != lines[i]))
+                << "after the box: " << lines[i];
+    }
+    EXPECT_GT(offered, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(DemoDevices, FullSwapDirectoryTest,
+                         ::testing::ValuesIn(test::DemoDevices({KindEprom, KindPld, KindMicro, KindProm})),
+                         test::DemoDeviceCaseName);
 
 // A 512 KB EPROM whose buffer range starts on the second page, with a swap
 // store that cannot bring that page into the window: its reads fail, or the

@@ -171,9 +171,8 @@ void StartPassProgress(EpldState& s, bool exclude, uint32_t walks)
     StartUnitProgress(locations * walks);
 }
 
-/// Buffer pages: page 0 holds the data, page 1 the high nibbles of 12-bit
-/// locations.
-bool CopyPage1(EpldState& s)
+/// The high-nibble copy, all 0; false when it cannot be allocated (said).
+bool AllocateHighCopy(EpldState& s)
 {
     try {
         s.HighCopy.assign(kPageBytes, 0);
@@ -181,6 +180,15 @@ bool CopyPage1(EpldState& s)
         PrintErrorMessage(kErrorNoMemory);
         return false;
     }
+    return true;
+}
+
+/// Buffer pages: page 0 holds the data, page 1 the high nibbles of 12-bit
+/// locations. An operation adds page 1, as 0 bytes, when the buffer lacks it.
+bool CopyPage1(EpldState& s)
+{
+    if (!AllocateHighCopy(s))
+        return false;
     uint32_t at = 0;
     const bool copied = (Buffer.PageCount >= 2 || FillBuffer(kPageBytes, 2 * kPageBytes - 2, 0) == 1) &&
                         ForEachBufferPiece(kPageBytes, 2 * kPageBytes - 1, [&](uint8_t* bytes, uint32_t n) {
@@ -197,6 +205,18 @@ bool CopyPage1(EpldState& s)
         return false;
     }
     return true;
+}
+
+/// Page 1 into the copy as the buffer holds it, for a checksum, which does not
+/// grow the buffer (nor fails on a full disk): a page 1 the swap file lacks
+/// counts as the 0 bytes an operation would add it with. The window may hold
+/// another page afterwards. False when the copy cannot be allocated or page 1
+/// cannot be read (both said).
+bool CopyHeldPage1(EpldState& s)
+{
+    if (!AllocateHighCopy(s))
+        return false;
+    return Buffer.PageCount < 2 || CopyBufferBytes(kPageBytes, 2 * kPageBytes - 1, s.HighCopy.data());
 }
 
 /// The high nibbles read back into page 1, page 0 then back in the window; false
@@ -954,11 +974,12 @@ int EpldWideSecure()
 
 uint32_t ComputeEpldChecksum(uint32_t, uint32_t)
 {
-    // The locations are summed from page 0 (and the high nibbles from page 1):
-    // a window that cannot be brought there holds another page, so the checksum
-    // is not computed (the page move has said why).
+    // The locations are summed from page 0 (and the high nibbles from page 1,
+    // without growing the buffer): a window that cannot be brought there holds
+    // another page, so the checksum is not computed (the page move has said
+    // why).
     EpldState s;
-    if ((Wide12() && !CopyPage1(s)) || SwapToPage(0, 0) != 1)
+    if ((Wide12() && !CopyHeldPage1(s)) || SwapToPage(0, 0) != 1)
         return ChecksumNotComputed();
     // A list the library cannot give whole (a variant beyond the tables, a
     // missing block, one that ends before its end word) gives no checksum either.

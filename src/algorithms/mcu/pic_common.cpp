@@ -82,6 +82,23 @@ bool AppendIdAndConfigRecords(HexRecordWriter& records, uint32_t idByte, uint32_
     return written;
 }
 
+/// The 16-bit word at buffer byte address `at` as the buffer holds it, fill
+/// bytes where the swap file does not reach yet: a checksum does not grow the
+/// buffer, so on a full disk it asks for no room (the operation before it has
+/// said there is none). The window goes back to the page it held. Nothing when
+/// a page cannot be read (the read has said why).
+std::optional<uint16_t> HeldBufferWord(uint32_t at)
+{
+    const int32_t held = Buffer.CurrentPage;
+    uint8_t bytes[2];
+    const bool copied = CopyBufferBytes(at, at + 1, bytes);
+    if (held != kNoPage && Buffer.CurrentPage != held)
+        SwapToPage(static_cast<uint32_t>(held) << 16, 0);
+    if (!copied)
+        return std::nullopt;
+    return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
 struct FieldBits {
     uint16_t mask;
     int low;
@@ -186,16 +203,13 @@ uint32_t ChecksumPic16()
     if (!PicChipEndAccepted())
         return ChecksumNotComputed();
     std::optional<uint32_t> program;
-    std::optional<uint32_t> config;
     WithBufferPage(0, [&] { program = SumProgramWords(0xFFFF, false); });
-    if (program)
-        WithBufferPage(Pic16ConfigPageAddress, [&] {
-            const uint32_t word = Buffer.BufferWindowWords[Pic16ConfigWordIndex];
-            config = Device.Variant == 0 ? word : word & 0x15Fu;
-        });
-    if (!program || !config)
+    if (!program)
         return ChecksumNotComputed();
-    return SetChecksum(*program + *config);
+    const std::optional<uint16_t> word = HeldBufferWord(Pic16ConfigPageAddress + Pic16ConfigWordIndex * 2);
+    if (!word)
+        return ChecksumNotComputed();
+    return SetChecksum(*program + (Device.Variant == 0 ? *word : *word & 0x15Fu));
 }
 
 bool AppendPic12HexRecords(HexRecordWriter& records)
