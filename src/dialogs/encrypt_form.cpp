@@ -393,7 +393,7 @@ QString TEncryption1::ChooseFile(const FileRequest& request)
 {
     if (chooseFile_)
         return chooseFile_(request);
-    QString directory; // the current directory
+    QString directory; // none: the folder a file dialog last visited, else the current one
     const auto file = RunFileDialog(
         this, {request.Title.toStdString(), request.Filter.toStdString(), 1, request.DefaultSuffix.toStdString()},
         request.Save, directory);

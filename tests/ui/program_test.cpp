@@ -1546,6 +1546,10 @@ void SaveTableFromTheOptionDialog(const std::function<void(TEncryption1*)>& inDi
         inDialog(dialog);
         test::WhenModal<QFileDialog>(
             [=](QFileDialog* files) {
+                // The dialog opens in the folder a file dialog of the program
+                // last visited (another test's, in the same process): the user
+                // goes to the folder of "data" first.
+                files->setDirectory(QDir::currentPath());
                 ASSERT_TRUE(Eventually([files] { return Lists(files, "data"); }))
                     << "the Save dialog never listed \"data\"";
                 inFiles(files);
@@ -1569,7 +1573,7 @@ TEST_F(ProgramTest, PopupsOverTheOptionDialogTakeInput)
 {
     ASSERT_NO_FATAL_FAILURE(StartOnSimulator());
     ASSERT_NO_FATAL_FAILURE(Select("INTEL", "87C51"));
-    std::filesystem::create_directory("data"); // in the directory the dialog opens in
+    std::filesystem::create_directory("data"); // in the directory the dialog is taken to
     TForm1& form = program->MainWindow();
     form.show();
     int shown = 0;
