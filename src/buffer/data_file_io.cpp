@@ -128,7 +128,8 @@ void FileProgress::Show(uint64_t done)
 
 void LogFileError(const std::string& path, const std::string& reason)
 {
-    LogMessage(" %s: %s", path.c_str(), reason.c_str());
+    // The path may come from a file (the configuration's data file name).
+    LogMessage(" %s: %s", Shown(path).c_str(), reason.c_str());
 }
 
 void LogFileError(const std::string& path, int errnoValue)

@@ -333,7 +333,7 @@ public:
         else if (!malformedChecksum_.empty())
             LogMessage(" The file's C field \"%s\" is not a fuse checksum of four hexadecimal digits: the file "
                        "states none.",
-                       malformedChecksum_.c_str());
+                       Shown(malformedChecksum_).c_str());
         if (pastMap_ > 0)
             LogMessage(" %llu fuse(s) past the %llu fuses of the device left out, first fuse %llu.",
                        static_cast<unsigned long long>(pastMap_), static_cast<unsigned long long>(fuses_),

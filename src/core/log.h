@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 
 namespace velora {
 
@@ -43,6 +44,12 @@ LogLineNumber LogNextLineNumber();
 /// that line has been trimmed away meanwhile, the text is appended instead and
 /// *line is moved to it.
 void LogReplaceLine(LogLineNumber* line, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+/// Text read from a file (a name, a path, a revision) as the log shows it:
+/// printable ASCII and whole printable UTF-8 characters as they stand, any other
+/// byte as \xNN, so that a damaged or hostile file puts no control character
+/// into the log.
+std::string Shown(std::string_view bytes);
 
 /// Formats a caption or label text of at most 99 characters.
 std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));

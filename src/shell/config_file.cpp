@@ -117,63 +117,6 @@ void PutCutText(ConfigurationRecord& r, int offset, const std::string& text, siz
     std::memcpy(r.data() + offset, text.data(), n);
 }
 
-// The length of the printable character that `bytes` starts with: 1 for
-// printable ASCII, 2 to 4 for a whole UTF-8 character that is neither a control
-// (80h-9Fh) nor one that moves or reorders the text around it (line and
-// paragraph separators, direction marks and overrides, zero-width marks);
-// 0 for anything else.
-size_t PrintableCharacterLength(std::string_view bytes)
-{
-    const auto lead = static_cast<uint8_t>(bytes.front());
-    if (lead < 0x80)
-        return lead >= 0x20 && lead < 0x7F ? 1 : 0;
-    size_t length = 0;
-    uint32_t code = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        code = lead & 0x1Fu;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        code = lead & 0x0Fu;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        code = lead & 0x07u;
-    } else {
-        return 0;
-    }
-    if (bytes.size() < length)
-        return 0;
-    for (size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<uint8_t>(bytes[i]);
-        if ((next & 0xC0) != 0x80)
-            return 0;
-        code = (code << 6) | (next & 0x3Fu);
-    }
-    constexpr uint32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
-    const bool formatting = (code >= 0x200B && code <= 0x200F) || (code >= 0x2028 && code <= 0x202E) ||
-                            (code >= 0x2066 && code <= 0x2069) || code == 0xFEFF;
-    const bool whole = code >= kShortest[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
-    return whole && code >= 0xA0 && !formatting ? length : 0;
-}
-
-// Shows the bytes of a field read from a file as text: printable ASCII and
-// whole printable UTF-8 characters as they stand (a path may hold them),
-// any other byte as \xNN, so that a damaged file cannot put control
-// characters into the log.
-std::string Shown(std::string_view bytes)
-{
-    std::string text;
-    while (!bytes.empty()) {
-        const size_t length = PrintableCharacterLength(bytes);
-        if (length > 0)
-            text.append(bytes.substr(0, length));
-        else
-            text += FormatText("\\x%02X", static_cast<uint8_t>(bytes.front()));
-        bytes.remove_prefix(std::max<size_t>(length, 1));
-    }
-    return text;
-}
-
 // Empty when the header is the one `kind` needs, else what is wrong with it.
 std::string HeaderFault(const ConfigurationRecord& r, int kind)
 {

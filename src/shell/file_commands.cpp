@@ -168,7 +168,7 @@ int ReloadDataFile()
     LogMessage("File Loading...");
     if (Config.LoadFileFormat < FormatBinary || Config.LoadFileFormat > FormatPof) {
         LogMessage(" %s is not loaded: its load format %d is none of 0 (binary), 1 (hex), 2 (JEDEC) and 3 (POF).",
-                   Config.LoadFileName.c_str(), Config.LoadFileFormat);
+                   Shown(Config.LoadFileName).c_str(), Config.LoadFileFormat);
         return 0;
     }
     JedecCounts jedec;

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -337,6 +339,41 @@ TEST_F(StoredEntryTest, TheDataFileOfARefusedEntryIsNamedInPrintableText)
     EXPECT_TRUE(LogHas("The data file /data/\\x1B[2Jd\xC3\xA9j\\xC3.bin of the refused device entry is not loaded."));
     for (const std::string& line : Log.Lines)
         EXPECT_EQ(line.find('\x1B'), std::string::npos) << line;
+}
+
+// The data file of a sound entry that cannot be loaded (gone, or of a load
+// format none of the four) is named by the same escaper.
+TEST_F(StoredEntryTest, ADataFileThatCannotBeLoadedIsNamedInPrintableText)
+{
+    Config.LibraryPath = VELORA_DEMO_LIBRARY_DIR;
+    const std::vector<DeviceListEntry> library = LibraryEntries();
+    const DeviceListEntry* am27c256 = FindEntry(library, "AMD AM27C256");
+    ASSERT_NE(am27c256, nullptr);
+    const std::string raw = dir.File("gone\x1B[2J\x07.bin");
+    struct Case {
+        int format;
+        std::string line;
+    };
+    const Case cases[] = {
+        {FormatBinary, " " + dir.File("gone\\x1B[2J\\x07.bin") + ": " + std::strerror(ENOENT)},
+        {7, " " + dir.File("gone\\x1B[2J\\x07.bin") +
+                " is not loaded: its load format 7 is none of 0 (binary), 1 (hex), 2 (JEDEC) and 3 (POF)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        ASSERT_TRUE(ApplyDeviceRecord(*am27c256));
+        Config.LoadFileName = raw;
+        Config.LoadFileFormat = c.format;
+        const std::string file = dir.File("vlr.cfg");
+        ASSERT_EQ(SaveConfiguration(file, ConfigurationFile), 0);
+        Log = LogState{};
+        ASSERT_EQ(LoadConfiguration(file, ConfigurationFile), 0);
+        EXPECT_TRUE(LogHas(c.line));
+        for (const std::string& line : Log.Lines) {
+            EXPECT_EQ(line.find('\x1B'), std::string::npos) << line;
+            EXPECT_EQ(line.find('\x07'), std::string::npos) << line;
+        }
+    }
 }
 
 // Parameters alone do not tell a device: the AMD PAL16L8B programs at 14.0 V
