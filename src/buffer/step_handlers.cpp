@@ -245,6 +245,11 @@ int NextBufferPageIf(int flag)
     return flag != 0 ? NextBufferPage() : 1;
 }
 
+int KeepBufferPageIf(int flag)
+{
+    return flag == 0 || CheckModuleAnswersEvery() ? 1 : -1;
+}
+
 namespace {
 
 // The progress report's answer to a break. A pass that stops at it (`stops`)

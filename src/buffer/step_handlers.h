@@ -7,9 +7,11 @@
 //
 // Calling pattern of a byte-wide family, per device address from ChipStart to
 // ChipEnd: ReportProgressEvery (stop on anything but 1); read the unit into
-// Step.ChipData (or program it); StepByte (stop on -1); when BufferPageUsedUp(),
-// NextBufferPage or NextBufferPageIf (mode). The page test is "reached or passed":
-// a split mode or an odd buffer start can step over the exact end of the page.
+// Step.ChipData (or program it); StepByte (stop on -1); when BufferPageUsedUp()
+// and another unit follows, NextBufferPage or NextBufferPageIf (mode). The page
+// test is "reached or passed": a split mode or an odd buffer start can step over
+// the exact end of the page. After the range's last unit the window stays: no
+// unit needs the next page, and growing the buffer for it could fail.
 #pragma once
 
 #include "buffer/step_state.h"
@@ -79,6 +81,12 @@ int NextBufferPage();
 /// NextBufferPage when `flag` is not 0 (families pass their mode, so a blank
 /// check never moves the window), else 1.
 int NextBufferPageIf(int flag);
+/// Where NextBufferPageIf (`flag`) would move on after the range's last unit:
+/// the window stays, since no unit needs the next page (and growing the buffer
+/// for it could fail on a full disk). The lost-module check of the move still
+/// runs, so the pass meets it as one that goes on does. 1, or -1 when the
+/// module stopped answering.
+int KeepBufferPageIf(int flag);
 
 /// What ReportProgress returns once the module stopped answering.
 inline constexpr int ProgressLinkLost = -1;

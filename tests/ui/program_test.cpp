@@ -933,24 +933,27 @@ TEST_F(ProgramTest, AGangVerifyWhoseBufferCannotGrowShowsOneBoxAndPowersNoSocket
 // Devices that keep part of what their checksum sums in the buffer's second
 // page: the 64 KB OTP microcontroller its configuration areas, the 16-bit-core
 // PIC its configuration word, the 12-bit EPLD the high nibbles of its
-// locations. With a swap directory that has no room for that page, Read says
-// so in one box and fails; the checksum that follows asks for no room of its
-// own and counts the page as the bytes it would be added with: the fill byte,
-// as the plain checksum counts any page the swap file lacks, and for the EPLD
-// the 0 bytes its operations add the page with.
+// locations.
+struct Page1Device {
+    const char* Manufacturer;
+    const char* Name;
+    int Page1Byte; // the byte the page is added with; -1: the fill byte
+};
+constexpr Page1Device kPage1Devices[] = {
+    {"GENERIC-ALGORITHM", "64K OTP MCU, config rows", -1},
+    {"MICROCHIP", "PIC17C42", -1},
+    {"GENERIC-ALGORITHM", "EPLD 250 12-BIT", 0},
+};
+
+// With a swap directory that has no room for the second page, Read of a device
+// that keeps part of its image there says so in one box and fails; the
+// checksum that follows asks for no room of its own and counts the page as the
+// bytes it would be added with: the fill byte, as the plain checksum counts any
+// page the swap file lacks, and for the EPLD the 0 bytes its operations add the
+// page with.
 TEST_F(ProgramTest, AReadWhosePage1CannotBeBroughtInShowsOneBoxAndTheChecksumCountsThePageAsAdded)
 {
-    struct Case {
-        const char* Manufacturer;
-        const char* Name;
-        int Page1Byte; // -1: the fill byte
-    };
-    const Case cases[] = {
-        {"GENERIC-ALGORITHM", "64K OTP MCU, config rows", -1},
-        {"MICROCHIP", "PIC17C42", -1},
-        {"GENERIC-ALGORITHM", "EPLD 250 12-BIT", 0},
-    };
-    for (const Case& c : cases) {
+    for (const Page1Device& c : kPage1Devices) {
         SCOPED_TRACE(c.Name);
         ASSERT_NO_FATAL_FAILURE(RestartWith(c.Manufacturer, c.Name));
         ASSERT_EQ(Buffer.PageCount, 1);
@@ -988,13 +991,19 @@ TEST_F(ProgramTest, AReadWhosePage1CannotBeBroughtInShowsOneBoxAndTheChecksumCou
 // directory that has no room for a page beyond the first: one that needs such a
 // page says so in one box, and from the box on it switches nothing on and
 // reports no success; a checksum or read-back after it asks for no room of its
-// own, so no second box.
+// own, so no second box. A device whose image fits the first page needs no
+// other, so none of its operations shows the box: not even one whose range
+// ends exactly at the page's end.
 class FullSwapDirectoryTest : public ProgramTest, public ::testing::WithParamInterface<test::DemoDevice> {};
 
 TEST_P(FullSwapDirectoryTest, EveryOperationShowsAtMostOneBoxAndNothingOnOrOkAfterIt)
 {
     const test::DemoDevice& d = GetParam();
     ASSERT_NO_FATAL_FAILURE(RestartWith(d.Manufacturer.c_str(), d.Name.c_str()));
+    const uint64_t bytes = uint64_t(Device.DeviceSize) * (Device.WordWidth > 8 ? 2 : 1);
+    const bool keepsPage1 = std::any_of(std::begin(kPage1Devices), std::end(kPage1Devices),
+                                        [&](const Page1Device& p) { return d.Name == p.Name; });
+    const bool fitsPage0 = bytes <= kPageBytes && !keepsPage1;
     ASSERT_EQ(Buffer.PageCount, 1);
     ASSERT_EQ(SwapToPage(0, 0), 1);
     Buffer.SwapFile = std::make_unique<test::FullDiskStorage>(std::move(Buffer.SwapFile));
@@ -1024,6 +1033,7 @@ TEST_P(FullSwapDirectoryTest, EveryOperationShowsAtMostOneBoxAndNothingOnOrOkAft
         dialogs.onMessage = nullptr;
 
         EXPECT_LE(std::count(dialogs.messages.begin(), dialogs.messages.end(), "Not enough disk space!"), 1);
+        EXPECT_FALSE(fitsPage0 && boxAt) << bytes << " bytes fit the first page";
         if (!boxAt)
             continue;
         // A latch switched on, or a Vpp switch register written with a switch
@@ -1044,6 +1054,76 @@ TEST_P(FullSwapDirectoryTest, EveryOperationShowsAtMostOneBoxAndNothingOnOrOkAft
 INSTANTIATE_TEST_SUITE_P(DemoDevices, FullSwapDirectoryTest,
                          ::testing::ValuesIn(test::DemoDevices({KindEprom, KindPld, KindMicro, KindProm})),
                          test::DemoDeviceCaseName);
+
+// A chip range whose buffer range ends exactly at the end of the first page,
+// with a swap directory that has no room for a second: the pass needs no unit
+// beyond the page, so Read and Verify succeed without a box, the buffer holds
+// the chip's cells and the checksum is theirs. The range's last unit is still
+// judged: a verify that differs there names it.
+TEST_F(ProgramTest, ARangeThatEndsAtAPageEndReadsAndVerifiesOnAFullDisk)
+{
+    struct Case {
+        const char* Manufacturer;
+        const char* Name;
+        uint32_t ChipEnd; // the range's last unit
+        const char* LastUnit;
+    };
+    const Case cases[] = {
+        {"WINBOND", "W27C512", 0xFFFF, "00FFFFh"},       // the whole part
+        {"AMD", "AM27C1024", 0x7FFF, "007FFFh"},         // 32K of its 64K words
+        {"SGS-THOMSON", "M27C4001", 0xFFFF, "00FFFFh"},  // 64 KB of its 512 KB
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_NO_FATAL_FAILURE(RestartWith(c.Manufacturer, c.Name));
+        auto* chip = dynamic_cast<sim::EpromChip*>(program->SimulatedModule()->Socket().Chip());
+        ASSERT_NE(chip, nullptr);
+        const bool words = Device.WordWidth > 8;
+        Config.ChipStart = 0;
+        Config.ChipEnd = c.ChipEnd;
+        Config.BufferStart = 0;
+        Config.BufferEnd = kPageBytes - 1;
+        const auto cell = [words](uint32_t u) {
+            return static_cast<uint16_t>(words ? u * 0x0301 + (u >> 9) : (u * 7 + (u >> 8)) & 0xFF);
+        };
+        uint32_t sum = 0;
+        for (uint32_t u = 0; u <= c.ChipEnd; ++u) {
+            chip->SetCell(u, cell(u));
+            sum += (cell(u) & 0xFF) + (cell(u) >> 8);
+        }
+        ASSERT_EQ(Buffer.PageCount, 1);
+        ASSERT_EQ(SwapToPage(0, 0), 1);
+        Buffer.SwapFile = std::make_unique<test::FullDiskStorage>(std::move(Buffer.SwapFile));
+        dialogs.messages.clear();
+        Log.Lines.clear();
+        Trigger("Read1");
+
+        EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
+        EXPECT_TRUE(Logged("Read ok!"));
+        EXPECT_FALSE(Logged("error"));
+        EXPECT_TRUE(Logged(FormatText("-Checksum : %04Xh", sum & 0xFFFF)));
+        EXPECT_EQ(Buffer.PageCount, 1);
+        ASSERT_EQ(Buffer.CurrentPage, 0);
+        uint32_t wrong = 0;
+        for (uint32_t u = 0; u <= c.ChipEnd; ++u)
+            wrong += (words ? Buffer.BufferWindowWords[u] : Buffer.BufferWindow[u]) != cell(u);
+        EXPECT_EQ(wrong, 0u);
+
+        Log.Lines.clear();
+        Trigger("Verify1");
+        EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
+        EXPECT_TRUE(Logged("Verification ok!!"));
+        EXPECT_FALSE(Logged("error"));
+
+        chip->SetCell(c.ChipEnd, cell(c.ChipEnd) ^ 1);
+        Log.Lines.clear();
+        Trigger("Verify1");
+        EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
+        EXPECT_TRUE(Logged("Verification error!"));
+        EXPECT_TRUE(Logged(std::string("  Chip addr: ") + c.LastUnit));
+        EXPECT_EQ(Buffer.PageCount, 1);
+    }
+}
 
 // A 512 KB EPROM whose buffer range starts on the second page, with a swap
 // store that cannot bring that page into the window: its reads fail, or the

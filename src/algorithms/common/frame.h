@@ -152,12 +152,24 @@ inline bool PassGoesOn(uint32_t address)
     return ReportProgressEvery(address) == 1 && !Link.LinkLost;
 }
 
-/// After a unit: brings the next page into the window once BufferIndex has used
-/// up this one. `mode` ModeBlankCheck never moves it (the blank check does not
-/// use the buffer). false when the move failed.
+/// Brings the next page into the window once BufferIndex has used up this one,
+/// for a pass that calls it before each unit (the unit then needs that page).
+/// `mode` ModeBlankCheck never moves it (the blank check does not use the
+/// buffer). false when the move failed.
 inline bool MovePageWhenUsedUp(int mode)
 {
     return !BufferPageUsedUp() || NextBufferPageIf(mode) == 1;
+}
+
+/// After the units up to device address `lastAddress`: MovePageWhenUsedUp when
+/// the pass goes on past it. The range's last unit leaves the window where it
+/// is (KeepBufferPageIf), so a range that ends at a page end needs no page
+/// beyond it, nor room on the disk for one.
+inline bool MovePageForNextUnit(int mode, uint64_t lastAddress)
+{
+    if (lastAddress < Config.ChipEnd)
+        return MovePageWhenUsedUp(mode);
+    return !BufferPageUsedUp() || KeepBufferPageIf(mode) == 1;
 }
 
 /// Whether an image that keeps the address bits above A7 between writes needs
@@ -201,21 +213,23 @@ int AddressPass(Unit&& unit)
 /// A read-type pass (blank check, read, verify, compare, and a family's own
 /// checks in ModeProgram or ModeEraseCheck): `read(address, first)` leaves the
 /// unit in ChipData; StepByte or StepWord then stores, checks or reports it and
-/// advances BufferIndex, and the page moves in every mode but the blank check.
+/// advances BufferIndex, and the page moves in every mode but the blank check
+/// (MovePageForNextUnit).
 template <UnitWidth Width = UnitWidth::Byte, typename Read>
 int ReadPass(int mode, Read&& read)
 {
     return AddressPass([&](uint32_t address, bool first) {
         read(address, first);
         const int stepped = Width == UnitWidth::Byte ? StepByte(mode) : StepWord(mode);
-        return stepped == 1 && MovePageWhenUsedUp(mode) ? 1 : -1;
+        return stepped == 1 && MovePageForNextUnit(mode, address) ? 1 : -1;
     });
 }
 
 /// A program pass: at each address BufferData is the buffer unit at BufferIndex
 /// and `program(address, first)` addresses and programs it (skipping a blank
 /// unit where the family does), returning 1 or -1; BufferIndex then advances by
-/// `step` (AddressStep unless the family fixes it) and the page moves.
+/// `step` (AddressStep unless the family fixes it) and the page moves
+/// (MovePageForNextUnit).
 /// An index past the window's spare units ends the pass rather than read
 /// outside the window.
 template <UnitWidth Width = UnitWidth::Byte, typename Program>
@@ -229,7 +243,7 @@ int ProgramPass(Program&& program, uint32_t step = static_cast<uint32_t>(Step.Ad
         if (program(address, first) != 1)
             return -1;
         Step.BufferIndex += step;
-        return MovePageWhenUsedUp(ModeProgram) ? 1 : -1;
+        return MovePageForNextUnit(ModeProgram, address) ? 1 : -1;
     });
 }
 

@@ -195,7 +195,7 @@ int ClockedMcuRun(int mode)
         ClockedMcuSendData(0xFF);
         ClockedMcuReadData();
         Step.ChipData = ReverseBits(static_cast<uint8_t>(Step.ChipData));
-        return ClockedMcuEngineOk() && StepByte(mode) == 1 && MovePageWhenUsedUp(mode) ? 1 : -1;
+        return ClockedMcuEngineOk() && StepByte(mode) == 1 && MovePageForNextUnit(mode, address) ? 1 : -1;
     });
 }
 

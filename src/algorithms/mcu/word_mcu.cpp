@@ -175,7 +175,7 @@ int WordMcuPass(const WordMcuRow& row, int mode, Each&& each)
             PassOverUnit(mode);
         else if (each() != 1)
             return -1;
-        return MovePageWhenUsedUp(mode) ? 1 : -1;
+        return MovePageForNextUnit(mode, a) ? 1 : -1;
     });
     return Link.LinkLost ? -1 : result;
 }

@@ -224,7 +224,7 @@ int At17CxxxProgram()
         Link.DelayPulseUsOp(static_cast<uint32_t>(Device.PulseWidth));
         // The page is consecutive window bytes; the index moves by the split step.
         Step.BufferIndex += n * static_cast<uint32_t>(Step.AddressStep);
-        return MovePageWhenUsedUp(ModeProgram) ? 1 : -1;
+        return MovePageForNextUnit(ModeProgram, uint64_t{a} + n - 1) ? 1 : -1;
     });
 }
 

@@ -126,7 +126,7 @@ int BitSerialOtpPromRun(int mode)
                 Step.ChipData |= ReadPin(kDataPin) << i;
                 PulsePin(kClockPin, PulseHighLow);
             }
-            if (StepByte(mode) != 1 || !MovePageWhenUsedUp(mode) || Link.LinkLost)
+            if (StepByte(mode) != 1 || !MovePageForNextUnit(mode, byte) || Link.LinkLost)
                 return -1;
         }
     }

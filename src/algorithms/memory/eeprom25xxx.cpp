@@ -209,7 +209,7 @@ int Eeprom25xxxRun(int mode)
         for (uint32_t i = 0; i < n; ++i) {
             Receive();
             // A failed unit leaves the chip selected until the power-down.
-            if (StepByte(mode) == -1 || !MovePageWhenUsedUp(mode))
+            if (StepByte(mode) == -1 || !MovePageForNextUnit(mode, uint64_t{a} + i))
                 return -1;
         }
         WriteReg(Reg::Select, kIdle);
@@ -236,7 +236,7 @@ int Eeprom25xxxProgram()
         if (Eeprom25xxxWaitWrite() != 1)
             return -1;
         Step.BufferIndex += n;
-        return MovePageWhenUsedUp(ModeProgram) ? 1 : -1;
+        return MovePageForNextUnit(ModeProgram, uint64_t{a} + n - 1) ? 1 : -1;
     });
 }
 

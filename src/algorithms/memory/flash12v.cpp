@@ -249,7 +249,7 @@ int Flash12v8ProgramAll()
         if (Flash12v8ProgramByte(a, Step.BufferData) != 1)
             return -1;
         Step.BufferIndex += static_cast<uint32_t>(Step.AddressStep);
-        return MovePageWhenUsedUp(ModeProgram) ? 1 : -1;
+        return MovePageForNextUnit(ModeProgram, a) ? 1 : -1;
     });
     if (result != 1)
         return -1;

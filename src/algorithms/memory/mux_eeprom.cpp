@@ -231,7 +231,7 @@ int Xx8C64ProgramEngine(const MuxMember& m)
             return -1;
         }
         Step.BufferIndex += units * step;
-        return MovePageWhenUsedUp(ModeProgram) ? 1 : -1;
+        return MovePageForNextUnit(ModeProgram, uint64_t{p} + units - 1) ? 1 : -1;
     });
 }
 

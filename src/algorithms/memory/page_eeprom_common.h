@@ -227,7 +227,7 @@ int PagePass(uint32_t pageLength, WritePage&& writePage)
         const uint32_t span = PageSpan(address, pageLength);
         if (writePage(address, span) != 1)
             return -1;
-        if (BufferPageUsedUp() && NextBufferPage() != 1)
+        if (!MovePageForNextUnit(ModeProgram, page + span - 1))
             return -1;
         page += span;
     }

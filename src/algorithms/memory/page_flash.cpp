@@ -54,11 +54,12 @@ uint8_t WindowByteAfter(uint32_t units)
     return i < kWindowMoveBytes ? Buffer.BufferWindow[i] : 0xFF;
 }
 
-/// After a page of `units`: BufferIndex past it and the page window moved.
-bool PageDone(uint32_t units)
+/// After a page of `units` from device address `a`: BufferIndex past it and
+/// the page window moved when the pass goes on.
+bool PageDone(uint32_t a, uint32_t units)
 {
     Step.BufferIndex += units * static_cast<uint32_t>(Step.AddressStep);
-    return MovePageWhenUsedUp(ModeProgram);
+    return MovePageForNextUnit(ModeProgram, uint64_t{a} + units - 1);
 }
 
 // Takes a socket pin off the programming rail on every way out of an erase.
@@ -231,7 +232,7 @@ int CommandFlashProgram(const CommandFlashMember& m)
         UpperAddress(a, a == Config.ChipStart);
         if (CommandFlashProgramPage(m, a, units) != 1)
             return -1;
-        return PageDone(units) ? 1 : -1;
+        return PageDone(a, units) ? 1 : -1;
     });
 }
 
@@ -443,7 +444,7 @@ int JedecPageFlashProgram()
             WriteReg(JR::kAddressHigh, Bits(a, 16));
         if (JedecPageFlashProgramPage(a, units) != 1)
             return -1;
-        return PageDone(units) ? 1 : -1;
+        return PageDone(a, units) ? 1 : -1;
     });
 }
 

@@ -229,14 +229,14 @@ int SerialOtpEpromStepUnit(int mode, const uint8_t* unit, uint32_t count)
     return 1;
 }
 
-// unit(first, count) for each unit of ChipStart..ChipEnd, `count` the unit's
-// bytes inside the range.
+// unit(a, first, count) for each unit of ChipStart..ChipEnd at device address
+// `a`, `count` the unit's bytes inside the range.
 template <typename Unit>
 int OtpUnitPass(Unit&& unit)
 {
     for (uint64_t a = Config.ChipStart; a <= Config.ChipEnd; a += 4) {
         const auto count = static_cast<uint32_t>(std::min<uint64_t>(4, uint64_t{Config.ChipEnd} - a + 1));
-        if (!PassGoesOn(static_cast<uint32_t>(a)) || unit(a == Config.ChipStart, count) != 1)
+        if (!PassGoesOn(static_cast<uint32_t>(a)) || unit(a, a == Config.ChipStart, count) != 1)
             return -1;
     }
     return 1;
@@ -261,12 +261,12 @@ int SerialOtpEpromRun(int mode)
     OtpLines lines;
     const auto power = Setup(lines, mode);
     lines.LoadAddress(0, 0);
-    const int result = OtpUnitPass([&lines, mode](bool, uint32_t count) {
+    const int result = OtpUnitPass([&lines, mode](uint64_t a, bool, uint32_t count) {
         uint8_t unit[4];
         lines.ReadUnit(unit);
         if (SerialOtpEpromStepUnit(mode, unit, count) != 1)
             return -1;
-        return MovePageWhenUsedUp(mode) && !Link.LinkLost ? 1 : -1;
+        return MovePageForNextUnit(mode, a + count - 1) && !Link.LinkLost ? 1 : -1;
     });
     lines.Image().Set(kReadEnable, false);
     return result;
@@ -283,7 +283,7 @@ int SerialOtpEpromProgram()
     lines.LoadData(unit);
     lines.LoadAddress(0, 0);
     const SerialOtpTimingValues& t = SerialOtpTiming;
-    return OtpUnitPass([&](bool first, uint32_t count) {
+    return OtpUnitPass([&](uint64_t a, bool first, uint32_t count) {
         if (!first) {
             WindowUnit(unit, count);
             lines.LoadData(unit);
@@ -308,7 +308,7 @@ int SerialOtpEpromProgram()
             return -1;
         }
         Step.BufferIndex += 4 * static_cast<uint32_t>(Step.AddressStep);
-        return MovePageWhenUsedUp(ModeProgram) && !Link.LinkLost ? 1 : -1;
+        return MovePageForNextUnit(ModeProgram, a + count - 1) && !Link.LinkLost ? 1 : -1;
     });
 }
 

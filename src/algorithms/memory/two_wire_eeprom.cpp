@@ -204,11 +204,12 @@ auto TwoWirePower(int mode, uint32_t settleMs, int driveMode, int select, bool r
         vcc);
 }
 
-// Advances BufferIndex past a page written from the window.
-bool PageDone(uint32_t n)
+// Advances BufferIndex past a page of `n` bytes from device address `a`,
+// written from the window.
+bool PageDone(uint32_t a, uint32_t n)
 {
     Step.BufferIndex += n;
-    return MovePageWhenUsedUp(ModeProgram);
+    return MovePageForNextUnit(ModeProgram, uint64_t{a} + n - 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -313,7 +314,7 @@ int I2cEepromProgram()
         }
         Stop();
         Link.DelayPulseUsOp(static_cast<uint32_t>(Device.PulseWidth));
-        return PageDone(n) ? 1 : -1;
+        return PageDone(a, n) ? 1 : -1;
     });
 }
 
@@ -411,7 +412,7 @@ int Eeprom24xxxProgram()
         Stop();
         if (Eeprom24xxxAckPoll(a) != 1)
             return -1;
-        return PageDone(n) ? 1 : -1;
+        return PageDone(a, n) ? 1 : -1;
     });
 }
 
@@ -536,7 +537,7 @@ int Eeprom24FxxxProgram()
         }
         Stop();
         Link.DelayPulseUsOp(static_cast<uint32_t>(Device.PulseWidth));
-        return PageDone(n) ? 1 : -1;
+        return PageDone(a, n) ? 1 : -1;
     });
 }
 

@@ -188,7 +188,7 @@ bool TakeWindowByte(int& b, uint64_t a)
         return false;
     b = Buffer.BufferWindow[Step.BufferIndex];
     Step.BufferIndex += 1;
-    return MovePageWhenUsedUp(ModeProgram);
+    return MovePageForNextUnit(ModeProgram, a);
 }
 
 /// Steps the byte just read (ChipData) at device address `a`; a byte of the
@@ -198,7 +198,7 @@ int StepStreamByte(int mode, uint64_t a)
 {
     if (a > Config.ChipEnd)
         return 1;
-    return StepByte(mode) == 1 && MovePageWhenUsedUp(mode) ? 1 : -1;
+    return StepByte(mode) == 1 && MovePageForNextUnit(mode, a) ? 1 : -1;
 }
 
 /// The unit walk of both modules: `unit(a)` at every UnitBytes-th address of the
