@@ -135,6 +135,22 @@ protected:
 
     static const char* FileName(int kind) { return kind == ConfigurationFile ? "vlr.cfg" : "stored.prj"; }
 
+    // Selects `device` of the demo library and saves vlr.cfg with it, Config's
+    // data file among the rest; the file's path, empty (with a failure) when
+    // that cannot be done.
+    std::string SaveConfigurationWith(const char* device)
+    {
+        Config.LibraryPath = VELORA_DEMO_LIBRARY_DIR;
+        const std::vector<DeviceListEntry> library = LibraryEntries();
+        const DeviceListEntry* entry = FindEntry(library, device);
+        const std::string file = dir.File("vlr.cfg");
+        if (!entry || !ApplyDeviceRecord(*entry) || SaveConfiguration(file, ConfigurationFile) != 0) {
+            ADD_FAILURE() << device << " cannot be selected and saved";
+            return {};
+        }
+        return file;
+    }
+
     // The lines that speak of the stored device entry.
     static std::vector<std::string> EntryLines()
     {
@@ -290,14 +306,9 @@ TEST_F(StoredEntryTest, ADeviceWhoseNameAnotherManufacturerAlsoHasIsItself)
 // not "AKM RA", read at the length of "AKM" inside "ALTERA").
 TEST_F(StoredEntryTest, ADamagedManufacturerIndexIsShownWithTheEntrysOwnDeviceName)
 {
-    Config.LibraryPath = VELORA_DEMO_LIBRARY_DIR;
-    const std::vector<DeviceListEntry> library = LibraryEntries();
-    const DeviceListEntry* eeepld2 = FindEntry(library, "ALTERA EEEPLD2");
-    ASSERT_NE(eeepld2, nullptr);
-    const DeviceListEntry original = *eeepld2;
-    ASSERT_TRUE(ApplyDeviceRecord(original));
-    const std::string file = dir.File("vlr.cfg");
-    ASSERT_EQ(SaveConfiguration(file, ConfigurationFile), 0);
+    const std::string file = SaveConfigurationWith("ALTERA EEEPLD2");
+    ASSERT_FALSE(file.empty());
+    const DeviceListEntry original = Device.DeviceEntry;
     std::vector<uint8_t> bytes = ReadFileBytes(file);
     ASSERT_EQ(bytes[RecordDeviceEntry + EntryManufacturerOffset], 1);
     bytes[RecordDeviceEntry + EntryManufacturerOffset] = 0;
@@ -317,15 +328,10 @@ TEST_F(StoredEntryTest, ADamagedManufacturerIndexIsShownWithTheEntrysOwnDeviceNa
 // character of a path as it stands.
 TEST_F(StoredEntryTest, TheDataFileOfARefusedEntryIsNamedInPrintableText)
 {
-    Config.LibraryPath = VELORA_DEMO_LIBRARY_DIR;
-    const std::vector<DeviceListEntry> library = LibraryEntries();
-    const DeviceListEntry* am27c256 = FindEntry(library, "AMD AM27C256");
-    ASSERT_NE(am27c256, nullptr);
-    ASSERT_TRUE(ApplyDeviceRecord(*am27c256));
     Config.LoadFileName = "/data/\x1B[2Jd\xC3\xA9j\xC3.bin";
     Config.LoadFileFormat = FormatBinary;
-    const std::string file = dir.File("vlr.cfg");
-    ASSERT_EQ(SaveConfiguration(file, ConfigurationFile), 0);
+    const std::string file = SaveConfigurationWith("AMD AM27C256");
+    ASSERT_FALSE(file.empty());
     std::vector<uint8_t> bytes = ReadFileBytes(file);
     bytes[RecordDeviceEntry + EntryManufacturerOffset] = 200;
     bytes[RecordDeviceEntry + EntryParamsOffset + ParamVpp] ^= 0x01;
@@ -345,10 +351,6 @@ TEST_F(StoredEntryTest, TheDataFileOfARefusedEntryIsNamedInPrintableText)
 // format none of the four) is named by the same escaper.
 TEST_F(StoredEntryTest, ADataFileThatCannotBeLoadedIsNamedInPrintableText)
 {
-    Config.LibraryPath = VELORA_DEMO_LIBRARY_DIR;
-    const std::vector<DeviceListEntry> library = LibraryEntries();
-    const DeviceListEntry* am27c256 = FindEntry(library, "AMD AM27C256");
-    ASSERT_NE(am27c256, nullptr);
     const std::string raw = dir.File("gone\x1B[2J\x07.bin");
     struct Case {
         int format;
@@ -361,11 +363,10 @@ TEST_F(StoredEntryTest, ADataFileThatCannotBeLoadedIsNamedInPrintableText)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
-        ASSERT_TRUE(ApplyDeviceRecord(*am27c256));
         Config.LoadFileName = raw;
         Config.LoadFileFormat = c.format;
-        const std::string file = dir.File("vlr.cfg");
-        ASSERT_EQ(SaveConfiguration(file, ConfigurationFile), 0);
+        const std::string file = SaveConfigurationWith("AMD AM27C256");
+        ASSERT_FALSE(file.empty());
         Log = LogState{};
         ASSERT_EQ(LoadConfiguration(file, ConfigurationFile), 0);
         EXPECT_TRUE(LogHas(c.line));
