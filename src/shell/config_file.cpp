@@ -158,6 +158,14 @@ struct ReadOutcome {
     std::string device;
 };
 
+// "<maker> <device>" of an entry whose names CheckEntryDeviceName accepts, as the
+// lines show it: the name may hold any byte, so it is shown as printable text.
+std::string EntryDeviceText(const DeviceListEntry& entry)
+{
+    return Shown(
+        FormatText("%s %s", ManufacturerTable[entry[EntryManufacturerOffset]], DeviceNameOfEntry(entry).c_str()));
+}
+
 // The device that the record's entry names, for the refusal of a record of this
 // layout (its header, of any revision) that holds the entry whole; else empty.
 std::string RefusedRecordDevice(const ConfigurationRecord& r, long long got, int kind)
@@ -167,10 +175,7 @@ std::string RefusedRecordDevice(const ConfigurationRecord& r, long long got, int
         !std::string_view(reinterpret_cast<const char*>(r.data()), RecordHeaderSize).starts_with(HeaderText(kind)))
         return {};
     std::memcpy(entry.data(), r.data() + RecordDeviceEntry, entry.size());
-    if (!CheckEntryNames(entry).empty())
-        return {};
-    return Shown(
-        FormatText("%s %s", ManufacturerTable[entry[EntryManufacturerOffset]], DeviceNameOfEntry(entry).c_str()));
+    return CheckEntryNames(entry).empty() ? EntryDeviceText(entry) : std::string();
 }
 
 ReadOutcome ReadConfigurationFile(const std::string& name, int kind, DeviceListEntry* entry)
@@ -317,9 +322,7 @@ std::string BuiltInInPlaceOf(const std::string& configured)
 {
     if (!BuiltInTakesThePlace())
         return {};
-    const DeviceListEntry& builtIn = DefaultDeviceEntry();
-    const std::string name =
-        FormatText("%s %s", ManufacturerTable[builtIn[EntryManufacturerOffset]], DeviceNameOfEntry(builtIn).c_str());
+    const std::string name = EntryDeviceText(DefaultDeviceEntry());
     if (configured == name)
         return "; the built-in device " + name + " is selected, which is the configured one too";
     return "; the built-in device " + name + " is selected in place of " + configured;
@@ -347,28 +350,24 @@ __attribute__((format(printf, 1, 2))) std::string LoggedLine(const char* format,
 // those parameters and the nearest names. An entry that names no device of the
 // library, or that cannot be checked against it, is refused, with a line that
 // goes on to name the built-in device where that takes its place; the line is
-// also left in `refusal`. Returns whether the device was applied.
+// then also left in `refusal`, for the box that repeats it. Returns whether the
+// device was applied.
 bool ApplyStoredDevice(const DeviceListEntry& stored, const std::string& file, std::string* refusal)
 {
     const std::string fault = CheckEntryNames(stored);
     const std::string nameFault = CheckEntryDeviceName(stored);
-    // The name may hold any byte: the lines show it as printable text.
-    const auto shownName = [](const DeviceListEntry& entry) {
-        return Shown(
-            FormatText("%s %s", ManufacturerTable[entry[EntryManufacturerOffset]], DeviceNameOfEntry(entry).c_str()));
-    };
-    const std::string device = nameFault.empty() ? shownName(stored) : nameFault;
+    const std::string device = nameFault.empty() ? EntryDeviceText(stored) : nameFault;
     const std::string why = LibraryOpenError();
     const LibraryMatches found = why.empty() ? FindLibraryMatches(stored, nameFault.empty()) : LibraryMatches{};
     if (found.same)
         return ApplyDeviceRecord(*found.same);
     if (found.near.size() == 1) {
         const DeviceListEntry& library = found.near.front();
-        const std::string healed = shownName(library);
+        const std::string healed = EntryDeviceText(library);
         // The stored names are those of the device healed to (in its list, or
         // in another where the same names are of another entry): only bytes
         // that name nothing else differ.
-        if (found.named && shownName(*found.named) == healed)
+        if (found.named && EntryDeviceText(*found.named) == healed)
             LogMessage(
                 "The device entry of %s in %s differs from the device library's (%s): the library's entry is used.",
                 device.c_str(), file.c_str(), DifferingFields(stored, library).c_str());
@@ -390,14 +389,17 @@ bool ApplyStoredDevice(const DeviceListEntry& stored, const std::string& file, s
         return ApplyDeviceRecord(*found.named);
     }
     const std::string inPlace = BuiltInInPlaceOf("it");
+    std::string line;
     if (!fault.empty())
-        *refusal = LoggedLine("Device entry refused: %s, in %s%s.", fault.c_str(), file.c_str(), inPlace.c_str());
+        line = LoggedLine("Device entry refused: %s, in %s%s.", fault.c_str(), file.c_str(), inPlace.c_str());
     else if (!why.empty())
-        *refusal = LoggedLine("Device entry refused: %s of %s cannot be checked against the device library (%s)%s.",
-                              device.c_str(), file.c_str(), why.c_str(), inPlace.c_str());
+        line = LoggedLine("Device entry refused: %s of %s cannot be checked against the device library (%s)%s.",
+                          device.c_str(), file.c_str(), why.c_str(), inPlace.c_str());
     else
-        *refusal = LoggedLine("Device entry refused: %s of %s is not in the device library %s%s.", device.c_str(),
-                              file.c_str(), LibraryFilePath().string().c_str(), inPlace.c_str());
+        line = LoggedLine("Device entry refused: %s of %s is not in the device library %s%s.", device.c_str(),
+                          file.c_str(), LibraryFilePath().string().c_str(), inPlace.c_str());
+    if (!inPlace.empty())
+        *refusal = line;
     return false;
 }
 
@@ -536,11 +538,7 @@ int LoadConfiguration(const std::string& name, int kind, std::string* reason)
         *reason = read.reason;
     SettleLibraryPath(code, kind);
 
-    const bool builtInNext = BuiltInTakesThePlace();
-    std::string entryRefusal;
-    const bool refused = code == 0 && !ApplyStoredDevice(entry, name, &entryRefusal);
-    if (refused && builtInNext)
-        refusal = entryRefusal;
+    const bool refused = code == 0 && !ApplyStoredDevice(entry, name, &refusal);
     if (code != 0 || refused)
         ApplyCurrentDevice();
     if (!refusal.empty())
