@@ -451,10 +451,14 @@ TEST_P(RefusedEntryTest, KeepsTheDeviceAndDoesNotLoadTheEntrysDataFile)
     const DeviceListEntry inUse = DemoEntry(KindPld, "GAL20V8");
     ASSERT_TRUE(ApplyDeviceRecord(inUse));
     Log = LogState{};
+    window.messages.clear();
     ASSERT_EQ(LoadConfiguration(file, ConfigurationFile), 0);
     const std::string line = GetParam().line(file, empty);
     EXPECT_TRUE(LogHas(line)) << line;
     EXPECT_TRUE(Device.DeviceEntry == inUse);
+    // The device in use stays, so nothing is selected in its place: the line
+    // says it all, and no box interrupts (the box is for the built-in device).
+    EXPECT_EQ(window.messages, std::vector<std::string>{});
     EXPECT_FALSE(LogHas("File Loading..."));
     EXPECT_TRUE(LogHas("The data file " + data + " of the refused device entry is not loaded."));
     EXPECT_EQ(Config.LoadFileName, "");
